@@ -1,0 +1,82 @@
+#include "DialogAnswerer.h"
+#include "LogCapture.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace vrctest;
+
+class TestSupport : public QObject {
+    Q_OBJECT
+private slots:
+    void environmentIsIsolated()
+    {
+        const QString home = homeDir();
+        QVERIFY(QDir(home).exists());
+        QCOMPARE(qEnvironmentVariable("VRCX_HOME"), home);
+        QVERIFY(QDir::homePath().startsWith(QDir(home).absolutePath().section('/', 0, -2)));
+
+        QSettings settings("vrcx-test-org", "vrcx-test-app");
+        settings.setValue("probe", 1);
+        settings.sync();
+        QVERIFY(settings.fileName().startsWith(QDir(home).absolutePath().section('/', 0, -2)));
+    }
+
+    void answersMessageBoxes()
+    {
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No);
+        const auto result =
+            QMessageBox::question(nullptr, "Title", "Go on?", QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(result, QMessageBox::No);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QString("Title"));
+        QCOMPARE(answerer.seen().first().text, QString("Go on?"));
+    }
+
+    void answersInputAndFileDialogs()
+    {
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::input("typed") << DialogAnswer::file(freshDir("f") + "/x.app");
+        bool ok = false;
+        QCOMPARE(QInputDialog::getText(nullptr, "Name", "Enter", QLineEdit::Normal, "", &ok),
+                 QString("typed"));
+        QVERIFY(ok);
+        const QString file = QFileDialog::getSaveFileName(
+            nullptr, "Save", QString(), "Project (*.app)", nullptr,
+            QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        QVERIFY(file.endsWith("/x.app"));
+        QCOMPARE(answerer.pending(), 0);
+    }
+
+    void unscriptedDialogIsRejected()
+    {
+        DialogAnswerer answerer;
+        QCOMPARE(QMessageBox::warning(nullptr, "W", "text", QMessageBox::Ok | QMessageBox::Cancel,
+                                      QMessageBox::Ok),
+                 QMessageBox::Cancel);
+        QCOMPARE(answerer.seen().size(), 1);
+    }
+
+    void capturesLogFromThreads()
+    {
+        LogCapture capture;
+        qWarning("main %d", 1);
+        QThread* t = QThread::create([] { qDebug("worker %d", 2); });
+        t->start();
+        t->wait();
+        delete t;
+        QVERIFY(capture.contains("main 1"));
+        QCOMPARE(capture.texts(QtDebugMsg), QStringList{"worker 2"});
+    }
+};
+
+VRC_TEST_MAIN(TestSupport)
+#include "tst_support.moc"

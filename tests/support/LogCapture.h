@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QtGlobal>
+
+namespace vrctest {
+
+struct CapturedMessage {
+    QtMsgType type;
+    QString category;
+    QString file;
+    QString function;
+    QString text;
+};
+
+// Collects every Qt message while it lives (from any thread) and restores the
+// previous handler when destroyed. Only one capture may be active at a time.
+class LogCapture {
+public:
+    explicit LogCapture(bool forward = false);
+    ~LogCapture();
+
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QList<CapturedMessage> messages() const;
+    QStringList texts(QtMsgType type) const;
+    QStringList texts() const;
+    bool contains(const QString& fragment) const;
+    int count(const QString& fragment) const;
+    void clear();
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
+
+    mutable QMutex m_mutex;
+    QList<CapturedMessage> m_messages;
+    QtMessageHandler m_previous = nullptr;
+    bool m_forward = false;
+};
+
+} // namespace vrctest
