@@ -1,0 +1,71 @@
+#include "Revision.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool isWellFormed(const QString& revision)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("Rev[A-Z] [0-9]{2}\\.[0-9]{2}\\.[0-9]{2}")));
+    return pattern.match(revision).hasMatch();
+}
+
+int partValue(const QString& part)
+{
+    bool ok = false;
+    const int value = part.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+QStringList splitRevision(const QString& revision)
+{
+    static const QRegularExpression separators(QStringLiteral("[ .]"));
+    const QStringList pieces = revision.trimmed().split(separators, Qt::KeepEmptyParts);
+
+    if (isWellFormed(revision)) {
+        const QString& second = pieces.at(2);
+        const QString& third = pieces.at(3);
+        return { pieces.at(0), pieces.at(1), second.mid(0, 1), second.mid(1, 1), third.mid(0, 1),
+            third.mid(1, 1) };
+    }
+
+    QStringList parts = pieces;
+    while (parts.size() < 6)
+        parts.append(QStringLiteral("0"));
+    return parts;
+}
+
+int compareRevisions(const QString& a, const QString& b)
+{
+    const QStringList partsA = splitRevision(a);
+    const QStringList partsB = splitRevision(b);
+
+    const int prefix = QString::compare(partsA.at(0), partsB.at(0), Qt::CaseInsensitive);
+    if (prefix != 0)
+        return prefix;
+
+    for (int i = 1; i <= 5; ++i) {
+        const int difference = partValue(partsA.at(i)) - partValue(partsB.at(i));
+        if (difference != 0)
+            return difference;
+    }
+    return 0;
+}
+
+QString formatRevision(const QString& revision, bool withPrefix, bool shortForm)
+{
+    const QStringList parts = splitRevision(revision);
+    QString text;
+    if (shortForm) {
+        text
+            = QStringLiteral("%1 %2.%3.%4").arg(parts.at(0), parts.at(1), parts.at(2), parts.at(3));
+    } else {
+        text = QStringLiteral("%1 %2.%3%4.%5%6")
+                   .arg(parts.at(0), parts.at(1).rightJustified(2, QLatin1Char('0')), parts.at(2),
+                       parts.at(3), parts.at(4), parts.at(5));
+    }
+    return withPrefix ? text : text.mid(5);
+}

@@ -1,0 +1,173 @@
+#include "TextRecord.h"
+
+#include <QDateTime>
+
+#include <atomic>
+
+namespace {
+
+const char* const checksumError
+    = "Checksum-error: The calculated checksum does not match the received checksum";
+
+enum RecordFlag : quint8 {
+    FlagCompressed = 0x01,
+    FlagChecksum = 0x02,
+    FlagPlain = 0x04,
+};
+
+// Record format keys. They only need to stay the same for reading and writing.
+struct KeyText {
+    int type;
+    int version;
+    const char* hex;
+};
+
+const KeyText keyTexts[] = {
+    { 0, 3, "3A91C46E0B7F25D8" },
+    { 0, 5, "E25B0C97D4183FA6" },
+    { 1, 3, "7DC2814F9E36A05B" },
+    { 1, 5, "C6094BE371DA582F" },
+};
+
+// Pseudo-random source of the record's random byte; lock-free so that any
+// thread can encode.
+std::atomic<quint32> randomState { 1 };
+
+quint8 nextRandomByte()
+{
+    quint32 current = randomState.load(std::memory_order_relaxed);
+    quint32 next;
+    do {
+        next = current * 1103515245u + 12345u;
+    } while (!randomState.compare_exchange_weak(current, next, std::memory_order_relaxed));
+    return quint8(next >> 16);
+}
+
+QMap<quint16, QByteArray> buildKeyTable()
+{
+    randomState.store(quint32(QDateTime::currentMSecsSinceEpoch()), std::memory_order_relaxed);
+    QMap<quint16, QByteArray> table;
+    for (const KeyText& key : keyTexts)
+        table.insert(quint16((key.type << 8) | key.version), QByteArray::fromHex(key.hex));
+    return table;
+}
+
+// c[i] = p[i] ^ k[i % m] ^ c[i - 1]
+void applyKey(QByteArray& body, const QByteArray& key)
+{
+    if (key.isEmpty() || body.isEmpty())
+        return;
+    const int m = key.size();
+    char previous = 0;
+    for (int i = 0; i < body.size(); ++i) {
+        body[i] = char(body[i] ^ key[i % m] ^ previous);
+        previous = body[i];
+    }
+}
+
+// p[i] = c[i] ^ k[i % m] ^ c[i - 1], chaining the stored bytes
+void removeKey(QByteArray& body, const QByteArray& key)
+{
+    if (key.isEmpty() || body.isEmpty())
+        return;
+    const int m = key.size();
+    char previous = 0;
+    for (int i = 0; i < body.size(); ++i) {
+        const char stored = body[i];
+        body[i] = char(stored ^ key[i % m] ^ previous);
+        previous = stored;
+    }
+}
+
+} // namespace
+
+quint16 textRecordChecksum(const QByteArray& bytes)
+{
+    return qChecksum(bytes.constData(), uint(bytes.size()), Qt::ChecksumIso3309);
+}
+
+const QMap<quint16, QByteArray>& getKeyTable()
+{
+    // Filled once, thread-safely, on first use; never changed afterwards.
+    static const QMap<quint16, QByteArray> table = buildKeyTable();
+    return table;
+}
+
+int getNewestKeyVersion(int type)
+{
+    int newest = 0;
+    const auto& table = getKeyTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if ((it.key() >> 8) == type)
+            newest = qMax(newest, int(it.key() & 0xFF));
+    }
+    return newest;
+}
+
+QByteArray getKey(int type, int version)
+{
+    return getKeyTable().value(quint16(((type & 0xFF) << 8) | (version & 0xFF)));
+}
+
+QString encryptText(const QString& text, int type, QString& error)
+{
+    error.clear();
+    const int version = getNewestKeyVersion(type);
+    const quint8 flags = type <= 99 ? (FlagCompressed | FlagChecksum | FlagPlain)
+                                    : (FlagCompressed | FlagChecksum);
+
+    const QByteArray payload = qCompress(text.toUtf8(), 9);
+    const quint16 crc = textRecordChecksum(payload);
+
+    QByteArray body;
+    body.reserve(payload.size() + 3);
+    body.append(char(nextRandomByte()));
+    body.append(char(crc >> 8));
+    body.append(char(crc & 0xFF));
+    body.append(payload);
+
+    if (!(flags & FlagPlain))
+        applyKey(body, getKey(type, version));
+
+    QByteArray record;
+    record.reserve(body.size() + 2);
+    record.append(char(version));
+    record.append(char(flags));
+    record.append(body);
+    return QString::fromLatin1(record.toBase64());
+}
+
+QString decryptText(const QString& record, int type, QString& error)
+{
+    error.clear();
+    const QByteArray bytes = QByteArray::fromBase64(record.toLatin1());
+    if (bytes.size() < 2)
+        return QString();
+
+    const int version = quint8(bytes[0]);
+    const quint8 flags = quint8(bytes[1]);
+    QByteArray body = bytes.mid(2);
+
+    if (!(flags & FlagPlain))
+        removeKey(body, getKey(type, version));
+
+    QByteArray payload;
+    if (flags & FlagChecksum) {
+        if (body.size() < 3) {
+            // Ends before the checksum it announces.
+            error = QString::fromLatin1(checksumError);
+            return QString();
+        }
+        const quint16 stored = quint16((quint8(body[1]) << 8) | quint8(body[2]));
+        payload = body.mid(3);
+        if (textRecordChecksum(payload) != stored)
+            error = QString::fromLatin1(checksumError);
+    } else {
+        payload = body.mid(1);
+    }
+
+    if (flags & FlagCompressed)
+        payload = qUncompress(payload);
+
+    return QString::fromUtf8(payload);
+}
