@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class DMTValue;
+
+// A named list in which values register themselves; it owns none of them.
+struct DMTValueList {
+    DMTValueList() = default;
+
+    // Empties the list, then sets the name.
+    void init(const QString& name);
+    const QString& name() const { return m_name; }
+
+    QList<DMTValue*> values;
+
+private:
+    QString m_name;
+};
+
+// Choices of a choice widget: text and number, in display order.
+using DMTOption = QPair<QString, double>;
+using DMTOptionList = QList<DMTOption>;
+
+// Base of every parameter value: identity texts, flags, validation state and
+// messages, options and the notification protocol shared by all kinds.
+class DMTValue : public QObject {
+    Q_OBJECT
+
+public:
+    // Validation state; a larger number is a worse state.
+    enum eDMTState { UNDEFINED = 0, NOT_VALIDATED = 1, OK = 2, WARN = 3, ERROR = 4 };
+
+    explicit DMTValue(QObject* parent = nullptr);
+    ~DMTValue() override;
+
+    void init(DMTValueList* list, const QString& abbrev, const QString& name, const QString& units,
+        const QString& description, bool readOnly);
+
+    // Own check: appends messages to errors() and warnings() and returns the
+    // state they imply; never empties the lists and never sets the state.
+    virtual int validate();
+    virtual int state() const;
+    virtual void setState(int state, bool force);
+    virtual bool isDF() const = 0;
+    virtual bool isEdited() const = 0;
+    virtual void setFromString(QString text) = 0;
+    virtual QString toString() const = 0;
+    virtual void show() = 0;
+    virtual void emitValue() = 0;
+
+    DMTValueList* list() const { return m_list; }
+    const QString& abbrev() const { return m_abbrev; }
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    const QString& units() const { return m_units; }
+    const QString& description() const { return m_description; }
+    void setDescription(const QString& description) { m_description = description; }
+    const QString& info() const { return m_info; }
+    void setInfo(const QString& info);
+    const QString& highlight() const { return m_highlight; }
+    void setHighlight(const QString& highlight);
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void setUserConfigurable(bool userConfigurable) { m_userConfigurable = userConfigurable; }
+    bool isUserConfigurable() const;
+    bool isInternal() const { return m_internal; }
+    void setInternal(bool internal) { m_internal = internal; }
+    bool isOnTheFly() const { return m_onTheFly; }
+    void setOnTheFly(bool onTheFly) { m_onTheFly = onTheFly; }
+    bool isSupported() const { return m_supported; }
+    void setSupported(bool supported) { m_supported = supported; }
+    bool isWriteRequired() const { return m_writeRequired; }
+    void setWriteRequired(bool writeRequired);
+    bool isFF() const { return m_isFF; }
+    // Direct stores of the found flag and of the second found flag; no signal.
+    void setFF(bool found) { m_isFF = found; }
+    bool isFoundAux() const { return m_foundAux; }
+    void setFoundAux(bool found) { m_foundAux = found; }
+    bool isRangeEnforced() const { return m_rangeEnforced; }
+    void setRangeEnforced(bool rangeEnforced) { m_rangeEnforced = rangeEnforced; }
+    bool isSelfValidating() const { return m_selfValidating; }
+    void setSelfValidating(bool selfValidating);
+    int attachedWidgets() const { return m_attachedWidgets; }
+    void setAttachedWidgets(int count) { m_attachedWidgets = count; }
+
+    // Messages of the last validation; the validator fills them.
+    const QStringList& errors() const { return m_errors; }
+    QStringList& errors() { return m_errors; }
+    const QStringList& warnings() const { return m_warnings; }
+    QStringList& warnings() { return m_warnings; }
+
+    DMTOptionList options() const { return m_options; }
+    void setOptions(const DMTOptionList& options);
+    QString optionText(double value) const;
+    double optionValue(const QString& text) const;
+
+    // Connects signalSet() of every distinct source to the slot (Qt's string
+    // form, e.g. "1calcVInFbDiv()") of the model, at most once each.
+    void setDependencies(const QList<DMTValue*>& sources, QObject* model, const char* slot);
+    const QList<DMTValue*>& dependencies() const { return m_dependencies; }
+    QObject* dependencyModel() const { return m_dependencyModel; }
+    const char* dependencySlot() const { return m_dependencySlot; }
+
+    void revalidate(bool isImpacted);
+    void validateSelf();
+
+    void emitSignalSet();
+    void emitSignalState();
+    void emitSignalOptions();
+    void emitSignalModified(bool flag);
+
+    // Display.
+    static QString stateToString(int state);
+    static QString stateIcon(int state);
+    static QString stateColor(int state);
+    static QString stateStyleSheet(int state, bool italic, bool highlight);
+    QString styleSheet() const;
+    QString toolTipText(bool messagesOnly) const;
+
+signals:
+    void signalPreset();
+    void signalSet();
+    void signalState();
+    void signalValidate(bool isImpacted);
+    void signalModified(bool isWriteRequired);
+    void signalOptions();
+
+protected:
+    // Writes one dump line as a debug message of the given function.
+    static void writeDump(const char* function, const QStringList& items);
+    static QString boolText(bool b);
+    // The last validation's state, whatever a kind's state() makes of it.
+    int storedState() const { return m_state; }
+
+private:
+    DMTValueList* m_list = nullptr;
+    QString m_abbrev;
+    QString m_name;
+    QString m_units;
+    QString m_description;
+    QString m_info;
+    QString m_highlight;
+    DMTOptionList m_options;
+    bool m_readOnly = false;
+    bool m_userConfigurable = false;
+    bool m_internal = false;
+    bool m_onTheFly = false;
+    bool m_supported = false;
+    bool m_writeRequired = false;
+    int m_state = UNDEFINED;
+    bool m_isFF = false;
+    bool m_foundAux = false;
+    bool m_rangeEnforced = false;
+    bool m_selfValidating = false;
+    int m_attachedWidgets = 0;
+    QList<DMTValue*> m_dependencies;
+    QObject* m_dependencyModel = nullptr;
+    const char* m_dependencySlot = nullptr;
+    QStringList m_errors;
+    QStringList m_warnings;
+};

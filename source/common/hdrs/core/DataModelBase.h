@@ -1,0 +1,103 @@
+#pragma once
+
+#include "DMTValue.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class DataModelRules;
+class DataModelHistory;
+
+// Kinds of parameter model, fixed at construction.
+enum eDataModelKind {
+    WORKING_MODEL = 0, // global model record: owns a rule engine and an edit history
+    DEVICE_MODEL = 1, // workspace or discovered device
+    CHANGE_VIEWER_MODEL = 2 // short-lived copy: no recalculation, no bulk replay
+};
+
+// Holds one parameter set in named value lists, relays the values' signals
+// with the value attached, and brackets mass changes as bulk operations.
+// The subclass owns the values and lists and fills `lists` in initialize().
+class DataModelBase : public QObject {
+    Q_OBJECT
+
+public:
+    DataModelBase(int kind, QObject* parent = nullptr);
+    ~DataModelBase() override;
+
+    virtual int deviceType() const;
+    virtual void initialize();
+    virtual void connectSignals();
+    virtual void recalculate();
+    // Whether a value is in use in the current configuration; the rule engine
+    // skips values that are not. Every value is in use here.
+    virtual bool isUsed(DMTValue* value) const;
+
+    const QString& modelName() const { return m_modelName; }
+    void setModelName(const QString& name) { m_modelName = name; }
+    const QString& configFilePath() const { return m_configFilePath; }
+    void setConfigFilePath(const QString& path) { m_configFilePath = path; }
+    int kind() const { return m_kind; }
+    bool isBulkOperationActive() const { return m_bulkOperationLevel != 0; }
+    DataModelHistory* history() const { return m_history; }
+    void stopHistory();
+    void startHistory();
+
+    QList<DMTValue*> values(bool includeInternal, bool includeAll) const;
+    QStringList listNames() const;
+    DMTValue* find(QString key, bool abbrevOnly) const;
+    DMTValue* findByObjectName(const QString& name) const;
+    void createObjectNameMap();
+    void connectValueSignals();
+
+    void setup(const QString& modelName);
+    void reinitialize();
+    void resetDefaults();
+    bool isWriteRequired() const;
+
+    // Bulk operations, comparison and copying.
+    void startBulkOperation();
+    void endBulkOperation();
+    void copyValues(DataModelBase& other, bool coerce);
+    void compareValues(DataModelBase& other);
+    bool compatibleLists(QList<DMTValue*>& thisList, QList<DMTValue*>& otherList);
+    QList<QPair<DMTValue*, DMTValue*>> matchValues(DataModelBase& other);
+    void show(QString title);
+
+signals:
+    void initialized();
+    void signalSet(DMTValue* pDMT);
+    void signalState(DMTValue* pDMT);
+    void signalValidate(DMTValue* pDMT, bool isImpacted);
+    void signalModified(DMTValue* pDMT, bool isWriteRequired);
+    void compensatorTuned();
+    void bulkOperationStarted();
+    void bulkOperationEnded();
+
+public slots:
+    void whenSignalSet();
+    void whenSignalState();
+    void whenSignalValidate(bool isImpacted);
+    void whenSignalModified(bool isWriteRequired);
+
+protected:
+    // The value lists in display order; members of the subclass, not owned.
+    QList<DMTValueList*> lists;
+
+private:
+    DataModelRules* m_rules = nullptr;
+    DataModelHistory* m_history = nullptr;
+    QString m_configFilePath;
+    QString m_modelName;
+    const int m_kind;
+    int m_bulkOperationLevel = 0;
+    QMap<QString, DMTValue*> m_objectNameMap;
+    QMap<DMTValue*, QString> m_bulkSnapshot;
+    // Relays made by connectValueSignals(), one set per value.
+    QHash<DMTValue*, QMetaObject::Connection> m_relays;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class CalculationStatus;
+class DMTValue;
+class QWidget;
+
+// The gates run before parameters are written: wait for pending calculations,
+// then look at the validation states.
+class DataModelCheck : public QObject {
+    Q_OBJECT
+
+public:
+    // False stops the operation: errors (always), or warnings the user heeds.
+    static bool checkParams(
+        QWidget* parent, const QList<DMTValue*>& values, bool includeUnsupported, bool interactive);
+    // False when the user cancelled the wait.
+    static bool waitMatlabCalculations(
+        QWidget* parent, const CalculationStatus& calculator, bool showDialog);
+
+private:
+    DataModelCheck() = default;
+};

@@ -1,0 +1,262 @@
+#include "DMTDouble.h"
+
+#include "Globals.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double largest = 1e200;
+
+QString generalText(double x)
+{
+    return QString::number(x, 'g', 6);
+}
+
+} // namespace
+
+DMTDouble::DMTDouble(QObject* parent) : DMTValue(parent)
+{
+    init(nullptr, QString(), QString(), QString(), QString(), false, 0, 0, 0, 0, -1, -1, -1);
+}
+
+void DMTDouble::init(DMTValueList* list, const QString& abbrev, const QString& name,
+    const QString& units, const QString& description, bool readOnly, double def, double min,
+    double max, int sig, int pre, double wmin, double wmax)
+{
+    DMTValue::init(list, abbrev, name, units, description, readOnly);
+    m_sig = sig;
+    m_vaf = -1;
+    m_pre = pre;
+    m_def = def;
+    m_min = min;
+    m_max = max;
+    m_wmin = wmin;
+    m_wmax = wmax;
+    m_val = def;
+    if (ModeFlags::developer) {
+        const double full = reduce(def, 10);
+        const double rounded = round(def, -1);
+        if (full != rounded) {
+            qDebug().noquote() << QStringLiteral(
+                "DMTDouble: %1 default value greater than supported precision (default=%2, "
+                "rounded=%3)")
+                                      .arg(name, generalText(full), generalText(rounded));
+        }
+    }
+}
+
+double DMTDouble::reduce(double x, int decimals)
+{
+    // Text conversion with a negative count uses 6 decimals.
+    return QString::number(x, 'f', decimals).toDouble();
+}
+
+double DMTDouble::round(double x, int decimals) const
+{
+    return reduce(x, decimals < 1 ? m_pre : decimals);
+}
+
+double DMTDouble::roundedValue() const
+{
+    return round(m_val, -1);
+}
+
+QString DMTDouble::format(bool trimZeros, int decimals) const
+{
+    QString text = QString::number(m_val, 'f', decimals < 1 ? m_pre : decimals);
+    if (trimZeros && text.contains(QLatin1Char('.'))) {
+        int end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char('0'))
+            --end;
+        if (end > 0 && text.at(end - 1) == QLatin1Char('.'))
+            --end;
+        text.truncate(end);
+    }
+    return text;
+}
+
+QString DMTDouble::toString() const
+{
+    return format(true, m_pre);
+}
+
+QString DMTDouble::rangeText() const
+{
+    const QLocale locale;
+    const bool hasMin = m_min != -1;
+    const bool hasMax = m_max != -1;
+    if (hasMin && hasMax)
+        return tr("%1 to %2")
+            .arg(locale.toString(m_min, 'f', m_pre), locale.toString(m_max, 'f', m_pre));
+    if (hasMin)
+        return tr(">= %1").arg(locale.toString(m_min, 'f', m_pre));
+    if (hasMax)
+        return tr("<= %1").arg(locale.toString(m_max, 'f', m_pre));
+    return QString();
+}
+
+void DMTDouble::setValue(double x)
+{
+    if (!std::isnan(x))
+        x = std::max(-largest, std::min(x, largest));
+    if (round(m_val, -1) == round(x, -1))
+        return;
+    emit signalPreset();
+    m_val = x;
+    emitValue();
+    emit signalSet();
+    revalidate(false);
+}
+
+void DMTDouble::setFound(double x)
+{
+    setFF(true);
+    m_vaf = x;
+    setValue(x);
+    revalidate(false);
+}
+
+void DMTDouble::setDefaultValue(double x)
+{
+    if (x == m_def)
+        return;
+    m_def = x;
+    revalidate(false);
+}
+
+void DMTDouble::reset(double x)
+{
+    setDefaultValue(x);
+    setValue(x);
+}
+
+void DMTDouble::setMinimum(double min)
+{
+    if (min == m_min)
+        return;
+    m_min = min;
+    revalidate(false);
+}
+
+void DMTDouble::setMaximum(double max)
+{
+    if (max == m_max)
+        return;
+    m_max = max;
+    revalidate(false);
+}
+
+void DMTDouble::setRange(double minimum, double maximum)
+{
+    setMinimum(minimum);
+    setMaximum(maximum);
+}
+
+void DMTDouble::setPrecision(int pre)
+{
+    if (pre == m_pre)
+        return;
+    m_pre = pre;
+    revalidate(false);
+}
+
+void DMTDouble::setSig(int sig)
+{
+    if (sig == m_sig)
+        return;
+    m_sig = sig;
+    revalidate(false);
+}
+
+void DMTDouble::setWarningMinimum(double wmin)
+{
+    if (wmin == m_wmin)
+        return;
+    m_wmin = wmin;
+    revalidate(false);
+}
+
+void DMTDouble::setWarningMaximum(double wmax)
+{
+    if (wmax == m_wmax)
+        return;
+    m_wmax = wmax;
+    revalidate(false);
+}
+
+int DMTDouble::validate()
+{
+    const int d = m_pre == -1 ? 10 : m_pre;
+    const double min = round(m_min, d);
+    const double max = round(m_max, d);
+    const double wmin = round(m_wmin, d);
+    const double wmax = round(m_wmax, d);
+    const double val = round(m_val, d);
+
+    const QLocale locale;
+    const auto number = [&](double x) { return locale.toString(x, 'f', d); };
+    const auto bounds = [&](double lo, double hi, const QString& both, const QString& upper,
+                            const QString& lower) {
+        if (lo != -1 && hi != -1)
+            return both.arg(number(lo), number(hi));
+        if (hi != -1)
+            return upper.arg(number(hi));
+        return lower.arg(number(lo));
+    };
+
+    if ((min != -1 && val < min) || (max != -1 && val > max)) {
+        const QString range = bounds(
+            min, max, tr("Valid range %1 to %2"), tr("Valid range <= %1"), tr("Valid range >= %1"));
+        errors().append(tr("Value %1 out of range (%2)").arg(number(val), range));
+        return ERROR;
+    }
+    if ((wmin != -1 && val < wmin) || (wmax != -1 && val > wmax)) {
+        const QString range = bounds(wmin, wmax, tr("Recommended range %1 to %2"),
+            tr("Recommended <= %1"), tr("Recommended >= %1"));
+        warnings().append(tr("Value %1 out of range (%2)").arg(number(val), range));
+        return WARN;
+    }
+    return OK;
+}
+
+bool DMTDouble::isDF() const
+{
+    return isFF() && round(m_val, -1) != round(m_vaf, -1);
+}
+
+bool DMTDouble::isEdited() const
+{
+    const double reference = isFF() ? m_vaf : m_def;
+    return round(m_val, -1) != round(reference, -1);
+}
+
+void DMTDouble::setFromString(QString text)
+{
+    bool ok = false;
+    const double x = text.toDouble(&ok);
+    setValue(ok ? x : 0);
+}
+
+void DMTDouble::show()
+{
+    writeDump(Q_FUNC_INFO,
+        { QStringLiteral("abbrev"), abbrev(), QStringLiteral(", units"), units(),
+            QStringLiteral(", readOnly"), boolText(isReadOnly()), QStringLiteral(", state"),
+            QString::number(storedState()), QStringLiteral(", isFF"), boolText(isFF()),
+            QStringLiteral(", isDF"), boolText(isDF()), QStringLiteral(", val"), generalText(m_val),
+            QStringLiteral(", vaf"), generalText(m_vaf), QStringLiteral(", def"),
+            generalText(m_def), QStringLiteral(", min"), generalText(m_min),
+            QStringLiteral(", max"), generalText(m_max), QStringLiteral(", sig"),
+            QString::number(m_sig), QStringLiteral(", pre"), QString::number(m_pre),
+            QStringLiteral(", wmin"), generalText(m_wmin), QStringLiteral(", wmax"),
+            generalText(m_wmax) });
+}
+
+void DMTDouble::emitValue()
+{
+    emit signalValue(m_val);
+}

@@ -1,0 +1,507 @@
+#include "DataModelBase.h"
+
+#include "DMTBoolean.h"
+#include "DMTDouble.h"
+#include "DMTErrorString.h"
+#include "DMTHexCode.h"
+#include "DMTString.h"
+#include "DataModelHistory.h"
+#include "DataModelRules.h"
+#include "Globals.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+
+namespace {
+
+// Blanks and underscores are interchangeable, letter case never matters. The
+// key has its blanks replaced already. Compares in place: find() runs over
+// every value of a model.
+bool keyMatches(const QString& text, const QString& key)
+{
+    const int size = text.size();
+    if (size != key.size())
+        return false;
+    const QChar* a = text.constData();
+    const QChar* b = key.constData();
+    for (int i = 0; i < size; ++i) {
+        QChar x = a[i];
+        const QChar y = b[i];
+        if (x == QLatin1Char(' '))
+            x = QLatin1Char('_');
+        if (x == y)
+            continue;
+        if (x.isSurrogate() || y.isSurrogate()) {
+            QString normalized = text;
+            normalized.replace(QLatin1Char(' '), QLatin1Char('_'));
+            return normalized.compare(key, Qt::CaseInsensitive) == 0;
+        }
+        if (x.toCaseFolded() != y.toCaseFolded())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DataModelBase::DataModelBase(int kind, QObject* parent)
+    : QObject(parent), m_modelName(QStringLiteral("uninitialized")), m_kind(kind)
+{ }
+
+DataModelBase::~DataModelBase()
+{
+    delete m_rules;
+    delete m_history;
+}
+
+int DataModelBase::deviceType() const
+{
+    return 1;
+}
+
+void DataModelBase::initialize() { }
+
+void DataModelBase::connectSignals() { }
+
+void DataModelBase::recalculate() { }
+
+bool DataModelBase::isUsed(DMTValue* value) const
+{
+    Q_UNUSED(value);
+    return true;
+}
+
+void DataModelBase::stopHistory()
+{
+    if (m_history)
+        m_history->detach();
+}
+
+void DataModelBase::startHistory()
+{
+    if (m_history)
+        m_history->attach(this);
+}
+
+QList<DMTValue*> DataModelBase::values(bool includeInternal, bool includeAll) const
+{
+    QList<DMTValue*> result;
+    for (const DMTValueList* list : lists) {
+        for (DMTValue* value : list->values) {
+            if (!includeInternal && value->isInternal())
+                continue;
+            if (includeAll || value->isUserConfigurable())
+                result.append(value);
+        }
+    }
+    return result;
+}
+
+QStringList DataModelBase::listNames() const
+{
+    QStringList names;
+    for (const DMTValueList* list : lists)
+        names.append(list->name());
+    return names;
+}
+
+DMTValue* DataModelBase::find(QString key, bool abbrevOnly) const
+{
+    key.replace(QLatin1Char(' '), QLatin1Char('_'));
+    for (const DMTValueList* list : lists) {
+        for (DMTValue* value : list->values) {
+            if (!abbrevOnly && keyMatches(value->name(), key))
+                return value;
+            if (keyMatches(value->abbrev(), key))
+                return value;
+        }
+    }
+    return nullptr;
+}
+
+DMTValue* DataModelBase::findByObjectName(const QString& name) const
+{
+    return m_objectNameMap.value(name, nullptr);
+}
+
+void DataModelBase::createObjectNameMap()
+{
+    m_objectNameMap.clear();
+    for (DMTValue* value : values(true, true)) {
+        if (m_objectNameMap.contains(value->name())) {
+            qWarning().noquote() << QStringLiteral(
+                "Attempting to insert duplicate object name into datamodel map (object name '%1')")
+                                        .arg(value->name());
+        }
+        m_objectNameMap.insert(value->name(), value);
+    }
+}
+
+void DataModelBase::connectValueSignals()
+{
+    // The relays carry their value: QObject::sender() would search every
+    // connection into the model on each signal.
+    for (DMTValue* value : values(true, true)) {
+        QMetaObject::Connection& relay = m_relays[value];
+        if (relay)
+            continue;
+        relay
+            = connect(value, &DMTValue::signalSet, this, [this, value] { emit signalSet(value); });
+        connect(value, &DMTValue::signalState, this, [this, value] { emit signalState(value); });
+        connect(value, &DMTValue::signalValidate, this,
+            [this, value](bool isImpacted) { emit signalValidate(value, isImpacted); });
+        connect(value, &DMTValue::signalModified, this,
+            [this, value](bool isWriteRequired) { emit signalModified(value, isWriteRequired); });
+    }
+}
+
+void DataModelBase::setup(const QString& modelName)
+{
+    if (modelName == m_modelName)
+        return;
+    m_modelName = modelName;
+
+    delete m_rules;
+    m_rules = nullptr;
+    delete m_history;
+    m_history = nullptr;
+
+    startBulkOperation();
+    initialize();
+    if (m_kind != CHANGE_VIEWER_MODEL) {
+        recalculate();
+        resetDefaults();
+        connectSignals();
+    }
+    createObjectNameMap();
+    connectValueSignals();
+    endBulkOperation();
+
+    if (m_kind == WORKING_MODEL) {
+        m_rules = new DataModelRules(nullptr);
+        m_history = new DataModelHistory(nullptr);
+        m_rules->setup(this);
+        m_history->attach(this);
+    }
+    emit initialized();
+}
+
+void DataModelBase::reinitialize()
+{
+    startBulkOperation();
+    initialize();
+    if (m_kind != CHANGE_VIEWER_MODEL) {
+        recalculate();
+        resetDefaults();
+    }
+    endBulkOperation();
+}
+
+void DataModelBase::resetDefaults()
+{
+    for (DMTValue* value : values(true, true)) {
+        if (!value->isEdited())
+            continue;
+        if (auto* text = qobject_cast<DMTString*>(value)) {
+            const QString current = text->toString();
+            if (text->isFF())
+                text->setFound(current);
+            text->setDefaultValue(current);
+        } else if (auto* hex = qobject_cast<DMTHexCode*>(value)) {
+            const QString current = hex->value();
+            if (hex->isFF())
+                hex->setFound(current);
+            hex->setDefaultValue(current);
+        } else if (auto* boolean = qobject_cast<DMTBoolean*>(value)) {
+            const bool current = boolean->value();
+            if (boolean->isFF())
+                boolean->setFound(current);
+            boolean->setDefaultValue(current);
+        } else if (auto* number = qobject_cast<DMTDouble*>(value)) {
+            const double current = number->value();
+            if (number->isFF())
+                number->setFound(current);
+            number->setDefaultValue(current);
+        } else {
+            qDebug().noquote() << QStringLiteral(
+                "Unhandled datamodel type in resetAfterProjectSaving");
+        }
+    }
+}
+
+bool DataModelBase::isWriteRequired() const
+{
+    bool edited = false;
+    for (const DMTValue* value : values(true, false)) {
+        if (!value->isEdited())
+            continue;
+        qDebug().noquote() << QStringLiteral("isWriteRequired: abbrev %1, isFF %2, val %3")
+                                  .arg(value->abbrev())
+                                  .arg(value->isFF() ? 1 : 0)
+                                  .arg(value->toString());
+        edited = true;
+    }
+    return edited;
+}
+
+void DataModelBase::whenSignalSet()
+{
+    if (auto* value = qobject_cast<DMTValue*>(sender()))
+        emit signalSet(value);
+}
+
+void DataModelBase::whenSignalState()
+{
+    if (auto* value = qobject_cast<DMTValue*>(sender()))
+        emit signalState(value);
+}
+
+void DataModelBase::whenSignalValidate(bool isImpacted)
+{
+    if (auto* value = qobject_cast<DMTValue*>(sender()))
+        emit signalValidate(value, isImpacted);
+}
+
+void DataModelBase::whenSignalModified(bool isWriteRequired)
+{
+    if (auto* value = qobject_cast<DMTValue*>(sender()))
+        emit signalModified(value, isWriteRequired);
+}
+
+void DataModelBase::startBulkOperation()
+{
+    if (m_bulkOperationLevel++ != 0)
+        return;
+    if (m_kind != CHANGE_VIEWER_MODEL) {
+        qDebug().noquote() << QStringLiteral(
+            "Bulk operation started on data model deviceType %1, bulkOperationLevel %2")
+                                  .arg(deviceType())
+                                  .arg(m_bulkOperationLevel);
+        m_bulkSnapshot.clear();
+        for (DMTValue* value : values(true, true)) {
+            value->blockSignals(true);
+            m_bulkSnapshot.insert(value, value->toString());
+        }
+    }
+    emit bulkOperationStarted();
+}
+
+void DataModelBase::endBulkOperation()
+{
+    if (m_bulkOperationLevel > 1) {
+        --m_bulkOperationLevel;
+        return;
+    }
+    if (m_kind == CHANGE_VIEWER_MODEL) {
+        m_bulkOperationLevel = 0;
+        return;
+    }
+
+    QElapsedTimer total;
+    total.start();
+    const qint64 limit = ModeFlags::debug ? 25 : 250;
+    qDebug().noquote() << QStringLiteral(
+        "Bulk operation ending on data model deviceType %1, bulkOperationLevel %2")
+                              .arg(deviceType())
+                              .arg(m_bulkOperationLevel);
+
+    QElapsedTimer stage;
+    stage.start();
+    recalculate();
+    const qint64 tmCalculate = stage.elapsed();
+
+    const QList<DMTValue*> all = values(true, true);
+    QList<DMTValue*> changed;
+    for (DMTValue* value : all) {
+        auto entry = m_bulkSnapshot.find(value);
+        if (entry == m_bulkSnapshot.end())
+            entry = m_bulkSnapshot.insert(value, QString());
+        if (value->toString() != entry.value())
+            changed.append(value);
+        else
+            m_bulkSnapshot.erase(entry);
+    }
+
+    stage.restart();
+    for (DMTValue* value : all)
+        value->blockSignals(false);
+    const qint64 tmUnblock = stage.elapsed();
+
+    stage.restart();
+    QElapsedTimer perValue;
+    for (DMTValue* value : changed) {
+        perValue.start();
+        value->emitValue();
+        value->emitSignalSet();
+        const qint64 elapsed = perValue.elapsed();
+        if (elapsed > limit) {
+            qWarning().noquote() << QStringLiteral(
+                "in-endBulkOperation (signal stage): Field %1 took %2 milliseconds")
+                                        .arg(value->abbrev())
+                                        .arg(elapsed);
+        }
+    }
+    const qint64 tmSignal = stage.elapsed();
+
+    stage.restart();
+    for (DMTValue* value : all) {
+        perValue.start();
+        value->emitSignalOptions();
+        value->revalidate(false);
+        const qint64 elapsed = perValue.elapsed();
+        if (elapsed > limit) {
+            qWarning().noquote() << QStringLiteral(
+                "in-endBulkOperation (validate stage): Field %1 took %2 milliseconds")
+                                        .arg(value->abbrev())
+                                        .arg(elapsed);
+        }
+    }
+    const qint64 tmValidate = stage.elapsed();
+
+    stage.restart();
+    m_bulkOperationLevel = 0;
+    emit bulkOperationEnded();
+    const qint64 tmEmit = stage.elapsed();
+
+    const qint64 tmTotal = total.elapsed() / 1000;
+    const QString figures = QStringLiteral("(Seconds: tmCalculate=%1, tmUnblock=%2, tmSignal=%3, "
+                                           "tmValidate=%4, tmEmit=%5, tmTotal=%6, #Changed=%7/%8)")
+                                .arg(tmCalculate / 1000)
+                                .arg(tmUnblock / 1000)
+                                .arg(tmSignal / 1000)
+                                .arg(tmValidate / 1000)
+                                .arg(tmEmit / 1000)
+                                .arg(tmTotal)
+                                .arg(changed.size())
+                                .arg(all.size());
+    if (tmTotal > 3)
+        qWarning().noquote() << QStringLiteral("endBulkOperation was slow. ") + figures;
+    else
+        qDebug().noquote() << QStringLiteral("endBulkOperation was fine. ") + figures;
+}
+
+void DataModelBase::copyValues(DataModelBase& other, bool coerce)
+{
+    startBulkOperation();
+    const QList<DMTValue*> sources = other.values(true, true);
+    const QList<DMTValue*> targets = values(true, true);
+    if (other.deviceType() != deviceType()) {
+        qDebug().noquote() << QStringLiteral(
+            "Trying to copyValues between different models (this=%1, other=%2)")
+                                  .arg(deviceType())
+                                  .arg(other.deviceType());
+    }
+    // Models of one device model list equally many values; a shorter target
+    // list takes what fits.
+    const int count = qMin(sources.size(), targets.size());
+    for (int i = 0; i < count; ++i) {
+        DMTValue* source = sources.at(i);
+        DMTValue* target = targets.at(i);
+        auto* targetNumber = qobject_cast<DMTDouble*>(target);
+        auto* sourceNumber = qobject_cast<DMTDouble*>(source);
+        const double oldValue = targetNumber ? targetNumber->value() : 0;
+        const bool wasOk = target->state() == DMTValue::OK;
+
+        if (sourceNumber && targetNumber) {
+            targetNumber->setPrecision(sourceNumber->precision());
+            targetNumber->setValue(sourceNumber->value());
+        } else {
+            target->setFromString(source->toString());
+        }
+        const double newValue = targetNumber ? targetNumber->value() : 0;
+
+        if (coerce && wasOk && target->state() != DMTValue::OK && sourceNumber && targetNumber
+            && targetNumber->precision() > 0
+            && std::fabs(newValue - oldValue) < std::pow(10.0, 1 - targetNumber->precision())) {
+            qDebug().noquote() << QStringLiteral(
+                "CopyValues: Coercing, name %1 from value %2 to value %3")
+                                      .arg(target->abbrev())
+                                      .arg(newValue)
+                                      .arg(oldValue);
+            targetNumber->setValue(oldValue);
+        }
+    }
+    endBulkOperation();
+}
+
+void DataModelBase::compareValues(DataModelBase& other)
+{
+    const QList<DMTValue*> mine = values(true, true);
+    const QList<DMTValue*> theirs = other.values(true, true);
+    const QString message
+        = QStringLiteral("CompareValues: DataModel name %1, value differs (value1=%2, value2=%3)");
+    const int count = qMin(mine.size(), theirs.size());
+    for (int i = 0; i < count; ++i) {
+        DMTValue* x = mine.at(i);
+        DMTValue* y = theirs.at(i);
+        auto* xNumber = qobject_cast<DMTDouble*>(x);
+        auto* yNumber = qobject_cast<DMTDouble*>(y);
+        if (xNumber && yNumber && !(xNumber->value() == yNumber->value())) {
+            qWarning().noquote() << message.arg(
+                x->abbrev(), xNumber->format(true, 20), yNumber->format(true, 20));
+            continue;
+        }
+        const QString xText = x->toString();
+        const QString yText = y->toString();
+        if (xText != yText)
+            qWarning().noquote() << message.arg(x->abbrev(), xText, yText);
+    }
+}
+
+bool DataModelBase::compatibleLists(QList<DMTValue*>& thisList, QList<DMTValue*>& otherList)
+{
+    if (thisList.size() == otherList.size())
+        return true;
+    qDebug().noquote() << QStringLiteral("compatibleLists: thisList size %1, otherList size %2")
+                              .arg(thisList.size())
+                              .arg(otherList.size());
+    const int shorter = qMin(thisList.size(), otherList.size());
+    for (int i = 0; i < shorter; ++i) {
+        const QString& mine = thisList.at(i)->abbrev();
+        const QString& theirs = otherList.at(i)->abbrev();
+        if (mine != theirs) {
+            qDebug().noquote() << QStringLiteral("compatibleLists: Index %1, thisList contains %2 "
+                                                 "field but otherList contains %3 field")
+                                      .arg(i)
+                                      .arg(mine, theirs);
+        }
+    }
+    for (int i = shorter; i < thisList.size(); ++i) {
+        qDebug().noquote() << QStringLiteral("compatibleLists: Index %1, thisList extra field %2")
+                                  .arg(i)
+                                  .arg(thisList.at(i)->abbrev());
+    }
+    for (int i = shorter; i < otherList.size(); ++i) {
+        qDebug().noquote() << QStringLiteral("compatibleLists: Index %1, otherList extra field %2")
+                                  .arg(i)
+                                  .arg(otherList.at(i)->abbrev());
+    }
+    return false;
+}
+
+QList<QPair<DMTValue*, DMTValue*>> DataModelBase::matchValues(DataModelBase& other)
+{
+    QList<QPair<DMTValue*, DMTValue*>> pairs;
+    const QList<DMTValue*> mine = values(true, true);
+    const QList<DMTValue*> theirs = other.values(true, true);
+    if (m_modelName == other.modelName() && mine.size() == theirs.size() && !mine.isEmpty()) {
+        for (int i = 0; i < mine.size(); ++i)
+            pairs.append(qMakePair(mine.at(i), theirs.at(i)));
+        return pairs;
+    }
+    for (DMTValue* value : mine) {
+        if (DMTValue* counterpart = other.find(value->abbrev(), true))
+            pairs.append(qMakePair(value, counterpart));
+    }
+    return pairs;
+}
+
+void DataModelBase::show(QString title)
+{
+    for (const DMTValue* value : values(true, true)) {
+        title += QStringLiteral("\n   %1 = [%2]")
+                     .arg(value->abbrev().leftJustified(50, QLatin1Char(' ')), value->toString());
+    }
+    qDebug().noquote() << title;
+}
