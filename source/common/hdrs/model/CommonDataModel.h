@@ -1,0 +1,365 @@
+#pragma once
+
+#include "CapacitorGroup.h"
+#include "CompensatorRecord.h"
+#include "DataModelBase.h"
+#include "DeclarationTable.h"
+#include "ModelRecords.h"
+
+#include "DMTBoolean.h"
+#include "DMTDouble.h"
+#include "DMTErrorString.h"
+#include "DMTHexCode.h"
+#include "DMTString.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+// The parameter set that both device families share. Every value is an
+// embedded member, built in its default state by the constructor; initialize
+// names, limits and files the common values into the ten section lists from
+// the declaration tables. The values that only the family models declare are
+// members here too and stay undeclared in a plain CommonDataModel.
+class CommonDataModel : public DataModelBase, protected DeclarationHooks {
+    Q_OBJECT
+
+public:
+    static constexpr int capacitorSetCount = 5;
+    static constexpr int compensatorSetCount = 5;
+    static constexpr int plotSelectionCount = 2;
+    static constexpr int protectionEventCount = 15;
+    static constexpr int phaseCount = 4;
+    static constexpr int pinStrapRowCount = 30;
+
+    // Protection events by member index.
+    enum ProtectionEventIndex {
+        VoutOVEvent = 0,
+        VOutUVEvent,
+        Temp0Event,
+        Temp1Event,
+        Temp2Event,
+        Temp3Event,
+        PTOkEvent,
+        CbcLimEvent,
+        IOutOCLVEvent,
+        VInOVEvent,
+        VInUVEvent,
+        AfeOVLEvent,
+        IOutOCEvent,
+        ExtTOTEvent,
+        IntTOTEvent
+    };
+
+    // Hooks of the common declaration tables; family models number theirs
+    // from FirstFamilyHook.
+    enum CommonHook : quint8 {
+        NoHook = 0,
+        OwnTextDefault, // default is the value's current text
+        I2cSpeedOptions, // options by the Expert mode
+        PercentOfNominal, // arg: nominal; default = nominal x def / 100, range, sig, pre
+        RangeOfNominal, // arg: nominal; range, sig and precision of it
+        SigPreOfNominal, // arg: nominal; sig and precision of it
+        MaxOfVOutMaxSystem, // maximum = value of VOutMaxSystem
+        CapacitorSelector, // maximum and options from the capacitor sets
+        CompensatorMaximum, // maximum from the compensators
+        CompensatorSelector, // maximum and options from the compensators
+        DegreeDescription, // completes %1 of the description with the degree sign
+        ScalerRange, // narrowed range unless Expert-or-Advanced
+        CopyExtTempSenOptions, // options copied from ExtTempSenEnable
+        TmRsltnOptions, // ten multiples of the resolution
+        LowTemperatureLimits, // maximum and sig of IntTOTFault, precision of ExtTOTFault
+        DelayUnitOfPrescaler, // default = prescaler x def; arg 1: maximum = prescaler x max
+        HkadcClockPeriods, // default, minimum and maximum in clock periods
+        TelemetryWindow, // default = SwitchFreq / 10
+        FpgaDefault, // default 1 with the FPGA mode
+        FreqCalcErrorText, // display text of MatlabFreqCalcError
+        CompCalcErrorText, // display text of a coefficient set's status
+        TransientDefault, // arg: which default differs in the transient input set
+        AutoFCrossDefault, // default from FCross, then moved before it
+        PMMaxDefault, // default = default of PMmin
+        ResistorDefault, // default = table value / 1000
+        CapacitorStageDefault, // arg 0 multiplier, 1 capacitance, 2 resistance of the stage
+        FaultThreshold, // arg 0 Warn, 1 Fault, 2 WarnPct, 3 FaultPct
+        FaultSwitch, // arg 0 hasWarn, 1 hasFault, 2 hasEvent
+        FaultDelay, // maximum of the event kind
+        FaultRetryMultiplier, // default, maximum, sig and precision of the event kind
+        FaultRetryDelay, // the delay's attributes times the multiplier default
+        FaultSetting, // arg 0 Retries, 1 Response (and its options), 2 Filter, 3 rate, 4 threshold
+        ExpandCapacitorStages,
+        ExpandResistors, // arg 0 E8, 1 E12, 2 E96
+        ExpandPlotSelections,
+        ExpandCompensators,
+        ExpandProtectionEvents,
+        ExpandIoutCalRecords,
+        ExpandExtTempOffsets,
+        FirstFamilyHook = 100
+    };
+
+    // Values that other declarations read while they are made.
+    enum NominalRef : qint8 { RefVIn, RefVOut, RefIOut, RefExtTOTFault, RefIntTOTFault };
+
+    Q_INVOKABLE explicit CommonDataModel(int kind, QObject* parent = nullptr);
+    ~CommonDataModel() override;
+
+    static int compensatorCount() { return compensatorSetCount; }
+
+    int deviceType() const override;
+    void initialize() override;
+    bool isUsed(DMTValue* value) const override;
+    virtual bool isCompUsed(int index) const;
+    virtual bool isCompEmpty(int index) const;
+    virtual bool isFirstUsedComp(int index) const;
+    // 0 the E12, 1 the E96, 2 the E8 resistor list; null for any other type.
+    virtual QList<DMTDouble*>* getResistorList(int type);
+
+    // A new, independent model of the same family with the same values; the
+    // caller owns it.
+    CommonDataModel* clone(int kind);
+
+    // Which compensator or capacitor set holds a member, -1 for none.
+    int compensatorIndex(const void* member) const;
+    int capacitorIndex(const void* member) const;
+    // Row of a pin-strap value in its array, -1 for none.
+    int vOutCmdIndex(DMTValue* value) const;
+    int compSelectionIndex(DMTValue* value) const;
+    int compScalingIndex(DMTValue* value) const;
+    void compensatorValues(int index, QList<DMTValue*>& out) const;
+    void capacitorValues(int index, QList<DMTValue*>& out) const;
+    bool isCompSelected(int index) const;
+    bool hasIoutCalParams(int index) const;
+
+    // Section lists.
+    DMTValueList topList, powerStageList, pinList, compensationList, configurationList,
+        protectionList, controlProgramList, statusMonitorList, firmwareList, matlabList;
+
+    // Top
+    DMTHexCode WaferLot1, WaferLot2, WaferNr, WaferXpos, WaferYpos;
+    DMTString MfrSerial, MfrSerialDevice;
+    DMTDouble MfrConfigId, IntTempSen, IntTempOff;
+    DMTHexCode TrimPsu2, TrimPsu3, TrimPsu4, TrimPsu5, TrimDPWM;
+    DMTDouble VInOptimum, VInPosStep, VInNegStep, I2cSpeed, CompParamFormat;
+    DMTBoolean CompErrorCheckers, CalcCbcCoeff;
+    DMTDouble VOutMaxSystem;
+    // Power Stage
+    DMTBoolean UseVCPercent;
+    DMTDouble VIn, VInMin, VInMax, VInMinPct, VInMaxPct, VOut, VOutMin, VOutMax, VOutMinPct,
+        VOutMaxPct, IOut, IOutMin, IOutMax, IOutMinPct, IOutMaxPct, IOutVldScaler, SwitchFreq, LOut,
+        DCR, DCRTc, DCRDeltaT, SelectedCapacitor;
+    SCompCap capacitorSets[capacitorSetCount];
+    // Power Stage
+    DMTBoolean UseR2Div;
+    DMTDouble R1Div, R2Div, VOutFbDiv;
+    DMTBoolean VOutFbDivValidate;
+    DMTDouble CDiv, R1VIn, R2VIn, VInFbDiv, CutoffFreq;
+    DMTBoolean UseRIS;
+    DMTDouble ROL, RIS, RIS1, RIS2, CIS, IOffset, CurrentSenseType, CurrentSenseSen, RISESeries,
+        CISESeries, PMBAddress, RAD0, RAD1, ExtTempSen, ExtTempSenEnable;
+    DMTBoolean TcmpEnable;
+    DMTDouble TcmpSource, TcmpMode;
+    // Pin
+    DMTDouble GPIO, LSE, PWM;
+    DMTBoolean HJPmBus, DelayGPIOInit;
+    DMTDouble hkAdcE8Resistors[8];
+    DMTDouble hkAdcE12Resistors[16];
+    DMTDouble hkAdcE96Resistors[30];
+    // Compensation
+    DMTDouble MfrIirCoeffKpnl0GainFactor, MfrIirCoeffKpnl0Threshold, MfrIirCoeffKpnl1GainFactor,
+        MfrIirCoeffKpnl1Threshold, MfrIirCoeffKpnl2GainFactor, MfrIirCoeffKpnl2Threshold,
+        MfrIirCoeffKpnl3GainFactor, MfrIirCoeffKpnl3Threshold, MfrIirCoeffKtlPwmDiv, CbcPm, CbcBw,
+        BodePlotTest, BaseCompensator, BaseCompensatorScaler;
+    PlotSelection plotSelections[plotSelectionCount];
+    // Compensation
+    DMTBoolean CompWithoutR2Div;
+    DMTDouble SelectedCompensator;
+    SCompComp compensatorSets[compensatorSetCount];
+    // Configuration
+    DMTBoolean UseTmRate;
+    DMTDouble StartCond, StopCond, VOutOn, VOutOff, TmOnDelay, TmOnRise, TmOnRiseRate, TmOnMax,
+        TmOffDelay, TmOffFall, TmOffFallRate, TmOffMax, TmRsltn;
+    DMTBoolean VInFfEnable, LinearEnable, VotpInRawFormat, DcmEnable;
+    DMTDouble DcmDvoutMaxCot, DcmPwmCotNs;
+    ProtectionEvent protectionEvents[protectionEventCount];
+    // Protection
+    DMTDouble LowTempEnter, LowTempExit, LowTempWinFltDelta, PGoodOn, PGoodOff, PGoodOnPct,
+        PGoodOffPct, VInOn, VInOff, VInOnPct, VInOffPct, VccFbDiv, VccOn, VccOff, VccOnPct,
+        VccOffPct, VOutPmbMin, VOutPmbMax;
+    DMTBoolean TempOnUsesExtTemp;
+    DMTDouble TempOn, TempOnPct, TempOnInt, TempOnIntPct, TempOnExt, TempOnExtPct;
+    DMTBoolean UsePHPercent;
+    DMTDouble MinDutyCycle, MaxDutyCycle;
+    DMTBoolean IOutAvgLmtEnable;
+    DMTDouble IOutAvgLmt;
+    DMTBoolean IOutRvrsOCEnable;
+    DMTDouble IOutRvrsOC, MfrDlyUnitPresc, MfrDlyUnit0, MfrDlyUnit1, FwDlyUnitPresc, FwTmpDlyUnit,
+        FwTmpDlyRtyUnit, FwFltDlyUnit, FwFltDlyRtyUnit;
+    // Control && Program
+    DMTDouble IOutCalLoMeasure, IOutCalHiMeasure;
+    DMTBoolean IOutCalTempComp, IOutCalUseLPF;
+    DMTString IOutCalDevice;
+    DMTDouble IOutCalRdFactor;
+    IoutCalRecord ioutCalRecords[phaseCount];
+    // Control && Program
+    DMTDouble ExtTempCalMeasure;
+    DMTString ExtTempCalDevice;
+    DMTDouble ExtTempCalSen, ExtTempCalSenEnable;
+    DMTDouble extTempOffsets[phaseCount];
+    // Status && Monitor
+    DMTDouble MonitoredVOut, PowOnDelay;
+    DMTBoolean UseCtlPin;
+    DMTDouble ChartSamplesAvg, AvgSkipPct, RefreshCount;
+    DMTBoolean ChartExport, MonitorUsingPmBus, ShowTotalIOut, ShowLimits;
+    // Firmware
+    DMTDouble MfrTimingFgslotSlotSize, MfrTimingFgslotAdcUpd, MfrTimingFgslotIirUpd,
+        MfrTimingFgslotPwmUpd, MfrTimingFreq0, MfrTimingFreq1, MfrTimingFreq2, MfrTimingFreq3,
+        MfrTimingFreq4, MfrTimingTuctl0, MfrTimingTuctl1, MfrTimingTuctl2, MfrTimingTuctl3,
+        MfrTimingTuctl4, MfrTimingTuctl5, MfrTimingTuctl6, MfrTimingTuctl7, MfrTimingTuctl8,
+        MfrTimingTuctl9, MfrTransCfgTscRtcm, MfrTransCfgTscTrsd, MfrTransCfgTscRtdm,
+        MfrTransCfgTscAtsc, MfrTransCfgTscAtcm, MfrTransCfgTscAtsd, MfrTransCfgTscAtdm,
+        MfrTransCfgSsc, MfrPrebiasSlope, MfrIirSatIntmin, MfrIirSatIntmax, MfrDelmtLseSync,
+        MfrDelmtLseSign, MfrAfeCfgAocTsel, MfrAfeCfgAocStime;
+    DMTBoolean MfrAfeCfgAocForce;
+    DMTDouble MfrAfeCfgAocOvl, MfrAfeCfgAocFlt, MfrAfeCfgActlTsel, MfrAfeCfgActlGadj;
+    DMTBoolean MfrAfeCfgActlAge, MfrAfeCfgActl7Bits;
+    DMTDouble MfrAfeCfgActlGain, MfrAfeCfgActlOsr, MfrAfeCfgActlOsri, MfrAfeCfgIsctlTsel,
+        MfrAfeCfgIsctlTseli;
+    DMTBoolean MfrAfeCfgIsctlWrnen, MfrAfeCfgIsctlFlten;
+    DMTDouble MfrAfeCfgIsctlGain, MfrAfeCfgIsctlOsr, MfrAfeCfgIsctlOsrs, MfrAfeCfgIsctlOsri;
+    DMTBoolean MfrSeqSctl0HwFlt, MfrSeqSctl0HwHiz;
+    DMTDouble MfrAmodcntlLTsnsSel;
+    DMTBoolean MfrAmodcntlLVrefEn;
+    DMTDouble MfrHkadcAcqdlyFast, MfrHkadcAcqdlySlow;
+    DMTBoolean MfrHkadcGctlHMfvinfEn, MfrHkadcGctlHMfdataEn;
+    DMTDouble MfrAclKi, MfrAclSmax, MfrAclImax, MfrAclCtlTsel, MfrAclCtlMask, MfrAclCtlGain,
+        MfrTelCtl, MfrTelWinSz, MfrPwmRestartMask, MfrPwmRestartMask1, MfrPctlTsel, MfrPctlTsels;
+    DMTBoolean MfrPctlEn;
+    DMTDouble MfrPctlLsmode;
+    DMTBoolean MfrPctlDiode;
+    DMTDouble MfrPctlIirSel, MfrPctlDcShift, MfrPctlDimode;
+    DMTBoolean MfrPctlRsmask, MfrPctlDcminsat, MfrPctlDcmaxsat, MfrPctlDcminien, MfrPctlDcmaxien;
+    DMTDouble MfrIctlTsel, MfrIctlFrbit, MfrIctlMode, MfrIctlSSDetDis;
+    DMTBoolean MfrIctlTSDetSel, MfrIctlIsatMinIen, MfrIctlIsatMaxIen, MfrIctlSsen, MfrIctlDcmtrig,
+        MfrIctlDcmtrigpnd, MfrIctlKpnlSEn, MfrIctlKpnlMEn, MfrPSVrefMonEn, MfrPSModeFltOtEn,
+        PmBusDisable, DrvNotRdyEn, CbcBal0;
+    // Matlab
+    DMTDouble MfrIoutRdFactor, IlimitFactor, DutycycleFactor, RestartFactor;
+    DMTErrorString MatlabFreqCalcError;
+    DMTDouble MfrVinffNom, MfrVinffK, MfrPwmCotNs, MfrDcmPwmCot, MfrDcmOffset, MfrAdcmDcmOffset,
+        MfrDcmDcotBlk, MfrVtscalf, MfrRealLowerRes, MfrRealTopRes, MfrActualIOutMax;
+
+    // Pointer lists over the members; they own nothing.
+    QList<DMTDouble*> hkAdcE8List, hkAdcE12List, hkAdcE96List;
+    QList<SCompCap*> capacitorList;
+    QList<SCompComp*> compensatorList;
+    QList<DMTValue*> compensatorValueLists[compensatorSetCount];
+    QList<DMTValue*> capacitorValueLists[capacitorSetCount];
+    QList<PlotSelection*> plotSelectionList;
+    QList<ProtectionEvent*> protectionEventList;
+    QSet<DMTValue*> preservedValues;
+    QMap<QString, QString> savedTexts;
+
+    // Top, declared by both families
+    DMTHexCode TrimISNS0, TrimISNS1;
+    // Top, declared by the Pimo family only
+    DMTHexCode TrimISNS2, TrimISNS3;
+    // Top, declared by both families
+    DMTDouble ReconfigFreePct;
+    DMTHexCode VOutTrim;
+    DMTDouble VOutCalOffset, VOutCalGain;
+    // Pin, declared by both families
+    DMTBoolean UsePSPercent;
+    DMTDouble PGoodOcm, Config0ResistorType, Config1ResistorType, VOutPinConfig, CompPinConfig,
+        Config0PinRows, Config1PinRows, VOutPinRows, CompPinRows;
+    DMTString SummaryComps;
+    DMTDouble RTuneTuningFactor;
+    DMTDouble vOutCmds[pinStrapRowCount];
+    DMTDouble vOutCmdPcts[pinStrapRowCount];
+    DMTString vOutCmdInfos[pinStrapRowCount];
+    DMTDouble compSelections[pinStrapRowCount];
+    DMTDouble compScalings[pinStrapRowCount];
+    DMTBoolean compIsUsed[compensatorSetCount];
+    DMTBoolean compIsEmpty[compensatorSetCount];
+    // Configuration, declared by both families
+    DMTDouble VOutMarginHighPct, VOutMarginLowPct, Operation, WriteProtect;
+    DMTBoolean CurrentBalanceEnable;
+    DMTDouble CurrentBalanceLmtNeg, CurrentBalanceLmtPos, CurrentBalanceGainCoeff;
+    // Configuration, declared by the Pimo family only
+    DMTDouble CurrentBalanceKa1, CurrentBalanceKa2, CurrentBalanceKb1, CurrentBalanceKb2,
+        CurrentBalancePdchs0Th;
+    // Configuration, declared by both families
+    DMTBoolean PhaseLpfEn, PhaseLpfFS;
+    DMTDouble PhaseLpfSize, PhasePhmodeCfg;
+    DMTBoolean PhaseUseLowPassPhen, PhaseUseLowPassPhdis;
+    // Configuration, declared by the Pimo family only
+    DMTDouble PhaseNPhaseCfg, PhaseMaxAfeErr;
+    // Configuration, declared by both families
+    DMTDouble PhasePhenTew, PhasePhenEvTh, PhasePhdisTew, PhasePhdisEvTh, PhasePhienTh,
+        PhasePhidisTh, PhasePhblnk, PhasePhblnkClkSel, SyncControl;
+    DMTBoolean SyncDco0, SyncDbg;
+    DMTDouble SyncKpCoeff, SyncKiCoeff, SyncLmtMin, SyncLmtMax, SyncShift, SyncPsr;
+    DMTBoolean DcmPossible, DcmIctlHwDcmEn, DcmIctlHwDcmSw;
+    DMTDouble DcmAdcmOffset, DcmAdcmExit;
+    DMTBoolean DcmAdcmExitEn, DcmAdcmRestartEn, DcmAdcmVTrackExitEn, DcmAdcmExitEnSticky,
+        DcmAdcmSStateNReq;
+    DMTDouble DcmCotDcmBlk;
+    DMTBoolean DcmFltLpEnter, DcmFltLpExit;
+    DMTDouble DcmFltEnterEvent, DcmFltExitEvent, DcmLmtEnter, DcmLmtExit, DcmEntBlnk, VinFfNom,
+        VinFfK;
+    DMTBoolean VinFfDiv;
+    DMTDouble VinFfAdv, VinFfDly, VinFfIBufThreshold;
+    DMTBoolean VTrackTrackEn, SvidDcmCtlEnter, SvidDcmCtlExit, Svid0RailEnable;
+    DMTDouble Svid0RailAddress;
+    DMTBoolean Svid0RailExtension;
+    DMTDouble Svid0RailDacOffset;
+    DMTBoolean Svid0RailSwControl, Svid0RailReady, Svid0RailSwAlert;
+    DMTDouble Svid0Vr0IccMax, Svid0Vr0TempMax, Svid0Vr0SrFast, Svid0Vr1SrSlow, Svid0Vr1VBoot,
+        Svid0Vr2VOutMax;
+    DMTBoolean SvidCtrlEn, SvidCtrlIOEn, SvidCtrlVR125, SvidCtrlInterruptEn, SvidCtrlAnyCmd;
+    DMTDouble SvidCtrlDetectCnt;
+    DMTBoolean KlvVidEn, KlvVidFto;
+    // Protection, declared by both families
+    DMTDouble LowVInEnter, LowVInExit, LowVInOTOffset;
+    // Firmware, declared by both families
+    DMTBoolean MfrDrvCtlLsePol, MfrDrvCtlLseSync;
+    DMTDouble MfrDrvCtlGpio4Dpwm, MfrDrvCtlGpio5Dpwm, MfrDrvCtlGpio6Dpwm, MfrDrvCtlGpio7Dpwm;
+    // Firmware, declared by the Pimo family only
+    DMTDouble MfrDrvNotRdyFltDly;
+    DMTHexCode MfrGpioPxalt, MfrGpioPxdir, MfrGpioPxdout;
+    // Firmware, declared by both families
+    DMTDouble MfrPctl1Tsel, MfrPctl1Tsels;
+    DMTBoolean MfrPctl1En;
+    DMTDouble MfrPctl1Lsmode;
+    DMTBoolean MfrPctl1Diode;
+    DMTDouble MfrPctl1IirSel, MfrPctl1DcShift, MfrPctl1Dimode;
+    DMTBoolean MfrPctl1Rsmask, MfrPctl1Dcminsat, MfrPctl1Dcmaxsat, MfrPctl1Dcminien,
+        MfrPctl1Dcmaxien;
+    DMTHexCode MfrHkadcFilter0, MfrHkadcAbort;
+    DMTDouble MfrVinffAdvT1CfgDC, MfrVinffAdvT2CfgDC, MfrVinffAdvDelta;
+    DMTHexCode C0TransCfgTsc1325_1525, C0TransCfgTsc1525_2525;
+
+    QList<DMTDouble*> compScalingList, vOutCmdList, vOutCmdPctList;
+    QList<DMTString*> vOutCmdInfoList;
+    QList<DMTDouble*> compSelectionList;
+    QList<DMTBoolean*> compIsUsedList, compIsEmptyList;
+    QList<DMTDouble*> extTempOffsetList;
+    QList<IoutCalRecord*> ioutCalList;
+    QList<DMTDouble*> kpnlGainFactorList, kpnlThresholdList;
+
+    // Period of the 576 MHz clock, in seconds.
+    double fastClockPeriod;
+
+public slots:
+    virtual void updateDelayCalculations();
+
+protected:
+    void beforeDeclaration(int hook, const DeclSpec& row, DeclContext& context, DeclItem& item,
+        DMTValue* value) override;
+    void afterDeclaration(int hook, const DeclSpec& row, DeclContext& context, const DeclItem& item,
+        DMTValue* value) override;
+    void expandDeclarations(int hook, const DeclSpec& row, DeclContext& context) override;
+
+private:
+    DMTDouble* nominal(int ref);
+    void classify();
+};

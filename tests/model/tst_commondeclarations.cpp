@@ -1,0 +1,283 @@
+#include "TestEnvironment.h"
+
+#include "BelvantaDataModel.h"
+#include "CommonDataModel.h"
+#include "PimoDataModel.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+// Compares every declaration of the common parameter set with a fixture
+// written from the parameter tables, for the plain model and both families.
+class TestCommonDeclarations : public QObject {
+    Q_OBJECT
+
+private slots:
+    void goldenDump_data();
+    void goldenDump();
+    void sectionCounts_data();
+    void sectionCounts();
+    void declaredValuesHoldTheirDefaults();
+
+private:
+    enum Column {
+        Section,
+        Key,
+        Kind,
+        Name,
+        Units,
+        Default,
+        Minimum,
+        Maximum,
+        WarnMinimum,
+        WarnMaximum,
+        Sig,
+        Precision,
+        Flags,
+        Description,
+        Options,
+        Extra,
+        ColumnCount
+    };
+};
+
+namespace {
+
+const char* const kColumnNames[] = { "section", "key", "kind", "name", "units", "default",
+    "minimum", "maximum", "warning minimum", "warning maximum", "sig", "precision", "flags",
+    "description", "options", "extra" };
+
+std::unique_ptr<CommonDataModel> makeModel(int type)
+{
+    switch (type) {
+    case 4:
+        return std::make_unique<BelvantaDataModel>(DEVICE_MODEL);
+    case 5:
+        return std::make_unique<PimoDataModel>(DEVICE_MODEL);
+    default:
+        return std::make_unique<CommonDataModel>(DEVICE_MODEL);
+    }
+}
+
+QString unescape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar next = text.at(++i);
+            out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                : next == QLatin1Char('t')  ? QChar(QLatin1Char('\t'))
+                                            : next;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+// The fixture lines of one device type, without the type column.
+QList<QStringList> fixtureFor(int type)
+{
+    QFile file(QStringLiteral(":/model/common-declarations.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows;
+    const QChar typeChar = QLatin1Char(char('0' + type));
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QStringList fields = line.split(QLatin1Char('\t'));
+        if (!fields.takeFirst().contains(typeChar))
+            continue;
+        for (QString& field : fields)
+            field = unescape(field);
+        rows.append(fields);
+    }
+    return rows;
+}
+
+QString number(double x)
+{
+    return QString::number(x, 'g', 17);
+}
+
+QStringList dump(DMTValue* value)
+{
+    QStringList f;
+    f << value->list()->name() << value->abbrev()
+      << QString::fromLatin1(value->metaObject()->className()).mid(3) << value->name()
+      << value->units();
+    if (auto* d = qobject_cast<DMTDouble*>(value)) {
+        f << number(d->defaultValue()) << number(d->minimum()) << number(d->maximum())
+          << number(d->warningMinimum()) << number(d->warningMaximum()) << QString::number(d->sig())
+          << QString::number(d->precision());
+    } else {
+        QString def;
+        if (auto* b = qobject_cast<DMTBoolean*>(value))
+            def = b->defaultValue() ? QStringLiteral("true") : QStringLiteral("false");
+        else if (auto* s = qobject_cast<DMTString*>(value))
+            def = s->defaultValue();
+        else if (auto* h = qobject_cast<DMTHexCode*>(value))
+            def = h->defaultValue();
+        f << def << QString() << QString() << QString() << QString() << QString() << QString();
+    }
+    QStringList flags;
+    if (value->isReadOnly())
+        flags << QStringLiteral("RO");
+    if (value->isUserConfigurable())
+        flags << QStringLiteral("UC");
+    if (value->isRangeEnforced())
+        flags << QStringLiteral("RE");
+    if (value->isInternal())
+        flags << QStringLiteral("INT");
+    if (value->isOnTheFly())
+        flags << QStringLiteral("OTF");
+    if (!value->isSupported())
+        flags << QStringLiteral("NS");
+    f << flags.join(QLatin1Char(' ')) << value->description();
+    QStringList options;
+    for (const DMTOption& option : value->options())
+        options << option.first + QLatin1Char('=') + number(option.second);
+    f << options.join(QLatin1Char(';'));
+    if (auto* h = qobject_cast<DMTHexCode*>(value))
+        f << QStringLiteral("size=%1").arg(h->size());
+    else if (auto* e = qobject_cast<DMTErrorString*>(value))
+        f << QStringLiteral("display=") + e->displayText();
+    else
+        f << QString();
+    return f;
+}
+
+bool sameNumber(const QString& a, const QString& b)
+{
+    bool okA = false;
+    bool okB = false;
+    const double x = a.toDouble(&okA);
+    const double y = b.toDouble(&okB);
+    return okA && okB && x == y;
+}
+
+bool sameOptions(const QString& expected, const QString& actual)
+{
+    const QStringList e = expected.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList a = actual.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (e.size() != a.size())
+        return false;
+    for (int i = 0; i < e.size(); ++i) {
+        const int ie = e.at(i).lastIndexOf(QLatin1Char('='));
+        const int ia = a.at(i).lastIndexOf(QLatin1Char('='));
+        if (e.at(i).left(ie) != a.at(i).left(ia)
+            || !sameNumber(e.at(i).mid(ie + 1), a.at(i).mid(ia + 1)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestCommonDeclarations::goldenDump_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("common (1)") << 1;
+    QTest::newRow("Belvanta (4)") << 4;
+    QTest::newRow("Pimo (5)") << 5;
+}
+
+void TestCommonDeclarations::goldenDump()
+{
+    QFETCH(int, type);
+    const QList<QStringList> expected = fixtureFor(type);
+    QVERIFY(!expected.isEmpty());
+
+    auto model = makeModel(type);
+    model->initialize();
+    const QList<DMTValue*> values = model->values(true, true);
+
+    QStringList mismatches;
+    for (int i = 0; i < qMax(values.size(), expected.size()) && mismatches.size() < 20; ++i) {
+        if (i >= values.size() || i >= expected.size()) {
+            mismatches << QStringLiteral("#%1: %2").arg(i).arg(i < values.size()
+                    ? QStringLiteral("extra value ") + values.at(i)->abbrev()
+                    : QStringLiteral("missing ") + expected.at(i).value(Key));
+            continue;
+        }
+        const QStringList actual = dump(values.at(i));
+        const QStringList& wanted = expected.at(i);
+        QCOMPARE(wanted.size(), int(ColumnCount));
+        const bool numeric = wanted.at(Kind) == QLatin1String("Double");
+        for (int c = 0; c < ColumnCount; ++c) {
+            bool same;
+            if (numeric && c >= Default && c <= Precision)
+                same = sameNumber(wanted.at(c), actual.at(c));
+            else if (c == Options)
+                same = sameOptions(wanted.at(c), actual.at(c));
+            else if (c == Extra && wanted.at(Kind) == QLatin1String("ErrorString"))
+                same = QString(wanted.at(c)).replace(QLatin1String("%1"), actual.at(Default))
+                    == actual.at(c);
+            else
+                same = wanted.at(c) == actual.at(c);
+            if (!same) {
+                mismatches << QStringLiteral("#%1 %2 %3: expected [%4], got [%5]")
+                                  .arg(i)
+                                  .arg(wanted.at(Key), QLatin1String(kColumnNames[c]), wanted.at(c),
+                                      actual.at(c));
+            }
+        }
+    }
+    if (!mismatches.isEmpty())
+        QFAIL(qPrintable(mismatches.join(QLatin1Char('\n'))));
+    QCOMPARE(values.size(), expected.size());
+}
+
+void TestCommonDeclarations::sectionCounts_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("protection");
+    QTest::addColumn<int>("total");
+    QTest::newRow("common (1)") << 1 << 318 << 1586;
+    QTest::newRow("Belvanta (4)") << 4 << 318 << 1586;
+    QTest::newRow("Pimo (5)") << 5 << 510 << 1778;
+}
+
+void TestCommonDeclarations::sectionCounts()
+{
+    QFETCH(int, type);
+    QFETCH(int, protection);
+    QFETCH(int, total);
+    auto model = makeModel(type);
+    model->initialize();
+
+    QCOMPARE(model->listNames(),
+        QStringList({ "Top", "Power Stage", "Pin", "Compensation", "Configuration", "Protection",
+            "Control && Program", "Status && Monitor", "Firmware", "Matlab" }));
+    const QList<int> counts = { model->topList.values.size(), model->powerStageList.values.size(),
+        model->pinList.values.size(), model->compensationList.values.size(),
+        model->configurationList.values.size(), model->protectionList.values.size(),
+        model->controlProgramList.values.size(), model->statusMonitorList.values.size(),
+        model->firmwareList.values.size(), model->matlabList.values.size() };
+    QCOMPARE(counts, QList<int>({ 23, 127, 59, 883, 20, protection, 30, 10, 100, 16 }));
+    QCOMPARE(model->values(true, true).size(), total);
+}
+
+void TestCommonDeclarations::declaredValuesHoldTheirDefaults()
+{
+    auto model = makeModel(5);
+    model->initialize();
+    for (DMTValue* value : model->values(true, true)) {
+        if (auto* d = qobject_cast<DMTDouble*>(value))
+            QVERIFY2(d->value() == d->defaultValue(), qPrintable(value->abbrev()));
+        else if (auto* b = qobject_cast<DMTBoolean*>(value))
+            QVERIFY2(b->value() == b->defaultValue(), qPrintable(value->abbrev()));
+        else if (auto* s = qobject_cast<DMTString*>(value))
+            QVERIFY2(s->toString() == s->defaultValue(), qPrintable(value->abbrev()));
+        else if (auto* h = qobject_cast<DMTHexCode*>(value))
+            QVERIFY2(h->value() == h->defaultValue(), qPrintable(value->abbrev()));
+    }
+}
+
+VRC_TEST_MAIN(TestCommonDeclarations)
+#include "tst_commondeclarations.moc"
