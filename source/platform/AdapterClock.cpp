@@ -1,0 +1,92 @@
+#include "AdapterClock.h"
+
+#include "AutoResetEvent.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+AdapterClock::~AdapterClock() = default;
+
+void AdapterClock::idle(qint64 hintUs)
+{
+    Q_UNUSED(hintUs)
+}
+
+namespace {
+
+// The monotonic counter, as microseconds since its reference (system start).
+struct Counter {
+    Counter()
+    {
+        timer.start();
+        startUs = timer.msecsSinceReference() * 1000;
+    }
+    QElapsedTimer timer;
+    qint64 startUs = 0;
+};
+
+const Counter& counter()
+{
+    static const Counter c;
+    return c;
+}
+
+} // namespace
+
+qint64 SystemAdapterClock::nowUs()
+{
+    const Counter& c = counter();
+    return c.startUs + c.timer.nsecsElapsed() / 1000;
+}
+
+void SystemAdapterClock::sleepUs(qint64 us)
+{
+    if (us > 0)
+        QThread::usleep(static_cast<unsigned long>(us));
+}
+
+bool SystemAdapterClock::wait(AutoResetEvent& event, int timeoutMs)
+{
+    return event.wait(timeoutMs);
+}
+
+qint64 SystemAdapterClock::counterFrequency() const
+{
+    return QElapsedTimer::isMonotonic() ? 1000000000 : 0;
+}
+
+namespace {
+
+std::shared_ptr<AdapterClock> g_clock;
+std::mutex g_clockMutex;
+// Kept alive for the whole run: callers may hold a reference from adapterClock()
+// while a test installs another clock.
+std::shared_ptr<AdapterClock> systemClock()
+{
+    static const std::shared_ptr<AdapterClock> clock = std::make_shared<SystemAdapterClock>();
+    return clock;
+}
+
+} // namespace
+
+std::shared_ptr<AdapterClock> adapterClockPointer()
+{
+    auto clock = std::atomic_load(&g_clock);
+    return clock ? clock : systemClock();
+}
+
+AdapterClock& adapterClock()
+{
+    auto clock = std::atomic_load(&g_clock);
+    return clock ? *clock : *systemClock();
+}
+
+std::shared_ptr<AdapterClock> setAdapterClock(std::shared_ptr<AdapterClock> clock)
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    auto previous = std::atomic_exchange(&g_clock, std::move(clock));
+    return previous;
+}

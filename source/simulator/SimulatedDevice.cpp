@@ -1,0 +1,84 @@
+#include "SimulatedDevice.h"
+
+#include "SimulatedPmBusDevice.h"
+
+#include <QMap>
+#include <QMutex>
+
+namespace {
+
+QMutex g_registryMutex;
+
+QMap<QString, SimulatedDevice::Creator>& registry()
+{
+    static QMap<QString, SimulatedDevice::Creator> families;
+    return families;
+}
+
+} // namespace
+
+SimulatedDevice::SimulatedDevice(const SimDeviceSpec& spec) : m_spec(spec) { }
+
+SimulatedDevice::~SimulatedDevice() = default;
+
+bool SimulatedDevice::configure(QString& error)
+{
+    Q_UNUSED(error)
+    return true;
+}
+
+I2cStatus SimulatedDevice::readWordBlock(quint8 command, int count, QByteArray& bytes)
+{
+    bytes.clear();
+    for (int i = 0; i < count; ++i) {
+        QByteArray word;
+        const I2cStatus status = writeRead(QByteArray(1, char(command)), 2, word);
+        if (status != I2cStatus::Ack)
+            return status;
+        bytes += word;
+    }
+    return I2cStatus::Ack;
+}
+
+I2cStatus SimulatedDevice::writeDataSequence(quint8 parameter, const QList<quint16>& words)
+{
+    Q_UNUSED(parameter)
+    return writeCommandSequence(SimulatedPmBusDevice::MFR_WRITE_DATA, words);
+}
+
+I2cStatus SimulatedDevice::writeCommandSequence(quint8 command, const QList<quint16>& words)
+{
+    for (quint16 word : words) {
+        QByteArray bytes;
+        bytes.append(char(command)).append(char(word & 0xFF)).append(char(word >> 8));
+        const I2cStatus status = write(bytes);
+        if (status != I2cStatus::Ack)
+            return status;
+    }
+    return I2cStatus::Ack;
+}
+
+void SimulatedDevice::registerFamily(const QString& family, Creator creator)
+{
+    QMutexLocker lock(&g_registryMutex);
+    registry().insert(family, std::move(creator));
+}
+
+std::unique_ptr<SimulatedDevice> SimulatedDevice::create(const SimDeviceSpec& spec, QString& error)
+{
+    Creator creator;
+    {
+        QMutexLocker lock(&g_registryMutex);
+        creator = registry().value(spec.family);
+    }
+    if (!creator && spec.family == QLatin1String("generic"))
+        creator = [](const SimDeviceSpec& s) { return std::make_unique<SimulatedPmBusDevice>(s); };
+    if (!creator) {
+        error = QStringLiteral("unknown device family \"%1\"").arg(spec.family);
+        return nullptr;
+    }
+    auto device = creator(spec);
+    if (!device || !device->configure(error))
+        return nullptr;
+    return device;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "SimulationScenario.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+// What a device answers to one I2C transaction.
+enum class I2cStatus {
+    Ack,
+    AddressNak, // nobody answers at the address
+    DataNak, // the device refused a byte
+};
+
+// A device on a simulated I2C bus. Subclasses model device families; they are
+// created from their scenario entry through the family registry.
+class SimulatedDevice {
+public:
+    using Creator = std::function<std::unique_ptr<SimulatedDevice>(const SimDeviceSpec&)>;
+
+    explicit SimulatedDevice(const SimDeviceSpec& spec);
+    virtual ~SimulatedDevice();
+
+    // Reads the family's settings from the scenario entry.
+    virtual bool configure(QString& error);
+
+    int address() const { return m_spec.address; }
+    const SimDeviceSpec& spec() const { return m_spec; }
+
+    // An I2C write transaction (command code first).
+    virtual I2cStatus write(const QByteArray& bytes) = 0;
+    // A write (tx may be empty) followed by a read of rxLen bytes.
+    virtual I2cStatus writeRead(const QByteArray& tx, int rxLen, QByteArray& rx) = 0;
+
+    // The adapter's composite commands. The defaults break them into the
+    // transactions above; families may carry them out differently.
+    virtual I2cStatus readWordBlock(quint8 command, int count, QByteArray& bytes);
+    virtual I2cStatus writeDataSequence(quint8 parameter, const QList<quint16>& words);
+    virtual I2cStatus writeCommandSequence(quint8 command, const QList<quint16>& words);
+
+    // Random values (seeded by the scenario) for families that need them.
+    void setRandom(std::mt19937* random) { m_random = random; }
+
+    // The family registry. "generic" is always there.
+    static void registerFamily(const QString& family, Creator creator);
+    static std::unique_ptr<SimulatedDevice> create(const SimDeviceSpec& spec, QString& error);
+
+protected:
+    std::mt19937* random() const { return m_random; }
+
+private:
+    SimDeviceSpec m_spec;
+    std::mt19937* m_random = nullptr;
+};

@@ -1,0 +1,216 @@
+#include "SimulationScenario.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+bool simParseNumber(const QJsonValue& value, qint64& number)
+{
+    if (value.isDouble()) {
+        number = qint64(value.toDouble());
+        return true;
+    }
+    if (!value.isString())
+        return false;
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        number = qint64(text.mid(2).toULongLong(&ok, 16));
+    else
+        number = text.toLongLong(&ok, 10);
+    return ok;
+}
+
+namespace {
+
+bool readNumber(const QJsonObject& json, const char* key, qint64& number, QString& error)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isUndefined())
+        return true;
+    if (!simParseNumber(value, number)) {
+        error = QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key));
+        return false;
+    }
+    return true;
+}
+
+struct KindName {
+    const char* name;
+    SimFailure::Kind kind;
+};
+
+const KindName kindNames[] = {
+    { "nak", SimFailure::Nak },
+    { "nakText", SimFailure::NakText },
+    { "timeout", SimFailure::Timeout },
+    { "badHex", SimFailure::BadHex },
+    { "noTerminator", SimFailure::NoTerminator },
+    { "trailing", SimFailure::Trailing },
+    { "bareAck", SimFailure::BareAck },
+    { "raw", SimFailure::Raw },
+    { "split", SimFailure::Split },
+    { "delay", SimFailure::Delay },
+    { "unplug", SimFailure::Unplug },
+    { "d2xx", SimFailure::D2xx },
+};
+
+bool parseAdapter(const QJsonObject& json, SimAdapterSpec& adapter, QString& error)
+{
+    adapter.serialNumber = json.value(QLatin1String("serialNumber")).toString();
+    if (adapter.serialNumber.isEmpty()) {
+        error = QStringLiteral("adapter without \"serialNumber\"");
+        return false;
+    }
+    if (json.contains(QLatin1String("description")))
+        adapter.description = json.value(QLatin1String("description")).toString();
+    if (json.contains(QLatin1String("version")))
+        adapter.version = json.value(QLatin1String("version")).toString().toLatin1();
+    adapter.plugged = json.value(QLatin1String("plugged")).toBool(true);
+    adapter.controlPin = json.value(QLatin1String("controlPin")).toBool(false);
+    qint64 type = adapter.type, id = adapter.id, delay = adapter.responseDelayUs;
+    if (!readNumber(json, "type", type, error) || !readNumber(json, "id", id, error)
+        || !readNumber(json, "responseDelayUs", delay, error))
+        return false;
+    adapter.type = FT_DEVICE(type);
+    adapter.id = DWORD(id);
+    adapter.responseDelayUs = delay;
+
+    for (const QJsonValue& value : json.value(QLatin1String("devices")).toArray()) {
+        const QJsonObject object = value.toObject();
+        SimDeviceSpec device;
+        qint64 address = -1;
+        if (!simParseNumber(object.value(QLatin1String("address")), address) || address < 0
+            || address > 127) {
+            error = QStringLiteral("device of %1 without a valid \"address\"")
+                        .arg(adapter.serialNumber);
+            return false;
+        }
+        device.address = int(address);
+        device.family = object.value(QLatin1String("family")).toString(QStringLiteral("generic"));
+        device.config = object;
+        adapter.devices.append(device);
+    }
+    for (const QJsonValue& value : json.value(QLatin1String("failures")).toArray()) {
+        SimFailure failure;
+        if (!SimFailure::fromJson(value.toObject(), failure, error))
+            return false;
+        adapter.failures.append(failure);
+    }
+    return true;
+}
+
+} // namespace
+
+bool SimFailure::fromJson(const QJsonObject& json, SimFailure& failure, QString& error)
+{
+    const QString kind = json.value(QLatin1String("kind")).toString();
+    bool known = false;
+    for (const KindName& entry : kindNames) {
+        if (kind == QLatin1String(entry.name)) {
+            failure.kind = entry.kind;
+            known = true;
+        }
+    }
+    if (!known) {
+        error = QStringLiteral("unknown failure kind \"%1\"").arg(kind);
+        return false;
+    }
+    failure.match = json.value(QLatin1String("match")).toString();
+    if (json.contains(QLatin1String("pattern"))) {
+        failure.pattern = QRegularExpression(json.value(QLatin1String("pattern")).toString());
+        if (!failure.pattern.isValid()) {
+            error = QStringLiteral("invalid failure pattern \"%1\"").arg(failure.pattern.pattern());
+            return false;
+        }
+    }
+    failure.text = json.value(QLatin1String("text")).toString().toLatin1();
+    failure.bytes = json.contains(QLatin1String("hex"))
+        ? QByteArray::fromHex(json.value(QLatin1String("hex")).toString().toLatin1())
+        : json.value(QLatin1String("bytes")).toString().toLatin1();
+    failure.call = json.value(QLatin1String("call")).toString();
+    failure.serialNumber = json.value(QLatin1String("serialNumber")).toString();
+    failure.throws = json.value(QLatin1String("throw")).toBool(false);
+    failure.probability = json.value(QLatin1String("probability")).toDouble(1.0);
+    qint64 code = failure.code, count = failure.count, delay = failure.delayUs,
+           textDelay = failure.textDelayUs, after = failure.after, times = failure.times,
+           status = failure.status, transferred = failure.transferred;
+    if (!readNumber(json, "code", code, error) || !readNumber(json, "count", count, error)
+        || !readNumber(json, "delayUs", delay, error)
+        || !readNumber(json, "textDelayUs", textDelay, error)
+        || !readNumber(json, "after", after, error) || !readNumber(json, "times", times, error)
+        || !readNumber(json, "status", status, error)
+        || !readNumber(json, "transferred", transferred, error))
+        return false;
+    failure.code = int(code);
+    failure.count = int(count);
+    failure.delayUs = delay;
+    failure.textDelayUs = textDelay;
+    failure.after = int(after);
+    failure.times = int(times);
+    failure.status = FT_STATUS(status);
+    failure.transferred = int(transferred);
+    if (failure.kind == D2xx && failure.call.isEmpty()) {
+        error = QStringLiteral("D2XX failure without \"call\"");
+        return false;
+    }
+    return true;
+}
+
+bool SimulationScenario::fromJson(
+    const QByteArray& json, SimulationScenario& scenario, QString& error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (document.isNull() || !document.isObject()) {
+        error = parseError.error != QJsonParseError::NoError
+            ? parseError.errorString()
+            : QStringLiteral("the scenario is not a JSON object");
+        return false;
+    }
+    const QJsonObject root = document.object();
+    SimulationScenario result;
+    qint64 seed = result.seed, reenumeration = result.reenumerationUs,
+           driver = result.driverVersion, library = result.libraryVersion;
+    if (!readNumber(root, "seed", seed, error)
+        || !readNumber(root, "reenumerationUs", reenumeration, error)
+        || !readNumber(root, "driverVersion", driver, error)
+        || !readNumber(root, "libraryVersion", library, error))
+        return false;
+    result.seed = quint32(seed);
+    result.reenumerationUs = reenumeration;
+    result.driverVersion = DWORD(driver);
+    result.libraryVersion = DWORD(library);
+    for (const QJsonValue& value : root.value(QLatin1String("adapters")).toArray()) {
+        SimAdapterSpec adapter;
+        if (!parseAdapter(value.toObject(), adapter, error))
+            return false;
+        result.adapters.append(adapter);
+    }
+    for (const QJsonValue& value : root.value(QLatin1String("failures")).toArray()) {
+        SimFailure failure;
+        if (!SimFailure::fromJson(value.toObject(), failure, error))
+            return false;
+        if (failure.kind != SimFailure::D2xx) {
+            error = QStringLiteral("only D2XX failures belong to the whole board");
+            return false;
+        }
+        result.d2xxFailures.append(failure);
+    }
+    scenario = result;
+    return true;
+}
+
+bool SimulationScenario::fromFile(const QString& path, SimulationScenario& scenario, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (!fromJson(file.readAll(), scenario, error)) {
+        error = QStringLiteral("%1: %2").arg(path, error);
+        return false;
+    }
+    return true;
+}
