@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+class OtpMapBase;
+struct SDeviceInfo;
+
+// Catalogue facts of one device model as the image models need them.
+struct SImageModelFacts {
+    int deviceType = 0; // 4 Belvanta, 5 Pimo, 6 other makers; 0 or 1 when unknown
+    QString model; // the model name
+    QString revision; // newest supported firmware revision
+    bool isRD51xx = false;
+    bool isRD52xx = false;
+};
+
+// What the image models need of the layers above them (device catalogue,
+// global model records, family maps, device records). The device layer
+// installs its implementation once at start-up; until then the defaults
+// below answer: no catalogue, no current model, no family maps.
+class ImageServices {
+public:
+    virtual ~ImageServices();
+
+    // Catalogue facts of a model; an unknown model gives device type 0.
+    virtual SImageModelFacts modelFacts(const QString& model) const;
+    // Text of the global device-model value.
+    virtual QString currentDeviceModel() const;
+    // Device type that the global device-model option list gives for a model
+    // (option value truncated to an integer, 0 when absent).
+    virtual int deviceTypeOfModel(const QString& model) const;
+    // Manufacturer id, model and configuration id texts of a catalogue model.
+    virtual void getMfrIds(
+        const QString& model, QString& mfrId, QString& mfrModel, QString& mfrConfigId) const;
+    // Manufacturer id + model -> device type, for entries with a configuration id.
+    virtual QMap<QString, int> fwDeviceTypeMap() const;
+    // Manufacturer id + model (+ configuration id) -> catalogue model name.
+    virtual QMap<QString, QString> fwModelMap() const;
+    // OTP map of the current global model record; null when it has none.
+    virtual const OtpMapBase* currentOtpMap() const;
+    // A new family OTP map (no parent) for device type 4 or 5; null otherwise.
+    virtual OtpMapBase* createOtpMap(int deviceType) const;
+    // Register image of a device (register address -> last known value).
+    virtual QMap<int, int> registerImage(const SDeviceInfo& info) const;
+
+    // The installed services (the defaults when none is installed).
+    static const ImageServices& instance();
+    // Installs services; the caller keeps ownership. Null restores the defaults.
+    static void install(const ImageServices* services);
+};

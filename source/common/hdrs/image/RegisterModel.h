@@ -1,0 +1,67 @@
+#pragma once
+
+#include "DMTHexCode.h"
+#include "DMTValue.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+struct SDeviceInfo;
+
+// The controller registers of one device type and firmware revision, each a
+// DMTHexCode whose address is the register address (-1: absent in this
+// revision) and whose size is the width in hexadecimal digits, grouped in
+// named blocks. The family models own the blocks and registers and declare
+// them in initialize(). Built and changed on the GUI thread only.
+class RegisterModelBase : public QObject {
+    Q_OBJECT
+public:
+    explicit RegisterModelBase(QObject* parent = nullptr);
+    ~RegisterModelBase() override;
+
+    const QString& getRevision() const { return revision; }
+    void setRevisionAndModel(const QString& revision, const QString& model);
+    QList<DMTValue*> getRegisters() const;
+    QStringList getBlockNames() const;
+    int getRegisterAddress(const QString& name) const;
+    QString getRegisterName(int address) const;
+    DMTValue* findRegister(const QString& name, bool abbreviationOnly) const;
+    void setRegisterAddress(const QString& name, int address, bool releaseOldHolder);
+    void addRegisterAlias(const QString& alias, const QString& target);
+    void createRegAddressMap();
+    QMap<int, int> getRegisterData() const;
+    static QList<QPair<DMTValue*, DMTValue*>> pairRegisters(
+        const RegisterModelBase& a, const RegisterModelBase& b);
+    // Copies the other model's register values by position. Both models must
+    // hold the same number of registers; otherwise nothing is copied and false
+    // returned.
+    bool copyValues(const RegisterModelBase& other);
+    void clearFoundFlags();
+    void printRegAddressMap() const;
+    // Loads register values from a register image (address -> value).
+    bool generateFromRegisterImage(const QMap<int, int>& registerImage);
+
+public slots:
+    // Loads register values from the device's register image.
+    virtual bool generate(const SDeviceInfo& info);
+    virtual void initialize();
+
+signals:
+    void initialized();
+    void signalSet(DMTValue* value);
+    void signalState(DMTValue* value);
+
+public slots:
+    void whenSignalSet();
+    void whenSignalState();
+
+protected:
+    QString revision;
+    QMap<QString, int> nameToAddress;
+    QList<DMTValueList*> blocks;
+    QMap<QString, QString> aliases;
+};

@@ -1,0 +1,71 @@
+#include "ImageServices.h"
+
+#include <atomic>
+
+namespace {
+const ImageServices defaultServices;
+std::atomic<const ImageServices*> installed { nullptr };
+} // namespace
+
+ImageServices::~ImageServices() = default;
+
+SImageModelFacts ImageServices::modelFacts(const QString& model) const
+{
+    SImageModelFacts facts;
+    facts.model = model;
+    return facts;
+}
+
+QString ImageServices::currentDeviceModel() const
+{
+    return QString();
+}
+
+int ImageServices::deviceTypeOfModel(const QString&) const
+{
+    return 0;
+}
+
+void ImageServices::getMfrIds(
+    const QString&, QString& mfrId, QString& mfrModel, QString& mfrConfigId) const
+{
+    mfrId.clear();
+    mfrModel.clear();
+    mfrConfigId.clear();
+}
+
+QMap<QString, int> ImageServices::fwDeviceTypeMap() const
+{
+    return {};
+}
+
+QMap<QString, QString> ImageServices::fwModelMap() const
+{
+    return {};
+}
+
+const OtpMapBase* ImageServices::currentOtpMap() const
+{
+    return nullptr;
+}
+
+OtpMapBase* ImageServices::createOtpMap(int) const
+{
+    return nullptr;
+}
+
+QMap<int, int> ImageServices::registerImage(const SDeviceInfo&) const
+{
+    return {};
+}
+
+const ImageServices& ImageServices::instance()
+{
+    const ImageServices* services = installed.load();
+    return services ? *services : defaultServices;
+}
+
+void ImageServices::install(const ImageServices* services)
+{
+    installed.store(services);
+}

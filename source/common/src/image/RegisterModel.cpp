@@ -1,0 +1,266 @@
+#include "RegisterModel.h"
+
+#include "DMTDouble.h"
+#include "Helpers.h"
+#include "ImageServices.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+// Register names match with blanks read as underscores, ignoring case.
+QString registerKey(QString name)
+{
+    return name.replace(QLatin1Char(' '), QLatin1Char('_')).toUpper();
+}
+
+} // namespace
+
+RegisterModelBase::RegisterModelBase(QObject* parent)
+    : QObject(parent), revision(QStringLiteral("uninitialized"))
+{ }
+
+RegisterModelBase::~RegisterModelBase() = default;
+
+void RegisterModelBase::setRevisionAndModel(const QString& revision, const QString& model)
+{
+    if (this->revision == revision && model.isEmpty())
+        return;
+    this->revision = revision;
+    aliases.clear();
+    nameToAddress.clear();
+    blocks.clear();
+    initialize();
+
+    for (DMTValueList* block : blocks) {
+        for (auto it = block->values.begin(); it != block->values.end();) {
+            auto* hex = qobject_cast<DMTHexCode*>(*it);
+            if (!hex) {
+                ++it;
+                continue;
+            }
+            hex->setSupported(hex->address() != -1);
+            if (hex->address() == -1)
+                it = block->values.erase(it);
+            else
+                ++it;
+        }
+    }
+    createRegAddressMap();
+    for (DMTValue* value : getRegisters()) {
+        connect(value, &DMTValue::signalSet, this, &RegisterModelBase::whenSignalSet,
+            Qt::UniqueConnection);
+        connect(value, &DMTValue::signalState, this, &RegisterModelBase::whenSignalState,
+            Qt::UniqueConnection);
+    }
+    emit initialized();
+}
+
+void RegisterModelBase::initialize() { }
+
+QList<DMTValue*> RegisterModelBase::getRegisters() const
+{
+    QList<DMTValue*> registers;
+    for (const DMTValueList* block : blocks)
+        registers.append(block->values);
+    // A value that is not a register sorts after every register; registers
+    // sharing an address keep their block order.
+    std::stable_sort(registers.begin(), registers.end(), [](DMTValue* a, DMTValue* b) {
+        auto* ha = qobject_cast<DMTHexCode*>(a);
+        auto* hb = qobject_cast<DMTHexCode*>(b);
+        if (!ha)
+            return false;
+        if (!hb)
+            return true;
+        return ha->address() < hb->address();
+    });
+    return registers;
+}
+
+QStringList RegisterModelBase::getBlockNames() const
+{
+    QStringList names;
+    for (const DMTValueList* block : blocks)
+        names.append(block->name());
+    return names;
+}
+
+int RegisterModelBase::getRegisterAddress(const QString& name) const
+{
+    const QString resolved = aliases.value(name, name);
+    return nameToAddress.value(resolved, -1);
+}
+
+QString RegisterModelBase::getRegisterName(int address) const
+{
+    for (auto it = nameToAddress.cbegin(); it != nameToAddress.cend(); ++it) {
+        if (it.value() == address)
+            return it.key();
+    }
+    return QString();
+}
+
+DMTValue* RegisterModelBase::findRegister(const QString& name, bool abbreviationOnly) const
+{
+    const QString key = registerKey(name);
+    for (DMTValue* value : getRegisters()) {
+        if (!abbreviationOnly && registerKey(value->name()) == key)
+            return value;
+        if (registerKey(value->abbrev()) == key)
+            return value;
+    }
+    return nullptr;
+}
+
+void RegisterModelBase::setRegisterAddress(const QString& name, int address, bool releaseOldHolder)
+{
+    if (nameToAddress.isEmpty())
+        createRegAddressMap();
+    if (releaseOldHolder) {
+        const QString holderName = getRegisterName(address);
+        if (auto* holder = qobject_cast<DMTHexCode*>(findRegister(holderName, false))) {
+            holder->setAddress(-1);
+            nameToAddress.insert(holderName, -1);
+        }
+    }
+    if (name.compare(QString(), Qt::CaseInsensitive) == 0)
+        return;
+    const QString resolved = aliases.value(name, name);
+    if (auto* target = qobject_cast<DMTHexCode*>(findRegister(resolved, false))) {
+        target->setAddress(address);
+        nameToAddress.insert(resolved, address);
+    }
+}
+
+void RegisterModelBase::addRegisterAlias(const QString& alias, const QString& target)
+{
+    aliases.insert(alias, target);
+}
+
+void RegisterModelBase::createRegAddressMap()
+{
+    nameToAddress.clear();
+    for (DMTValue* value : getRegisters()) {
+        auto* hex = qobject_cast<DMTHexCode*>(value);
+        if (!hex)
+            continue;
+        if (nameToAddress.contains(hex->name()))
+            qWarning().noquote() << QStringLiteral(
+                "Attempting to insert duplicate object name into "
+                "register map (register name '%1')")
+                                        .arg(hex->name());
+        nameToAddress.insert(hex->name(), hex->address());
+    }
+}
+
+QMap<int, int> RegisterModelBase::getRegisterData() const
+{
+    QMap<int, int> data;
+    for (DMTValue* value : getRegisters()) {
+        auto* hex = qobject_cast<DMTHexCode*>(value);
+        if (!hex)
+            continue;
+        // Read as unsigned 32 bits, so that values with bit 31 set survive.
+        bool ok = false;
+        const quint32 number = hex->value().trimmed().toUInt(&ok, 16);
+        data.insert(hex->address(), ok ? int(number) : 0);
+    }
+    return data;
+}
+
+QList<QPair<DMTValue*, DMTValue*>> RegisterModelBase::pairRegisters(
+    const RegisterModelBase& a, const RegisterModelBase& b)
+{
+    QList<QPair<DMTValue*, DMTValue*>> pairs;
+    const QList<DMTValue*> left = a.getRegisters();
+    if (a.revision == b.revision) {
+        const QList<DMTValue*> right = b.getRegisters();
+        if (left.size() == right.size() && !left.isEmpty()) {
+            for (int i = 0; i < left.size(); ++i)
+                pairs.append(qMakePair(left[i], right[i]));
+        }
+    }
+    if (pairs.isEmpty()) {
+        for (DMTValue* value : left) {
+            if (DMTValue* match = b.findRegister(value->abbrev(), true))
+                pairs.append(qMakePair(value, match));
+        }
+    }
+    return pairs;
+}
+
+bool RegisterModelBase::copyValues(const RegisterModelBase& other)
+{
+    const QList<DMTValue*> mine = getRegisters();
+    const QList<DMTValue*> theirs = other.getRegisters();
+    if (mine.size() != theirs.size()) {
+        qWarning().noquote() << QStringLiteral("RegisterModelBase::copyValues: %1 registers cannot "
+                                               "take the %2 registers of another model")
+                                    .arg(mine.size())
+                                    .arg(theirs.size());
+        return false;
+    }
+    for (int i = 0; i < theirs.size(); ++i) {
+        auto* target = qobject_cast<DMTDouble*>(mine[i]);
+        auto* source = qobject_cast<DMTDouble*>(theirs[i]);
+        if (target && source)
+            target->setPrecision(source->precision());
+        mine[i]->setFromString(theirs[i]->toString());
+    }
+    return true;
+}
+
+void RegisterModelBase::clearFoundFlags()
+{
+    for (DMTValue* value : getRegisters()) {
+        value->setFF(false);
+        value->setFoundAux(false);
+    }
+}
+
+void RegisterModelBase::printRegAddressMap() const
+{
+    QString text
+        = QStringLiteral("Register address map contains %1 entries\n").arg(nameToAddress.size());
+    for (auto it = nameToAddress.cbegin(); it != nameToAddress.cend(); ++it)
+        text += QStringLiteral("  %1 = %2\n")
+                    .arg(it.key().leftJustified(30, QLatin1Char(' ')),
+                        toHexString(getRegisterAddress(it.key()), 4, true));
+    qDebug().noquote() << text;
+}
+
+bool RegisterModelBase::generateFromRegisterImage(const QMap<int, int>& registerImage)
+{
+    for (DMTValue* value : getRegisters()) {
+        auto* hex = qobject_cast<DMTHexCode*>(value);
+        if (!hex)
+            continue;
+        const auto it = registerImage.constFind(hex->address());
+        if (it == registerImage.constEnd())
+            continue;
+        const QString digits = QString::number(quint32(it.value()), 16);
+        hex->setValue(digits);
+        hex->setDefaultValue(digits);
+        hex->setState(DMTValue::OK, false);
+    }
+    return true;
+}
+
+bool RegisterModelBase::generate(const SDeviceInfo& info)
+{
+    return generateFromRegisterImage(ImageServices::instance().registerImage(info));
+}
+
+void RegisterModelBase::whenSignalSet()
+{
+    if (auto* value = qobject_cast<DMTValue*>(sender()))
+        emit signalSet(value);
+}
+
+void RegisterModelBase::whenSignalState()
+{
+    if (auto* value = qobject_cast<DMTValue*>(sender()))
+        emit signalState(value);
+}
