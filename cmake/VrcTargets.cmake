@@ -11,7 +11,8 @@ target_link_libraries(vrc_qt INTERFACE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Xml 
 target_compile_definitions(vrc_qt INTERFACE
     QT_NO_CAST_FROM_BYTEARRAY
     QT_USE_QSTRINGBUILDER
-    QT_DEPRECATED_WARNINGS)
+    QT_DEPRECATED_WARNINGS
+    QT_MESSAGELOGCONTEXT)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(vrc_qt INTERFACE -Wall -Wextra -Wno-unused-parameter)
 endif()

@@ -1,7 +1,15 @@
-#include <QApplication>
+#include "MyApplication.h"
+#include "Startup.h"
+
+#include <QtGlobal>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    // Fixed hash seed, before the application object exists.
+    qputenv("QT_HASH_SEED", "0");
+
+    // Lives until the process ends.
+    myApplication = new MyApplication(argc, argv);
+
+    return runApplication(argc, argv);
 }

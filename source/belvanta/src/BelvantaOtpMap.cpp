@@ -1,0 +1,3 @@
+#include "BelvantaOtpMap.h"
+
+BelvantaOtpMap::BelvantaOtpMap(QObject* parent) : OtpMapBase(parent) { }

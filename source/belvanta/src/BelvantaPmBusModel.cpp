@@ -1,0 +1,3 @@
+#include "BelvantaPmBusModel.h"
+
+BelvantaPmBusModel::BelvantaPmBusModel(QObject* parent) : PmBusModelBase(parent) { }

@@ -1,0 +1,3 @@
+#include "BelvantaRegisterModel.h"
+
+BelvantaRegisterModel::BelvantaRegisterModel(QObject* parent) : RegisterModelBase(parent) { }

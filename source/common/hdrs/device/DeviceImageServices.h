@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ImageServices.h"
+
+// Answers the image models' questions from the device catalogue, the global
+// device model and the global model records. initializeGlobalModels()
+// installs it before the first record is built.
+class DeviceImageServices : public ImageServices {
+public:
+    SImageModelFacts modelFacts(const QString& model) const override;
+    QString currentDeviceModel() const override;
+    int deviceTypeOfModel(const QString& model) const override;
+    void getMfrIds(const QString& model, QString& mfrId, QString& mfrModel,
+        QString& mfrConfigId) const override;
+    QMap<QString, int> fwDeviceTypeMap() const override;
+    QMap<QString, QString> fwModelMap() const override;
+    const OtpMapBase* currentOtpMap() const override;
+    OtpMapBase* createOtpMap(int deviceType) const override;
+
+    // Installs the one instance (idempotent).
+    static void install();
+};

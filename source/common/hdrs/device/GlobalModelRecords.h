@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+class CommonDataModel;
+class DMTString;
+class MatlabCalculator;
+class ModelInformation;
+class OtpMapBase;
+class PmBusModelBase;
+class RegisterModelBase;
+class RomFileLayout;
+
+// The working model set of one device type. The record owns its objects.
+struct SGlobalModel {
+    QStringList* projectGroups = nullptr;
+    DMTString* revision = nullptr;
+    CommonDataModel* dataModel = nullptr;
+    OtpMapBase* otpMap = nullptr;
+    PmBusModelBase* pmBusModel = nullptr;
+    RegisterModelBase* registerModel = nullptr;
+    MatlabCalculator* matlabCalculator = nullptr;
+    RomFileLayout* romFileLayout = nullptr;
+    ModelInformation* modelInformation = nullptr;
+
+    // Rebuilds the maps, the layout and the model facts for another model at
+    // the record's revision; the data model is left alone.
+    void setModel(const QString& model);
+    // Stores the revision and rebuilds everything that depends on it.
+    void setRevision(const QString& revision);
+    // Deletes the owned objects except the layout and the model facts.
+    void release();
+};
+
+// The record of the current device model: the Pimo record or the default one.
+extern SGlobalModel* currentGlobalModel;
+
+// The record of a device type (5 Pimo, 6 other makers, any other type the
+// default record); with create set, a type 4, 5 or 6 record is filled first.
+SGlobalModel* getGlobalModel(int deviceType, bool create);
+// The records whose objects were created, in creation order.
+QList<SGlobalModel*> getGlobalModels();
+void createGlobalModel(int deviceType);
+void releaseGlobalModels();
+
+// Start-up: fills the options of the global device model from the catalogue,
+// selects the first model when none is set, switches to it and its newest
+// firmware and loads its default project when there is one.
+void initializeGlobalModels();
+
+void updateModel(QString model);
+void updateRevision(QString revision);
+void setGlobalModel(const QString& model, const QString& revision, bool onlyIfChanged);
+
+// Register address / PMBus command code of a name in the models of a device
+// type; -1 or 255 when the model lacks the name.
+int deviceRegAddress(int deviceType, QString registerName, bool warn);
+uchar devicePmBusCode(int deviceType, QString commandName, bool warn);
+
+// Reads a project file into a data model, an OTP map and the group list for a
+// device model; true on success. The project-file layer registers it at
+// start-up; without one no default project is loaded.
+using GlobalModelProjectLoader
+    = std::function<bool(const QString& fileName, CommonDataModel& dataModel, OtpMapBase& otpMap,
+        QStringList& groups, const QString& deviceModel)>;
+void setGlobalModelProjectLoader(GlobalModelProjectLoader loader);

@@ -1,0 +1,29 @@
+#pragma once
+
+class QApplication;
+class QTranslator;
+class QString;
+
+// Fills the mode flags and start-up values from the arguments (index 1 on).
+// False when the usage box was shown and the program must end.
+bool parseCommandLine(int argc, char** argv);
+
+// The rich-text usage box text.
+QString usageText();
+
+// Sets the single-instance flag from the instance counter; warns when another
+// process of the program runs.
+void checkIfSingleInstance();
+
+// Chooses the language, sets the default locale and installs the translation
+// files that load.
+void installTranslations(QTranslator* system, QTranslator* application);
+
+// Applies the built-in style sheet unless the application already has one.
+void installStyleSheet(QApplication* app);
+
+// Everything main does once the application object exists: settings, command
+// line, translations, style sheet, single-instance guard, logging, global
+// models, the batch or window branch and the shutdown block. Returns the exit
+// code.
+int runApplication(int argc, char** argv);

@@ -1,0 +1,14 @@
+#include "MatlabCalculator.h"
+
+MatlabCalculator::MatlabCalculator() = default;
+
+void MatlabCalculator::initialize(QObject* dataModel)
+{
+    m_dataModel = dataModel;
+}
+
+bool MatlabCalculator::isAnyCalculationPending(QString& busyId) const
+{
+    busyId.clear();
+    return false;
+}

@@ -1,0 +1,3 @@
+#include "PimoOtpMap.h"
+
+PimoOtpMap::PimoOtpMap(QObject* parent) : OtpMapBase(parent) { }

@@ -1,0 +1,3 @@
+#include "PimoPmBusModel.h"
+
+PimoPmBusModel::PimoPmBusModel(QObject* parent) : PmBusModelBase(parent) { }

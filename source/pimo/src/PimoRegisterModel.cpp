@@ -1,0 +1,3 @@
+#include "PimoRegisterModel.h"
+
+PimoRegisterModel::PimoRegisterModel(QObject* parent) : RegisterModelBase(parent) { }

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Ftdi_i2cInternal.h"
+#include "ManualAdapterClock.h"
+#include "Simulation.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+namespace bustest {
+
+// A generic PMBus device at 0x40 with a few commands and registers.
+inline QByteArray device40()
+{
+    return R"({ "address": "0x40",
+        "commands": {
+            "0x8B": { "type": "word", "value": "0x1234" },
+            "0x21": { "type": "word", "value": 0, "writable": true },
+            "0x98": { "type": "byte", "value": "0x22" },
+            "0x99": { "type": "block", "text": "ACME" },
+            "0x9A": { "type": "block", "bytes": "034142" },
+            "0x03": { "type": "send" },
+            "0xE0": { "type": "dword", "value": "0x89ABCDEF", "writable": true },
+            "0xE1": { "type": "qword", "value": "0x0102030405060708", "writable": true },
+            "0xE2": { "type": "block", "text": "", "writable": true },
+            "0xD0": { "type": "process", "value": "0xFFFF", "responses": { "0x0001": "0x0100" } }
+        },
+        "registers": { "0x10": "0x1234", "0x11": "0x5678", "0x90": "0xCAFEF00D", "0x94": "0x00000001" } })";
+}
+
+inline QByteArray adapter(const QString& serial, const QByteArray& version = "Tarvell-Ver-1.10.0",
+    const QByteArray& devices = device40(), const QByteArray& extra = "")
+{
+    return QStringLiteral(R"({ "serialNumber": "%1", "version": "%2", "devices": [ %3 ] %4 })")
+        .arg(serial, QString::fromLatin1(version), QString::fromLatin1(devices),
+            QString::fromLatin1(extra))
+        .toLatin1();
+}
+
+inline QByteArray scenario(const QList<QByteArray>& adapters, const QByteArray& extra = "")
+{
+    QByteArray json = R"({ "seed": 7, "adapters": [ )";
+    for (int i = 0; i < adapters.size(); ++i)
+        json += (i ? ", " : "") + adapters.at(i);
+    return json + " ] " + extra + " }";
+}
+
+inline SimFailure failure(SimFailure::Kind kind, const QString& match = QString(), int times = 1)
+{
+    SimFailure f;
+    f.kind = kind;
+    f.match = match;
+    f.times = times;
+    return f;
+}
+
+inline SimFailure raw(const QByteArray& bytes, const QString& match = QString(), int times = 1)
+{
+    SimFailure f = failure(SimFailure::Raw, match, times);
+    f.bytes = bytes;
+    return f;
+}
+
+inline SimFailure nak(int code, const QString& match = QString(), int times = 1)
+{
+    SimFailure f = failure(SimFailure::Nak, match, times);
+    f.code = code;
+    return f;
+}
+
+inline SimFailure d2xx(const QString& call, FT_STATUS status, int times = 1)
+{
+    SimFailure f = failure(SimFailure::D2xx, QString(), times);
+    f.call = call;
+    f.status = status;
+    return f;
+}
+
+// Installs a simulated board and makes the driver forget the adapters of
+// earlier fixtures; closes what is still open when it goes.
+class BusFixture {
+public:
+    explicit BusFixture(const QByteArray& json) : sim(json) { resetDriver(); }
+
+    ~BusFixture()
+    {
+        for (const QString& serial : sim.board().serialNumbers()) {
+            QString error;
+            ftdiI2cCloseDevice(serial, error);
+        }
+    }
+
+    static void resetDriver()
+    {
+        QList<QString> serials;
+        QString error;
+        ftdiI2cDisable();
+        ftdiI2cListDevices(serials, error);
+        ftdiI2cEnable();
+        ftdiI2cListDevices(serials, error);
+        setInterCommandGapUs(2500);
+    }
+
+    QString open(const QString& serial, int speedHz = 100000, bool controlPin = false,
+        bool resetOnError = false)
+    {
+        QString driverVersion, dongleVersion, error;
+        ftdiI2cOpenDevice(
+            serial, speedHz, controlPin, driverVersion, dongleVersion, error, resetOnError);
+        return error;
+    }
+
+    QList<QByteArray> lines(const QString& serial) const
+    {
+        return sim.adapter(serial)->receivedLines();
+    }
+
+    void clearLines(const QString& serial) { sim.adapter(serial)->clearReceivedLines(); }
+
+    void inject(const QString& serial, const SimFailure& f)
+    {
+        sim.adapter(serial)->injectFailure(f);
+    }
+
+    SimulationFixture sim;
+};
+
+} // namespace bustest
