@@ -167,6 +167,22 @@ private slots:
         QVERIFY(error.isEmpty());
     }
 
+    // The payload keeps the framing and level of qCompress at level 9, also
+    // when one thread encodes many records in a row.
+    void payloadIsLevelNineCompression()
+    {
+        const QStringList texts = { QString(), QStringLiteral("a"), QStringLiteral("second line"),
+            QString(100000, QLatin1Char('x')), QStringLiteral("Ω µF") };
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& text : texts) {
+                QString error;
+                const QByteArray bytes
+                    = QByteArray::fromBase64(encryptText(text, 0, error).toLatin1());
+                QCOMPARE(bytes.mid(5), qCompress(text.toUtf8(), 9));
+            }
+        }
+    }
+
     void typeFromHundredHasNoKey()
     {
         // Flag 3 asks for the keyed step, but no key exists, so the body stays plain.

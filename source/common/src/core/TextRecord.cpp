@@ -1,6 +1,9 @@
 #include "TextRecord.h"
 
 #include <QDateTime>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <atomic>
 
@@ -79,6 +82,53 @@ void removeKey(QByteArray& body, const QByteArray& key)
     }
 }
 
+// One deflate stream per thread, reset for every record: setting up the
+// level-9 state (about 256 kB) for each log line costs far more than
+// compressing the line itself.
+class Deflater {
+public:
+    Deflater() { m_ok = deflateInit(&m_stream, 9) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // qCompress framing: the uncompressed size as 4 bytes big-endian, then
+    // the zlib stream; an empty input gives the 4 zero bytes alone.
+    QByteArray compress(const QByteArray& data)
+    {
+        QByteArray out(4, '\0');
+        if (data.isEmpty())
+            return out;
+        if (!m_ok || deflateReset(&m_stream) != Z_OK)
+            return qCompress(data, 9);
+        const uLong bound = deflateBound(&m_stream, uLong(data.size()));
+        out.resize(4 + int(bound));
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        m_stream.avail_in = uInt(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data() + 4);
+        m_stream.avail_out = uInt(bound);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return qCompress(data, 9);
+        out.resize(4 + int(m_stream.total_out));
+        return out;
+    }
+
+private:
+    z_stream m_stream {};
+    bool m_ok = false;
+};
+
+QByteArray compressPayload(const QByteArray& data)
+{
+    thread_local Deflater deflater;
+    return deflater.compress(data);
+}
+
 } // namespace
 
 quint16 textRecordChecksum(const QByteArray& bytes)
@@ -116,7 +166,7 @@ QString encryptText(const QString& text, int type, QString& error)
     const quint8 flags = type <= 99 ? (FlagCompressed | FlagChecksum | FlagPlain)
                                     : (FlagCompressed | FlagChecksum);
 
-    const QByteArray payload = qCompress(text.toUtf8(), 9);
+    const QByteArray payload = compressPayload(text.toUtf8());
     const quint16 crc = textRecordChecksum(payload);
 
     QByteArray body;
