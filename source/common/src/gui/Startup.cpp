@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "MatlabManager.h"
 #include "Settings.h"
+#include "Simulation.h"
 #include "ThreadManager.h"
 
 #include <QApplication>
@@ -89,6 +90,17 @@ void chooseFamily()
             return;
         }
     }
+}
+
+// Adapters come from the simulator when VRCX_SIMULATION names a scenario file.
+static void installSimulation()
+{
+    QString error;
+    if (installSimulationFromEnvironment(&error))
+        qDebug().noquote() << "Simulated adapters from scenario"
+                           << qEnvironmentVariable("VRCX_SIMULATION");
+    else if (!error.isEmpty())
+        qWarning().noquote() << "Simulation not started:" << error;
 }
 
 int runWindowBranch()
@@ -287,6 +299,7 @@ int runApplication(int argc, char** argv)
             InstanceCounter::increment();
             Logger::instance()->startLogging();
             Logger::logStartup();
+            installSimulation();
             initializeGlobalModels();
             exitCode = ModeFlags::batch ? runBatchBranch() : runWindowBranch();
             Logger::logShutdown(exitCode);
