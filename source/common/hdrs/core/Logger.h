@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QtGlobal>
 
+#include <functional>
+
 // The origin of one log message, carried through queued signals.
 struct SMessageLogContext {
     QString category;
@@ -68,6 +70,10 @@ public:
     // Start-up and shutdown blocks (critical messages, line by line).
     static void logStartup();
     static void logShutdown(int exitCode);
+    // The adapter's commands-used block; the project layer registers the
+    // writer at start-up, until then nothing is written.
+    static void logCommandsUsed();
+    static void setCommandsUsedDump(std::function<void()> dump);
 
     // The number of archives kept for a -logCount value: 10 for 0 or less,
     // at most maxArchiveCount.

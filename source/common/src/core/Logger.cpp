@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QRecursiveMutex>
+#include <QSaveFile>
 #include <QSettings>
 
 #include <atomic>
@@ -279,40 +280,61 @@ bool Logger::decryptLogFile(const QString& fileName, QString& error)
     const QString outputName = fileName + QStringLiteral(".txt");
     error.clear();
 
+    // The output is touched only once the input proved readable, and written
+    // through a temporary file: a failed run leaves an existing output alone.
     QFile input(fileName);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
         error = tr("Failed to open %1 for decryption (reading)").arg(fileName);
-
-    QFile output(outputName);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        error = tr("Failed to open %1 for decryption (writing)").arg(outputName);
-
-    if (error.isEmpty()) {
-        QTextStream in(&input);
-        QTextStream out(&output);
-        out.setCodec("UTF-8");
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            QString decodeError;
-            const QString text = decryptText(line, 0, decodeError);
-            if (!decodeError.isEmpty()) {
-                error = tr("Unable to decrypt text in filename '%1'.\nIt may already be "
-                           "unencrypted.")
-                            .arg(QFileInfo(fileName).fileName());
-                break;
-            }
-            out << text << '\n';
-        }
-        out.flush();
+        return false;
     }
 
-    if (input.isOpen())
-        input.close();
-    if (output.isOpen())
-        output.close();
+    QSaveFile output(outputName);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        error = tr("Failed to open %1 for decryption (writing)").arg(outputName);
+        return false;
+    }
+
+    QTextStream in(&input);
+    QTextStream out(&output);
+    out.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        QString decodeError;
+        const QString text = decryptText(line, 0, decodeError);
+        if (!decodeError.isEmpty()) {
+            error = tr("Unable to decrypt text in filename '%1'.\nIt may already be "
+                       "unencrypted.")
+                        .arg(QFileInfo(fileName).fileName());
+            break;
+        }
+        out << text << '\n';
+    }
+    out.flush();
+    if (error.isEmpty() && (out.status() != QTextStream::Ok || !output.commit()))
+        error = tr("Failed to open %1 for decryption (writing)").arg(outputName);
     if (!error.isEmpty())
-        removeFile(output);
+        output.cancelWriting();
     return error.isEmpty();
+}
+
+namespace {
+std::function<void()>& commandsUsedDump()
+{
+    static std::function<void()> dump;
+    return dump;
+}
+} // namespace
+
+void Logger::setCommandsUsedDump(std::function<void()> dump)
+{
+    commandsUsedDump() = std::move(dump);
+}
+
+void Logger::logCommandsUsed()
+{
+    const std::function<void()> dump = commandsUsedDump();
+    if (dump)
+        dump();
 }
 
 void Logger::logStartup()

@@ -8,6 +8,8 @@
 #include "MainWindow.h"
 #include "MatlabManager.h"
 #include "Settings.h"
+#include "ConfigFile.h"
+#include "LogDumps.h"
 #include "Simulation.h"
 #include "ThreadManager.h"
 
@@ -90,6 +92,13 @@ void chooseFamily()
             return;
         }
     }
+}
+
+static bool loadProjectFile(const QString& fileName, CommonDataModel& model, OtpMapBase& otpMap,
+    QStringList& groups, const QString& deviceModel)
+{
+    ConfigFile file;
+    return file.load(fileName, model, otpMap, groups, deviceModel);
 }
 
 // Adapters come from the simulator when VRCX_SIMULATION names a scenario file.
@@ -298,6 +307,8 @@ int runApplication(int argc, char** argv)
         } else {
             InstanceCounter::increment();
             Logger::instance()->startLogging();
+            LogDumps::registerWithLogger();
+            setGlobalModelProjectLoader(loadProjectFile);
             Logger::logStartup();
             installSimulation();
             initializeGlobalModels();

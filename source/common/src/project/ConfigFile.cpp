@@ -1,0 +1,587 @@
+#include "ConfigFile.h"
+
+#include "BusyState.h"
+#include "CommonDataModel.h"
+#include "DMTBoolean.h"
+#include "DMTDouble.h"
+#include "DMTErrorString.h"
+#include "DMTHexCode.h"
+#include "DMTString.h"
+#include "Globals.h"
+#include "OtpMap.h"
+#include "ProjectXmlWriter.h"
+#include "Settings.h"
+#include "TextRecord.h"
+#include "VendorManager.h"
+
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QObject>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+const QString guiVersionText = QStringLiteral("1.2.0 (Build 2337,5)");
+const QString dataModelTag = QStringLiteral("DATA_MODEL");
+const QString otpParamsTag = QStringLiteral("ALL_OTP_PARAMS");
+
+// "yes" and "no" (any case) as "1" and "0"; other texts unchanged.
+QString yesNoAsDigit(const QString& text)
+{
+    if (text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("1");
+    if (text.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("0");
+    return text;
+}
+
+// A parameter name as the model's find() compares it: letter case ignored,
+// a blank and "_" alike.
+QString lookupKey(QString name)
+{
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name.toCaseFolded();
+}
+
+// Keeps the whole calling sequence busy, whatever way it leaves.
+struct BusyScope {
+    BusyScope() { setApplicationBusy(true); }
+    ~BusyScope() { setApplicationBusy(false); }
+};
+
+} // namespace
+
+const char* const ConfigFile::rootTag = "HKW-VRC-1921";
+
+ConfigFile::ConfigFile()
+    : m_fileName(QLatin1String(""))
+    , m_fileVersion(QLatin1String(""))
+    , m_fwVersion(QLatin1String(""))
+    , m_guiVersion(QLatin1String(""))
+    , m_deviceModel(QLatin1String(""))
+    , m_errorString(QLatin1String(""))
+{ }
+
+ConfigFile::~ConfigFile() = default;
+
+bool ConfigFile::isEncodedProjectText(const QString& text)
+{
+    return !text.contains(QLatin1String(rootTag), Qt::CaseInsensitive);
+}
+
+void ConfigFile::prepareWrite(QDomDocument& document, QDomElement& root, const QString& tag,
+    CommonDataModel& model, OtpMapBase& otpMap, QStringList& groups, const QString& fwVersion)
+{
+    m_errorString.clear();
+    root = document.createElement(tag);
+    document.appendChild(root);
+    m_fileVersion = QStringLiteral("1.0");
+    m_fwVersion = fwVersion;
+    m_guiVersion = guiVersionText;
+    m_deviceModel = globalDeviceModel.toString();
+    m_loading = false;
+    m_groups = &groups;
+    m_model = &model;
+    m_otpMap = &otpMap;
+    m_document = &document;
+    walkDocument(root);
+    m_document = nullptr;
+}
+
+bool ConfigFile::save(QString fileName, CommonDataModel& model, OtpMapBase& otpMap,
+    QStringList& groups, QString fwVersion)
+{
+    m_fileName = fileName;
+    QDomDocument document;
+    QDomElement root;
+    prepareWrite(document, root, QLatin1String(rootTag), model, otpMap, groups, fwVersion);
+    const QString text = projectXmlText(document);
+    qDebug().noquote()
+        << QStringLiteral("Dumping raw project file %1 on save:\n%2").arg(fileName, text);
+
+    // Written beside the old file and renamed over it only when complete: a
+    // failed write keeps both the old file and the model's edited marks.
+    if (!writeTextFile(fileName, text, QObject::tr("Failed to open %1 for writing")))
+        return false;
+
+    model.stopHistory();
+    model.resetDefaults();
+    model.startHistory();
+    return true;
+}
+
+QString ConfigFile::generateXml(const QString& rootTag, CommonDataModel& model, OtpMapBase& otpMap,
+    QStringList& groups, QString fwVersion)
+{
+    QDomDocument document;
+    QDomElement root;
+    prepareWrite(document, root, rootTag, model, otpMap, groups, fwVersion);
+    return projectXmlText(document);
+}
+
+bool ConfigFile::writeTextFile(
+    const QString& fileName, const QString& text, const QString& openError)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        m_errorString = openError.arg(fileName);
+        return false;
+    }
+    QTextStream out(&file);
+    out << text;
+    out.flush();
+    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        m_errorString = QObject::tr("Failed to write %1: %2").arg(fileName, file.errorString());
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit()) {
+        m_errorString = QObject::tr("Failed to write %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ConfigFile::readProjectText(const QString& fileName, QString& text, const QString& openError)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_errorString = openError.arg(fileName);
+        return false;
+    }
+    QTextStream in(&file);
+    text = in.readAll();
+    file.close();
+    if (isEncodedProjectText(text)) {
+        QString error;
+        text = decryptText(text, 1, error);
+        if (!error.isEmpty()) {
+            // A damaged record is refused, not parsed.
+            m_errorString = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpMap,
+    QStringList& groups, QString deviceModel)
+{
+    BusyScope busy;
+    loadAliases();
+    m_errorString.clear();
+
+    QString text;
+    if (!readProjectText(fileName, text, QObject::tr("Failed to open %1 for reading")))
+        return false;
+    qDebug().noquote()
+        << QStringLiteral("Dumping raw project file %1 on load:\n%2").arg(fileName, text);
+
+    QDomDocument document;
+    QString parseError;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, false, &parseError, &line, &column)) {
+        m_errorString = QObject::tr("Failed to parse %1 at line %2 column %3, reason %4")
+                            .arg(fileName)
+                            .arg(line)
+                            .arg(column)
+                            .arg(parseError);
+        return false;
+    }
+    QDomElement root = document.documentElement();
+    if (root.tagName().compare(QLatin1String(rootTag), Qt::CaseInsensitive) != 0) {
+        m_errorString
+            = QObject::tr("File %1 is not a power configuration file (unknown root element)")
+                  .arg(fileName);
+        return false;
+    }
+    const QString fileModel = root.attribute(QStringLiteral("deviceModel"));
+    const QString shortName = QFileInfo(fileName).fileName();
+    if (!VendorManager::getModelMap().contains(fileModel)) {
+        m_errorString = QObject::tr("File '%1' is for device model %2.\n\nIt is not supported by "
+                                    "this application.")
+                            .arg(shortName, fileModel);
+        return false;
+    }
+    if (!VendorManager::isModelMatch(deviceModel, fileModel, false)) {
+        m_errorString
+            = QObject::tr("File '%1' is intended for a %2 device model.\n\nYour device model is "
+                          "%3.\n\nPlease use 'New->Project' if you wish to change the device "
+                          "model.")
+                  .arg(shortName, fileModel, deviceModel);
+        return false;
+    }
+
+    m_fileName = fileName;
+    m_loading = true;
+    m_groups = &groups;
+    m_model = &model;
+    m_otpMap = &otpMap;
+    QElapsedTimer timer;
+    timer.start();
+
+    model.startBulkOperation();
+    model.stopHistory();
+    model.reinitialize();
+    otpMap.unsetValues();
+    walkDocument(root);
+    model.startHistory();
+    const qint64 walkSeconds = timer.elapsed() / 1000;
+    model.endBulkOperation();
+    const qint64 totalSeconds = timer.elapsed() / 1000;
+    m_loading = false;
+
+    const QString timing = QStringLiteral("ConfigFile::load of %1 was %2. (Seconds: walk=%3, "
+                                          "total=%4)");
+    if (totalSeconds > 5)
+        qWarning().noquote()
+            << timing.arg(fileName, QStringLiteral("slow")).arg(walkSeconds).arg(totalSeconds);
+    else
+        qInfo().noquote()
+            << timing.arg(fileName, QStringLiteral("fine")).arg(walkSeconds).arg(totalSeconds);
+    return true;
+}
+
+void ConfigFile::loadAliases()
+{
+    m_aliases.clear();
+    for (int i = 0; i <= 4; ++i) {
+        const QString ccm = QStringLiteral("C%1CcmReg%2").arg(i);
+        const QString trz = QStringLiteral("C%1TrzReg%2").arg(i);
+        m_aliases.insert(ccm.arg(QLatin1String("TD1")), ccm.arg(QLatin1String("TD")));
+        m_aliases.insert(ccm.arg(QLatin1String("TD1_2")), ccm.arg(QLatin1String("TD_2")));
+        m_aliases.insert(trz.arg(QLatin1String("TD1")), trz.arg(QLatin1String("TD")));
+        m_aliases.insert(trz.arg(QLatin1String("TD1_2")), trz.arg(QLatin1String("TD_2")));
+    }
+    m_aliases.insert(QStringLiteral("ExtTempOff0"), QStringLiteral("ExtTempOff"));
+
+    if (ModeFlags::debug) {
+        QString text = QStringLiteral("ConfigFile contains the following aliases (#compensators "
+                                      "%1):\n")
+                           .arg(CommonDataModel::compensatorCount());
+        const QStringList keys = m_aliases.uniqueKeys();
+        for (const QString& key : keys)
+            text += QStringLiteral("  %1 -> %2\n")
+                        .arg(key, -25)
+                        .arg(m_aliases.values(key).join(QLatin1String(" | ")));
+        qDebug().noquote() << text;
+    }
+}
+
+QStringList ConfigFile::aliasNames(const QString& name) const
+{
+    QString current = name;
+    for (;;) {
+        QString newer;
+        for (auto it = m_aliases.constBegin(); it != m_aliases.constEnd(); ++it) {
+            if (it.value() == current) {
+                newer = it.key();
+                break;
+            }
+        }
+        if (newer.isNull())
+            break;
+        current = newer;
+    }
+    QStringList result { current };
+    while (m_aliases.contains(current)) {
+        current = m_aliases.value(current);
+        result.append(current);
+    }
+    return result;
+}
+
+void ConfigFile::att1921_ParamValue_Upgrade_(OtpValue& value)
+{
+    if (m_fwVersion.left(4) == QLatin1String("RevB")
+        && value.name() == QLatin1String("MFR_HKADC_ACQDLY_FAST") && value.value() == 3) {
+        qDebug().noquote() << QStringLiteral("ConfigFile: Upgrading %1 value from %2 to %3")
+                                  .arg(value.name())
+                                  .arg(3)
+                                  .arg(15);
+        value.setValue(15);
+    }
+}
+
+void ConfigFile::walkDocument(QDomElement& root)
+{
+    if (root.tagName().compare(QLatin1String(rootTag), Qt::CaseInsensitive) != 0)
+        return;
+    walkRootAttributes(root);
+    const QStringList sections = m_loading ? QStringList { otpParamsTag, dataModelTag }
+                                           : QStringList { dataModelTag, otpParamsTag };
+    for (const QString& name : sections) {
+        QDomElement section
+            = m_loading ? root.namedItem(name).toElement() : m_document->createElement(name);
+        if (section.tagName().compare(otpParamsTag, Qt::CaseInsensitive) == 0)
+            walkOtpParams(section);
+        else if (section.tagName().compare(dataModelTag, Qt::CaseInsensitive) == 0)
+            walkDataModel(section);
+        if (!m_loading)
+            root.appendChild(section);
+    }
+}
+
+void ConfigFile::walkRootAttributes(QDomElement& root)
+{
+    if (m_loading) {
+        m_fileVersion = root.attribute(QStringLiteral("fileVersion"));
+        m_fwVersion = root.attribute(QStringLiteral("fwVersion"));
+        m_guiVersion = root.attribute(QStringLiteral("guiVersion"));
+        m_deviceModel = root.attribute(QStringLiteral("deviceModel"));
+        const QString group = root.attribute(QStringLiteral("group")).trimmed();
+        *m_groups = group.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return;
+    }
+    if (!m_fileVersion.isEmpty())
+        root.setAttribute(QStringLiteral("fileVersion"), m_fileVersion);
+    if (!m_fwVersion.isEmpty())
+        root.setAttribute(QStringLiteral("fwVersion"), m_fwVersion);
+    if (!m_guiVersion.isEmpty())
+        root.setAttribute(QStringLiteral("guiVersion"), m_guiVersion);
+    if (!m_deviceModel.isEmpty())
+        root.setAttribute(QStringLiteral("deviceModel"), m_deviceModel);
+    if (!m_groups->isEmpty())
+        root.setAttribute(QStringLiteral("group"), m_groups->join(QLatin1Char(',')));
+}
+
+void ConfigFile::walkDataModel(QDomNode& section)
+{
+    if (m_loading) {
+        // The model's abbreviations as find(name, true) compares them, first
+        // one wins; one table per section instead of a search per element.
+        QHash<QString, DMTValue*> byAbbrev;
+        const QList<DMTValue*> all = m_model->values(true, true);
+        byAbbrev.reserve(all.size());
+        for (DMTValue* value : all) {
+            const QString key = lookupKey(value->abbrev());
+            if (!byAbbrev.contains(key))
+                byAbbrev.insert(key, value);
+        }
+        for (QDomNode node = section.firstChild(); node.isElement(); node = node.nextSibling()) {
+            const QStringList names = aliasNames(node.nodeName());
+            for (const QString& name : names) {
+                if (DMTValue* value = byAbbrev.value(lookupKey(name), nullptr)) {
+                    walkValue(node, value);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    const bool includeAll = m_fileName.contains(QLatin1String(".dump"), Qt::CaseInsensitive);
+    const QList<DMTValue*> values = m_model->values(true, includeAll);
+    for (DMTValue* value : values) {
+        QDomElement element
+            = m_document->createElement(QString::fromLatin1(value->abbrev().toLatin1()));
+        walkValue(element, value);
+        section.appendChild(element);
+    }
+}
+
+void ConfigFile::walkValue(QDomNode& node, DMTValue* value)
+{
+    QDomElement element = node.toElement();
+    const QString attribute = QStringLiteral("value");
+    auto* text = dynamic_cast<DMTString*>(value);
+    auto* hex = dynamic_cast<DMTHexCode*>(value);
+    auto* boolean = dynamic_cast<DMTBoolean*>(value);
+    auto* number = dynamic_cast<DMTDouble*>(value);
+
+    if (!m_loading) {
+        QString out;
+        if (text || hex)
+            out = value->toString();
+        else if (boolean)
+            out = boolean->value() ? QStringLiteral("yes") : QStringLiteral("no");
+        else if (number)
+            out = number->format(
+                true, number->precision() > 0 ? number->precision() + 2 : number->precision());
+        element.setAttribute(attribute, out);
+        return;
+    }
+
+    const bool present = element.hasAttribute(attribute);
+    const QString t = element.attribute(attribute);
+    if (text) {
+        text->setFound(present ? t : text->defaultValue());
+    } else if (hex) {
+        hex->setFound(present ? yesNoAsDigit(t) : hex->defaultValue());
+    } else if (boolean) {
+        boolean->setFound(
+            present ? yesNoAsDigit(t) == QLatin1String("1") : boolean->defaultValue());
+    } else if (number) {
+        if (!present) {
+            number->setFound(number->defaultValue());
+            return;
+        }
+        bool ok = false;
+        const double x = QLocale::c().toDouble(yesNoAsDigit(t), &ok);
+        if (!ok) {
+            // Keeps the value it has (its default after the re-initialisation).
+            qWarning().noquote() << QStringLiteral(
+                "ConfigFile: %1 has the value '%2', which is not a number; "
+                "the default is kept")
+                                        .arg(value->abbrev(), t);
+            return;
+        }
+        number->setFound(x);
+    }
+}
+
+void ConfigFile::walkOtpParams(QDomNode& section)
+{
+    if (m_loading) {
+        for (QDomNode node = section.firstChild(); node.isElement(); node = node.nextSibling()) {
+            const QString description
+                = node.toElement().attribute(QStringLiteral("description")).trimmed();
+            const QStringList names = aliasNames(description);
+            for (const QString& name : names) {
+                if (OtpValue* value = m_otpMap->findValue(name)) {
+                    walkOtpValue(node, *value);
+                    break;
+                }
+            }
+        }
+        m_otpMap->interpret(*m_model, m_fwVersion, m_deviceModel, InterpretProjectFile);
+        return;
+    }
+    m_otpMap->generate(*m_model, m_fwVersion, false);
+    int n = 0;
+    const QMap<int, OtpValue*>& values = m_otpMap->values();
+    for (OtpValue* value : values) {
+        ++n;
+        QDomElement element
+            = m_document->createElement(QStringLiteral("PARAM%1").arg(n, 3, 10, QLatin1Char('0')));
+        walkOtpValue(element, *value);
+        section.appendChild(element);
+    }
+}
+
+void ConfigFile::walkOtpValue(QDomNode& node, OtpValue& value)
+{
+    QDomElement element = node.toElement();
+    if (!m_loading) {
+        QString description = value.name().leftJustified(30, QLatin1Char(' '), true);
+        description.remove(QLatin1Char('<'));
+        description.remove(QLatin1Char('>'));
+        element.setAttribute(QStringLiteral("description"), description);
+        element.setAttribute(QStringLiteral("value"),
+            value.isSet() ? QStringLiteral("0x%1").arg(
+                quint32(value.value()), value.bits() / 4, 16, QLatin1Char('0'))
+                          : QString());
+        if (!value.isSet())
+            element.setAttribute(QStringLiteral("invalid"), QStringLiteral("yes"));
+        return;
+    }
+
+    // A value written as unset stays unset; it must not reach a device as 0.
+    if (element.attribute(QStringLiteral("invalid"))
+            .compare(QLatin1String("yes"), Qt::CaseInsensitive)
+        == 0)
+        return;
+    const QString text = element.attribute(QStringLiteral("value"));
+    bool ok = false;
+    const quint32 number = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+        ? text.mid(2).toUInt(&ok, 16)
+        : text.toUInt(&ok, 10);
+    if (!ok) {
+        qWarning().noquote() << QStringLiteral(
+            "ConfigFile: OTP value %1 has the value '%2', which is not a "
+            "number; it is left unset")
+                                    .arg(value.name(), text);
+        return;
+    }
+    value.setValue(int(number));
+    att1921_ParamValue_Upgrade_(value);
+}
+
+bool ConfigFile::copyFile(const QString& fileName, bool encrypt)
+{
+    const QString outputName = fileName
+        + (encrypt ? QStringLiteral("_encrypted.xml") : QStringLiteral("_decrypted.xml"));
+    m_errorString.clear();
+    QFile input(fileName);
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_errorString = encrypt
+            ? QObject::tr("Failed to open %1 for encryption (reading)").arg(fileName)
+            : QObject::tr("Failed to open %1 for decryption (reading)").arg(fileName);
+        return false;
+    }
+    QTextStream in(&input);
+    QString text = in.readAll();
+    input.close();
+
+    QString error;
+    if (encrypt) {
+        if (!isEncodedProjectText(text))
+            text = encryptText(text, 1, error);
+    } else if (isEncodedProjectText(text)) {
+        text = decryptText(text, 1, error);
+        if (!error.isEmpty()) {
+            m_errorString = error;
+            return false;
+        }
+    }
+    // The output is only touched once the input proved good.
+    return writeTextFile(outputName, text,
+        encrypt ? QObject::tr("Failed to open %1 for encryption (writing)")
+                : QObject::tr("Failed to open %1 for decryption (writing)"));
+}
+
+bool ConfigFile::decryptFile(const QString& fileName)
+{
+    return copyFile(fileName, false);
+}
+
+bool ConfigFile::encryptFile(const QString& fileName)
+{
+    return copyFile(fileName, true);
+}
+
+bool ConfigFile::reformatFile(const QString& fileName, QStringList& groups)
+{
+    m_errorString.clear();
+    QString text;
+    if (!readProjectText(
+            fileName, text, QObject::tr("Failed to open %1 for reformatting (reading)")))
+        return false;
+
+    QDomDocument document;
+    QString parseError;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, false, &parseError, &line, &column)) {
+        m_errorString = QObject::tr("Failed to parse %1 at line %2 column %3, reason %4")
+                            .arg(fileName)
+                            .arg(line)
+                            .arg(column)
+                            .arg(parseError);
+        return false;
+    }
+
+    // A read-only file stays protected: it is reported, not rewritten.
+    const QString writeError = QObject::tr("Failed to open %1 for reformatting (writing)");
+    const QFileInfo info(fileName);
+    if (!(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable()) {
+        m_errorString = writeError.arg(fileName);
+        return false;
+    }
+    if (!writeTextFile(fileName, projectXmlText(document), writeError))
+        return false;
+
+    m_loading = true;
+    m_groups = &groups;
+    QDomElement root = document.documentElement();
+    if (root.tagName().compare(QLatin1String(rootTag), Qt::CaseInsensitive) == 0)
+        walkRootAttributes(root);
+    m_loading = false;
+    return true;
+}

@@ -1,0 +1,568 @@
+#include "TestEnvironment.h"
+
+#include "ConfigFile.h"
+#include "GlobalModelRecords.h"
+#include "Globals.h"
+#include "LogCapture.h"
+#include "ProjectFixtures.h"
+#include "Settings.h"
+#include "TextRecord.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+// Project files: the written format, round trips, the checks of loading,
+// aliases and the value upgrade, and the encoded, decoded and reformatted
+// copies.
+class TestConfigFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void exactFormat();
+    void dumpNameWritesEveryValue();
+    void roundTrip();
+    void roundTripFullPimoModel_data();
+    void roundTripFullPimoModel();
+    void aliasesAndUpgrade_data();
+    void aliasesAndUpgrade();
+    void refusedFiles_data();
+    void refusedFiles();
+    void readingRules();
+    void numberThatDoesNotParseKeepsDefault();
+    void failedSaveKeepsFileAndEdits();
+    void damagedEncodedProjectRefused();
+    void copies();
+    void failedCopyKeepsExistingOutput();
+    void reformat();
+    void reformatKeepsReadOnlyFile();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString saveFixture(const QString& name, QStringList groups = {});
+    static QString readAll(const QString& fileName);
+    static void writeAll(const QString& fileName, const QByteArray& bytes);
+
+    QTemporaryDir m_tmp;
+    QDir m_dir;
+    std::unique_ptr<FixtureModel> m_model;
+    std::unique_ptr<FixtureOtpMap> m_map;
+};
+
+namespace {
+const QString pimoModel = QStringLiteral("RD5401P01");
+const QString header = QStringLiteral(
+    "<HKW-VRC-1921 deviceModel=\"RD5401P01\" fileVersion=\"1.0\" fwVersion=\"RevA 01.02.70\" "
+    "");
+} // namespace
+
+void TestConfigFile::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    m_dir = QDir(m_tmp.path());
+}
+
+void TestConfigFile::init()
+{
+    ModeFlags::debug = false;
+    globalDeviceModel.setValue(pimoModel);
+    m_model = std::make_unique<FixtureModel>();
+    m_model->setup(QStringLiteral("fixture"));
+    m_map = std::make_unique<FixtureOtpMap>();
+    m_map->initialize();
+}
+
+QString TestConfigFile::saveFixture(const QString& name, QStringList groups)
+{
+    ConfigFile config;
+    const bool saved
+        = config.save(path(name), *m_model, *m_map, groups, QStringLiteral("RevA 01.02.70"));
+    return saved ? path(name) : QString();
+}
+
+QString TestConfigFile::readAll(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("<unreadable>");
+    return QString::fromUtf8(file.readAll());
+}
+
+void TestConfigFile::writeAll(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void TestConfigFile::exactFormat()
+{
+    m_model->enable.setValue(true);
+    m_model->exact.setValue(2.12345);
+    m_model->whole.setValue(12);
+    m_model->text.setValue(QStringLiteral("a \"b\" & <c>"));
+    m_map->acqDelay.setValue(15);
+    m_map->wide.setValue(int(0x80000001u));
+    m_map->longName.setValue(0x12345); // more digits than the width: never cut
+
+    const QString file = saveFixture(QStringLiteral("format.app"), { "A", "B" });
+    QVERIFY(!file.isEmpty());
+    const QString expected = header
+        + QStringLiteral(
+            "group=\"A,B\" guiVersion=\"1.2.0 (Build 2337,5)\">\n"
+            " <DATA_MODEL>\n"
+            "  <VInFfEnable value=\"yes\"/>\n"
+            "  <OtherFlag value=\"yes\"/>\n"
+            "  <Exact value=\"2.12345\"/>\n"
+            "  <SwitchFreq value=\"12\"/>\n"
+            "  <C2CcmRegTD1 value=\"7\"/>\n"
+            "  <Code value=\"%1\"/>\n"
+            "  <Note value=\"a &quot;b&quot; &amp; &lt;c>\"/>\n"
+            " </DATA_MODEL>\n"
+            " <ALL_OTP_PARAMS>\n"
+            "  <PARAM001 description=\"MFR_HKADC_ACQDLY_FAST         \" value=\"0x000f\"/>\n"
+            "  <PARAM002 description=\"WIDE_VALUE                    \" value=\"0x80000001\"/>\n"
+            "  <PARAM003 description=\"NEVER_SET                     \" invalid=\"yes\" "
+            "value=\"\"/>\n"
+            "  <PARAM004 description=\"A_NAME_OF_THIRTY_ONE_CHARACTER\" value=\"0x12345\"/>\n"
+            " </ALL_OTP_PARAMS>\n"
+            "</HKW-VRC-1921>\n")
+              .arg(m_model->code.toString());
+    QCOMPARE(readAll(file), expected);
+    QVERIFY(m_model->code.toString().startsWith("0x"));
+
+    // Same content, same text; generateXml gives the text of save.
+    ConfigFile config;
+    QStringList groups { "A", "B" };
+    QCOMPARE(config.generateXml(
+                 "HKW-VRC-1921", *m_model, *m_map, groups, QStringLiteral("RevA 01.02.70")),
+        expected);
+    QCOMPARE(config.fileName(), QString(""));
+    QCOMPARE(config.generateXml("OTHER", *m_model, *m_map, groups, "RevA"), QString("<OTHER/>\n"));
+
+    // Every text above went through the parser too.
+    QDomDocument document;
+    QVERIFY(document.setContent(expected));
+    // Below the root (one attribute per element) the text is QDom's own.
+    const auto dataModelPart
+        = [](const QString& text) { return text.section('\n', 1).section("<ALL_OTP", 0, 0); };
+    QCOMPARE(dataModelPart(document.toString(1)), dataModelPart(expected));
+    QCOMPARE(document.documentElement()
+                 .firstChildElement("DATA_MODEL")
+                 .lastChildElement()
+                 .attribute("value"),
+        QString("a \"b\" & <c>"));
+}
+
+void TestConfigFile::dumpNameWritesEveryValue()
+{
+    QVERIFY(!readAll(saveFixture("plain.app")).contains("FwHidden"));
+    QVERIFY(readAll(saveFixture("state.DUMP.app")).contains("<FwHidden value=\"3\"/>"));
+}
+
+void TestConfigFile::roundTrip()
+{
+    m_model->enable.setValue(true);
+    m_model->other.setValue(false);
+    m_model->exact.setValue(2.12345);
+    m_model->td1.setValue(9);
+    m_model->code.setValue(QStringLiteral("0xAB"));
+    m_model->text.setValue(QStringLiteral("text, with \"quotes\"\nand a line"));
+    m_map->acqDelay.setValue(15);
+    m_map->wide.setValue(-2);
+    QVERIFY(m_model->isWriteRequired());
+    const QString file = saveFixture("round.app", { "g1", "g 2" });
+    QVERIFY(!file.isEmpty());
+    QVERIFY(!m_model->isWriteRequired()); // saved values are the baseline
+
+    FixtureModel loaded;
+    loaded.setup("fixture");
+    FixtureOtpMap loadedMap;
+    loadedMap.initialize();
+    loadedMap.never.setValue(5); // unset in the file: must end unset
+    QStringList groups;
+    ConfigFile config;
+    QVERIFY2(config.load(file, loaded, loadedMap, groups, pimoModel.toLower()),
+        qPrintable(config.errorString()));
+    QCOMPARE(config.fileName(), file);
+    QCOMPARE(config.fwVersion(), QString("RevA 01.02.70"));
+    QCOMPARE(config.guiVersion(), QString("1.2.0 (Build 2337,5)"));
+    QCOMPARE(groups, QStringList({ "g1", "g 2" }));
+    const QList<DMTValue*> expected = m_model->values(true, true);
+    const QList<DMTValue*> actual = loaded.values(true, true);
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(actual[i]->toString(), expected[i]->toString());
+    QVERIFY(!loaded.isWriteRequired());
+    QCOMPARE(loadedMap.acqDelay.value(), 15);
+    QCOMPARE(loadedMap.wide.value(), -2);
+    QVERIFY(loadedMap.acqDelay.isSet());
+    QVERIFY(!loadedMap.never.isSet());
+    QVERIFY(!loadedMap.longName.isSet());
+}
+
+void TestConfigFile::roundTripFullPimoModel_data()
+{
+    QTest::addColumn<bool>("encoded");
+    QTest::newRow("plain") << false;
+    QTest::newRow("encoded") << true;
+}
+
+void TestConfigFile::roundTripFullPimoModel()
+{
+    QFETCH(bool, encoded);
+    SGlobalModel* pimo = getGlobalModel(5, true);
+    QVERIFY(pimo && pimo->dataModel && pimo->otpMap);
+    CommonDataModel& model = *pimo->dataModel;
+    const QList<DMTValue*> written = model.values(true, false);
+    QVERIFY(written.size() > 100);
+    // Change some values of every kind.
+    int changed = 0;
+    for (DMTValue* value : written) {
+        if (auto* b = qobject_cast<DMTBoolean*>(value); b && changed < 40) {
+            b->setValue(!b->value());
+            ++changed;
+        }
+    }
+    // A first save and load settles what the rules derive from the changes.
+    QString file = path(encoded ? "pimo_src.app" : "pimo.app");
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY(config.save(file, model, *pimo->otpMap, groups, "RevA 01.02.70"));
+    QVERIFY(config.load(file, model, *pimo->otpMap, groups, pimoModel));
+    QVERIFY(config.save(file, model, *pimo->otpMap, groups, "RevA 01.02.70"));
+    if (encoded) {
+        QVERIFY(config.encryptFile(file));
+        file += "_encrypted.xml";
+        QCOMPARE(readAll(file).count('\n'), 0);
+    }
+
+    QStringList texts;
+    for (DMTValue* value : written)
+        texts << value->toString();
+    QMap<int, int> otp = pimo->otpMap->getOtpData();
+
+    model.reinitialize();
+    pimo->otpMap->unsetValues();
+    ConfigFile loader;
+    QVERIFY2(loader.load(file, model, *pimo->otpMap, groups, pimoModel),
+        qPrintable(loader.errorString()));
+    QStringList loadedTexts;
+    for (DMTValue* value : written)
+        loadedTexts << value->toString();
+    for (int i = 0; i < texts.size(); ++i)
+        QVERIFY2(loadedTexts[i] == texts[i],
+            qPrintable(written[i]->abbrev() + ": " + loadedTexts[i] + " != " + texts[i]));
+    QCOMPARE(pimo->otpMap->getOtpData(), otp);
+    QVERIFY(!model.isWriteRequired());
+}
+
+void TestConfigFile::aliasesAndUpgrade_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("fwVersion");
+    QTest::addColumn<QString>("otpValue");
+    QTest::addColumn<int>("expectedOtp");
+    QTest::addColumn<bool>("upgraded");
+    QTest::newRow("old name, RevB 3") << "C2CcmRegTD"
+                                      << "RevB 00.98.52"
+                                      << "0x0003" << 15 << true;
+    QTest::newRow("current name, RevB 4") << "C2CcmRegTD1"
+                                          << "RevB 00.98.52"
+                                          << "4" << 4 << false;
+    QTest::newRow("RevA 3") << "C2CcmRegTD1"
+                            << "RevA 01.02.70"
+                            << "3" << 3 << false;
+    QTest::newRow("revb 3") << "C2CcmRegTD"
+                            << "revb 00.98.52"
+                            << "0x3" << 3 << false;
+}
+
+void TestConfigFile::aliasesAndUpgrade()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, fwVersion);
+    QFETCH(QString, otpValue);
+    QFETCH(int, expectedOtp);
+    QFETCH(bool, upgraded);
+    const QString file = path("alias.app");
+    writeAll(file,
+        QStringLiteral("<HKW-VRC-1921 deviceModel=\"RD5401P01\" fwVersion=\"%1\">\n"
+                       " <DATA_MODEL>\n  <%2 value=\"42\"/>\n </DATA_MODEL>\n"
+                       " <ALL_OTP_PARAMS>\n  <PARAM001 description=\"MFR_HKADC_ACQDLY_FAST  \" "
+                       "value=\"%3\"/>\n </ALL_OTP_PARAMS>\n</HKW-VRC-1921>\n")
+            .arg(fwVersion, element, otpValue)
+            .toUtf8());
+    vrctest::LogCapture log;
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY2(
+        config.load(file, *m_model, *m_map, groups, pimoModel), qPrintable(config.errorString()));
+    QCOMPARE(m_model->td1.value(), 42.0);
+    QVERIFY(m_model->td1.isFF());
+    QCOMPARE(m_map->acqDelay.value(), expectedOtp);
+    QCOMPARE(
+        log.contains("ConfigFile: Upgrading MFR_HKADC_ACQDLY_FAST value from 3 to 15"), upgraded);
+    QCOMPARE(config.aliasNames("C3TrzRegTD"), QStringList({ "C3TrzRegTD1", "C3TrzRegTD" }));
+    QCOMPARE(config.aliasNames("Unknown"), QStringList({ "Unknown" }));
+    QCOMPARE(config.aliases().size(), 21);
+}
+
+void TestConfigFile::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("callerModel");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << pimoModel << "Failed to open %1 for reading";
+    QTest::newRow("root") << QByteArray("<OTHER><HKW-VRC-1921/></OTHER>") << pimoModel
+                          << "File %1 is not a power configuration file (unknown root element)";
+    QTest::newRow("not xml") << QByteArray("<HKW-VRC-1921>") << pimoModel
+                             << "Failed to parse %1 at line";
+    QTest::newRow("unsupported")
+        << QByteArray("<HKW-VRC-1921 deviceModel=\"rd5401p01\"/>") << pimoModel
+        << "File 'refused.app' is for device model rd5401p01.\n\nIt is not supported by this "
+           "application.";
+    QTest::newRow("other model")
+        << QByteArray("<HKW-VRC-1921 deviceModel=\"RM6560\"/>") << pimoModel
+        << "File 'refused.app' is intended for a RM6560 device model.\n\nYour device model is "
+           "RD5401P01.\n\nPlease use 'New->Project' if you wish to change the device model.";
+}
+
+void TestConfigFile::refusedFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, callerModel);
+    QFETCH(QString, message);
+    const QString file = path("refused.app");
+    QFile::remove(file);
+    if (!content.isEmpty())
+        writeAll(file, content);
+    m_model->enable.setValue(true);
+    m_map->acqDelay.setValue(1);
+    ConfigFile config;
+    QStringList groups { "kept" };
+    QVERIFY(!config.load(file, *m_model, *m_map, groups, callerModel));
+    QVERIFY2(config.errorString().startsWith(message.arg(file)), qPrintable(config.errorString()));
+    QCOMPARE(config.fileName(), QString(""));
+    QVERIFY(m_model->enable.value());
+    QVERIFY(m_map->acqDelay.isSet());
+    QCOMPARE(groups, QStringList { "kept" });
+}
+
+void TestConfigFile::readingRules()
+{
+    m_model->whole.setValue(999);
+    const QString file = path("rules.app");
+    writeAll(file,
+        "<hkw-vrc-1921 deviceModel=\"RD5401P01\" group=\"a, b,,c\">\n"
+        " <DATA_MODEL>\n"
+        "  <VInFfEnable value=\"YES\"/>\n"
+        "  <OtherFlag value=\"true\"/>\n"
+        "  <Code/>\n"
+        "  <!-- end -->\n"
+        "  <Exact value=\"9\"/>\n"
+        " </DATA_MODEL>\n"
+        " <ALL_OTP_PARAMS>\n"
+        "  <PARAM001 description=\"NEVER_SET\" invalid=\"yes\" value=\"\"/>\n"
+        "  <PARAM002 description=\"WIDE_VALUE\" value=\"0xffffffff\"/>\n"
+        " </ALL_OTP_PARAMS>\n"
+        "</hkw-vrc-1921>\n");
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY2(
+        config.load(file, *m_model, *m_map, groups, pimoModel), qPrintable(config.errorString()));
+    QCOMPARE(groups, QStringList({ "a", " b", "c" }));
+    QVERIFY(m_model->enable.value());
+    QVERIFY(!m_model->other.value());
+    QCOMPARE(m_model->code.toString(), QString("0x0012"));
+    QVERIFY(m_model->code.isFF());
+    QCOMPARE(m_model->exact.value(), 1.5); // after the comment: initial value
+    QCOMPARE(m_model->whole.value(), 400.0); // not named: initial value
+    QVERIFY(!m_map->never.isSet()); // written unset: stays unset
+    QCOMPARE(m_map->wide.value(), -1);
+}
+
+void TestConfigFile::numberThatDoesNotParseKeepsDefault()
+{
+    const QString file = path("nan.app");
+    writeAll(file,
+        "<HKW-VRC-1921 deviceModel=\"RD5401P01\">\n <DATA_MODEL>\n"
+        "  <SwitchFreq value=\"4OO\"/>\n </DATA_MODEL>\n <ALL_OTP_PARAMS>\n"
+        "  <PARAM001 description=\"WIDE_VALUE\" value=\"0xZZ\"/>\n"
+        " </ALL_OTP_PARAMS>\n</HKW-VRC-1921>\n");
+    m_model->whole.setValue(5);
+    vrctest::LogCapture log;
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY(config.load(file, *m_model, *m_map, groups, pimoModel));
+    QCOMPARE(m_model->whole.value(), 400.0);
+    QVERIFY(!m_model->whole.isFF());
+    QVERIFY(!m_map->wide.isSet());
+    const QStringList warnings = log.texts(QtWarningMsg);
+    QVERIFY(warnings.filter("SwitchFreq").filter("'4OO'").size() == 1);
+    QVERIFY(warnings.filter("WIDE_VALUE").filter("'0xZZ'").size() == 1);
+}
+
+void TestConfigFile::failedSaveKeepsFileAndEdits()
+{
+    const QString missing = path("no/such/folder/a.app");
+    m_model->enable.setValue(true);
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY(!config.save(missing, *m_model, *m_map, groups, "RevA"));
+    QCOMPARE(config.errorString(), QString("Failed to open %1 for writing").arg(missing));
+    QCOMPARE(config.fileName(), missing);
+    QVERIFY(m_model->isWriteRequired()); // the edit is still marked
+
+    // A save that cannot complete leaves the previous file whole.
+    const QString file = path("kept.app");
+    writeAll(file, "previous");
+    QDir(m_dir).mkdir("blocker");
+    QVERIFY(!config.save(path("blocker"), *m_model, *m_map, groups, "RevA"));
+    QVERIFY(QFileInfo(path("blocker")).isDir());
+    QVERIFY(m_model->isWriteRequired());
+}
+
+void TestConfigFile::damagedEncodedProjectRefused()
+{
+    const QString plain = saveFixture("damaged.app");
+    ConfigFile config;
+    QVERIFY(config.encryptFile(plain));
+    const QString encoded = plain + "_encrypted.xml";
+    QString error;
+    QString record = readAll(encoded);
+    const QString text = decryptText(record, 1, error);
+    QVERIFY(error.isEmpty());
+    // A record whose payload does not match its checksum.
+    QByteArray bytes = QByteArray::fromBase64(record.toLatin1());
+    bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x01);
+    writeAll(encoded, bytes.toBase64());
+    decryptText(readAll(encoded), 1, error);
+    QVERIFY(!error.isEmpty());
+    const QString checksumMessage = error;
+
+    QStringList groups;
+    m_model->enable.setValue(true);
+    QVERIFY(!config.load(encoded, *m_model, *m_map, groups, pimoModel));
+    QCOMPARE(config.errorString(), checksumMessage);
+    QVERIFY(m_model->enable.value());
+
+    QVERIFY(!config.decryptFile(encoded));
+    QCOMPARE(config.errorString(), checksumMessage);
+    QVERIFY(!QFile::exists(encoded + "_decrypted.xml"));
+
+    const QString before = readAll(encoded);
+    QVERIFY(!config.reformatFile(encoded, groups));
+    QCOMPARE(config.errorString(), checksumMessage);
+    QCOMPARE(readAll(encoded), before);
+}
+
+void TestConfigFile::copies()
+{
+    m_model->exact.setValue(3.25);
+    m_map->acqDelay.setValue(7);
+    const QString plain = saveFixture("copy.app", { "x" });
+    const QString plainText = readAll(plain);
+    ConfigFile config;
+
+    QVERIFY(config.encryptFile(plain));
+    const QString encoded = plain + "_encrypted.xml";
+    const QString record = readAll(encoded);
+    QVERIFY(!record.contains('\n') && !ConfigFile::isEncodedProjectText(plainText));
+    QVERIFY(ConfigFile::isEncodedProjectText(record));
+
+    // Encoding an encoded file copies it unchanged.
+    QVERIFY(config.encryptFile(encoded));
+    QCOMPARE(readAll(encoded + "_encrypted.xml"), record);
+
+    QVERIFY(config.decryptFile(encoded));
+    QCOMPARE(readAll(encoded + "_decrypted.xml"), plainText);
+    QVERIFY(config.decryptFile(plain));
+    QCOMPARE(readAll(plain + "_decrypted.xml"), plainText);
+
+    FixtureModel loaded;
+    loaded.setup("fixture");
+    FixtureOtpMap loadedMap;
+    loadedMap.initialize();
+    QStringList groups;
+    QVERIFY2(config.load(encoded, loaded, loadedMap, groups, pimoModel),
+        qPrintable(config.errorString()));
+    QCOMPARE(loaded.exact.value(), 3.25);
+    QCOMPARE(loadedMap.acqDelay.value(), 7);
+    QCOMPARE(groups, QStringList { "x" });
+}
+
+void TestConfigFile::failedCopyKeepsExistingOutput()
+{
+    const QString input = path("absent.app");
+    const QString decrypted = input + "_decrypted.xml";
+    const QString encrypted = input + "_encrypted.xml";
+    writeAll(decrypted, "older copy");
+    writeAll(encrypted, "older copy");
+    ConfigFile config;
+    QVERIFY(!config.decryptFile(input));
+    QCOMPARE(
+        config.errorString(), QString("Failed to open %1 for decryption (reading)").arg(input));
+    QCOMPARE(readAll(decrypted), QString("older copy"));
+    QVERIFY(!config.encryptFile(input));
+    QCOMPARE(
+        config.errorString(), QString("Failed to open %1 for encryption (reading)").arg(input));
+    QCOMPARE(readAll(encrypted), QString("older copy"));
+
+    // Output that cannot be written: the message names it, nothing is left.
+    const QString plain = saveFixture("blocked.app");
+    QDir(m_dir).mkdir("blocked.app_decrypted.xml");
+    QVERIFY(!config.decryptFile(plain));
+    QVERIFY(config.errorString().contains("blocked.app_decrypted.xml"));
+    QVERIFY(m_dir.entryList({ "blocked.app_decrypted.xml.*" }).isEmpty());
+}
+
+void TestConfigFile::reformat()
+{
+    const QString plain = saveFixture("reformat.app", { "one", "two" });
+    const QString plainText = readAll(plain);
+    ConfigFile config;
+    QVERIFY(config.encryptFile(plain));
+    const QString encoded = plain + "_encrypted.xml";
+    QStringList groups;
+    QVERIFY2(config.reformatFile(encoded, groups), qPrintable(config.errorString()));
+    QCOMPARE(readAll(encoded), plainText);
+    QCOMPARE(groups, QStringList({ "one", "two" }));
+    QCOMPARE(config.fwVersion(), QString("RevA 01.02.70"));
+    QCOMPARE(config.deviceModel(), pimoModel);
+
+    const QString other = path("other.xml");
+    writeAll(other, "<a><b  x='HKW-VRC-1921'/></a>");
+    QVERIFY(config.reformatFile(other, groups));
+    QCOMPARE(readAll(other), QString("<a>\n <b x=\"HKW-VRC-1921\"/>\n</a>\n"));
+    QCOMPARE(groups, QStringList({ "one", "two" }));
+
+    const QString broken = path("broken.xml");
+    writeAll(broken, "<HKW-VRC-1921>");
+    QVERIFY(!config.reformatFile(broken, groups));
+    QVERIFY(config.errorString().startsWith("Failed to parse " + broken + " at line"));
+    QCOMPARE(readAll(broken), QString("<HKW-VRC-1921>"));
+}
+
+void TestConfigFile::reformatKeepsReadOnlyFile()
+{
+    const QString file = path("readonly.xml");
+    writeAll(file, "<HKW-VRC-1921/>");
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY(!config.reformatFile(file, groups));
+    QCOMPARE(
+        config.errorString(), QString("Failed to open %1 for reformatting (writing)").arg(file));
+    QCOMPARE(readAll(file), QString("<HKW-VRC-1921/>"));
+    QVERIFY(!(QFile(file).permissions() & QFileDevice::WriteOwner));
+}
+
+VRC_TEST_MAIN(TestConfigFile)
+#include "tst_configfile.moc"
