@@ -3,6 +3,7 @@
 #include "CapacitorGroup.h"
 #include "CompensatorRecord.h"
 #include "DataModelBase.h"
+#include "DataModelRuleLists.h"
 #include "DeclarationTable.h"
 #include "ModelRecords.h"
 
@@ -14,6 +15,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -22,7 +24,9 @@
 // names, limits and files the common values into the ten section lists from
 // the declaration tables. The values that only the family models declare are
 // members here too and stay undeclared in a plain CommonDataModel.
-class CommonDataModel : public DataModelBase, protected DeclarationHooks {
+class CommonDataModel : public DataModelBase,
+                        public DataModelRuleLists,
+                        protected DeclarationHooks {
     Q_OBJECT
 
 public:
@@ -94,6 +98,7 @@ public:
         ExpandProtectionEvents,
         ExpandIoutCalRecords,
         ExpandExtTempOffsets,
+        SwitchFreqOptions, // options and maximum for the device model
         FirstFamilyHook = 100
     };
 
@@ -107,6 +112,8 @@ public:
 
     int deviceType() const override;
     void initialize() override;
+    void connectSignals() override;
+    void recalculate() override;
     bool isUsed(DMTValue* value) const override;
     virtual bool isCompUsed(int index) const;
     virtual bool isCompEmpty(int index) const;
@@ -129,6 +136,22 @@ public:
     void capacitorValues(int index, QList<DMTValue*>& out) const;
     bool isCompSelected(int index) const;
     bool hasIoutCalParams(int index) const;
+    // Offsets above 1 mV of one sensor, or of any sensor with -1.
+    bool hasExtTempCalParams(int index) const;
+
+    // Around a read-back from a device: the preserved switches keep their
+    // texts and are cleared, then set back.
+    void savePreservedValues();
+    void restorePreservedValues();
+
+    // Capacitance in farad and resistances in ohm that give a cut-off.
+    static bool fbDivCutFreqInputsValid(double c, double r1, double r2, bool useR2);
+
+    // What the rule engine reads through the model's lists.
+    QStringList ruleProtectionPrefixes() const override;
+    int ruleCompensatorCount() const override;
+    QList<DMTValue*> ruleValueList(List list, int index) const override;
+    bool ruleCompensatorEmpty(int index) const override;
 
     // Section lists.
     DMTValueList topList, powerStageList, pinList, compensationList, configurationList,
@@ -350,7 +373,107 @@ public:
     double fastClockPeriod;
 
 public slots:
+    // The dependent-value slots, in the order of the meta-object.
     virtual void updateDelayCalculations();
+    void updateSwitchFreqList();
+    void whenSwitchFreqChanges();
+    void whenWaferInfoChanges();
+    void whenTcmpSourceChanges();
+    void whenVInChanges();
+    void whenVInMinChanges();
+    void whenVInMaxChanges();
+    void whenVInMinPctChanges();
+    void whenVInMaxPctChanges();
+    void whenVInOVWarnChanges();
+    void whenVInOVWarnPctChanges();
+    void whenVInOVFaultChanges();
+    void whenVInOVFaultPctChanges();
+    void whenVInUVWarnChanges();
+    void whenVInUVWarnPctChanges();
+    void whenVInUVFaultChanges();
+    void whenVInUVFaultPctChanges();
+    void whenVInOnChanges();
+    void whenVInOffChanges();
+    void whenVInOnPctChanges();
+    void whenVInOffPctChanges();
+    void whenVccOnChanges();
+    void whenVccOffChanges();
+    void whenVccOnPctChanges();
+    void whenVccOffPctChanges();
+    void whenVOutChanges();
+    void whenVOutMinChanges();
+    void whenVOutMaxChanges();
+    void whenVOutMinPctChanges();
+    void whenVOutMaxPctChanges();
+    void whenVOutOVWarnChanges();
+    void whenVOutOVWarnPctChanges();
+    void whenVOutOVFaultChanges();
+    void whenVOutOVFaultPctChanges();
+    void whenVOutUVWarnChanges();
+    void whenVOutUVWarnPctChanges();
+    void whenVOutUVFaultChanges();
+    void whenVOutUVFaultPctChanges();
+    void whenPGoodOnChanges();
+    void whenPGoodOffChanges();
+    void whenPGoodOnPctChanges();
+    void whenPGoodOffPctChanges();
+    void whenTmOnRiseChanges();
+    void whenTmOffFallChanges();
+    void whenTmOnRiseRateChanges();
+    void whenTmOffFallRateChanges();
+    void whenIOutChanges();
+    void whenIOutMinChanges();
+    void whenIOutMaxChanges();
+    void whenIOutMinPctChanges();
+    void whenIOutMaxPctChanges();
+    void whenIOutOCWarnChanges();
+    void whenIOutOCWarnPctChanges();
+    void whenIOutOCFaultChanges();
+    void whenIOutOCFaultPctChanges();
+    void whenIOutOCLVFaultChanges();
+    void whenIOutOCLVFaultPctChanges();
+    void whenTempOTFaultChanges();
+    void whenTempOnChanges();
+    void whenTempOnPctChanges();
+    void whenTempOnIntChanges();
+    void whenTempOnIntPctChanges();
+    void whenTempOnExtChanges();
+    void whenTempOnExtPctChanges();
+    void whenIlimitFactorChanges();
+    void whenIOutCalGainChanges();
+    void whenVOutOnChanges();
+    void beforeCurrentSenseTypeChanges();
+    void whenCurrentSenseTypeChanges();
+    void whenExtTempSenEnableChanges();
+    void whenDCMEnableChanges();
+    void calcVInFbDiv();
+    void calcVOutFbDiv();
+    void calcCapResPairTotals();
+    void calcFbDivCutFreq();
+    void calcCurrentSensingComponents();
+    void calcBrkCalcDef();
+    void calcSequencerResolution();
+    void whenMfrDlyUnitPrescChanges();
+    void whenMfrDlyUnitsChanges();
+    void whenHasEventChanged();
+    // The filter that changed; without one, the signal's sender.
+    void eventFilterChanged(DMTDouble* filter = nullptr);
+    void updateTcmpSourceList();
+    void whenResistorTypeChanges();
+    void whenConfig0ResistorTypeChanges();
+    void whenConfig1ResistorTypeChanges();
+    void whenVOutPinConfigChanges();
+    void whenCompPinConfigChanges();
+    void whenTarvellVOutChanges();
+    void whenVOutCmdChanges();
+    void whenVOutCmdPctChanges();
+    void updateCompIsUsedList();
+    void updatePhaseModeList();
+    void whenPhasePhmodeCfgChanges();
+    void whenDcmCotPwmCotChanges();
+    void updateVinFF();
+    // Feed-forward advance for a duty cycle in percent; returned, not stored.
+    double calcVinffAdv(double dutyPercent);
 
 protected:
     void beforeDeclaration(int hook, const DeclSpec& row, DeclContext& context, DeclItem& item,
@@ -362,4 +485,18 @@ protected:
 private:
     DMTDouble* nominal(int ref);
     void classify();
+
+    ProtectionEvent& protection(int index) { return protectionEvents[index]; }
+    // The nominal of the TempOn pair, chosen by TempOnUsesExtTemp.
+    DMTDouble& tempOnNominal();
+    // Rows that a pin-strap slot addresses: the sender's row, else all.
+    QPair<int, int> vOutCmdRows();
+
+    // The switching frequency that the coefficient sets' KI values belong to;
+    // 0 until known.
+    double m_kiFrequency = 0;
+    // The current-sense type whose settings the model holds; -1 until known.
+    double m_appliedSenseType = -1;
+    // A save of the preserved values waits for its restore.
+    bool m_preservedSavePending = false;
 };

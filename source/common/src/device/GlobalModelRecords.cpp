@@ -7,6 +7,7 @@
 #include "DMTHexCode.h"
 #include "DMTString.h"
 #include "DeviceImageServices.h"
+#include "DeviceModelHooks.h"
 #include "DeviceManager.h"
 #include "MatlabCalculator.h"
 #include "ModelInformation.h"
@@ -314,6 +315,7 @@ void initializeGlobalModels()
 {
     QMutexLocker lock(&recordsMutex());
     DeviceImageServices::install();
+    installDeviceModelHooks();
     releaseGlobalModels();
 
     const DMTOptionList options = VendorManager::getDeviceModelOptions();

@@ -128,8 +128,6 @@ QList<DMTDouble*>* CommonDataModel::getResistorList(int type)
     }
 }
 
-void CommonDataModel::updateDelayCalculations() { }
-
 CommonDataModel* CommonDataModel::clone(int kind)
 {
     // The family classes register no factory here: the copy is built from the
@@ -477,6 +475,9 @@ void CommonDataModel::afterDeclaration(
             list.move(from, to);
         break;
     }
+    case SwitchFreqOptions:
+        updateSwitchFreqList();
+        break;
     case FaultSetting:
         if (row.arg == 1)
             value->setOptions(
@@ -708,4 +709,63 @@ void CommonDataModel::classify()
         if (capacitor >= 0)
             capacitorValueLists[capacitor].append(value);
     }
+}
+
+QStringList CommonDataModel::ruleProtectionPrefixes() const
+{
+    QStringList prefixes;
+    for (const ProtectionEvent* event : protectionEventList)
+        prefixes.append(
+            QString::fromUtf8(CommonDeclarations::faultKind(int(event - protectionEvents)).prefix));
+    return prefixes;
+}
+
+int CommonDataModel::ruleCompensatorCount() const
+{
+    return compensatorList.size();
+}
+
+namespace {
+
+template<class T>
+QList<DMTValue*> valueList(const QList<T*>& list)
+{
+    QList<DMTValue*> values;
+    values.reserve(list.size());
+    for (T* value : list)
+        values.append(value);
+    return values;
+}
+
+} // namespace
+
+QList<DMTValue*> CommonDataModel::ruleValueList(List list, int index) const
+{
+    switch (list) {
+    case VOutCmdList:
+        return valueList(vOutCmdList);
+    case VOutCmdPctList:
+        return valueList(vOutCmdPctList);
+    case VOutCmdInfoList:
+        return valueList(vOutCmdInfoList);
+    case CompSelectionList:
+        return valueList(compSelectionList);
+    case CompScalingList:
+        return valueList(compScalingList);
+    case CompIsUsedList:
+        return valueList(compIsUsedList);
+    case CompensatorValueList:
+        return index >= 0 && index < compensatorSetCount ? compensatorValueLists[index]
+                                                         : QList<DMTValue*>();
+    case CapacitorValueList:
+        return index >= 0 && index < capacitorSetCount ? capacitorValueLists[index]
+                                                       : QList<DMTValue*>();
+    }
+    return {};
+}
+
+bool CommonDataModel::ruleCompensatorEmpty(int index) const
+{
+    const SCompComp* compensator = compensatorList.value(index, nullptr);
+    return !compensator || compensator->isEmpty();
 }
