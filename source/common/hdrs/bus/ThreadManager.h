@@ -1,33 +1,54 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 
+#include <functional>
+
 class QMainWindow;
+class QProgressDialog;
 class QThread;
 
-// Owns the worker threads: the calculation manager, board manager, slave
-// manager and PMBus manager each run on a thread of their own.
+// Creates the four worker threads (board manager, slave manager, calculation
+// manager and PmBus manager), moves the managers onto them, holds start-up
+// until the calculation manager has reported, then starts the managers; at
+// exit stops the threads within one shared budget.
 class ThreadManager : public QObject {
     Q_OBJECT
 
 public:
     static ThreadManager* instance();
 
-    // Creates and starts the four threads, moves the managers onto them and
-    // waits (in a local event loop) until the calculation manager reports its
-    // initialisation.
-    void startThreads(QMainWindow* window);
+    // Creates and starts the threads and returns once the calculation manager
+    // has reported its initialisation and start-up has been completed.
+    void startThreads(QMainWindow* mainWindow);
 
-    // Asks the managers to stop and gives all threads one shared budget of
-    // 1000 ms to finish; terminates the threads still running after it.
+    // Asks the managers to stop and waits for their threads within 1000 ms in
+    // all; a thread still running afterwards is terminated, unless it is in an
+    // operation that writes one-time memory or firmware: that operation is
+    // cancelled and its thread waited for until it ends at its next cancel point.
     void stopThreads();
 
-    // The running worker threads, in start order.
-    QList<QThread*> threads() const { return m_threads; }
+    // Runs on the GUI thread after a successful initialisation, before the
+    // board, slave and PmBus managers start: the device layer wires the device
+    // list to the managers and starts monitoring here.
+    static void setStartupHook(std::function<void()> hook);
+
+signals:
+    void startBoardManager();
+    void startSlaveManager();
+    void startMatlabManager();
+    void startPmBusManager();
+
+public slots:
+    void matlabInitialized(bool success);
 
 private:
-    ThreadManager() = default;
+    ThreadManager();
 
-    QList<QThread*> m_threads;
+    QThread* m_boardManagerThread = nullptr;
+    QThread* m_slaveManagerThread = nullptr;
+    QThread* m_matlabManagerThread = nullptr;
+    QThread* m_pmBusManagerThread = nullptr;
+    QMainWindow* m_mainWindow = nullptr;
+    QProgressDialog* m_progressDialog = nullptr;
 };

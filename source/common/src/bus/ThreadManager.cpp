@@ -1,18 +1,53 @@
 #include "ThreadManager.h"
 
+#include "BoardManager.h"
+#include "BusMetaTypes.h"
+#include "Globals.h"
 #include "MatlabManager.h"
+#include "PmBusManager.h"
+#include "SlaveManager.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QThread>
 
 namespace {
 
-QThread* createThread(const QString& name)
+const qint64 stopBudgetMs = 1000;
+// While a programming operation finishes at exit, its cancel marker is set
+// again at this interval (each OTP loop clears it when it starts).
+const int cancelRepeatMs = 50;
+
+std::function<void()>& startupHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+QThread* createThread(const char* name)
 {
     auto* thread = new QThread();
-    thread->setObjectName(name);
+    thread->setObjectName(QLatin1String(name));
     return thread;
+}
+
+QString productName()
+{
+    return QStringLiteral("MATLAB %1").arg(QChar(0x00AE));
+}
+
+QString runtimeName()
+{
+    return QStringLiteral("%1 Compiler Runtime 9.0").arg(productName());
+}
+
+void logThread(const QThread* thread, const char* state)
+{
+    qDebug("%-22s: %s", qPrintable(thread->objectName()), state);
 }
 
 } // namespace
@@ -23,47 +58,155 @@ ThreadManager* ThreadManager::instance()
     return manager;
 }
 
-void ThreadManager::startThreads(QMainWindow* window)
+ThreadManager::ThreadManager() : QObject(nullptr)
 {
-    Q_UNUSED(window)
-    if (!m_threads.isEmpty())
+    setObjectName(QStringLiteral("ThreadManager"));
+}
+
+void ThreadManager::setStartupHook(std::function<void()> hook)
+{
+    startupHook() = std::move(hook);
+}
+
+void ThreadManager::startThreads(QMainWindow* mainWindow)
+{
+    if (m_pmBusManagerThread)
         return;
-
-    QThread* matlabThread = createThread(QStringLiteral("Matlab Manager Thread"));
-    QThread* boardThread = createThread(QStringLiteral("Board Manager Thread"));
-    QThread* slaveThread = createThread(QStringLiteral("Slave Manager Thread"));
-    QThread* pmBusThread = createThread(QStringLiteral("PmBus Manager Thread"));
-    m_threads = { matlabThread, boardThread, slaveThread, pmBusThread };
-
+    m_mainWindow = mainWindow;
+    registerBusMetaTypes();
+    PmBusManager* pmBus = PmBusManager::instance();
+    BoardManager* boards = BoardManager::instance();
+    SlaveManager* slaves = SlaveManager::instance();
     MatlabManager* matlab = MatlabManager::instance();
-    matlab->moveToThread(matlabThread);
-    for (QThread* thread : qAsConst(m_threads))
-        thread->start(QThread::InheritPriority);
 
-    if (matlab->isInitialized())
+    m_matlabManagerThread = createThread("Matlab Manager Thread");
+    matlab->moveToThread(m_matlabManagerThread);
+    connect(this, &ThreadManager::startMatlabManager, matlab, [matlab] { matlab->initialize(); });
+    connect(matlab, &MatlabManager::initialized, this, &ThreadManager::matlabInitialized);
+
+    m_boardManagerThread = createThread("Board Manager Thread");
+    boards->moveToThread(m_boardManagerThread);
+    connect(this, &ThreadManager::startBoardManager, boards, &BoardManager::start);
+
+    m_slaveManagerThread = createThread("Slave Manager Thread");
+    slaves->moveToThread(m_slaveManagerThread);
+    connect(this, &ThreadManager::startSlaveManager, slaves, &SlaveManager::start);
+
+    m_pmBusManagerThread = createThread("PmBus Manager Thread");
+    pmBus->moveToThread(m_pmBusManagerThread);
+    connect(this, &ThreadManager::startPmBusManager, pmBus, &PmBusManager::start);
+
+    m_boardManagerThread->start(QThread::InheritPriority);
+    m_slaveManagerThread->start(QThread::InheritPriority);
+    m_matlabManagerThread->start(QThread::InheritPriority);
+    m_pmBusManagerThread->start(QThread::InheritPriority);
+
+    qDebug("Main Thread:           %p", static_cast<void*>(QThread::currentThread()));
+    qDebug("Board Manager Thread:  %p", static_cast<void*>(m_boardManagerThread));
+    qDebug("Slave Manager Thread:  %p", static_cast<void*>(m_slaveManagerThread));
+    qDebug("Matlab Manager Thread: %p", static_cast<void*>(m_matlabManagerThread));
+    qDebug("PmBus Manager Thread:  %p", static_cast<void*>(m_pmBusManagerThread));
+
+    // An earlier success is not reported again.
+    if (matlab->isInitialized()) {
+        matlabInitialized(true);
         return;
+    }
 
-    // Wait for the calculation manager; it initialises on its own thread.
     QEventLoop loop;
-    connect(matlab, &MatlabManager::initialized, &loop, [&loop](bool) { loop.quit(); });
-    QMetaObject::invokeMethod(
-        matlab, [matlab] { matlab->initialize(); }, Qt::QueuedConnection);
+    connect(matlab, &MatlabManager::initialized, &loop, &QEventLoop::quit);
+
+    if (ModeFlags::matlab && !ModeFlags::batch) {
+        m_progressDialog = new QProgressDialog(
+            tr("Initializing %1 ...").arg(runtimeName()), tr("Abort"), 0, 0, m_mainWindow);
+        m_progressDialog->setMinimumWidth(350);
+        m_progressDialog->setModal(true);
+        connect(
+            m_progressDialog, &QProgressDialog::canceled, m_matlabManagerThread, &QThread::quit);
+        connect(m_progressDialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        m_progressDialog->show();
+    }
+
+    emit startMatlabManager();
     loop.exec();
+}
+
+void ThreadManager::matlabInitialized(bool success)
+{
+    if (success)
+        qDebug("ThreadManager::matlabInitialized(success=%s)%s", "true",
+            qPrintable(
+                QStringLiteral(" [version=%1]").arg(MatlabManager::instance()->libraryVersion())));
+    else
+        qDebug("ThreadManager::matlabInitialized(success=%s)%s", "false", "");
+
+    if (m_progressDialog) {
+        if (m_progressDialog->wasCanceled())
+            return;
+        m_progressDialog->hide();
+    }
+
+    if (success) {
+        if (startupHook())
+            startupHook()();
+        emit startBoardManager();
+        emit startSlaveManager();
+        emit startPmBusManager();
+        return;
+    }
+
+    if (ModeFlags::matlab) {
+        const QString title = tr("Failed to initialize %1 component").arg(productName());
+        QMessageBox::critical(m_mainWindow, title, title);
+        qWarning("%s", qPrintable(title));
+    }
+    if (m_mainWindow)
+        m_mainWindow->close();
 }
 
 void ThreadManager::stopThreads()
 {
-    for (QThread* thread : qAsConst(m_threads))
-        thread->quit();
+    if (!m_pmBusManagerThread)
+        return;
+    PmBusManager* pmBus = PmBusManager::instance();
 
-    QDeadlineTimer budget(1000);
-    for (QThread* thread : qAsConst(m_threads)) {
-        if (!thread->wait(budget)) {
-            thread->terminate();
-            thread->wait();
+    BoardManager::instance()->requestStop();
+    SlaveManager::instance()->requestStop();
+    m_matlabManagerThread->quit();
+    pmBus->requestStop();
+    // Programming in progress ends at its next cancel point.
+    pmBus->cancelCriticalOperation();
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto remaining = [&clock] { return qMax<qint64>(0, stopBudgetMs - clock.elapsed()); };
+
+    const QList<QThread*> threads { m_boardManagerThread, m_slaveManagerThread,
+        m_matlabManagerThread, m_pmBusManagerThread };
+    for (QThread* thread : threads) {
+        const bool finished = thread->wait(QDeadlineTimer(remaining()));
+        logThread(thread, finished ? "wait ok" : "wait timeout");
+        if (finished)
+            continue;
+
+        if (thread == m_pmBusManagerThread && !pmBus->prepareForTermination()) {
+            // Never cut an OTP or firmware write short: the operation has been
+            // cancelled and ends at its next cancel point.
+            logThread(thread, "waiting for the running operation to end");
+            while (!thread->wait(QDeadlineTimer(cancelRepeatMs))) {
+                if (pmBus->prepareForTermination())
+                    break;
+            }
+            if (thread->isFinished()) {
+                logThread(thread, "wait ok");
+                continue;
+            }
         }
+
+        thread->terminate();
+        thread->wait(QDeadlineTimer(remaining()));
+        // Deleting a thread that still runs would abort the program.
+        if (thread->isFinished())
+            thread->deleteLater();
     }
-    // The managers outlive their threads; they belong to no thread now.
-    qDeleteAll(m_threads);
-    m_threads.clear();
 }

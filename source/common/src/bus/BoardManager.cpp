@@ -1,0 +1,279 @@
+#include "BoardManager.h"
+
+#include "AdapterClock.h"
+#include "BusMetaTypes.h"
+#include "Ftdi_i2c.h"
+#include "PmBusManager.h"
+
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimerEvent>
+
+namespace {
+
+const int scanIntervalMs = 100;
+const int dumpIntervalMs = 180000;
+// An adapter is not opened again within this time after its reset.
+const qint64 reopenAfterResetMs = 7000;
+// A failed open resets the adapter only when it has been listed, and not
+// reset, for longer than this.
+const qint64 resetOnErrorAfterMs = 10000;
+
+QString dumpLine(const QString& name, const QString& value)
+{
+    return QStringLiteral("  %1 = %2\n").arg(name.leftJustified(20), value);
+}
+
+} // namespace
+
+BoardManager* BoardManager::instance()
+{
+    static BoardManager* manager = new BoardManager();
+    return manager;
+}
+
+BoardManager::BoardManager() : QObject(nullptr)
+{
+    setObjectName(QStringLiteral("BoardManager"));
+    registerBusMetaTypes();
+
+    PmBusManager* pmBus = PmBusManager::instance();
+    connect(this, &BoardManager::stopRequest, this, &BoardManager::stop);
+    connect(pmBus, &PmBusManager::listBoardsDone, this, &BoardManager::listBoardsDone);
+    connect(pmBus, &PmBusManager::openBoardDone, this, &BoardManager::openBoardDone);
+    connect(pmBus, &PmBusManager::resetBoardDone, this, &BoardManager::resetBoardDone);
+    connect(pmBus, &PmBusManager::closeBoardDone, this, &BoardManager::closeBoardDone);
+
+    qDebug("FTDI I2C Comms: Library version = %s", qPrintable(ftdiI2cGetLibraryVersion()));
+    m_clockStartUs = adapterClock().nowUs();
+}
+
+qint64 BoardManager::now() const
+{
+    return (adapterClock().nowUs() - m_clockStartUs) / 1000;
+}
+
+void BoardManager::requestStop()
+{
+    emit stopRequest();
+}
+
+void BoardManager::setI2cSpeed(int hz)
+{
+    QMutexLocker lock(&m_mutex);
+    m_i2cSpeedHz = hz;
+}
+
+int BoardManager::i2cSpeed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_i2cSpeedHz;
+}
+
+QList<QString> BoardManager::openBoards() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openBoards;
+}
+
+bool BoardManager::isOpen(const QString& serialNumber) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openBoards.contains(serialNumber);
+}
+
+void BoardManager::setControlPin(const QString& serialNumber, bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_controlPins.insert(serialNumber, on);
+}
+
+bool BoardManager::controlPin(const QString& serialNumber)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_controlPins[serialNumber];
+}
+
+QString BoardManager::driverVersion(const QString& serialNumber)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_driverVersions[serialNumber];
+}
+
+QString BoardManager::dongleVersion(const QString& serialNumber)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_dongleVersions[serialNumber];
+}
+
+void BoardManager::start()
+{
+    m_scanTimer = startTimer(scanIntervalMs, Qt::CoarseTimer);
+    m_dumpTimer = startTimer(dumpIntervalMs, Qt::CoarseTimer);
+}
+
+void BoardManager::stop()
+{
+    if (m_scanTimer != 0) {
+        killTimer(m_scanTimer);
+        m_scanTimer = 0;
+    }
+    if (m_dumpTimer != 0) {
+        killTimer(m_dumpTimer);
+        m_dumpTimer = 0;
+    }
+    thread()->quit();
+}
+
+void BoardManager::timerEvent(QTimerEvent* event)
+{
+    if (m_scanTimer != 0 && event->timerId() == m_scanTimer)
+        scanForBoards();
+    else if (m_dumpTimer != 0 && event->timerId() == m_dumpTimer)
+        show();
+}
+
+void BoardManager::scanForBoards()
+{
+    if (m_outstandingLists != 0)
+        return;
+    ++m_outstandingLists;
+    PmBusManager::instance()->requestListBoards(this);
+}
+
+void BoardManager::listBoardsDone(
+    void* correlator, const QList<QString>& serialNumbers, const QString& error)
+{
+    if (correlator != this)
+        return;
+    --m_outstandingLists;
+    const qint64 time = now();
+    m_lastScan = time;
+    if (!error.isEmpty())
+        return;
+
+    PmBusManager* pmBus = PmBusManager::instance();
+    QList<QString> listed = serialNumbers;
+
+    // Open what is listed and not open yet.
+    for (const QString& serial : qAsConst(listed)) {
+        if (!m_discoveryTimes.contains(serial))
+            m_discoveryTimes.insert(serial, time);
+        if (isOpen(serial))
+            continue;
+        if (m_resetTimes.contains(serial)
+            && qAbs(time - m_resetTimes.value(serial)) <= reopenAfterResetMs)
+            continue;
+        bool resetOnError = false;
+        if (qAbs(time - m_discoveryTimes.value(serial)) > resetOnErrorAfterMs)
+            resetOnError = qAbs(time - m_resetTimes[serial]) > resetOnErrorAfterMs;
+        pmBus->requestOpenBoard(this, serial, i2cSpeed(), controlPin(serial), resetOnError);
+    }
+
+    // Reset adapters in their error state; keep only those with an open handle.
+    for (auto it = listed.begin(); it != listed.end();) {
+        bool inErrorState = false;
+        QString queryError;
+        ftdiI2cIsDeviceInErrorState(*it, inErrorState, queryError);
+        if (inErrorState) {
+            pmBus->requestResetBoard(this, *it);
+            it = listed.erase(it);
+        } else if (!queryError.isEmpty()) {
+            it = listed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // Close what has gone. An adapter opened in the previous cycle has no
+    // discovery entry yet (the cycle that opened it dropped it): it is closed
+    // all the same, or an adapter unplugged right after opening would stay
+    // open and unannounced.
+    QList<QString> known = m_discoveryTimes.keys();
+    for (const QString& serial : openBoards()) {
+        if (!known.contains(serial))
+            known.append(serial);
+    }
+    for (const QString& serial : qAsConst(known)) {
+        if (listed.contains(serial))
+            continue;
+        if (isOpen(serial))
+            pmBus->requestCloseBoard(this, serial);
+        m_discoveryTimes.remove(serial);
+    }
+}
+
+void BoardManager::openBoardDone(void* correlator, const QString& serialNumber, int i2cSpeedHz,
+    bool controlPin, bool resetOnError, const QString& driverVersion, const QString& dongleVersion,
+    const QString& error)
+{
+    if (correlator != this)
+        return;
+    if (error.isEmpty()) {
+        emit boardAdded(serialNumber);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_openBoards.append(serialNumber);
+            m_driverVersions.insert(serialNumber, driverVersion);
+            m_dongleVersions.insert(serialNumber, dongleVersion);
+        }
+        qCritical("Board added: serialNumber = %s, driverVersion = %s, dongleVersion = %s",
+            qPrintable(serialNumber), qPrintable(driverVersion), qPrintable(dongleVersion));
+    } else if (resetOnError) {
+        m_resetTimes.insert(serialNumber, now());
+        qCritical("Board reset: serialNumber = %s", qPrintable(serialNumber));
+    }
+}
+
+void BoardManager::resetBoardDone(
+    void* correlator, const QString& serialNumber, const QString& error)
+{
+    if (correlator != this)
+        return;
+    m_resetTimes.insert(serialNumber, now());
+    qCritical("Board reset: serialNumber = %s", qPrintable(serialNumber));
+}
+
+void BoardManager::closeBoardDone(
+    void* correlator, const QString& serialNumber, const QString& error)
+{
+    if (correlator != this)
+        return;
+    emit boardRemoved(serialNumber);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_openBoards.removeAll(serialNumber);
+    }
+    qCritical("Board removed: serialNumber = %s", qPrintable(serialNumber));
+}
+
+void BoardManager::show()
+{
+    QList<QString> open;
+    QMap<QString, bool> pins;
+    {
+        QMutexLocker lock(&m_mutex);
+        open = m_openBoards;
+        pins = m_controlPins;
+    }
+    const QString head = QStringLiteral("Count %1: List: ");
+    QString boards = head.arg(open.size());
+    QString discovery = head.arg(m_discoveryTimes.size());
+    QString resets = head.arg(m_resetTimes.size());
+    QString controlPins = head.arg(pins.size());
+    for (const QString& serial : qAsConst(open)) {
+        boards += serial + QLatin1Char(';');
+        discovery += QString::number(m_discoveryTimes.value(serial)) + QLatin1Char(';');
+        resets += QString::number(m_resetTimes.value(serial)) + QLatin1Char(';');
+        controlPins += QLatin1String(pins.value(serial) ? "1" : "0") + QLatin1Char(';');
+    }
+
+    QString text = QStringLiteral("--- BOARD MANAGER DUMP ---\n");
+    text += dumpLine(QStringLiteral("Elapsed"), QString::number(now()));
+    text += dumpLine(QStringLiteral("LastScan"), QString::number(m_lastScan));
+    text += dumpLine(QStringLiteral("OpenBoards"), boards);
+    text += dumpLine(QStringLiteral("DiscoveryTS"), discovery);
+    text += dumpLine(QStringLiteral("ResetTS"), resets);
+    text += dumpLine(QStringLiteral("ControlPin"), controlPins);
+    qDebug("%s", qPrintable(text));
+}

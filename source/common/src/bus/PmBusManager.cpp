@@ -1,0 +1,833 @@
+#include "PmBusManager.h"
+
+#include "AdapterClock.h"
+#include "BusMetaTypes.h"
+#include "Ftdi_i2c.h"
+#include "Globals.h"
+#include "Helpers.h"
+
+#include <QMetaType>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimerEvent>
+
+namespace {
+
+const int dumpIntervalMs = 180000;
+const int pmBusRevision = 0x98;
+const int statusWord = 0x79;
+
+const QString cancelledText = QStringLiteral("Operation cancelled");
+
+// The answer of operations whose device sequences are not built yet.
+QString notAvailable(const QString& operation)
+{
+    return QStringLiteral("%1 is not available yet").arg(operation);
+}
+
+QString dumpLine(const QString& name, const QString& value)
+{
+    return QStringLiteral("  %1 = %2\n").arg(name.leftJustified(20), value);
+}
+
+void logCommandsUsed()
+{
+    const QMap<uchar, int> counts = ftdiI2cCommandsUsed();
+    QString text = QStringLiteral("--- FtdiI2C commands used ---\n");
+    for (char code : ftdiI2cCommandsUsedOrder())
+        text += QStringLiteral("  %1 = %2\n")
+                    .arg(toHexString(uchar(code), 2, true))
+                    .arg(counts.value(uchar(code)));
+    qDebug("%s", qPrintable(text));
+}
+
+// Emits a done signal carrying a default SDeviceInfo, built through the
+// meta-type that the device layer registers (the record is defined there).
+template<typename Emit>
+void emitWithDefaultDeviceInfo(Emit emitDone)
+{
+    const int type = QMetaType::type("SDeviceInfo");
+    if (type == QMetaType::UnknownType) {
+        qWarning("SDeviceInfo is not registered; the reply cannot be sent");
+        return;
+    }
+    void* info = QMetaType::create(type);
+    emitDone(*static_cast<const SDeviceInfo*>(info));
+    QMetaType::destroy(type, info);
+}
+
+} // namespace
+
+PmBusManager* PmBusManager::instance()
+{
+    static PmBusManager* manager = new PmBusManager();
+    return manager;
+}
+
+PmBusManager::PmBusManager() : QObject(nullptr)
+{
+    setObjectName(QStringLiteral("PmBusManager"));
+    registerBusMetaTypes();
+
+    connect(this, &PmBusManager::stopRequest, this, &PmBusManager::stop);
+    connect(this, &PmBusManager::listBoardsQueue, this, &PmBusManager::listBoards);
+    connect(this, &PmBusManager::openBoardQueue, this, &PmBusManager::openBoard);
+    connect(this, &PmBusManager::resetBoardQueue, this, &PmBusManager::resetBoard);
+    connect(this, &PmBusManager::closeBoardQueue, this, &PmBusManager::closeBoard);
+    connect(this, &PmBusManager::setI2cSpeedQueue, this, &PmBusManager::setI2cSpeed);
+    connect(this, &PmBusManager::scanSlaveQueue, this, &PmBusManager::scanSlave);
+    connect(this, &PmBusManager::discoverDeviceQueue, this, &PmBusManager::discoverDevice);
+    connect(this, &PmBusManager::monitorDeviceQueue, this, &PmBusManager::monitorDevice);
+    connect(this, &PmBusManager::anomalyDeviceQueue, this, &PmBusManager::anomalyDevice);
+    connect(this, &PmBusManager::virtualOtpSequenceQueue, this, &PmBusManager::virtualOtpSequence);
+    connect(this, &PmBusManager::programFirmwareQueue, this, &PmBusManager::programFirmware);
+    connect(this, &PmBusManager::jumpToBootloaderQueue, this, &PmBusManager::jumpToBootloader);
+    connect(this, &PmBusManager::jumpToApplicationQueue, this, &PmBusManager::jumpToApplication);
+    connect(this, &PmBusManager::softwareResetQueue, this, &PmBusManager::softwareReset);
+    connect(this, &PmBusManager::powerDownDeviceQueue, this, &PmBusManager::powerDownDevice);
+    connect(this, &PmBusManager::readRegisterQueue, this, &PmBusManager::readRegister);
+    connect(this, &PmBusManager::readRegistersQueue, this, &PmBusManager::readRegisters);
+    connect(this, &PmBusManager::writeRegisterQueue, this, &PmBusManager::writeRegister);
+    connect(this, &PmBusManager::writeRegistersQueue, this, &PmBusManager::writeRegisters);
+    connect(this, &PmBusManager::pmBusSendByteQueue, this, &PmBusManager::pmBusSendByte);
+    connect(this, &PmBusManager::pmBusReadByteQueue, this, &PmBusManager::pmBusReadByte);
+    connect(this, &PmBusManager::pmBusReadWordQueue, this, &PmBusManager::pmBusReadWord);
+    connect(
+        this, &PmBusManager::pmBusReadDoubleWordQueue, this, &PmBusManager::pmBusReadDoubleWord);
+    connect(this, &PmBusManager::pmBusReadByteArrayQueue, this, &PmBusManager::pmBusReadByteArray);
+    connect(this, &PmBusManager::pmBusWriteByteQueue, this, &PmBusManager::pmBusWriteByte);
+    connect(this, &PmBusManager::pmBusWriteWordQueue, this, &PmBusManager::pmBusWriteWord);
+    connect(
+        this, &PmBusManager::pmBusWriteDoubleWordQueue, this, &PmBusManager::pmBusWriteDoubleWord);
+    connect(
+        this, &PmBusManager::pmBusWriteByteArrayQueue, this, &PmBusManager::pmBusWriteByteArray);
+    connect(this, &PmBusManager::setControlPinQueue, this, &PmBusManager::setControlPin);
+    connect(this, &PmBusManager::readOtpQueue, this, &PmBusManager::readOtp);
+    connect(this, &PmBusManager::writeOtpQueue, this, &PmBusManager::writeOtp);
+    connect(this, &PmBusManager::delayQueue, this, &PmBusManager::delay);
+    connect(this, &PmBusManager::collectDiagnosticsQueue, this, &PmBusManager::collectDiagnostics);
+    connect(this, &PmBusManager::pmBusAccessRightsReadQueue, this,
+        &PmBusManager::pmBusAccessRightsRead);
+    connect(this, &PmBusManager::pmBusScanQueue, this, &PmBusManager::pmBusScan);
+    connect(this, &PmBusManager::registerScanQueue, this, &PmBusManager::registerScan);
+    connect(this, &PmBusManager::readOtpConfigQueue, this, &PmBusManager::readOtpConfig);
+    connect(this, &PmBusManager::writeOtpConfigQueue, this, &PmBusManager::writeOtpConfig);
+    connect(this, &PmBusManager::writeOtpMfrStoreQueue, this, &PmBusManager::writeOtpMfrStore);
+
+    m_upTime.start();
+}
+
+void PmBusManager::requestStop()
+{
+    emit stopRequest();
+}
+
+void PmBusManager::start()
+{
+    m_dumpTimer = startTimer(dumpIntervalMs, Qt::CoarseTimer);
+}
+
+void PmBusManager::stop()
+{
+    if (m_dumpTimer != 0) {
+        killTimer(m_dumpTimer);
+        m_dumpTimer = 0;
+    }
+    thread()->quit();
+}
+
+void PmBusManager::timerEvent(QTimerEvent* event)
+{
+    if (m_dumpTimer != 0 && event->timerId() == m_dumpTimer)
+        show();
+}
+
+void PmBusManager::show()
+{
+    QString text = QStringLiteral("--- PMBUS MANAGER DUMP ---\n");
+    text += dumpLine(QStringLiteral("Elapsed"), QString::number(m_upTime.elapsed()));
+    text += dumpLine(QStringLiteral("FtdiI2cEnabled"), ftdiI2cIsEnabled() ? "1" : "0");
+    qDebug("%s", qPrintable(text));
+    logCommandsUsed();
+}
+
+void PmBusManager::logError(const QString& operation, const QString& error)
+{
+    if (error.isEmpty())
+        return;
+    const QByteArray op = operation.toLocal8Bit();
+    const QByteArray text = error.toLocal8Bit();
+    if (operation == QLatin1String("Discover device") && error == QLatin1String("issueCmd: NAK"))
+        qCritical("%s failed with error: %s", op.constData(), text.constData());
+    else
+        qWarning("%s failed with error: %s", op.constData(), text.constData());
+}
+
+void PmBusManager::cancel(void* correlator)
+{
+    setCancelledCorrelator(correlator);
+}
+
+void PmBusManager::setCancelledCorrelator(void* correlator)
+{
+    QMutexLocker lock(&m_cancelMutex);
+    m_cancelledCorrelator = correlator;
+}
+
+void* PmBusManager::cancelledCorrelator() const
+{
+    QMutexLocker lock(&m_cancelMutex);
+    return m_cancelledCorrelator;
+}
+
+PmBusManager::CriticalScope::CriticalScope(void* correlator, QString& error)
+{
+    PmBusManager* manager = instance();
+    QMutexLocker lock(&manager->m_cancelMutex);
+    if (manager->m_terminating) {
+        if (error.isEmpty())
+            error = cancelledText;
+        return;
+    }
+    if (manager->m_criticalDepth++ == 0)
+        manager->m_criticalCorrelator = correlator;
+    m_entered = true;
+}
+
+PmBusManager::CriticalScope::~CriticalScope()
+{
+    if (!m_entered)
+        return;
+    PmBusManager* manager = instance();
+    QMutexLocker lock(&manager->m_cancelMutex);
+    if (--manager->m_criticalDepth == 0)
+        manager->m_criticalCorrelator = nullptr;
+}
+
+bool PmBusManager::cancelCriticalOperation()
+{
+    QMutexLocker lock(&m_cancelMutex);
+    if (m_criticalDepth == 0)
+        return false;
+    m_cancelledCorrelator = m_criticalCorrelator;
+    return true;
+}
+
+bool PmBusManager::prepareForTermination()
+{
+    QMutexLocker lock(&m_cancelMutex);
+    if (m_criticalDepth > 0) {
+        m_cancelledCorrelator = m_criticalCorrelator;
+        return false;
+    }
+    m_terminating = true;
+    return true;
+}
+
+// Adapters.
+
+void PmBusManager::listBoards(void* correlator)
+{
+    QList<QString> serialNumbers;
+    QString error;
+    ftdiI2cListDevices(serialNumbers, error);
+    logError(QStringLiteral("List devices"), error);
+    emit listBoardsDone(correlator, serialNumbers, error);
+}
+
+void PmBusManager::openBoard(void* correlator, const QString& serialNumber, int i2cSpeedHz,
+    bool controlPin, bool resetOnError)
+{
+    QString driverVersion;
+    QString dongleVersion;
+    QString error;
+    ftdiI2cOpenDevice(
+        serialNumber, i2cSpeedHz, controlPin, driverVersion, dongleVersion, error, resetOnError);
+    logError(QStringLiteral("Open device"), error);
+    emit openBoardDone(correlator, serialNumber, i2cSpeedHz, controlPin, resetOnError,
+        driverVersion, dongleVersion, error);
+}
+
+void PmBusManager::resetBoard(void* correlator, const QString& serialNumber)
+{
+    QString error;
+    ftdiI2cResetDevice(serialNumber, error);
+    logError(QStringLiteral("Reset device"), error);
+    emit resetBoardDone(correlator, serialNumber, error);
+}
+
+void PmBusManager::closeBoard(void* correlator, const QString& serialNumber)
+{
+    QString error;
+    ftdiI2cCloseDevice(serialNumber, error);
+    logError(QStringLiteral("Close device"), error);
+    emit closeBoardDone(correlator, serialNumber, error);
+}
+
+void PmBusManager::setI2cSpeed(void* correlator, const QString& serialNumber, int i2cSpeedHz)
+{
+    QString error;
+    ftdiI2cSetI2cSpeed(serialNumber, i2cSpeedHz, error);
+    logError(QStringLiteral("Set I2C speed"), error);
+    emit setI2cSpeedDone(correlator, serialNumber, i2cSpeedHz, error);
+}
+
+void PmBusManager::setControlPin(void* correlator, const QString& serialNumber, bool on)
+{
+    QString error;
+    ftdiI2cSetControlPin(serialNumber, on, error);
+    logError(QStringLiteral("Set control pin"), error);
+    emit setControlPinDone(correlator, serialNumber, on, error);
+}
+
+void PmBusManager::scanSlave(void* correlator, const SDeviceId& deviceId, bool alreadyPresent)
+{
+    QString error;
+    char revision = 0;
+    // A new address is probed without retries: silence is the usual answer.
+    ftdiI2cPmBusReadByte(
+        deviceId.serialNumber, deviceId.address, pmBusRevision, revision, error, alreadyPresent);
+    if (alreadyPresent)
+        logError(QStringLiteral("Scan discovered slave"), error);
+    emit scanSlaveDone(correlator, deviceId, alreadyPresent, error);
+}
+
+void PmBusManager::delay(void* correlator, int delayMs)
+{
+    adapterClock().sleepMs(delayMs);
+    emit delayDone(correlator, delayMs, QString());
+}
+
+// Single PMBus transfers.
+
+void PmBusManager::pmBusSendByte(void* correlator, const SDeviceId& deviceId, int command)
+{
+    QString error;
+    ftdiI2cPmBusSendByte(deviceId.serialNumber, deviceId.address, command, error, true);
+    logError(QStringLiteral("PmBus send byte"), error);
+    emit pmBusSendByteDone(correlator, deviceId, command, error);
+}
+
+void PmBusManager::pmBusReadByte(void* correlator, const SDeviceId& deviceId, int command)
+{
+    QString error;
+    char byte = 0;
+    ftdiI2cPmBusReadByte(deviceId.serialNumber, deviceId.address, command, byte, error, true);
+    logError(QStringLiteral("PmBus read byte"), error);
+    emit pmBusReadByteDone(
+        correlator, deviceId, command, int(static_cast<signed char>(byte)), error);
+}
+
+void PmBusManager::pmBusReadWord(void* correlator, const SDeviceId& deviceId, int command)
+{
+    QString error;
+    int value = 0;
+    ftdiI2cPmBusReadWord(deviceId.serialNumber, deviceId.address, command, value, error, true);
+    if (ModeFlags::fpga && (command & 0xFF) == statusWord)
+        value &= ~0x800;
+    logError(QStringLiteral("PmBus read word"), error);
+    emit pmBusReadWordDone(correlator, deviceId, command, value, error);
+}
+
+void PmBusManager::pmBusReadDoubleWord(void* correlator, const SDeviceId& deviceId, int command)
+{
+    QString error;
+    int value = 0;
+    ftdiI2cPmBusReadDoubleWord(
+        deviceId.serialNumber, deviceId.address, command, value, error, true);
+    if (ModeFlags::fpga && (command & 0xFF) == statusWord)
+        value &= ~0x800;
+    logError(QStringLiteral("PmBus read double word"), error);
+    emit pmBusReadDoubleWordDone(correlator, deviceId, command, value, error);
+}
+
+void PmBusManager::pmBusReadByteArray(
+    void* correlator, const SDeviceId& deviceId, int command, int size)
+{
+    QString error;
+    QByteArray value(qMax(0, size), '\0');
+    ftdiI2cPmBusReadByteArray(deviceId.serialNumber, deviceId.address, command, value, error, true);
+    logError(QStringLiteral("PmBus read byte array"), error);
+    emit pmBusReadByteArrayDone(correlator, deviceId, command, value, error);
+}
+
+void PmBusManager::pmBusWriteByte(
+    void* correlator, const SDeviceId& deviceId, int command, int value)
+{
+    QString error;
+    ftdiI2cPmBusWriteByte(
+        deviceId.serialNumber, deviceId.address, command, value & 0xFF, error, true);
+    logError(QStringLiteral("PmBus write byte"), error);
+    emit pmBusWriteByteDone(correlator, deviceId, command, value, error);
+}
+
+void PmBusManager::pmBusWriteWord(
+    void* correlator, const SDeviceId& deviceId, int command, int value)
+{
+    QString error;
+    ftdiI2cPmBusWriteWord(deviceId.serialNumber, deviceId.address, command, value, error, true);
+    logError(QStringLiteral("PmBus write word"), error);
+    emit pmBusWriteWordDone(correlator, deviceId, command, value, error);
+}
+
+void PmBusManager::pmBusWriteDoubleWord(
+    void* correlator, const SDeviceId& deviceId, int command, int value)
+{
+    QString error;
+    ftdiI2cPmBusWriteDoubleWord(
+        deviceId.serialNumber, deviceId.address, command, value, error, true);
+    logError(QStringLiteral("PmBus write double word"), error);
+    emit pmBusWriteDoubleWordDone(correlator, deviceId, command, value, error);
+}
+
+void PmBusManager::pmBusWriteByteArray(
+    void* correlator, const SDeviceId& deviceId, int command, const QByteArray& value)
+{
+    QString error;
+    const QByteArray data = value;
+    ftdiI2cPmBusWriteByteArray(deviceId.serialNumber, deviceId.address, command, data, error, true);
+    logError(QStringLiteral("PmBus write byte array"), error);
+    emit pmBusWriteByteArrayDone(correlator, deviceId, command, value, error);
+}
+
+// Operations whose device sequences come with the identification, register,
+// telemetry, control, scan, OTP and firmware subsystems.
+
+void PmBusManager::discoverDevice(void* correlator, const SDeviceId& deviceId)
+{
+    const QString operation = QStringLiteral("Discover device");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emitWithDefaultDeviceInfo([&](const SDeviceInfo& deviceInfo) {
+        emit discoverDeviceDone(correlator, deviceId, deviceInfo, error);
+    });
+}
+
+void PmBusManager::monitorDevice(void* correlator, const SDeviceId& deviceId, bool monitorReadings)
+{
+    const QString operation = QStringLiteral("Monitor device");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit monitorDeviceDone(correlator, deviceId, monitorReadings, SDeviceMonitorData(), error);
+}
+
+void PmBusManager::anomalyDevice(void* correlator, const SDeviceId& deviceId, bool anomalyReadings)
+{
+    const QString operation = QStringLiteral("Anomaly device");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit anomalyDeviceDone(correlator, deviceId, anomalyReadings, SDeviceAnomalyData(), error);
+}
+
+void PmBusManager::virtualOtpSequence(
+    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& otpData)
+{
+    const QString operation = QStringLiteral("Virtual OTP sequence");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emitWithDefaultDeviceInfo([&](const SDeviceInfo& deviceInfo) {
+        emit virtualOtpSequenceDone(correlator, deviceId, otpData, QList<int>(), deviceInfo, error);
+    });
+}
+
+void PmBusManager::programFirmware(
+    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& data, bool verify)
+{
+    const QString operation = QStringLiteral("Program firmware");
+    QString error;
+    {
+        CriticalScope scope(correlator, error);
+        if (error.isEmpty())
+            error = notAvailable(operation);
+    }
+    logError(operation, error);
+    emit programFirmwareDone(correlator, deviceId, data, verify, 0, error);
+}
+
+void PmBusManager::jumpToBootloader(void* correlator, const SDeviceId& deviceId)
+{
+    const QString operation = QStringLiteral("Jump to bootloader");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit jumpToBootloaderDone(correlator, deviceId, error);
+}
+
+void PmBusManager::jumpToApplication(void* correlator, const SDeviceId& deviceId)
+{
+    const QString operation = QStringLiteral("Jump to application");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit jumpToApplicationDone(correlator, deviceId, error);
+}
+
+void PmBusManager::softwareReset(
+    void* correlator, const SDeviceId& deviceId, bool powerDown, bool jumpToApplication)
+{
+    const QString operation = QStringLiteral("Software reset");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit softwareResetDone(correlator, deviceId, powerDown, jumpToApplication, error);
+}
+
+void PmBusManager::powerDownDevice(void* correlator, const SDeviceId& deviceId)
+{
+    const QString operation = QStringLiteral("Power down device");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit powerDownDeviceDone(correlator, deviceId, error);
+}
+
+void PmBusManager::readRegister(void* correlator, const SDeviceId& deviceId, int regAddress)
+{
+    const QString operation = QStringLiteral("Read register");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit readRegisterDone(correlator, deviceId, regAddress, 0, error);
+}
+
+void PmBusManager::readRegisters(
+    void* correlator, const SDeviceId& deviceId, const QList<int>& regAddresses)
+{
+    const QString operation = QStringLiteral("Read registers");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit readRegistersDone(correlator, deviceId, regAddresses, QList<int>(), error);
+}
+
+void PmBusManager::writeRegister(
+    void* correlator, const SDeviceId& deviceId, int regAddress, int regValue, int regMask)
+{
+    const QString operation = QStringLiteral("Write register");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit writeRegisterDone(correlator, deviceId, regAddress, regValue, regMask, error);
+}
+
+void PmBusManager::writeRegisters(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks)
+{
+    const QString operation = QStringLiteral("Write registers");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit writeRegistersDone(correlator, deviceId, regAddresses, regValues, regMasks, error);
+}
+
+void PmBusManager::readOtp(
+    void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses)
+{
+    const QString operation = QStringLiteral("Read OTP");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit readOtpDone(correlator, deviceId, QMap<int, int>(), error);
+}
+
+void PmBusManager::writeOtp(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify)
+{
+    const QString operation = QStringLiteral("Write OTP");
+    QString error;
+    {
+        CriticalScope scope(correlator, error);
+        if (error.isEmpty())
+            error = notAvailable(operation);
+    }
+    logError(operation, error);
+    emit writeOtpDone(correlator, deviceId, otpAddresses, otpValues, verify, 0, error);
+}
+
+void PmBusManager::collectDiagnostics(void* correlator, const SDeviceId& deviceId)
+{
+    const QString operation = QStringLiteral("Collect diagnostics");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit collectDiagnosticsDone(correlator, deviceId, QMap<int, int>(), QMap<int, int>(), error);
+}
+
+void PmBusManager::pmBusAccessRightsRead(
+    void* correlator, const SDeviceId& deviceId, const QList<int>& pmBusCodes)
+{
+    const QString operation = QStringLiteral("pmBusAccessRightsRead");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit pmBusAccessRightsReadDone(correlator, deviceId, pmBusCodes, QList<int>(), error);
+}
+
+void PmBusManager::pmBusScan(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& pmBusCodes, int scanType, int scanParam)
+{
+    const QString operation = QStringLiteral("pmBusScan");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit pmBusScanDone(
+        correlator, deviceId, pmBusCodes, QList<QList<QString>>(), QList<int>(), error);
+}
+
+void PmBusManager::registerScan(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& regAddresses, int scanType, int scanParam)
+{
+    const QString operation = QStringLiteral("registerScan");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit registerScanDone(
+        correlator, deviceId, regAddresses, QList<QList<int>>(), QList<int>(), error);
+}
+
+void PmBusManager::readOtpConfig(void* correlator, const SDeviceId& deviceId, bool skipValues)
+{
+    const QString operation = QStringLiteral("ReadOTPConfig");
+    const QString error = notAvailable(operation);
+    logError(operation, error);
+    emit readOtpConfigDone(correlator, deviceId, skipValues, -1, -1, -1, -1, QMap<int, int>(),
+        QList<int>(), QList<int>(), error);
+}
+
+void PmBusManager::writeOtpConfig(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify)
+{
+    const QString operation = QStringLiteral("WriteOTPConfig");
+    QString error;
+    {
+        CriticalScope scope(correlator, error);
+        if (error.isEmpty())
+            error = notAvailable(operation);
+    }
+    logError(operation, error);
+    emit writeOtpConfigDone(
+        correlator, deviceId, otpAddresses, otpValues, reconfigure, verify, 0, error);
+}
+
+void PmBusManager::writeOtpMfrStore(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify)
+{
+    const QString operation = QStringLiteral("WriteOTPMfrStore");
+    QString error;
+    {
+        CriticalScope scope(correlator, error);
+        if (error.isEmpty())
+            error = notAvailable(operation);
+    }
+    logError(operation, error);
+    emit writeOtpMfrStoreDone(
+        correlator, deviceId, otpAddresses, otpValues, reconfigure, verify, 0, error);
+}
+
+// Request functions: each only emits its queue signal.
+
+void PmBusManager::requestListBoards(void* correlator)
+{
+    emit listBoardsQueue(correlator);
+}
+
+void PmBusManager::requestOpenBoard(void* correlator, const QString& serialNumber, int i2cSpeedHz,
+    bool controlPin, bool resetOnError)
+{
+    emit openBoardQueue(correlator, serialNumber, i2cSpeedHz, controlPin, resetOnError);
+}
+
+void PmBusManager::requestResetBoard(void* correlator, const QString& serialNumber)
+{
+    emit resetBoardQueue(correlator, serialNumber);
+}
+
+void PmBusManager::requestCloseBoard(void* correlator, const QString& serialNumber)
+{
+    emit closeBoardQueue(correlator, serialNumber);
+}
+
+void PmBusManager::requestSetI2cSpeed(void* correlator, const QString& serialNumber, int i2cSpeedHz)
+{
+    emit setI2cSpeedQueue(correlator, serialNumber, i2cSpeedHz);
+}
+
+void PmBusManager::requestScanSlave(
+    void* correlator, const SDeviceId& deviceId, bool alreadyPresent)
+{
+    emit scanSlaveQueue(correlator, deviceId, alreadyPresent);
+}
+
+void PmBusManager::requestDiscoverDevice(void* correlator, const SDeviceId& deviceId)
+{
+    emit discoverDeviceQueue(correlator, deviceId);
+}
+
+void PmBusManager::requestMonitorDevice(
+    void* correlator, const SDeviceId& deviceId, bool monitorReadings)
+{
+    emit monitorDeviceQueue(correlator, deviceId, monitorReadings);
+}
+
+void PmBusManager::requestAnomalyDevice(
+    void* correlator, const SDeviceId& deviceId, bool anomalyReadings)
+{
+    emit anomalyDeviceQueue(correlator, deviceId, anomalyReadings);
+}
+
+void PmBusManager::requestVirtualOtpSequence(
+    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& otpData)
+{
+    emit virtualOtpSequenceQueue(correlator, deviceId, otpData);
+}
+
+void PmBusManager::requestProgramFirmware(
+    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& data, bool verify)
+{
+    emit programFirmwareQueue(correlator, deviceId, data, verify);
+}
+
+void PmBusManager::requestJumpToBootloader(void* correlator, const SDeviceId& deviceId)
+{
+    emit jumpToBootloaderQueue(correlator, deviceId);
+}
+
+void PmBusManager::requestJumpToApplication(void* correlator, const SDeviceId& deviceId)
+{
+    emit jumpToApplicationQueue(correlator, deviceId);
+}
+
+void PmBusManager::requestSoftwareReset(
+    void* correlator, const SDeviceId& deviceId, bool powerDown, bool jumpToApplication)
+{
+    emit softwareResetQueue(correlator, deviceId, powerDown, jumpToApplication);
+}
+
+void PmBusManager::requestPowerDownDevice(void* correlator, const SDeviceId& deviceId)
+{
+    emit powerDownDeviceQueue(correlator, deviceId);
+}
+
+void PmBusManager::requestReadRegister(void* correlator, const SDeviceId& deviceId, int regAddress)
+{
+    emit readRegisterQueue(correlator, deviceId, regAddress);
+}
+
+void PmBusManager::requestReadRegisters(
+    void* correlator, const SDeviceId& deviceId, const QList<int>& regAddresses)
+{
+    emit readRegistersQueue(correlator, deviceId, regAddresses);
+}
+
+void PmBusManager::requestWriteRegister(
+    void* correlator, const SDeviceId& deviceId, int regAddress, int regValue, int regMask)
+{
+    emit writeRegisterQueue(correlator, deviceId, regAddress, regValue, regMask);
+}
+
+void PmBusManager::requestWriteRegisters(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks)
+{
+    emit writeRegistersQueue(correlator, deviceId, regAddresses, regValues, regMasks);
+}
+
+void PmBusManager::requestPmBusSendByte(void* correlator, const SDeviceId& deviceId, int command)
+{
+    emit pmBusSendByteQueue(correlator, deviceId, command);
+}
+
+void PmBusManager::requestPmBusReadByte(void* correlator, const SDeviceId& deviceId, int command)
+{
+    emit pmBusReadByteQueue(correlator, deviceId, command);
+}
+
+void PmBusManager::requestPmBusReadWord(void* correlator, const SDeviceId& deviceId, int command)
+{
+    emit pmBusReadWordQueue(correlator, deviceId, command);
+}
+
+void PmBusManager::requestPmBusReadDoubleWord(
+    void* correlator, const SDeviceId& deviceId, int command)
+{
+    emit pmBusReadDoubleWordQueue(correlator, deviceId, command);
+}
+
+void PmBusManager::requestPmBusReadByteArray(
+    void* correlator, const SDeviceId& deviceId, int command, int size)
+{
+    emit pmBusReadByteArrayQueue(correlator, deviceId, command, size);
+}
+
+void PmBusManager::requestPmBusWriteByte(
+    void* correlator, const SDeviceId& deviceId, int command, int value)
+{
+    emit pmBusWriteByteQueue(correlator, deviceId, command, value);
+}
+
+void PmBusManager::requestPmBusWriteWord(
+    void* correlator, const SDeviceId& deviceId, int command, int value)
+{
+    emit pmBusWriteWordQueue(correlator, deviceId, command, value);
+}
+
+void PmBusManager::requestPmBusWriteDoubleWord(
+    void* correlator, const SDeviceId& deviceId, int command, int value)
+{
+    emit pmBusWriteDoubleWordQueue(correlator, deviceId, command, value);
+}
+
+void PmBusManager::requestPmBusWriteByteArray(
+    void* correlator, const SDeviceId& deviceId, int command, const QByteArray& value)
+{
+    emit pmBusWriteByteArrayQueue(correlator, deviceId, command, value);
+}
+
+void PmBusManager::requestSetControlPin(void* correlator, const QString& serialNumber, bool on)
+{
+    emit setControlPinQueue(correlator, serialNumber, on);
+}
+
+void PmBusManager::requestReadOtp(
+    void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses)
+{
+    emit readOtpQueue(correlator, deviceId, otpAddresses);
+}
+
+void PmBusManager::requestWriteOtp(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify)
+{
+    emit writeOtpQueue(correlator, deviceId, otpAddresses, otpValues, verify);
+}
+
+void PmBusManager::requestDelay(void* correlator, int delayMs)
+{
+    emit delayQueue(correlator, delayMs);
+}
+
+void PmBusManager::requestCollectDiagnostics(void* correlator, const SDeviceId& deviceId)
+{
+    emit collectDiagnosticsQueue(correlator, deviceId);
+}
+
+void PmBusManager::requestPmBusAccessRightsRead(
+    void* correlator, const SDeviceId& deviceId, const QList<int>& pmBusCodes)
+{
+    emit pmBusAccessRightsReadQueue(correlator, deviceId, pmBusCodes);
+}
+
+void PmBusManager::requestPmBusScan(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& pmBusCodes, int scanType, int scanParam)
+{
+    emit pmBusScanQueue(correlator, deviceId, pmBusCodes, scanType, scanParam);
+}
+
+void PmBusManager::requestRegisterScan(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& regAddresses, int scanType, int scanParam)
+{
+    emit registerScanQueue(correlator, deviceId, regAddresses, scanType, scanParam);
+}
+
+void PmBusManager::requestReadOtpConfig(
+    void* correlator, const SDeviceId& deviceId, bool skipValues)
+{
+    emit readOtpConfigQueue(correlator, deviceId, skipValues);
+}
+
+void PmBusManager::requestWriteOtpConfig(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify)
+{
+    emit writeOtpConfigQueue(correlator, deviceId, otpAddresses, otpValues, reconfigure, verify);
+}
+
+void PmBusManager::requestWriteOtpMfrStore(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify)
+{
+    emit writeOtpMfrStoreQueue(correlator, deviceId, otpAddresses, otpValues, reconfigure, verify);
+}

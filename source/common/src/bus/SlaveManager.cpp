@@ -1,0 +1,288 @@
+#include "SlaveManager.h"
+
+#include "AdapterClock.h"
+#include "BoardManager.h"
+#include "BusMetaTypes.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "PmBusManager.h"
+
+#include <QThread>
+#include <QTimerEvent>
+
+namespace {
+
+const int scanIntervalMs = 10;
+const int dumpIntervalMs = 180000;
+const int lowestScanAddress = 9;
+const int highestScanAddress = 119;
+
+QString dumpLine(const QString& name, const QString& value)
+{
+    return QStringLiteral("  %1 = %2\n").arg(name.leftJustified(20), value);
+}
+
+QString hexAddress(char address)
+{
+    return toHexString(address, 2, true);
+}
+
+} // namespace
+
+SlaveManager* SlaveManager::instance()
+{
+    static SlaveManager* manager = new SlaveManager();
+    return manager;
+}
+
+SlaveManager::SlaveManager() : QObject(nullptr)
+{
+    setObjectName(QStringLiteral("SlaveManager"));
+    registerBusMetaTypes();
+
+    m_scanAddresses = scanAddresses();
+    m_currentAddress = m_scanAddresses.value(0);
+
+    connect(this, &SlaveManager::stopRequest, this, &SlaveManager::stop);
+    connect(this, &SlaveManager::scanSlaveRequest, this, &SlaveManager::scanSlave);
+    connect(this, &SlaveManager::removeSlaveRequest, this, &SlaveManager::removeSlave);
+    BoardManager* boards = BoardManager::instance();
+    connect(boards, &BoardManager::boardAdded, this, &SlaveManager::boardAdded);
+    connect(boards, &BoardManager::boardRemoved, this, &SlaveManager::boardRemoved);
+    connect(
+        PmBusManager::instance(), &PmBusManager::scanSlaveDone, this, &SlaveManager::scanSlaveDone);
+
+    m_clockStartUs = adapterClock().nowUs();
+}
+
+QList<char> SlaveManager::scanAddresses()
+{
+    const QString fixed = QString::fromLatin1(startupValues().scanAddressText).trimmed();
+    if (!fixed.isEmpty())
+        return { char(fixed.toInt(nullptr, 0)), bootloaderAddress() };
+
+    QList<char> addresses;
+    for (int address = lowestScanAddress; address <= highestScanAddress; ++address) {
+        if (address != 12 && address != 40 && address != 55 && address != 97)
+            addresses.append(char(address));
+    }
+    return addresses;
+}
+
+char SlaveManager::bootloaderAddress()
+{
+    return 15;
+}
+
+qint64 SlaveManager::now() const
+{
+    return (adapterClock().nowUs() - m_clockStartUs) / 1000;
+}
+
+void SlaveManager::requestStop()
+{
+    emit stopRequest();
+}
+
+void SlaveManager::requestScanSlave(const SDeviceId& deviceId)
+{
+    emit scanSlaveRequest(deviceId);
+}
+
+void SlaveManager::requestRemoveSlave(const SDeviceId& deviceId)
+{
+    emit removeSlaveRequest(deviceId);
+}
+
+void SlaveManager::suspend()
+{
+    m_suspended = true;
+}
+
+void SlaveManager::resume()
+{
+    m_suspended = false;
+}
+
+bool SlaveManager::isSuspended() const
+{
+    return m_suspended;
+}
+
+void SlaveManager::start()
+{
+    m_scanTimer = startTimer(scanIntervalMs, Qt::CoarseTimer);
+    m_dumpTimer = startTimer(dumpIntervalMs, Qt::CoarseTimer);
+}
+
+void SlaveManager::stop()
+{
+    if (m_scanTimer != 0) {
+        killTimer(m_scanTimer);
+        m_scanTimer = 0;
+    }
+    if (m_dumpTimer != 0) {
+        killTimer(m_dumpTimer);
+        m_dumpTimer = 0;
+    }
+    thread()->quit();
+}
+
+void SlaveManager::timerEvent(QTimerEvent* event)
+{
+    if (m_scanTimer != 0 && event->timerId() == m_scanTimer)
+        scanForSlaves();
+    else if (m_dumpTimer != 0 && event->timerId() == m_dumpTimer)
+        show();
+}
+
+void SlaveManager::probe(const SDeviceId& deviceId, bool alreadyPresent)
+{
+    ++m_outstandingProbes;
+    PmBusManager::instance()->requestScanSlave(this, deviceId, alreadyPresent);
+}
+
+void SlaveManager::logSlave(const char* what, const QString& serialNumber, char address) const
+{
+    qCritical("%s: serialNumber = %s , address = %s", what, qPrintable(serialNumber),
+        qPrintable(hexAddress(address)));
+}
+
+void SlaveManager::boardAdded(const QString& serialNumber)
+{
+    m_excluded.insert(serialNumber, QSet<char>());
+    m_knownSlaves.insert(serialNumber, QSet<char>());
+    if (m_suspended)
+        return;
+
+    for (char address : qAsConst(m_scanAddresses))
+        m_queued.append(SDeviceId(serialNumber, address, 0));
+    probe(m_queued.takeFirst(), false);
+}
+
+void SlaveManager::boardRemoved(const QString& serialNumber)
+{
+    m_excluded.remove(serialNumber);
+    const QSet<char> known = m_knownSlaves.take(serialNumber);
+    for (char address : known) {
+        emit slaveRemoved(serialNumber, address);
+        logSlave("Slave removed", serialNumber, address);
+    }
+}
+
+void SlaveManager::scanForSlaves()
+{
+    m_lastScan = now();
+    if (m_suspended || m_outstandingProbes > 0)
+        return;
+    if (m_excluded.isEmpty())
+        return;
+
+    for (auto it = m_excluded.cbegin(); it != m_excluded.cend(); ++it) {
+        if (it.value().contains(m_currentAddress))
+            continue;
+        const bool known = m_knownSlaves.value(it.key()).contains(m_currentAddress);
+        probe(SDeviceId(it.key(), m_currentAddress, 0), known);
+    }
+
+    // The next scan address, counting modulo 128.
+    int next = uchar(m_currentAddress) & 0x7F;
+    for (int step = 0; step < 128; ++step) {
+        next = (next + 1) % 128;
+        if (m_scanAddresses.contains(char(next)))
+            break;
+    }
+    m_currentAddress = char(next);
+}
+
+void SlaveManager::scanSlaveDone(
+    void* correlator, const SDeviceId& deviceId, bool alreadyPresent, const QString& error)
+{
+    Q_UNUSED(alreadyPresent)
+    if (correlator != this)
+        return;
+    --m_outstandingProbes;
+    if (m_suspended)
+        return;
+
+    const bool known = m_knownSlaves.value(deviceId.serialNumber).contains(deviceId.address);
+    if (!known && error.isEmpty()) {
+        m_knownSlaves[deviceId.serialNumber].insert(deviceId.address);
+        emit slaveAdded(deviceId.serialNumber, deviceId.address);
+        logSlave("Slave added", deviceId.serialNumber, deviceId.address);
+    } else if (known && !error.isEmpty()) {
+        m_knownSlaves[deviceId.serialNumber].remove(deviceId.address);
+        emit slaveRemoved(deviceId.serialNumber, deviceId.address);
+        logSlave("Slave removed", deviceId.serialNumber, deviceId.address);
+    }
+
+    if (!m_queued.isEmpty()) {
+        const SDeviceId next = m_queued.takeFirst();
+        probe(next, m_knownSlaves.value(next.serialNumber).contains(next.address));
+    }
+}
+
+void SlaveManager::scanSlave(const SDeviceId& deviceId)
+{
+    m_queued.append(deviceId);
+}
+
+void SlaveManager::removeSlave(const SDeviceId& deviceId)
+{
+    auto it = m_knownSlaves.find(deviceId.serialNumber);
+    if (it != m_knownSlaves.end())
+        it.value().remove(deviceId.address);
+    emit slaveRemoved(deviceId.serialNumber, deviceId.address);
+    logSlave("Slave removed", deviceId.serialNumber, deviceId.address);
+}
+
+void SlaveManager::doNotScanDevice(const SDeviceId& deviceId)
+{
+    auto it = m_excluded.find(deviceId.serialNumber);
+    if (it == m_excluded.end() || deviceId.address == bootloaderAddress())
+        return;
+    it.value().insert(deviceId.address);
+    qCritical("Removing PMBus address %s from the list of addresses being scanned",
+        qPrintable(
+            QStringLiteral("%1:%2").arg(deviceId.serialNumber, hexAddress(deviceId.address))));
+}
+
+void SlaveManager::show()
+{
+    const QString head = QStringLiteral("Count %1: List: ");
+    int knownCount = 0;
+    for (const QSet<char>& known : qAsConst(m_knownSlaves))
+        knownCount += known.size();
+
+    QString addresses = head.arg(m_scanAddresses.size());
+    for (char address : qAsConst(m_scanAddresses))
+        addresses += QLatin1Char(':') + hexAddress(address);
+
+    QString boards = head.arg(m_excluded.size());
+    QString slaves = head.arg(knownCount);
+    for (auto it = m_excluded.cbegin(); it != m_excluded.cend(); ++it) {
+        boards += it.key() + QLatin1Char(';');
+        const QSet<char> known = m_knownSlaves.value(it.key());
+        if (known.isEmpty())
+            continue;
+        slaves += it.key();
+        for (char address : known)
+            slaves += QLatin1Char(':') + hexAddress(address);
+        slaves += QLatin1Char(';');
+    }
+
+    QString queued = head.arg(m_queued.size());
+    for (const SDeviceId& id : qAsConst(m_queued))
+        queued += QStringLiteral("%1:%2;").arg(id.serialNumber, hexAddress(id.address));
+
+    QString text = QStringLiteral("--- SLAVE MANAGER DUMP ---\n");
+    text += dumpLine(QStringLiteral("Elapsed"), QString::number(now()));
+    text += dumpLine(QStringLiteral("LastScan"), QString::number(m_lastScan));
+    text += dumpLine(QStringLiteral("Suspended"), m_suspended ? "1" : "0");
+    text += dumpLine(QStringLiteral("CurrentAddress"), hexAddress(m_currentAddress));
+    text += dumpLine(QStringLiteral("ScanAddresses"), addresses);
+    text += dumpLine(QStringLiteral("Boards"), boards);
+    text += dumpLine(QStringLiteral("Slaves"), slaves);
+    text += dumpLine(QStringLiteral("DeviceIdsQueued"), queued);
+    qDebug("%s", qPrintable(text));
+}
