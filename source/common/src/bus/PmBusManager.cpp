@@ -1,5 +1,7 @@
 #include "PmBusManager.h"
 
+#include "Logger.h"
+
 #include "AdapterClock.h"
 #include "BusMetaTypes.h"
 #include "Ftdi_i2c.h"
@@ -28,17 +30,6 @@ QString notAvailable(const QString& operation)
 QString dumpLine(const QString& name, const QString& value)
 {
     return QStringLiteral("  %1 = %2\n").arg(name.leftJustified(20), value);
-}
-
-void logCommandsUsed()
-{
-    const QMap<uchar, int> counts = ftdiI2cCommandsUsed();
-    QString text = QStringLiteral("--- FtdiI2C commands used ---\n");
-    for (char code : ftdiI2cCommandsUsedOrder())
-        text += QStringLiteral("  %1 = %2\n")
-                    .arg(toHexString(uchar(code), 2, true))
-                    .arg(counts.value(uchar(code)));
-    qDebug("%s", qPrintable(text));
 }
 
 // Emits a done signal carrying a default SDeviceInfo, built through the
@@ -148,7 +139,7 @@ void PmBusManager::show()
     text += dumpLine(QStringLiteral("Elapsed"), QString::number(m_upTime.elapsed()));
     text += dumpLine(QStringLiteral("FtdiI2cEnabled"), ftdiI2cIsEnabled() ? "1" : "0");
     qDebug("%s", qPrintable(text));
-    logCommandsUsed();
+    Logger::logCommandsUsed();
 }
 
 void PmBusManager::logError(const QString& operation, const QString& error)
