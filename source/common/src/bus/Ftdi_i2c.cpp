@@ -1464,6 +1464,35 @@ void ftdiI2cPmBusWriteCommandSequence(const QString& serialNumber, char address,
     issueCmd(handle, cmd.constData(), nullptr, 0, error, retry);
 }
 
+// Register addresses as the bulk ('b') commands take them: a register below
+// 0x80 with bit 15 set, a higher one as its word address.
+static QList<int> bulkRegisterWords(const int* regAddresses, int count)
+{
+    QList<int> words;
+    words.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const int reg = regAddresses[i];
+        words.append(reg < 0x80 ? reg + 0x8000 : reg >> 1);
+    }
+    return words;
+}
+
+// Calls run(first, end, high) for each run of registers on the same side of
+// 0x80, in order, while no error is set.
+template<typename Run>
+static void forEachRegisterRun(const int* regAddresses, int count, const QString& error, Run run)
+{
+    int i = 0;
+    while (i < count && error.isEmpty()) {
+        const bool high = regAddresses[i] >= 0x80;
+        int end = i;
+        while (end < count && (regAddresses[end] >= 0x80) == high)
+            ++end;
+        run(i, end, high);
+        i = end;
+    }
+}
+
 void ftdiI2cPmBusReadRegisterSequenceInternal(const QString& serialNumber, char address,
     const int* regAddresses, int* values, int count, QString& error, bool retry)
 {
@@ -1491,22 +1520,13 @@ void ftdiI2cPmBusReadRegisterSequenceInternal(const QString& serialNumber, char 
     }
 
     if (isCurrentAdapterVersion(getDongleVersion(getHandle(serialNumber)))) {
-        QList<int> words;
-        for (int i = 0; i < count; ++i) {
-            const int reg = regAddresses[i];
-            words.append(reg < 0x80 ? reg + 0x8000 : reg >> 1);
-        }
-        readRegisterCommand(serialNumber, address, 'b', words, values, error, retry);
+        readRegisterCommand(serialNumber, address, 'b', bulkRegisterWords(regAddresses, count),
+            values, error, retry);
         return;
     }
 
     // Older adapters: runs of registers of the same kind.
-    int i = 0;
-    while (i < count && error.isEmpty()) {
-        const bool high = regAddresses[i] >= 0x80;
-        int end = i;
-        while (end < count && (regAddresses[end] >= 0x80) == high)
-            ++end;
+    forEachRegisterRun(regAddresses, count, error, [&](int i, int end, bool high) {
         if (high) {
             QList<int> words;
             for (int k = i; k < end; ++k)
@@ -1525,8 +1545,7 @@ void ftdiI2cPmBusReadRegisterSequenceInternal(const QString& serialNumber, char 
                     values[k] = value;
             }
         }
-        i = end;
-    }
+    });
 }
 
 void ftdiI2cPmBusWriteRegisterSequenceInternal(const QString& serialNumber, char address,
@@ -1554,21 +1573,12 @@ void ftdiI2cPmBusWriteRegisterSequenceInternal(const QString& serialNumber, char
     }
 
     if (isCurrentAdapterVersion(getDongleVersion(getHandle(serialNumber)))) {
-        QList<int> words;
-        for (int i = 0; i < count; ++i) {
-            const int reg = regAddresses[i];
-            words.append(reg < 0x80 ? reg + 0x8000 : reg >> 1);
-        }
-        writeRegisterCommand(serialNumber, address, 'b', words, values, error, retry);
+        writeRegisterCommand(serialNumber, address, 'b', bulkRegisterWords(regAddresses, count),
+            values, error, retry);
         return;
     }
 
-    int i = 0;
-    while (i < count && error.isEmpty()) {
-        const bool high = regAddresses[i] >= 0x80;
-        int end = i;
-        while (end < count && (regAddresses[end] >= 0x80) == high)
-            ++end;
+    forEachRegisterRun(regAddresses, count, error, [&](int i, int end, bool high) {
         if (high) {
             QList<int> words;
             for (int k = i; k < end; ++k)
@@ -1585,8 +1595,7 @@ void ftdiI2cPmBusWriteRegisterSequenceInternal(const QString& serialNumber, char
                         serialNumber, address, MFR_WRITE_DATA, values[k] & 0xFFFF, error, retry);
             }
         }
-        i = end;
-    }
+    });
 }
 
 void ftdiI2cPmBusReadRegisterSequence(const QString& serialNumber, char address, int regAddress,
