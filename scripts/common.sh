@@ -5,6 +5,6 @@ JOBS="${VRCX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 vrcx_build() {
     "$ROOT/scripts/install-deps"
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${VRCX_BUILD_TYPE:-RelWithDebInfo}" "$@"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${VRCX_BUILD_TYPE:-Release}" "$@"
     cmake --build "$BUILD_DIR" --parallel "$JOBS"
 }
