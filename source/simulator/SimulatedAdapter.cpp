@@ -146,14 +146,14 @@ int compareVersions(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
-SimulatedAdapter::SimulatedAdapter(const SimAdapterSpec& spec, std::mt19937* random)
-    : m_spec(spec), m_random(random)
+SimulatedAdapter::SimulatedAdapter(const SimAdapterSetup& setup, std::mt19937* random)
+    : m_setup(setup), m_random(random)
 {
-    for (const SimFailure& failure : spec.failures) {
+    for (const SimFailure& failure : setup.failures) {
         if (failure.kind != SimFailure::D2xx)
             m_failures.append({ failure, 0 });
     }
-    m_controlPin = spec.controlPin;
+    m_controlPin = setup.controlPin;
 }
 
 bool SimulatedAdapter::isCurrentVersion(const QByteArray& version)
@@ -239,7 +239,7 @@ void SimulatedAdapter::powerUp()
     m_rx.clear();
     m_usb = UsbSettings();
     m_speedCode = 0;
-    m_controlPin = m_spec.controlPin;
+    m_controlPin = m_setup.controlPin;
     m_unplugRequested = false;
 }
 
@@ -282,13 +282,13 @@ bool SimulatedAdapter::controlPin() const
 void SimulatedAdapter::setVersion(const QByteArray& version)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_spec.version = version;
+    m_setup.version = version;
 }
 
 QByteArray SimulatedAdapter::version() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return m_spec.version;
+    return m_setup.version;
 }
 
 void SimulatedAdapter::injectFailure(const SimFailure& failure)
@@ -303,9 +303,9 @@ void SimulatedAdapter::clearFailures()
     m_failures.clear();
 }
 
-bool SimulatedAdapter::addDevice(const SimDeviceSpec& spec, QString& error)
+bool SimulatedAdapter::addDevice(const SimDeviceSetup& setup, QString& error)
 {
-    std::shared_ptr<SimulatedDevice> device = SimulatedDevice::create(spec, error);
+    std::shared_ptr<SimulatedDevice> device = SimulatedDevice::create(setup, error);
     if (!device)
         return false;
     device->setRandom(m_random);
@@ -357,7 +357,7 @@ void SimulatedAdapter::handleLine(const QByteArray& line, qint64 nowUs)
     m_lines.append(line);
     if (m_lines.size() > lineLogCapacity)
         m_lines.removeFirst();
-    const qint64 due = nowUs + m_spec.responseDelayUs;
+    const qint64 due = nowUs + m_setup.responseDelayUs;
     const SimFailure* failure = firingFailure(line);
     if (!failure) {
         m_rx.append({ due, execute(line) });
@@ -444,7 +444,7 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
     if (line == "t11001" || line == "t_020")
         return ackLine();
     if (line == "v") {
-        QByteArray version = m_spec.version.left(versionLength);
+        QByteArray version = m_setup.version.left(versionLength);
         version.append(QByteArray(versionLength - version.size(), '\0'));
         return ackLine(version);
     }
@@ -518,7 +518,7 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
                 ? device->writeDataSequence(quint8(code), words)
                 : device->writeCommandSequence(quint8(code), words));
     }
-    const bool current = isCurrentVersion(m_spec.version);
+    const bool current = isCurrentVersion(m_setup.version);
     if (line.startsWith("iad") || line.startsWith("ias")
         || (current && (line.startsWith("ibd") || line.startsWith("ibs"))))
         return registerSequence(line, line.at(1) == 'b', line.at(2) == 'd');

@@ -39,10 +39,10 @@ public:
         UCHAR bitMode = 0;
     };
 
-    SimulatedAdapter(const SimAdapterSpec& spec, std::mt19937* random);
+    SimulatedAdapter(const SimAdapterSetup& setup, std::mt19937* random);
 
-    const SimAdapterSpec& spec() const { return m_spec; }
-    QString serialNumber() const { return m_spec.serialNumber; }
+    const SimAdapterSetup& setup() const { return m_setup; }
+    QString serialNumber() const { return m_setup.serialNumber; }
 
     // The USB side, used by the board.
     void receive(const QByteArray& bytes, qint64 nowUs);
@@ -66,7 +66,7 @@ public:
     QByteArray version() const;
     void injectFailure(const SimFailure& failure);
     void clearFailures();
-    bool addDevice(const SimDeviceSpec& spec, QString& error);
+    bool addDevice(const SimDeviceSetup& setup, QString& error);
     void addDevice(std::shared_ptr<SimulatedDevice> device);
     void removeDevice(int address);
     std::shared_ptr<SimulatedDevice> device(int address) const;
@@ -90,7 +90,7 @@ private:
     const SimFailure* firingFailure(const QByteArray& line);
 
     mutable std::recursive_mutex m_mutex;
-    SimAdapterSpec m_spec;
+    SimAdapterSetup m_setup;
     std::mt19937* m_random;
     SimulatedI2cBus m_bus;
     UsbSettings m_usb;

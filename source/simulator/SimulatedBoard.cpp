@@ -43,32 +43,32 @@ std::shared_ptr<SimulatedBoard> SimulatedBoard::create(
     const SimulationScenario& scenario, QString& error)
 {
     std::shared_ptr<SimulatedBoard> board(new SimulatedBoard(scenario));
-    for (const SimAdapterSpec& spec : scenario.adapters) {
-        if (!board->addAdapter(spec, error))
+    for (const SimAdapterSetup& setup : scenario.adapters) {
+        if (!board->addAdapter(setup, error))
             return nullptr;
     }
     return board;
 }
 
-bool SimulatedBoard::addAdapter(const SimAdapterSpec& spec, QString& error)
+bool SimulatedBoard::addAdapter(const SimAdapterSetup& setup, QString& error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto adapter = std::make_shared<SimulatedAdapter>(spec, &m_random);
-    for (const SimDeviceSpec& device : spec.devices) {
+    auto adapter = std::make_shared<SimulatedAdapter>(setup, &m_random);
+    for (const SimDeviceSetup& device : setup.devices) {
         if (!adapter->addDevice(device, error)) {
-            error = QStringLiteral("%1: %2").arg(spec.serialNumber, error);
+            error = QStringLiteral("%1: %2").arg(setup.serialNumber, error);
             return false;
         }
     }
-    for (SimFailure failure : spec.failures) {
+    for (SimFailure failure : setup.failures) {
         if (failure.kind != SimFailure::D2xx)
             continue;
-        failure.serialNumber = spec.serialNumber;
+        failure.serialNumber = setup.serialNumber;
         m_failures.append({ failure, 0 });
     }
     UsbDevice device;
     device.adapter = adapter;
-    device.present = spec.plugged;
+    device.present = setup.plugged;
     m_usb.push_back(device);
     return true;
 }
@@ -227,16 +227,22 @@ bool SimulatedBoard::injected(
     return false;
 }
 
-FT_STATUS SimulatedBoard::session(FT_HANDLE handle, Session*& s, UsbDevice*& device)
+bool SimulatedBoard::session(Call call, FT_HANDLE handle, Session*& s, UsbDevice*& device,
+    FT_STATUS& status, int& transferred)
 {
+    status = FT_OK;
     const auto it = m_sessions.find(handle);
-    if (it == m_sessions.end())
-        return FT_INVALID_HANDLE;
-    s = &it->second;
-    device = &m_usb[s->device];
-    if (!device->present || device->generation != s->generation)
-        return FT_IO_ERROR;
-    return FT_OK;
+    if (it == m_sessions.end()) {
+        status = FT_INVALID_HANDLE;
+    } else {
+        s = &it->second;
+        device = &m_usb[s->device];
+        if (!device->present || device->generation != s->generation)
+            status = FT_IO_ERROR;
+    }
+    if (injected(call, s ? s->serialNumber : QString(), status, transferred))
+        return false;
+    return status == FT_OK;
 }
 
 FT_STATUS SimulatedBoard::listDevices(DWORD* count)
@@ -324,11 +330,9 @@ FT_STATUS SimulatedBoard::read(
     refresh(now);
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(Read, s ? s->serialNumber : QString(), status, transferred))
-        return status;
-    if (status != FT_OK)
+    if (!session(Read, handle, s, device, status, transferred))
         return status;
     int count = int(bytesToRead);
     if (transferred >= 0)
@@ -347,11 +351,9 @@ FT_STATUS SimulatedBoard::write(
     refresh(now);
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(Write, s ? s->serialNumber : QString(), status, transferred))
-        return status;
-    if (status != FT_OK)
+    if (!session(Write, handle, s, device, status, transferred))
         return status;
     int count = int(bytesToWrite);
     if (transferred >= 0)
@@ -379,11 +381,9 @@ FT_STATUS SimulatedBoard::configure(
     refresh(adapterClock().nowUs());
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(call, s ? s->serialNumber : QString(), status, transferred))
-        return status;
-    if (status != FT_OK)
+    if (!session(call, handle, s, device, status, transferred))
         return status;
     device->adapter->updateUsbSettings(change);
     return FT_OK;
@@ -431,11 +431,9 @@ FT_STATUS SimulatedBoard::purge(FT_HANDLE handle, ULONG mask)
     refresh(adapterClock().nowUs());
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(Purge, s ? s->serialNumber : QString(), status, transferred))
-        return status;
-    if (status != FT_OK)
+    if (!session(Purge, handle, s, device, status, transferred))
         return status;
     device->adapter->purge(mask & FT_PURGE_RX, mask & FT_PURGE_TX);
     return FT_OK;
@@ -457,11 +455,9 @@ FT_STATUS SimulatedBoard::getQueueStatus(FT_HANDLE handle, DWORD* rxBytes)
     refresh(now);
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(GetQueueStatus, s ? s->serialNumber : QString(), status, transferred))
-        return status;
-    if (status != FT_OK)
+    if (!session(GetQueueStatus, handle, s, device, status, transferred))
         return status;
     const int ready = device->adapter->readyBytes(now);
     *rxBytes = DWORD(ready);
@@ -478,11 +474,9 @@ FT_STATUS SimulatedBoard::setEventNotification(FT_HANDLE handle, DWORD mask, voi
     refresh(adapterClock().nowUs());
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(SetEventNotification, s ? s->serialNumber : QString(), status, transferred))
-        return status;
-    if (status != FT_OK)
+    if (!session(SetEventNotification, handle, s, device, status, transferred))
         return status;
     s->event = static_cast<AutoResetEvent*>(event);
     s->eventMask = mask;
@@ -504,17 +498,15 @@ FT_STATUS SimulatedBoard::getDeviceInfo(
     refresh(adapterClock().nowUs());
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(GetDeviceInfo, s ? s->serialNumber : QString(), status, transferred))
+    if (!session(GetDeviceInfo, handle, s, device, status, transferred))
         return status;
-    if (status != FT_OK)
-        return status;
-    const SimAdapterSpec& spec = device->adapter->spec();
-    *type = spec.type;
-    *id = spec.id;
-    copyD2xxText(serialNumber, spec.serialNumber.toLatin1(), FT_SERIAL_CAPACITY);
-    copyD2xxText(description, spec.description.toLatin1(), FT_DESCRIPTION_CAPACITY);
+    const SimAdapterSetup& setup = device->adapter->setup();
+    *type = setup.type;
+    *id = setup.id;
+    copyD2xxText(serialNumber, setup.serialNumber.toLatin1(), FT_SERIAL_CAPACITY);
+    copyD2xxText(description, setup.description.toLatin1(), FT_DESCRIPTION_CAPACITY);
     return FT_OK;
 }
 
@@ -525,11 +517,9 @@ FT_STATUS SimulatedBoard::cyclePort(FT_HANDLE handle)
     refresh(now);
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(CyclePort, s ? s->serialNumber : QString(), status, transferred))
-        return status;
-    if (status != FT_OK)
+    if (!session(CyclePort, handle, s, device, status, transferred))
         return status;
     device->present = false;
     device->reenterAtUs = now + qMax<qint64>(0, m_scenario.reenumerationUs);
@@ -543,11 +533,9 @@ FT_STATUS SimulatedBoard::getDriverVersion(FT_HANDLE handle, DWORD* version)
     refresh(adapterClock().nowUs());
     Session* s = nullptr;
     UsbDevice* device = nullptr;
-    FT_STATUS status = session(handle, s, device);
+    FT_STATUS status;
     int transferred;
-    if (injected(GetDriverVersion, s ? s->serialNumber : QString(), status, transferred))
-        return status;
-    if (status != FT_OK)
+    if (!session(GetDriverVersion, handle, s, device, status, transferred))
         return status;
     *version = m_scenario.driverVersion;
     return FT_OK;

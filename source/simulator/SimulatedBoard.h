@@ -26,7 +26,7 @@ public:
         const SimulationScenario& scenario, QString& error);
 
     // Adds an adapter, plugged in when its scenario entry says so.
-    bool addAdapter(const SimAdapterSpec& spec, QString& error);
+    bool addAdapter(const SimAdapterSetup& setup, QString& error);
     bool plug(const QString& serialNumber);
     bool unplug(const QString& serialNumber);
     bool isPresent(const QString& serialNumber) const;
@@ -115,8 +115,11 @@ private:
     QList<UsbDevice*> presentDevices();
     bool hasOpenSession(const UsbDevice& device) const;
     FT_STATUS openDevice(UsbDevice* device, FT_HANDLE* handle);
-    // Looks the handle up; FT_IO_ERROR when its adapter has left the bus.
-    FT_STATUS session(FT_HANDLE handle, Session*& session, UsbDevice*& device);
+    // Looks the handle up (FT_IO_ERROR when its adapter has left the bus) and
+    // applies an injected failure of `call`; false when the call ends with
+    // `status` at once.
+    bool session(Call call, FT_HANDLE handle, Session*& session, UsbDevice*& device,
+        FT_STATUS& status, int& transferred);
     // Counts the call and applies an injected failure (which may throw).
     bool injected(Call call, const QString& serialNumber, FT_STATUS& status, int& transferred);
     FT_STATUS configure(Call call, FT_HANDLE handle,

@@ -17,7 +17,7 @@ QMap<QString, SimulatedDevice::Creator>& registry()
 
 } // namespace
 
-SimulatedDevice::SimulatedDevice(const SimDeviceSpec& spec) : m_spec(spec) { }
+SimulatedDevice::SimulatedDevice(const SimDeviceSetup& setup) : m_setup(setup) { }
 
 SimulatedDevice::~SimulatedDevice() = default;
 
@@ -64,20 +64,21 @@ void SimulatedDevice::registerFamily(const QString& family, Creator creator)
     registry().insert(family, std::move(creator));
 }
 
-std::unique_ptr<SimulatedDevice> SimulatedDevice::create(const SimDeviceSpec& spec, QString& error)
+std::unique_ptr<SimulatedDevice> SimulatedDevice::create(
+    const SimDeviceSetup& setup, QString& error)
 {
     Creator creator;
     {
         QMutexLocker lock(&g_registryMutex);
-        creator = registry().value(spec.family);
+        creator = registry().value(setup.family);
     }
-    if (!creator && spec.family == QLatin1String("generic"))
-        creator = [](const SimDeviceSpec& s) { return std::make_unique<SimulatedPmBusDevice>(s); };
+    if (!creator && setup.family == QLatin1String("generic"))
+        creator = [](const SimDeviceSetup& s) { return std::make_unique<SimulatedPmBusDevice>(s); };
     if (!creator) {
-        error = QStringLiteral("unknown device family \"%1\"").arg(spec.family);
+        error = QStringLiteral("unknown device family \"%1\"").arg(setup.family);
         return nullptr;
     }
-    auto device = creator(spec);
+    auto device = creator(setup);
     if (!device || !device->configure(error))
         return nullptr;
     return device;

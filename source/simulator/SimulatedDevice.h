@@ -21,16 +21,16 @@ enum class I2cStatus {
 // created from their scenario entry through the family registry.
 class SimulatedDevice {
 public:
-    using Creator = std::function<std::unique_ptr<SimulatedDevice>(const SimDeviceSpec&)>;
+    using Creator = std::function<std::unique_ptr<SimulatedDevice>(const SimDeviceSetup&)>;
 
-    explicit SimulatedDevice(const SimDeviceSpec& spec);
+    explicit SimulatedDevice(const SimDeviceSetup& setup);
     virtual ~SimulatedDevice();
 
     // Reads the family's settings from the scenario entry.
     virtual bool configure(QString& error);
 
-    int address() const { return m_spec.address; }
-    const SimDeviceSpec& spec() const { return m_spec; }
+    int address() const { return m_setup.address; }
+    const SimDeviceSetup& setup() const { return m_setup; }
 
     // An I2C write transaction (command code first).
     virtual I2cStatus write(const QByteArray& bytes) = 0;
@@ -48,12 +48,12 @@ public:
 
     // The family registry. "generic" is always there.
     static void registerFamily(const QString& family, Creator creator);
-    static std::unique_ptr<SimulatedDevice> create(const SimDeviceSpec& spec, QString& error);
+    static std::unique_ptr<SimulatedDevice> create(const SimDeviceSetup& setup, QString& error);
 
 protected:
     std::mt19937* random() const { return m_random; }
 
 private:
-    SimDeviceSpec m_spec;
+    SimDeviceSetup m_setup;
     std::mt19937* m_random = nullptr;
 };

@@ -3,7 +3,7 @@
 void SimulatedI2cBus::addDevice(std::shared_ptr<SimulatedDevice> device)
 {
     Slot slot;
-    const QJsonValue limit = device->spec().config.value(QLatin1String("disappearAfter"));
+    const QJsonValue limit = device->setup().config.value(QLatin1String("disappearAfter"));
     qint64 count = -1;
     if (simParseNumber(limit, count))
         slot.remaining = int(count);

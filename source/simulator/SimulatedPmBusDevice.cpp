@@ -32,7 +32,7 @@ QByteArray fitted(const QByteArray& bytes, int length)
 
 } // namespace
 
-SimulatedPmBusDevice::SimulatedPmBusDevice(const SimDeviceSpec& spec) : SimulatedDevice(spec) { }
+SimulatedPmBusDevice::SimulatedPmBusDevice(const SimDeviceSetup& setup) : SimulatedDevice(setup) { }
 
 int SimulatedPmBusDevice::widthOf(Kind kind)
 {
@@ -53,7 +53,7 @@ int SimulatedPmBusDevice::widthOf(Kind kind)
 
 bool SimulatedPmBusDevice::configure(QString& error)
 {
-    const QJsonObject config = spec().config;
+    const QJsonObject config = setup().config;
     m_nakUnsupported
         = config.value(QLatin1String("unsupported")).toString() == QLatin1String("nak");
     const QJsonObject commands = config.value(QLatin1String("commands")).toObject();

@@ -41,7 +41,7 @@ public:
         QMap<quint16, quint16> responses; // process call: input word -> answer
     };
 
-    explicit SimulatedPmBusDevice(const SimDeviceSpec& spec);
+    explicit SimulatedPmBusDevice(const SimDeviceSetup& setup);
 
     bool configure(QString& error) override;
     I2cStatus write(const QByteArray& bytes) override;

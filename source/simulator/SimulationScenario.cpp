@@ -55,7 +55,7 @@ const KindName kindNames[] = {
     { "d2xx", SimFailure::D2xx },
 };
 
-bool parseAdapter(const QJsonObject& json, SimAdapterSpec& adapter, QString& error)
+bool parseAdapter(const QJsonObject& json, SimAdapterSetup& adapter, QString& error)
 {
     adapter.serialNumber = json.value(QLatin1String("serialNumber")).toString();
     if (adapter.serialNumber.isEmpty()) {
@@ -78,7 +78,7 @@ bool parseAdapter(const QJsonObject& json, SimAdapterSpec& adapter, QString& err
 
     for (const QJsonValue& value : json.value(QLatin1String("devices")).toArray()) {
         const QJsonObject object = value.toObject();
-        SimDeviceSpec device;
+        SimDeviceSetup device;
         qint64 address = -1;
         if (!simParseNumber(object.value(QLatin1String("address")), address) || address < 0
             || address > 127) {
@@ -182,7 +182,7 @@ bool SimulationScenario::fromJson(
     result.driverVersion = DWORD(driver);
     result.libraryVersion = DWORD(library);
     for (const QJsonValue& value : root.value(QLatin1String("adapters")).toArray()) {
-        SimAdapterSpec adapter;
+        SimAdapterSetup adapter;
         if (!parseAdapter(value.toObject(), adapter, error))
             return false;
         result.adapters.append(adapter);

@@ -69,13 +69,13 @@ struct SimFailure {
 
 // A device on an adapter's I2C bus. `config` keeps the whole JSON object so
 // that every device family takes what it needs from it.
-struct SimDeviceSpec {
+struct SimDeviceSetup {
     int address = 0;
     QString family;
     QJsonObject config;
 };
 
-struct SimAdapterSpec {
+struct SimAdapterSetup {
     QString serialNumber;
     QString description = QStringLiteral("FT232R USB UART");
     FT_DEVICE type = FT_DEVICE_232R;
@@ -84,7 +84,7 @@ struct SimAdapterSpec {
     bool plugged = true;
     bool controlPin = false;
     qint64 responseDelayUs = 0;
-    QList<SimDeviceSpec> devices;
+    QList<SimDeviceSetup> devices;
     QList<SimFailure> failures;
 };
 
@@ -93,7 +93,7 @@ struct SimulationScenario {
     qint64 reenumerationUs = 1000000; // FT_CyclePort: time off the bus
     DWORD driverVersion = 0x00021228;
     DWORD libraryVersion = 0x00030215;
-    QList<SimAdapterSpec> adapters;
+    QList<SimAdapterSetup> adapters;
     QList<SimFailure> d2xxFailures;
 
     static bool fromJson(const QByteArray& json, SimulationScenario& scenario, QString& error);

@@ -13,12 +13,12 @@ const QString demoPath = QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/dem
 
 std::unique_ptr<SimulatedDevice> makeDevice(const QByteArray& json, QString* error = nullptr)
 {
-    SimDeviceSpec spec;
-    spec.config = QJsonDocument::fromJson(json).object();
-    spec.address = spec.config.value("address").toInt();
-    spec.family = spec.config.value("family").toString("generic");
+    SimDeviceSetup setup;
+    setup.config = QJsonDocument::fromJson(json).object();
+    setup.address = setup.config.value("address").toInt();
+    setup.family = setup.config.value("family").toString("generic");
     QString message;
-    auto device = SimulatedDevice::create(spec, message);
+    auto device = SimulatedDevice::create(setup, message);
     if (error)
         *error = message;
     return device;
@@ -273,10 +273,10 @@ void TestSimulator::adapterSpeaksTheLineProtocol()
     QFETCH(QByteArray, version);
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, answer);
-    SimAdapterSpec spec;
-    spec.serialNumber = "RM6COM0001";
-    spec.version = version;
-    SimulatedAdapter adapter(spec, nullptr);
+    SimAdapterSetup setup;
+    setup.serialNumber = "RM6COM0001";
+    setup.version = version;
+    SimulatedAdapter adapter(setup, nullptr);
     adapter.addDevice(makeDevice(R"({ "address": 64,
         "commands": { "0x8B": { "type": "word", "value": "0x1234" },
                       "0x21": { "type": "word", "writable": true } },
@@ -287,9 +287,9 @@ void TestSimulator::adapterSpeaksTheLineProtocol()
 
 void TestSimulator::linesMayArriveInPieces()
 {
-    SimAdapterSpec spec;
-    spec.serialNumber = "RM6COM0001";
-    SimulatedAdapter adapter(spec, nullptr);
+    SimAdapterSetup setup;
+    setup.serialNumber = "RM6COM0001";
+    SimulatedAdapter adapter(setup, nullptr);
     QCOMPARE(exchange(adapter, "ip"), QByteArray());
     QCOMPARE(exchange(adapter, "_1\r"), QByteArray());
     QCOMPARE(exchange(adapter, "\nip_q\r\n"),
@@ -301,9 +301,9 @@ void TestSimulator::linesMayArriveInPieces()
 
 void TestSimulator::failuresFireByCountAndSeed()
 {
-    SimAdapterSpec spec;
-    spec.serialNumber = "RM6COM0001";
-    SimulatedAdapter counted(spec, nullptr);
+    SimAdapterSetup setup;
+    setup.serialNumber = "RM6COM0001";
+    SimulatedAdapter counted(setup, nullptr);
     SimFailure f;
     f.kind = SimFailure::Nak;
     f.code = 16;
@@ -327,7 +327,7 @@ void TestSimulator::failuresFireByCountAndSeed()
 
     auto pattern = [&](quint32 seed) {
         std::mt19937 random(seed);
-        SimulatedAdapter adapter(spec, &random);
+        SimulatedAdapter adapter(setup, &random);
         SimFailure chance = f;
         chance.after = 0;
         chance.times = -1;

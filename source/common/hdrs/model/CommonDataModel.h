@@ -476,11 +476,11 @@ public slots:
     double calcVinffAdv(double dutyPercent);
 
 protected:
-    void beforeDeclaration(int hook, const DeclSpec& row, DeclContext& context, DeclItem& item,
+    void beforeDeclaration(int hook, const DeclCells& row, DeclContext& context, DeclItem& item,
         DMTValue* value) override;
-    void afterDeclaration(int hook, const DeclSpec& row, DeclContext& context, const DeclItem& item,
+    void afterDeclaration(int hook, const DeclCells& row, DeclContext& context, const DeclItem& item,
         DMTValue* value) override;
-    void expandDeclarations(int hook, const DeclSpec& row, DeclContext& context) override;
+    void expandDeclarations(int hook, const DeclCells& row, DeclContext& context) override;
 
 private:
     DMTDouble* nominal(int ref);

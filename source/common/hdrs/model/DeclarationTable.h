@@ -45,7 +45,7 @@ struct DeclOptionList {
 };
 
 // One declaration, without its target.
-struct DeclSpec {
+struct DeclCells {
     const char* key; // abbreviation, or the suffix after the context's prefix
     const char* name; // display name, or the suffix after the context's name prefix
     const char* units; // UTF-8
@@ -105,7 +105,7 @@ struct DeclMember {
 template<class Owner>
 struct DeclRow {
     DeclMember<Owner> member;
-    DeclSpec spec;
+    DeclCells cells;
 };
 
 // A declaration in the making: what the engine passes to init, open to hooks.
@@ -139,14 +139,14 @@ class DeclarationHooks {
 public:
     // Before the init call: may change any part of the item.
     virtual void beforeDeclaration(
-        int hook, const DeclSpec& row, DeclContext& context, DeclItem& item, DMTValue* value)
+        int hook, const DeclCells& row, DeclContext& context, DeclItem& item, DMTValue* value)
         = 0;
     // After the init call, the flags and the table's options.
     virtual void afterDeclaration(
-        int hook, const DeclSpec& row, DeclContext& context, const DeclItem& item, DMTValue* value)
+        int hook, const DeclCells& row, DeclContext& context, const DeclItem& item, DMTValue* value)
         = 0;
     // A row without a member: declares the records of that place.
-    virtual void expandDeclarations(int hook, const DeclSpec& row, DeclContext& context) = 0;
+    virtual void expandDeclarations(int hook, const DeclCells& row, DeclContext& context) = 0;
 
 protected:
     ~DeclarationHooks() = default;
@@ -155,13 +155,13 @@ protected:
 namespace DeclarationEngine {
 
 // Declares one value from a row.
-void declare(DMTValue* value, DeclKind kind, const DeclSpec& row, DeclContext& context);
+void declare(DMTValue* value, DeclKind kind, const DeclCells& row, DeclContext& context);
 
 template<class Owner, std::size_t N>
 void declare(Owner& owner, const DeclRow<Owner> (&rows)[N], DeclContext& context)
 {
     for (const DeclRow<Owner>& row : rows)
-        declare(row.member.of(owner), row.member.kind, row.spec, context);
+        declare(row.member.of(owner), row.member.kind, row.cells, context);
 }
 
 // The option list of a table, translated where the table says so.

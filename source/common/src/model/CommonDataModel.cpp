@@ -247,7 +247,7 @@ DMTDouble* CommonDataModel::nominal(int ref)
 }
 
 void CommonDataModel::beforeDeclaration(
-    int hook, const DeclSpec& row, DeclContext& context, DeclItem& item, DMTValue* value)
+    int hook, const DeclCells& row, DeclContext& context, DeclItem& item, DMTValue* value)
 {
     ValueDefinition& d = item.definition;
     switch (hook) {
@@ -413,7 +413,7 @@ void CommonDataModel::beforeDeclaration(
 }
 
 void CommonDataModel::afterDeclaration(
-    int hook, const DeclSpec& row, DeclContext& context, const DeclItem& item, DMTValue* value)
+    int hook, const DeclCells& row, DeclContext& context, const DeclItem& item, DMTValue* value)
 {
     switch (hook) {
     case I2cSpeedOptions:
@@ -489,7 +489,7 @@ void CommonDataModel::afterDeclaration(
     Q_UNUSED(item)
 }
 
-void CommonDataModel::expandDeclarations(int hook, const DeclSpec& row, DeclContext& context)
+void CommonDataModel::expandDeclarations(int hook, const DeclCells& row, DeclContext& context)
 {
     DeclContext base;
     base.list = context.list;

@@ -713,13 +713,13 @@ const DeclRow<IoutCalRecord> kIoutCalRows[] = {
     {&IoutCalRecord::OffsetLv, {"IOutCalOffsetLv%1", "IOUT Offset Correction Factor Low VIn %1", "", 0, -100, 100, 1, 3, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Phase %1, the Current Sense offset correction factor for Low VIn"), nullptr, nullptr, 0}},
 };
 
-const DeclSpec kResistorSpecs[] = {
+const DeclCells kResistorCells[] = {
     {"HkAdcE8Resistor%1", "HkAdc E8 Resistor %1", "k\u2126", -1, 0, 100, 6, 3, DeclFlag::RO, CommonDataModel::ResistorDefault, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for HkAdcE8Resistor%1"), nullptr, nullptr, 0},
     {"HkAdcE12Resistor%1", "HkAdc E12 Resistor %1", "k\u2126", -1, 0, 100, 6, 3, DeclFlag::RO, CommonDataModel::ResistorDefault, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for HkAdcE12Resistor%1"), nullptr, nullptr, 0},
     {"HkAdcE96Resistor%1", "HkAdc E96 Resistor %1", "k\u2126", -1, 0, 100, 6, 3, DeclFlag::RO, CommonDataModel::ResistorDefault, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for HkAdcE96Resistor%1"), nullptr, nullptr, 0},
 };
 
-const DeclSpec kExtTempOffsetSpec = {"ExtTempOff%1", "Ext. Temperature Offset %1", "mV", 0, 0, 2880, 3, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Phase %1, nominal voltage of the external temperature element at 25 C (in milliVolts)"), nullptr, nullptr, 0};
+const DeclCells kExtTempOffsetCells = {"ExtTempOff%1", "Ext. Temperature Offset %1", "mV", 0, 0, 2880, 3, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Phase %1, nominal voltage of the external temperature element at 25 C (in milliVolts)"), nullptr, nullptr, 0};
 
 // clang-format on
 
@@ -821,12 +821,12 @@ void declareIoutCalRecord(IoutCalRecord& record, DeclContext& context)
 
 void declareResistor(DMTDouble& value, int series, DeclContext& context)
 {
-    DeclarationEngine::declare(&value, DeclKind::Double, kResistorSpecs[series], context);
+    DeclarationEngine::declare(&value, DeclKind::Double, kResistorCells[series], context);
 }
 
 void declareExtTempOffset(DMTDouble& value, DeclContext& context)
 {
-    DeclarationEngine::declare(&value, DeclKind::Double, kExtTempOffsetSpec, context);
+    DeclarationEngine::declare(&value, DeclKind::Double, kExtTempOffsetCells, context);
 }
 
 ResistorTable resistorTable(int series)

@@ -47,7 +47,7 @@ DMTOptionList options(const DeclOptionList& list, const char* trContext)
     return result;
 }
 
-void declare(DMTValue* value, DeclKind kind, const DeclSpec& row, DeclContext& context)
+void declare(DMTValue* value, DeclKind kind, const DeclCells& row, DeclContext& context)
 {
     if (row.flags & context.skipFlags)
         return;
