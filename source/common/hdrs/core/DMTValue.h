@@ -137,6 +137,12 @@ protected:
     // The last validation's state, whatever a kind's state() makes of it.
     int storedState() const { return m_state; }
 
+    // Common steps of the kinds held as text: set the current text, take a
+    // found text (which also becomes current) and set the default text.
+    void storeText(QString& current, const QString& text);
+    void storeFoundText(QString& current, QString& found, const QString& text);
+    void storeDefaultText(QString& defaultText, const QString& text);
+
 private:
     DMTValueList* m_list = nullptr;
     QString m_abbrev;

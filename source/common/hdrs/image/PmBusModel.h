@@ -2,6 +2,7 @@
 
 #include "DMTHexCode.h"
 #include "DMTValue.h"
+#include "DeviceValueModel.h"
 
 #include <QList>
 #include <QObject>
@@ -12,13 +13,12 @@
 // digits and whose flags are the access bits. The base declares the standard
 // command table; the family models add and remove manufacturer commands in
 // their initialize(). Built and changed on the GUI thread only.
-class PmBusModelBase : public QObject {
+class PmBusModelBase : public DeviceValueModel {
     Q_OBJECT
 public:
     explicit PmBusModelBase(QObject* parent = nullptr);
     ~PmBusModelBase() override;
 
-    const QString& getRevision() const { return revision; }
     void setRevisionAndModel(const QString& revision, const QString& model);
     QList<DMTValue*> getCommands() const;
     DMTValue* findCommand(const QString& name) const;
@@ -33,17 +33,7 @@ public:
 public slots:
     virtual void initialize();
 
-signals:
-    void initialized();
-    void signalSet(DMTValue* value);
-    void signalState(DMTValue* value);
-
-public slots:
-    void whenSignalSet();
-    void whenSignalState();
-
 protected:
-    QString revision;
     DMTValueList general;
     QList<DMTValueList*> groups;
 

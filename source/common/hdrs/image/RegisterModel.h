@@ -2,6 +2,7 @@
 
 #include "DMTHexCode.h"
 #include "DMTValue.h"
+#include "DeviceValueModel.h"
 
 #include <QList>
 #include <QMap>
@@ -17,13 +18,12 @@ struct SDeviceInfo;
 // revision) and whose size is the width in hexadecimal digits, grouped in
 // named blocks. The family models own the blocks and registers and declare
 // them in initialize(). Built and changed on the GUI thread only.
-class RegisterModelBase : public QObject {
+class RegisterModelBase : public DeviceValueModel {
     Q_OBJECT
 public:
     explicit RegisterModelBase(QObject* parent = nullptr);
     ~RegisterModelBase() override;
 
-    const QString& getRevision() const { return revision; }
     void setRevisionAndModel(const QString& revision, const QString& model);
     QList<DMTValue*> getRegisters() const;
     QStringList getBlockNames() const;
@@ -50,17 +50,7 @@ public slots:
     virtual bool generate(const SDeviceInfo& info);
     virtual void initialize();
 
-signals:
-    void initialized();
-    void signalSet(DMTValue* value);
-    void signalState(DMTValue* value);
-
-public slots:
-    void whenSignalSet();
-    void whenSignalState();
-
 protected:
-    QString revision;
     QMap<QString, int> nameToAddress;
     QList<DMTValueList*> blocks;
     QMap<QString, QString> aliases;

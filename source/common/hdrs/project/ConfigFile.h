@@ -54,6 +54,8 @@ private:
     // Reads a whole text file; an encoded project is decoded. False with
     // errorString set when the file cannot be read or the record is damaged.
     bool readProjectText(const QString& fileName, QString& text, const QString& openError);
+    // Parses project text; false with errorString set on a syntax error.
+    bool parseProjectText(const QString& fileName, const QString& text, QDomDocument& document);
     // Writes text to fileName through a temporary file renamed on success.
     bool writeTextFile(const QString& fileName, const QString& text, const QString& openError);
     bool copyFile(const QString& fileName, bool encrypt);

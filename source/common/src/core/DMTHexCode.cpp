@@ -34,29 +34,17 @@ void DMTHexCode::initRegisterWithFlags(DMTValueList* list, int size, const QStri
 
 void DMTHexCode::setValue(const QString& text)
 {
-    if (text == m_val)
-        return;
-    emit signalPreset();
-    m_val = text;
-    emitValue();
-    emit signalSet();
-    revalidate(false);
+    storeText(m_val, text);
 }
 
 void DMTHexCode::setFound(const QString& text)
 {
-    setFF(true);
-    m_vaf = text;
-    setValue(text);
-    revalidate(false);
+    storeFoundText(m_val, m_vaf, text);
 }
 
 void DMTHexCode::setDefaultValue(const QString& text)
 {
-    if (text == m_def)
-        return;
-    m_def = text;
-    revalidate(false);
+    storeDefaultText(m_def, text);
 }
 
 void DMTHexCode::reset(const QString& text)

@@ -16,29 +16,17 @@ void DMTString::init(DMTValueList* list, const QString& abbrev, const QString& n
 
 void DMTString::setValue(const QString& text)
 {
-    if (text == m_val)
-        return;
-    emit signalPreset();
-    m_val = text;
-    emitValue();
-    emit signalSet();
-    revalidate(false);
+    storeText(m_val, text);
 }
 
 void DMTString::setFound(const QString& text)
 {
-    setFF(true);
-    m_vaf = text;
-    setValue(text);
-    revalidate(false);
+    storeFoundText(m_val, m_vaf, text);
 }
 
 void DMTString::setDefaultValue(const QString& text)
 {
-    if (text == m_def)
-        return;
-    m_def = text;
-    revalidate(false);
+    storeDefaultText(m_def, text);
 }
 
 void DMTString::reset(const QString& text)

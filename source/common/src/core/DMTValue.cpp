@@ -306,3 +306,30 @@ QString DMTValue::boolText(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
+
+void DMTValue::storeText(QString& current, const QString& text)
+{
+    if (text == current)
+        return;
+    emit signalPreset();
+    current = text;
+    emitValue();
+    emit signalSet();
+    revalidate(false);
+}
+
+void DMTValue::storeFoundText(QString& current, QString& found, const QString& text)
+{
+    setFF(true);
+    found = text;
+    storeText(current, text);
+    revalidate(false);
+}
+
+void DMTValue::storeDefaultText(QString& defaultText, const QString& text)
+{
+    if (text == defaultText)
+        return;
+    defaultText = text;
+    revalidate(false);
+}

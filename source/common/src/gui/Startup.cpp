@@ -1,15 +1,15 @@
 #include "Startup.h"
 
 #include "BatchMode.h"
+#include "ConfigFile.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "InstanceCounter.h"
+#include "LogDumps.h"
 #include "Logger.h"
 #include "MainWindow.h"
 #include "MatlabManager.h"
 #include "Settings.h"
-#include "ConfigFile.h"
-#include "LogDumps.h"
 #include "Simulation.h"
 #include "ThreadManager.h"
 
@@ -21,10 +21,8 @@
 #include <QMessageBox>
 #include <QTranslator>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -53,7 +51,6 @@ const char* optionValue(int argc, char** argv, int& i, const char* fallback)
 // overflowing.
 int readInteger(const char* text)
 {
-    errno = 0;
     const long value = std::strtol(text, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
@@ -94,7 +91,7 @@ void chooseFamily()
     }
 }
 
-static bool loadProjectFile(const QString& fileName, CommonDataModel& model, OtpMapBase& otpMap,
+bool loadProjectFile(const QString& fileName, CommonDataModel& model, OtpMapBase& otpMap,
     QStringList& groups, const QString& deviceModel)
 {
     ConfigFile file;
@@ -102,7 +99,7 @@ static bool loadProjectFile(const QString& fileName, CommonDataModel& model, Otp
 }
 
 // Adapters come from the simulator when VRCX_SIMULATION names a scenario file.
-static void installSimulation()
+void installSimulation()
 {
     QString error;
     if (installSimulationFromEnvironment(&error))

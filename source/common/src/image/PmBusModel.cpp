@@ -1,6 +1,5 @@
 #include "PmBusModel.h"
 
-#include "DMTDouble.h"
 #include "Helpers.h"
 
 #include <QDebug>
@@ -197,9 +196,7 @@ const PmBusModelBase::SStandardCommand PmBusModelBase::standardCommands[] = {
 const int PmBusModelBase::standardCommandCount
     = int(sizeof(standardCommands) / sizeof(standardCommands[0]));
 
-PmBusModelBase::PmBusModelBase(QObject* parent)
-    : QObject(parent), revision(QStringLiteral("uninitialized"))
-{ }
+PmBusModelBase::PmBusModelBase(QObject* parent) : DeviceValueModel(parent) { }
 
 PmBusModelBase::~PmBusModelBase() = default;
 
@@ -210,24 +207,9 @@ void PmBusModelBase::setRevisionAndModel(const QString& revision, const QString&
     this->revision = revision;
     groups.clear();
     initialize();
-    for (DMTValue* command : getCommands()) {
-        connect(command, &DMTValue::signalSet, this, &PmBusModelBase::whenSignalSet,
-            Qt::UniqueConnection);
-        connect(command, &DMTValue::signalState, this, &PmBusModelBase::whenSignalState,
-            Qt::UniqueConnection);
-    }
-    // A value that is not a command sorts after every command.
-    const auto byCode = [](DMTValue* a, DMTValue* b) {
-        auto* ha = qobject_cast<DMTHexCode*>(a);
-        auto* hb = qobject_cast<DMTHexCode*>(b);
-        if (!ha)
-            return false;
-        if (!hb)
-            return true;
-        return ha->address() < hb->address();
-    };
+    forwardSignals(getCommands());
     for (DMTValueList* group : groups)
-        std::stable_sort(group->values.begin(), group->values.end(), byCode);
+        std::stable_sort(group->values.begin(), group->values.end(), lessByAddress);
     emit initialized();
 }
 
@@ -276,32 +258,12 @@ DMTHexCode* PmBusModelBase::findCommand(int code) const
 
 bool PmBusModelBase::copyValues(const PmBusModelBase& other)
 {
-    const QList<DMTValue*> mine = getCommands();
-    const QList<DMTValue*> theirs = other.getCommands();
-    if (mine.size() != theirs.size()) {
-        qWarning().noquote() << QStringLiteral(
-            "PmBusModelBase::copyValues: %1 commands cannot take "
-            "the %2 commands of another model")
-                                    .arg(mine.size())
-                                    .arg(theirs.size());
-        return false;
-    }
-    for (int i = 0; i < theirs.size(); ++i) {
-        auto* target = qobject_cast<DMTDouble*>(mine[i]);
-        auto* source = qobject_cast<DMTDouble*>(theirs[i]);
-        if (target && source)
-            target->setPrecision(source->precision());
-        mine[i]->setFromString(theirs[i]->toString());
-    }
-    return true;
+    return copyByPosition(getCommands(), other.getCommands(), "PmBusModelBase", "commands");
 }
 
 void PmBusModelBase::clearFoundFlags()
 {
-    for (DMTValue* command : getCommands()) {
-        command->setFF(false);
-        command->setFoundAux(false);
-    }
+    clearFoundFlagsOf(getCommands());
 }
 
 void PmBusModelBase::show(QString text) const
@@ -316,16 +278,4 @@ void PmBusModelBase::show(QString text) const
                     .arg(hex->isSupported() ? QStringLiteral("SUPPORTED") : QStringLiteral("--"));
     }
     qDebug().noquote() << text;
-}
-
-void PmBusModelBase::whenSignalSet()
-{
-    if (auto* value = qobject_cast<DMTValue*>(sender()))
-        emit signalSet(value);
-}
-
-void PmBusModelBase::whenSignalState()
-{
-    if (auto* value = qobject_cast<DMTValue*>(sender()))
-        emit signalState(value);
 }

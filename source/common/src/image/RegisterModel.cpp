@@ -1,6 +1,5 @@
 #include "RegisterModel.h"
 
-#include "DMTDouble.h"
 #include "Helpers.h"
 #include "ImageServices.h"
 
@@ -18,9 +17,7 @@ QString registerKey(QString name)
 
 } // namespace
 
-RegisterModelBase::RegisterModelBase(QObject* parent)
-    : QObject(parent), revision(QStringLiteral("uninitialized"))
-{ }
+RegisterModelBase::RegisterModelBase(QObject* parent) : DeviceValueModel(parent) { }
 
 RegisterModelBase::~RegisterModelBase() = default;
 
@@ -49,12 +46,7 @@ void RegisterModelBase::setRevisionAndModel(const QString& revision, const QStri
         }
     }
     createRegAddressMap();
-    for (DMTValue* value : getRegisters()) {
-        connect(value, &DMTValue::signalSet, this, &RegisterModelBase::whenSignalSet,
-            Qt::UniqueConnection);
-        connect(value, &DMTValue::signalState, this, &RegisterModelBase::whenSignalState,
-            Qt::UniqueConnection);
-    }
+    forwardSignals(getRegisters());
     emit initialized();
 }
 
@@ -67,15 +59,7 @@ QList<DMTValue*> RegisterModelBase::getRegisters() const
         registers.append(block->values);
     // A value that is not a register sorts after every register; registers
     // sharing an address keep their block order.
-    std::stable_sort(registers.begin(), registers.end(), [](DMTValue* a, DMTValue* b) {
-        auto* ha = qobject_cast<DMTHexCode*>(a);
-        auto* hb = qobject_cast<DMTHexCode*>(b);
-        if (!ha)
-            return false;
-        if (!hb)
-            return true;
-        return ha->address() < hb->address();
-    });
+    std::stable_sort(registers.begin(), registers.end(), lessByAddress);
     return registers;
 }
 
@@ -193,31 +177,12 @@ QList<QPair<DMTValue*, DMTValue*>> RegisterModelBase::pairRegisters(
 
 bool RegisterModelBase::copyValues(const RegisterModelBase& other)
 {
-    const QList<DMTValue*> mine = getRegisters();
-    const QList<DMTValue*> theirs = other.getRegisters();
-    if (mine.size() != theirs.size()) {
-        qWarning().noquote() << QStringLiteral("RegisterModelBase::copyValues: %1 registers cannot "
-                                               "take the %2 registers of another model")
-                                    .arg(mine.size())
-                                    .arg(theirs.size());
-        return false;
-    }
-    for (int i = 0; i < theirs.size(); ++i) {
-        auto* target = qobject_cast<DMTDouble*>(mine[i]);
-        auto* source = qobject_cast<DMTDouble*>(theirs[i]);
-        if (target && source)
-            target->setPrecision(source->precision());
-        mine[i]->setFromString(theirs[i]->toString());
-    }
-    return true;
+    return copyByPosition(getRegisters(), other.getRegisters(), "RegisterModelBase", "registers");
 }
 
 void RegisterModelBase::clearFoundFlags()
 {
-    for (DMTValue* value : getRegisters()) {
-        value->setFF(false);
-        value->setFoundAux(false);
-    }
+    clearFoundFlagsOf(getRegisters());
 }
 
 void RegisterModelBase::printRegAddressMap() const
@@ -251,16 +216,4 @@ bool RegisterModelBase::generateFromRegisterImage(const QMap<int, int>& register
 bool RegisterModelBase::generate(const SDeviceInfo& info)
 {
     return generateFromRegisterImage(ImageServices::instance().registerImage(info));
-}
-
-void RegisterModelBase::whenSignalSet()
-{
-    if (auto* value = qobject_cast<DMTValue*>(sender()))
-        emit signalSet(value);
-}
-
-void RegisterModelBase::whenSignalState()
-{
-    if (auto* value = qobject_cast<DMTValue*>(sender()))
-        emit signalState(value);
 }

@@ -170,6 +170,22 @@ bool ConfigFile::readProjectText(const QString& fileName, QString& text, const Q
     return true;
 }
 
+bool ConfigFile::parseProjectText(
+    const QString& fileName, const QString& text, QDomDocument& document)
+{
+    QString parseError;
+    int line = 0;
+    int column = 0;
+    if (document.setContent(text, false, &parseError, &line, &column))
+        return true;
+    m_errorString = QObject::tr("Failed to parse %1 at line %2 column %3, reason %4")
+                        .arg(fileName)
+                        .arg(line)
+                        .arg(column)
+                        .arg(parseError);
+    return false;
+}
+
 bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpMap,
     QStringList& groups, QString deviceModel)
 {
@@ -184,17 +200,8 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
         << QStringLiteral("Dumping raw project file %1 on load:\n%2").arg(fileName, text);
 
     QDomDocument document;
-    QString parseError;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(text, false, &parseError, &line, &column)) {
-        m_errorString = QObject::tr("Failed to parse %1 at line %2 column %3, reason %4")
-                            .arg(fileName)
-                            .arg(line)
-                            .arg(column)
-                            .arg(parseError);
+    if (!parseProjectText(fileName, text, document))
         return false;
-    }
     QDomElement root = document.documentElement();
     if (root.tagName().compare(QLatin1String(rootTag), Qt::CaseInsensitive) != 0) {
         m_errorString
@@ -555,17 +562,8 @@ bool ConfigFile::reformatFile(const QString& fileName, QStringList& groups)
         return false;
 
     QDomDocument document;
-    QString parseError;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(text, false, &parseError, &line, &column)) {
-        m_errorString = QObject::tr("Failed to parse %1 at line %2 column %3, reason %4")
-                            .arg(fileName)
-                            .arg(line)
-                            .arg(column)
-                            .arg(parseError);
+    if (!parseProjectText(fileName, text, document))
         return false;
-    }
 
     // A read-only file stays protected: it is reported, not rewritten.
     const QString writeError = QObject::tr("Failed to open %1 for reformatting (writing)");
