@@ -93,10 +93,19 @@ function(vrc_add_test name)
 endfunction()
 
 # vrc_add_bench(<name> SOURCES <files...> LIBS <targets...>)
-# Builds a QBENCHMARK program; benchmarks are run by hand, not by CTest.
+# Builds a QBENCHMARK program. Run by hand for figures; CTest runs each one
+# once with a single iteration (label "bench") so none can rot unnoticed.
 function(vrc_add_bench name)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE vrc_qt Qt5::Test vrctestsupport ${A_LIBS})
     target_precompile_headers(${name} REUSE_FROM vrc_pch_test)
+    add_test(NAME ${name} COMMAND ${name} -iterations 1)
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        LABELS bench
+        TIMEOUT ${A_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0")
 endfunction()
