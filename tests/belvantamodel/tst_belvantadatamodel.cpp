@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 // The Belvanta model's behaviour: its class, the fault-response words and the
@@ -29,6 +31,7 @@ private slots:
     void delayCalculations_data();
     void delayCalculations();
     void delayUnitChangeRecalculatesEveryEvent();
+    void nonFiniteAndHugeInputs();
     void responseText();
 
     void compensatorUseOutsideTheList_data();
@@ -344,6 +347,41 @@ void TestBelvantaDataModel::delayUnitChangeRecalculatesEveryEvent()
     QCOMPARE(model.FwTmpDlyRtyUnit.value(), 256.0);
     QCOMPARE(ext->CalcDelayNumUnitsA.value(), 1.0);
     QCOMPARE(ext->CalcDelayUnitMs.value(), 10.0);
+}
+
+void TestBelvantaDataModel::nonFiniteAndHugeInputs()
+{
+    const double nan = std::nan("");
+    BelvantaDataModel model(DEVICE_MODEL);
+    model.setup(QStringLiteral("RM6430L01"));
+    ProtectionEvent* e = eventOf(model, QStringLiteral("VInUV"));
+    QVERIFY(e);
+
+    // A delay that is not a number counts as none; the retry delay stands.
+    apply(model, QStringLiteral("VInUVResponse=1;VInUVRetries=2;VInUVhasHiz=0;VInUVDelayRetry=3"));
+    e->Delay.setValue(nan);
+    QCOMPARE(e->CalcFaultResponse.value(), QStringLiteral("0x4192"));
+    QCOMPARE(e->CalcDelayMsApprox.value(), 3.0);
+    // Retries that are not a number count 0; an infinite response is held at
+    // the largest number: active, without an action bit.
+    e->Retries.setValue(nan);
+    e->Response.setValue(std::numeric_limits<double>::infinity());
+    QCOMPARE(e->CalcFaultResponse.value(), QStringLiteral("0x0182"));
+
+    // The longest delay that the word and the count hold.
+    e->Response.setValue(1);
+    e->Delay.setValue(1e300);
+    QCOMPARE(e->CalcDelayScaled.value(), 7.0);
+    QCOMPARE(e->CalcDelayScaler.value(), 31.0);
+    QCOMPARE(e->CalcDelayMsApprox.value(), 217 * e->CalcDelayUnitMs.value());
+
+    // The timing and the current scale keep their values.
+    const double code = model.MfrTimingFreq2.value();
+    const double ilimit = model.IlimitFactor.value();
+    model.SwitchFreq.setValue(nan);
+    model.MfrIoutRdFactor.setValue(nan);
+    QCOMPARE(model.MfrTimingFreq2.value(), code);
+    QCOMPARE(model.IlimitFactor.value(), ilimit);
 }
 
 void TestBelvantaDataModel::responseText()
