@@ -194,7 +194,8 @@ void TestCommonDeclarations::goldenDump()
     QVERIFY(!expected.isEmpty());
 
     auto model = makeModel(type);
-    model->initialize();
+    // The common declarations only; the family models add their own after them.
+    model->CommonDataModel::initialize();
     const QList<DMTValue*> values = model->values(true, true);
 
     QStringList mismatches;
@@ -249,7 +250,7 @@ void TestCommonDeclarations::sectionCounts()
     QFETCH(int, protection);
     QFETCH(int, total);
     auto model = makeModel(type);
-    model->initialize();
+    model->CommonDataModel::initialize();
 
     QCOMPARE(model->listNames(),
         QStringList({ "Top", "Power Stage", "Pin", "Compensation", "Configuration", "Protection",

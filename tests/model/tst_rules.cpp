@@ -254,9 +254,10 @@ void TestRules::familyValuesSwitchOnTheirRules()
 
 void TestRules::belvantaChecks()
 {
-    PhaseModel<BelvantaDataModel> model;
+    BelvantaDataModel model(WORKING_MODEL);
     model.setup(QStringLiteral("test"));
     model.PhasePhmodeCfg.setValue(4);
+    model.PhasePhidisTh.setValue(10);
     model.PhasePhienTh.setValue(12);
     QVERIFY2(model.PhasePhienTh.warnings().contains(QStringLiteral(
                  "Phase enable and disable thresholds are within 3 amps of each other")),
