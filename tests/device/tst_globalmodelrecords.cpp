@@ -200,6 +200,8 @@ private slots:
         QCOMPARE(belvanta->modelInformation->revision, QString("RevB 00.94.42"));
         QCOMPARE(belvanta->romFileLayout->getMfrRevision(), QString("RevB 00.94.42"));
         QCOMPARE(deviceRegAddress(4, "CMC_MFR_LOW_TEMP_WIN_FLT_DELTA", true), 0x4D);
+        QCOMPARE(belvanta->otpMap->revision(), QString("RevB 00.94.42"));
+        QCOMPARE(belvanta->otpMap->lastAddress(), 0x122F);
         QCOMPARE(rev(pimo), QString("RevA 01.02.70"));
 
         // Nothing changes: nothing announced, with or without onlyIfChanged.
