@@ -155,6 +155,12 @@ private slots:
     {
         QCOMPARE(int(devicePmBusCode(5, "vout_command", false)), 0x21);
         QCOMPARE(int(devicePmBusCode(4, "VOUT_COMMAND", false)), 0x21);
+        // The Belvanta register map, laid out for the newest firmware; other
+        // types ask the same map.
+        QCOMPARE(deviceRegAddress(4, "CMC_OPERATION_ON_OFF_CONFIG", true), 0x37);
+        QCOMPARE(deviceRegAddress(7, "CMC_ON_OFF_CONFIG", true), 0x37);
+        QCOMPARE(deviceRegAddress(4, "CMC_MFR_LOW_TEMP_WIN_FLT_DELTA", true), 0x39);
+        QCOMPARE(deviceRegAddress(4, "VRC_PHCTL", true), 0xA000);
 
         LogCapture capture;
         QCOMPARE(int(devicePmBusCode(5, "NO_SUCH_COMMAND", false)), 255);
@@ -163,11 +169,14 @@ private slots:
 
         QCOMPARE(int(devicePmBusCode(6, "NO_SUCH_COMMAND", true)), 255);
         QCOMPARE(deviceRegAddress(6, "NO_SUCH_REGISTER", true), -1);
+        QCOMPARE(deviceRegAddress(4, "CMC_MFR_LOW_VIN_ENTER", true), -1);
         QCOMPARE(capture.texts(QtWarningMsg),
             QStringList({ "devicePmbCode: Device type 6, code for PmBus command "
                           "NO_SUCH_COMMAND unknown",
                 "deviceRegAddress: Device type 6, address for register "
-                "NO_SUCH_REGISTER unknown" }));
+                "NO_SUCH_REGISTER unknown",
+                "deviceRegAddress: Device type 4, address for register "
+                "CMC_MFR_LOW_VIN_ENTER unknown" }));
     }
 
     void switchModelAndRevision()
@@ -190,6 +199,9 @@ private slots:
         QCOMPARE(belvanta->modelInformation->model, QString("RM6430L02"));
         QCOMPARE(belvanta->modelInformation->revision, QString("RevB 00.94.42"));
         QCOMPARE(belvanta->romFileLayout->getMfrRevision(), QString("RevB 00.94.42"));
+        QCOMPARE(deviceRegAddress(4, "CMC_MFR_LOW_TEMP_WIN_FLT_DELTA", true), 0x4D);
+        QCOMPARE(belvanta->otpMap->revision(), QString("RevB 00.94.42"));
+        QCOMPARE(belvanta->otpMap->lastAddress(), 0x122F);
         QCOMPARE(rev(pimo), QString("RevA 01.02.70"));
 
         // Nothing changes: nothing announced, with or without onlyIfChanged.

@@ -16,6 +16,7 @@ public:
     QMap<QString, QString> fwModelMap() const override;
     const OtpMapBase* currentOtpMap() const override;
     OtpMapBase* createOtpMap(int deviceType) const override;
+    QString latestFirmware(int deviceType) const override;
 
     // Installs the one instance (idempotent).
     static void install();

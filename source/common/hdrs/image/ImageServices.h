@@ -43,6 +43,9 @@ public:
     virtual OtpMapBase* createOtpMap(int deviceType) const;
     // Register image of a device (register address -> last known value).
     virtual QMap<int, int> registerImage(const SDeviceInfo& info) const;
+    // Newest supported firmware revision of a device type (any model); "" when
+    // none is known.
+    virtual QString latestFirmware(int deviceType) const;
 
     // The installed services (the defaults when none is installed).
     static const ImageServices& instance();

@@ -1,6 +1,7 @@
 #include "DeviceImageServices.h"
 
 #include "BelvantaOtpMap.h"
+#include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "ModelInformation.h"
 #include "PimoOtpMap.h"
@@ -60,6 +61,11 @@ OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
     default:
         return nullptr;
     }
+}
+
+QString DeviceImageServices::latestFirmware(int deviceType) const
+{
+    return DeviceManager::getLatestFirmware(deviceType, nullptr, nullptr);
 }
 
 void DeviceImageServices::install()

@@ -59,6 +59,11 @@ QMap<int, int> ImageServices::registerImage(const SDeviceInfo&) const
     return {};
 }
 
+QString ImageServices::latestFirmware(int) const
+{
+    return QString();
+}
+
 const ImageServices& ImageServices::instance()
 {
     const ImageServices* services = installed.load();

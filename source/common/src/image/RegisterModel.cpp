@@ -15,6 +15,34 @@ QString registerKey(QString name)
     return name.replace(QLatin1Char(' '), QLatin1Char('_')).toUpper();
 }
 
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// registerKey(name) == key, without building the key for plain ASCII names.
+bool matchesKey(const QString& name, const QString& key)
+{
+    if (!isAscii(name))
+        return registerKey(name) == key; // upper case may change the length
+    if (name.size() != key.size())
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        ushort c = name.at(i).unicode();
+        if (c == ' ')
+            c = '_';
+        else if (c >= 'a' && c <= 'z')
+            c -= 'a' - 'A';
+        if (c != key.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RegisterModelBase::RegisterModelBase(QObject* parent) : DeviceValueModel(parent) { }
@@ -88,14 +116,19 @@ QString RegisterModelBase::getRegisterName(int address) const
 
 DMTValue* RegisterModelBase::findRegister(const QString& name, bool abbreviationOnly) const
 {
+    // The first match in address order (block order among equal addresses),
+    // found without sorting every register.
     const QString key = registerKey(name);
-    for (DMTValue* value : getRegisters()) {
-        if (!abbreviationOnly && registerKey(value->name()) == key)
-            return value;
-        if (registerKey(value->abbrev()) == key)
-            return value;
+    DMTValue* found = nullptr;
+    for (const DMTValueList* block : blocks) {
+        for (DMTValue* value : block->values) {
+            const bool match = (!abbreviationOnly && matchesKey(value->name(), key))
+                || matchesKey(value->abbrev(), key);
+            if (match && (!found || lessByAddress(value, found)))
+                found = value;
+        }
     }
-    return nullptr;
+    return found;
 }
 
 void RegisterModelBase::setRegisterAddress(const QString& name, int address, bool releaseOldHolder)
