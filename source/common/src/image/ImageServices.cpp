@@ -16,6 +16,11 @@ SImageModelFacts ImageServices::modelFacts(const QString& model) const
     return facts;
 }
 
+QString ImageServices::latestFirmware(int) const
+{
+    return QString();
+}
+
 QString ImageServices::currentDeviceModel() const
 {
     return QString();
