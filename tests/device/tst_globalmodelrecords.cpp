@@ -109,6 +109,17 @@ private slots:
         QCOMPARE(facts.revision, QString("RevB 00.98.52"));
         QVERIFY(facts.isRD52xx && !facts.isRD51xx);
         QCOMPARE(services.modelFacts("XY").deviceType, 0);
+        // The family comes from the catalogue, offered or not.
+        QCOMPARE(services.modelFacts("RM6330L01").deviceType, 4);
+        QCOMPARE(services.modelFacts("VXAL5201").deviceType, 4);
+        QVERIFY(services.modelFacts("VXAL5102").revision.startsWith("RevB "));
+        QCOMPARE(services.modelFacts("RD5402P01").deviceType, 5);
+        QCOMPARE(services.modelFacts("RD5402P01").revision, QString("RevA 01.02.70"));
+        QVERIFY(services.modelFacts("RD5402P01").isRD54xx);
+        QCOMPARE(services.modelFacts("PM6774").deviceType, 6);
+        QCOMPARE(services.modelFacts("PM6774").revision, QString());
+        QCOMPARE(services.modelFacts("RD5102").deviceType, 4);
+        QCOMPARE(services.latestFirmware(5), QString("RevA 01.02.70"));
         QCOMPARE(services.deviceTypeOfModel("rd5401p05"), 5);
         QCOMPARE(services.fwModelMap().value("VXAL6430L02"), QString("RM6430L02"));
         QString id, model, config;
@@ -177,6 +188,38 @@ private slots:
                 "NO_SUCH_REGISTER unknown",
                 "deviceRegAddress: Device type 4, address for register "
                 "CMC_MFR_LOW_VIN_ENTER unknown" }));
+    }
+
+    // The Pimo record answers at its revision, RevA 01.02.70, or at the one asked.
+    void pimoLookups()
+    {
+        QCOMPARE(rev(getGlobalModel(5, false)), QString("RevA 01.02.70"));
+        QCOMPARE(deviceRegAddress(5, "CMC_VOTPCS", false), 0x003F);
+        QCOMPARE(deviceRegAddress(5, "CMC_FLT_STATUS_EXT", false), 0x0041);
+        QCOMPARE(deviceRegAddress(5, "VRC_FGFREQ2", false), 0x8C48);
+        QCOMPARE(int(devicePmBusCode(5, "mfr_rtune_config", false)), 0xDA);
+        QCOMPARE(int(devicePmBusCode(5, "MFR_OT_FAULT_LIMIT", false)), 0xE2);
+
+        LogCapture capture;
+        QCOMPARE(deviceRegAddress(5, "CMC_PHASE", true), -1);
+        QCOMPARE(int(devicePmBusCode(5, "MFR_IOT_FAULT_LIMIT", true)), 255);
+        QCOMPARE(capture.texts(QtWarningMsg),
+            QStringList({ "deviceRegAddress: Device type 5, address for register CMC_PHASE "
+                          "unknown",
+                "devicePmbCode: Device type 5, code for PmBus command MFR_IOT_FAULT_LIMIT "
+                "unknown" }));
+
+        // An older device resolves at its own revision; the record stays.
+        capture.clear();
+        QCOMPARE(deviceRegAddress(5, "CMC_PHASE", true, "RevA 01.02.44"), 0x0041);
+        QCOMPARE(deviceRegAddress(5, "CMC_FLT_STATUS_EXT", true, "RevA 01.02.44"), 0x0045);
+        QCOMPARE(deviceRegAddress(5, "CMC_FLT_STATUS_EXT", true, "RevA 01.05.14"), 0x0041);
+        QCOMPARE(deviceRegAddress(5, "CMC_SEGMENT7_LR0", true, "RevA 01.02.61"), 0x0038);
+        QVERIFY(capture.texts(QtWarningMsg).isEmpty());
+        QCOMPARE(deviceRegAddress(5, "CMC_MFR_DRV_NOT_RDY_FLT_DLY", true, "RevA 01.02.61"), -1);
+        QCOMPARE(capture.texts(QtWarningMsg).size(), 1);
+        QCOMPARE(getGlobalModel(5, false)->registerModel->getRevision(), QString("RevA 01.02.70"));
+        QCOMPARE(deviceRegAddress(5, "CMC_SEGMENT7_LR0", false), -1);
     }
 
     void switchModelAndRevision()

@@ -13,6 +13,8 @@ struct SImageModelFacts {
     QString revision; // newest supported firmware revision
     bool isRD51xx = false;
     bool isRD52xx = false;
+    bool isRD54xx = false;
+    int generalFeatures = 0; // firmware feature bits of the model's pages
 };
 
 // What the image models need of the layers above them (device catalogue,
@@ -25,6 +27,8 @@ public:
 
     // Catalogue facts of a model; an unknown model gives device type 0.
     virtual SImageModelFacts modelFacts(const QString& model) const;
+    // Newest supported firmware revision of a device type ("" when none).
+    virtual QString latestFirmware(int deviceType) const;
     // Text of the global device-model value.
     virtual QString currentDeviceModel() const;
     // Device type that the global device-model option list gives for a model
@@ -43,9 +47,6 @@ public:
     virtual OtpMapBase* createOtpMap(int deviceType) const;
     // Register image of a device (register address -> last known value).
     virtual QMap<int, int> registerImage(const SDeviceInfo& info) const;
-    // Newest supported firmware revision of a device type (any model); "" when
-    // none is known.
-    virtual QString latestFirmware(int deviceType) const;
 
     // The installed services (the defaults when none is installed).
     static const ImageServices& instance();

@@ -10,14 +10,32 @@
 
 SImageModelFacts DeviceImageServices::modelFacts(const QString& model) const
 {
-    const ModelInformation info(model, false);
+    const ModelInformation info(model, true);
     SImageModelFacts facts;
-    facts.deviceType = info.deviceType;
     facts.model = info.model;
-    facts.revision = info.revision;
     facts.isRD51xx = info.isRD51xx;
     facts.isRD52xx = info.isRD52xx;
+    facts.isRD54xx = info.isRD54xx;
+    facts.generalFeatures = info.generalFeatures;
+
+    // The model facts' device type is that of the offered models only. A
+    // controller name outside the catalogue (RD5102, RD5201) keeps the family
+    // of its controller.
+    const QMap<QString, SVendorModel> catalogue = VendorManager::getModelMap();
+    const auto record = catalogue.constFind(model);
+    if (record != catalogue.constEnd())
+        facts.deviceType = record->deviceType;
+    else if (info.isRD54xx)
+        facts.deviceType = 5;
+    else if (info.isRD51xx || info.isRD52xx)
+        facts.deviceType = 4;
+    facts.revision = DeviceManager::getLatestFirmware(facts.deviceType, nullptr, &model);
     return facts;
+}
+
+QString DeviceImageServices::latestFirmware(int deviceType) const
+{
+    return DeviceManager::getLatestFirmware(deviceType, nullptr, nullptr);
 }
 
 QString DeviceImageServices::currentDeviceModel() const
@@ -61,11 +79,6 @@ OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
     default:
         return nullptr;
     }
-}
-
-QString DeviceImageServices::latestFirmware(int deviceType) const
-{
-    return DeviceManager::getLatestFirmware(deviceType, nullptr, nullptr);
 }
 
 void DeviceImageServices::install()

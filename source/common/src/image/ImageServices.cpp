@@ -16,6 +16,11 @@ SImageModelFacts ImageServices::modelFacts(const QString& model) const
     return facts;
 }
 
+QString ImageServices::latestFirmware(int) const
+{
+    return QString();
+}
+
 QString ImageServices::currentDeviceModel() const
 {
     return QString();
@@ -57,11 +62,6 @@ OtpMapBase* ImageServices::createOtpMap(int) const
 QMap<int, int> ImageServices::registerImage(const SDeviceInfo&) const
 {
     return {};
-}
-
-QString ImageServices::latestFirmware(int) const
-{
-    return QString();
 }
 
 const ImageServices& ImageServices::instance()

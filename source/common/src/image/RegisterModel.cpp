@@ -4,6 +4,7 @@
 #include "ImageServices.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -51,8 +52,18 @@ RegisterModelBase::~RegisterModelBase() = default;
 
 void RegisterModelBase::setRevisionAndModel(const QString& revision, const QString& model)
 {
+    {
+        QMutexLocker lock(&tableMutex);
+        if (!rebuild(revision, model))
+            return;
+    }
+    emit initialized();
+}
+
+bool RegisterModelBase::rebuild(const QString& revision, const QString& model)
+{
     if (this->revision == revision && model.isEmpty())
-        return;
+        return false;
     this->revision = revision;
     aliases.clear();
     nameToAddress.clear();
@@ -75,13 +86,14 @@ void RegisterModelBase::setRevisionAndModel(const QString& revision, const QStri
     }
     createRegAddressMap();
     forwardSignals(getRegisters());
-    emit initialized();
+    return true;
 }
 
 void RegisterModelBase::initialize() { }
 
 QList<DMTValue*> RegisterModelBase::getRegisters() const
 {
+    QMutexLocker lock(&tableMutex);
     QList<DMTValue*> registers;
     for (const DMTValueList* block : blocks)
         registers.append(block->values);
@@ -93,6 +105,7 @@ QList<DMTValue*> RegisterModelBase::getRegisters() const
 
 QStringList RegisterModelBase::getBlockNames() const
 {
+    QMutexLocker lock(&tableMutex);
     QStringList names;
     for (const DMTValueList* block : blocks)
         names.append(block->name());
@@ -101,12 +114,19 @@ QStringList RegisterModelBase::getBlockNames() const
 
 int RegisterModelBase::getRegisterAddress(const QString& name) const
 {
+    QMutexLocker lock(&tableMutex);
     const QString resolved = aliases.value(name, name);
     return nameToAddress.value(resolved, -1);
 }
 
+int RegisterModelBase::registerAddressAt(const QString& name, const QString&) const
+{
+    return getRegisterAddress(name);
+}
+
 QString RegisterModelBase::getRegisterName(int address) const
 {
+    QMutexLocker lock(&tableMutex);
     for (auto it = nameToAddress.cbegin(); it != nameToAddress.cend(); ++it) {
         if (it.value() == address)
             return it.key();
@@ -116,16 +136,28 @@ QString RegisterModelBase::getRegisterName(int address) const
 
 DMTValue* RegisterModelBase::findRegister(const QString& name, bool abbreviationOnly) const
 {
-    // The first match in address order (block order among equal addresses),
-    // found without sorting every register.
+    QMutexLocker lock(&tableMutex);
     const QString key = registerKey(name);
+    // The first match in the order of getRegisters(), found without sorting:
+    // the lowest address wins, then block order; values that are not
+    // registers come after every register.
     DMTValue* found = nullptr;
+    bool foundRegister = false;
+    int foundAddress = 0;
     for (const DMTValueList* block : blocks) {
         for (DMTValue* value : block->values) {
-            const bool match = (!abbreviationOnly && matchesKey(value->name(), key))
-                || matchesKey(value->abbrev(), key);
-            if (match && (!found || lessByAddress(value, found)))
+            if (!matchesKey(value->abbrev(), key)
+                && (abbreviationOnly || !matchesKey(value->name(), key)))
+                continue;
+            if (auto* hex = qobject_cast<DMTHexCode*>(value)) {
+                if (!foundRegister || hex->address() < foundAddress) {
+                    found = value;
+                    foundRegister = true;
+                    foundAddress = hex->address();
+                }
+            } else if (!found) {
                 found = value;
+            }
         }
     }
     return found;
@@ -133,6 +165,7 @@ DMTValue* RegisterModelBase::findRegister(const QString& name, bool abbreviation
 
 void RegisterModelBase::setRegisterAddress(const QString& name, int address, bool releaseOldHolder)
 {
+    QMutexLocker lock(&tableMutex);
     if (nameToAddress.isEmpty())
         createRegAddressMap();
     if (releaseOldHolder) {
@@ -153,11 +186,13 @@ void RegisterModelBase::setRegisterAddress(const QString& name, int address, boo
 
 void RegisterModelBase::addRegisterAlias(const QString& alias, const QString& target)
 {
+    QMutexLocker lock(&tableMutex);
     aliases.insert(alias, target);
 }
 
 void RegisterModelBase::createRegAddressMap()
 {
+    QMutexLocker lock(&tableMutex);
     nameToAddress.clear();
     for (DMTValue* value : getRegisters()) {
         auto* hex = qobject_cast<DMTHexCode*>(value);
@@ -220,6 +255,7 @@ void RegisterModelBase::clearFoundFlags()
 
 void RegisterModelBase::printRegAddressMap() const
 {
+    QMutexLocker lock(&tableMutex);
     QString text
         = QStringLiteral("Register address map contains %1 entries\n").arg(nameToAddress.size());
     for (auto it = nameToAddress.cbegin(); it != nameToAddress.cend(); ++it)
