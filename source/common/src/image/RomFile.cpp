@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString applicationName = QStringLiteral("Quorvant Pelmora");
-const QString applicationVersion = QStringLiteral("Version 1.2.0 (Build 2337,5)");
 
 int hexDigit(QChar c)
 {
@@ -544,8 +542,8 @@ QString RomFile::headerText(const QList<QPair<int, int>>& processed, const QStri
     text += p + QStringLiteral("FileName=") + fileTag + QLatin1Char('\n');
     text += p + QStringLiteral("FileFormat=") + fileFormat + QLatin1Char('\n');
     text += p + QLatin1Char('\n');
-    text += labelled("Gui name", applicationName);
-    text += labelled("Gui version", applicationVersion);
+    text += labelled("Gui name", getProductName());
+    text += labelled("Gui version", QStringLiteral("Version ") + getApplicationVersion());
     text += labelled("Gui export", guiExport);
     text += labelled("Gui exported ranges", ranges);
     text += p + QLatin1Char('\n');
