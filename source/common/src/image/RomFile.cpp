@@ -20,11 +20,8 @@
 
 namespace {
 
-const QString applicationName = QStringLiteral("Quorvant Pelmora");
-
 // The highest word address a record can name.
 constexpr int maxWordAddress = 0xFFFF;
-const QString applicationVersion = QStringLiteral("Version 1.2.0 (Build 2337,5)");
 
 int hexDigit(QChar c)
 {
@@ -550,8 +547,8 @@ QString RomFile::headerText(const QList<QPair<int, int>>& processed, const QStri
     text += p + QStringLiteral("FileName=") + fileTag + QLatin1Char('\n');
     text += p + QStringLiteral("FileFormat=") + fileFormat + QLatin1Char('\n');
     text += p + QLatin1Char('\n');
-    text += labelled("Gui name", applicationName);
-    text += labelled("Gui version", applicationVersion);
+    text += labelled("Gui name", getProductName());
+    text += labelled("Gui version", QStringLiteral("Version ") + getApplicationVersion());
     text += labelled("Gui export", guiExport);
     text += labelled("Gui exported ranges", ranges);
     text += p + QLatin1Char('\n');
