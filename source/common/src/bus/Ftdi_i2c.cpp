@@ -12,6 +12,9 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#if defined(__GLIBCXX__)
+#include <cxxabi.h>
+#endif
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +143,11 @@ FT_STATUS d2xxCall(Call call)
     QMutexLocker lock(&g_d2xxMutex);
     try {
         return call();
+#if defined(__GLIBCXX__)
+    } catch (abi::__forced_unwind&) {
+        // A terminated thread unwinds through here: let it end.
+        throw;
+#endif
     } catch (...) {
         lock.unlock();
         qCritical("FTDI I2C Comms: Unknown exception");
@@ -1665,6 +1673,18 @@ void setDetectedDevices(const QList<DeviceInfo>& newList)
     g_reportedDevices = newList;
 }
 
+namespace {
+
+void releaseDroppedHandle(FT_HANDLE handle)
+{
+    _FTDI_FT_Close(handle);
+    delete getRxEvent(handle);
+    setRxEvent(handle, nullptr);
+    setDongleVersion(handle, QString());
+}
+
+} // namespace
+
 void ftdiI2cListDevices(QList<QString>& serialNumbers, QString& error)
 {
     serialNumbers.clear();
@@ -1751,7 +1771,18 @@ void ftdiI2cListDevices(QList<QString>& serialNumbers, QString& error)
     serialNumbers = newTable.keys();
     storeDetectedDevices(newDetected);
     setDetectedDevices(newReported);
-    QMutexLocker lock(&g_tablesMutex);
-    g_handles = newTable;
-    g_fullListPending = false;
+    QList<FT_HANDLE> dropped;
+    {
+        const QList<FT_HANDLE> kept = newTable.values();
+        QMutexLocker lock(&g_tablesMutex);
+        for (auto it = g_handles.constBegin(); it != g_handles.constEnd(); ++it) {
+            if (it.value() && !kept.contains(it.value()))
+                dropped.append(it.value());
+        }
+        g_handles = newTable;
+        g_fullListPending = false;
+    }
+    // An open adapter that has left the bus: release its handle and event.
+    for (FT_HANDLE handle : qAsConst(dropped))
+        releaseDroppedHandle(handle);
 }
