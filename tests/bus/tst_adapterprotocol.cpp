@@ -517,7 +517,14 @@ void TestAdapterProtocol::pacingKeepsTheGap()
     int sleeps = clock.sleepCount();
     ftdiI2cGetControlPin(serial, on, error);
     QCOMPARE(clock.sleptUs() - slept, qint64(5000));
-    QCOMPARE(clock.sleepCount() - sleeps, 5);
+    // One sleep for the whole gap, not a poll per millisecond.
+    QCOMPARE(clock.sleepCount() - sleeps, 1);
+
+    // Only what is left of the gap.
+    clock.advanceUs(3200);
+    slept = clock.sleptUs();
+    ftdiI2cGetControlPin(serial, on, error);
+    QCOMPARE(clock.sleptUs() - slept, qint64(1800));
 
     // A command sent long after the last answer does not wait.
     clock.advanceUs(6000);

@@ -751,12 +751,13 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
         bool retryable = false;
         bool written = false;
 
-        // Pacing: keep the gap after the last answer of this adapter.
+        // Pacing: keep the gap after the last answer of this adapter, sleeping
+        // for what is left of it rather than polling.
         const qint64 gapUs = g_interCommandGapUs.load();
         const qint64 lastAnswer = getLastAnswerTime(handle);
         qint64 elapsed = getTimeStampUs() - lastAnswer;
         while (elapsed < gapUs) {
-            clock.sleepUs(1000);
+            clock.sleepUs(gapUs - elapsed);
             elapsed = getTimeStampUs() - lastAnswer;
         }
 
