@@ -76,7 +76,8 @@ void unrefAll(const QList<libusb_device*>& devices, libusb_device* keep = nullpt
 } // namespace
 
 struct LibFtdiBackend::Port {
-    ftdi_context* ctx = nullptr; // its own, on the backend's USB context
+    libusb_context* usb = nullptr; // the backend's
+    ftdi_context* ctx = nullptr; // made when the device is claimed
     libusb_device* device = nullptr;
     quint8 bus = 0;
     quint8 address = 0;
@@ -114,7 +115,8 @@ struct LibFtdiBackend::Port {
         }
     }
 
-    void describe()
+    // The lister answers for the device's texts (one caller at a time).
+    void describe(ftdi_context* lister)
     {
         libusb_device_descriptor descriptor;
         if (libusb_get_device_descriptor(device, &descriptor) == 0) {
@@ -125,7 +127,8 @@ struct LibFtdiBackend::Port {
         address = libusb_get_device_address(device);
         char serial[FT_SERIAL_CAPACITY + 1] = {};
         char text[FT_DESCRIPTION_CAPACITY + 1] = {};
-        if (ftdi_usb_get_strings2(ctx, device, nullptr, 0, text, sizeof text, serial, sizeof serial)
+        if (ftdi_usb_get_strings2(
+                lister, device, nullptr, 0, text, sizeof text, serial, sizeof serial)
             >= 0) {
             serialNumber = QByteArray(serial);
             description = QByteArray(text);
@@ -184,7 +187,17 @@ struct LibFtdiBackend::Port {
     {
         if (claimed)
             return true;
-        if (heldElsewhere() || ftdi_usb_open_dev(ctx, device) < 0)
+        if (heldElsewhere())
+            return false;
+        if (!ctx) {
+            ctx = ftdi_new();
+            if (!ctx)
+                return false;
+            // The port works on the backend's USB context, not on one of its own.
+            libusb_exit(ctx->usb_ctx);
+            ctx->usb_ctx = usb;
+        }
+        if (ftdi_usb_open_dev(ctx, device) < 0)
             return false;
         claimed = true;
         ctx->usb_read_timeout = readerUsbTimeoutMs;
@@ -216,14 +229,14 @@ std::shared_ptr<LibFtdiBackend::Port> LibFtdiBackend::newPort() const
     if (!m_lister)
         return nullptr;
     auto p = std::make_shared<Port>();
-    p->ctx = ftdi_new();
-    if (!p->ctx)
-        return nullptr;
-    // Every port works on the backend's USB context instead of its own.
-    if (p->ctx->usb_ctx)
-        libusb_exit(p->ctx->usb_ctx);
-    p->ctx->usb_ctx = m_lister->usb_ctx;
+    p->usb = m_lister->usb_ctx;
     return p;
+}
+
+void LibFtdiBackend::describe(Port& port)
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    port.describe(m_lister);
 }
 
 QList<libusb_device*> LibFtdiBackend::devices()
@@ -290,7 +303,7 @@ FT_STATUS LibFtdiBackend::open(int deviceIndex, FT_HANDLE* handle)
     }
     p->device = devices.at(deviceIndex);
     unrefAll(devices, p->device);
-    p->describe();
+    describe(*p);
     if (isOpenHere(p->bus, p->address))
         return FT_DEVICE_NOT_OPENED;
     return openPort(std::move(p), handle);
@@ -305,7 +318,7 @@ FT_STATUS LibFtdiBackend::openBySerialNumber(const char* serialNumber, FT_HANDLE
     const QList<libusb_device*> devices = this->devices();
     for (libusb_device* device : devices) {
         p->device = device;
-        p->describe();
+        describe(*p);
         if (!p->serialNumber.isEmpty() && p->serialNumber == wanted)
             break;
         p->device = nullptr;

@@ -2,14 +2,15 @@
 
 #include "D2xxBackend.h"
 
-struct ftdi_context;
-struct libusb_device;
-
 #include <QList>
 
 #include <map>
 #include <memory>
 #include <mutex>
+
+struct ftdi_context;
+struct libusb_context;
+struct libusb_device;
 
 // Real FT232R adapters (and any other FTDI USB device) through libftdi1.
 //
@@ -54,6 +55,7 @@ public:
 
 private:
     std::shared_ptr<Port> newPort() const;
+    void describe(Port& port);
     // The FTDI devices on the bus, each referenced once.
     QList<libusb_device*> devices();
     std::shared_ptr<Port> port(FT_HANDLE handle);
