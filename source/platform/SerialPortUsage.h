@@ -18,5 +18,5 @@ QString usbInterfaceFolder(int bus, const quint8* ports, int portCount,
 
 // Whether a process other than ownPid has /dev/<port> open, as far as the
 // process table under procRoot shows (other users' processes may be hidden).
-bool isSerialPortOpenElsewhere(const QString& port, qint64 ownPid,
-    const QString& procRoot = QStringLiteral("/proc"));
+bool isSerialPortOpenElsewhere(
+    const QString& port, qint64 ownPid, const QString& procRoot = QStringLiteral("/proc"));

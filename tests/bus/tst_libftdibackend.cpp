@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <array>
 #include <QtTest>
+#include <array>
 
 // Real adapters through libftdi1, on a machine with none plugged in.
 class TestLibFtdiBackend : public QObject {
@@ -58,8 +58,8 @@ private slots:
     void serialPortInUse()
     {
         const QString root = vrctest::freshDir("serialport");
-        const QString interfaceFolder = usbInterfaceFolder(1, std::array<quint8, 2> { 2, 4 }.data(),
-            2, root + "/sys");
+        const QString interfaceFolder
+            = usbInterfaceFolder(1, std::array<quint8, 2> { 2, 4 }.data(), 2, root + "/sys");
         QCOMPARE(interfaceFolder, root + "/sys/1-2.4:1.0");
         QCOMPARE(kernelSerialPortOf(interfaceFolder), QString());
         QVERIFY(QDir().mkpath(interfaceFolder + "/ttyUSB3"));
@@ -69,10 +69,11 @@ private slots:
         QCOMPARE(kernelSerialPortOf(classFolder), QString("ttyUSB5"));
 
         const QString proc = root + "/proc";
-        const auto openFile = [&](const QString& process, const QString& fd, const QString& target) {
-            QVERIFY(QDir().mkpath(proc + "/" + process + "/fd"));
-            QVERIFY(QFile::link(target, proc + "/" + process + "/fd/" + fd));
-        };
+        const auto openFile
+            = [&](const QString& process, const QString& fd, const QString& target) {
+                  QVERIFY(QDir().mkpath(proc + "/" + process + "/fd"));
+                  QVERIFY(QFile::link(target, proc + "/" + process + "/fd/" + fd));
+              };
         openFile("100", "0", "/dev/null");
         openFile("100", "4", "socket:[1234]");
         openFile("self", "3", "/dev/ttyUSB3");
