@@ -62,7 +62,10 @@ private slots:
         QVERIFY(globalDeviceModel.toString().isEmpty());
         QVERIFY(getGlobalModels().isEmpty());
         QSignalSpy modified(&globalDeviceModel, &DMTValue::signalModified);
+        QCOMPARE(QMetaType::type("SDeviceInfo"), int(QMetaType::UnknownType));
         initializeGlobalModels();
+        // The device manager exists and has registered the device record.
+        QVERIFY(QMetaType::type("SDeviceInfo") != QMetaType::UnknownType);
 
         QCOMPARE(globalDeviceModel.options().size(), 13);
         QCOMPARE(globalDeviceModel.toString(), QString("RD5401P01"));

@@ -50,7 +50,8 @@ void releaseGlobalModels();
 
 // Start-up: fills the options of the global device model from the catalogue,
 // selects the first model when none is set, switches to it and its newest
-// firmware and loads its default project when there is one.
+// firmware and loads its default project when there is one; then creates the
+// device manager.
 void initializeGlobalModels();
 
 void updateModel(QString model);

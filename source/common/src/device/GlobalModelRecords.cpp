@@ -311,7 +311,9 @@ void setGlobalModel(const QString& model, const QString& revision, bool onlyIfCh
     updateRevision(revision);
 }
 
-void initializeGlobalModels()
+namespace {
+
+void fillGlobalModels()
 {
     QMutexLocker lock(&recordsMutex());
     DeviceImageServices::install();
@@ -345,6 +347,14 @@ void initializeGlobalModels()
             globalDeviceModel.toString())) {
         record.dataModel->setConfigFilePath(path);
     }
+}
+
+} // namespace
+
+void initializeGlobalModels()
+{
+    fillGlobalModels();
+    DeviceManager::instance();
 }
 
 int deviceRegAddress(int deviceType, QString registerName, bool warn, const QString& revision)
