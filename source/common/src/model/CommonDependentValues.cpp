@@ -746,10 +746,16 @@ void CommonDataModel::whenMfrDlyUnitPrescChanges()
     const double step = MfrDlyUnitPresc.roundedValue();
     MfrDlyUnit0.setRange(prescaler * 0, prescaler * 65536);
     MfrDlyUnit1.setRange(0, prescaler * 65536 / 1000);
-    // A prescaler that rounds to 0 gives no steps to quantise to.
-    if (step != 0) {
+    // A prescaler that rounds to 0 gives no steps to quantise to: the units
+    // keep their values.
+    if (step != 0 && std::isfinite(step)) {
         MfrDlyUnit0.setValue(step * std::trunc(MfrDlyUnit0.roundedValue() / step));
         MfrDlyUnit1.setValue(step * std::trunc(MfrDlyUnit1.roundedValue() * 1000 / step) / 1000);
+    } else {
+        qWarning().noquote() << QStringLiteral(
+            "whenMfrDlyUnitPrescChanges: MfrDlyUnitPresc %1 gives no delay step; "
+            "MfrDlyUnit0 and MfrDlyUnit1 keep their values")
+                                    .arg(MfrDlyUnitPresc.toString());
     }
     // The firmware units follow the firmware prescaler as entered.
     const double firmware = FwDlyUnitPresc.roundedValue();
