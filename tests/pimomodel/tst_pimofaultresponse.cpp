@@ -359,9 +359,18 @@ void TestPimoFaultResponse::zeroPrescalerKeepsTheUnits()
     QVERIFY(log.texts(QtWarningMsg).join('\n').contains("MfrDlyUnitPresc"));
     model->MfrDlyUnitPresc.setValue(0);
     model->recalculate();
+    const double firmwareUnit = model->FwTmpDlyUnit.value();
+    const double longest = model->MfrDlyUnit0.maximum();
+    model->MfrDlyUnitPresc.setValue(std::nan(""));
+    model->FwDlyUnitPresc.setValue(std::nan(""));
+    model->recalculate();
+    QCOMPARE(model->FwTmpDlyUnit.value(), firmwareUnit);
+    QCOMPARE(model->MfrDlyUnit0.maximum(), longest);
+    // Only the prescalers hold what was typed.
     for (DMTValue* value : model->values(true, true)) {
-        if (auto* d = qobject_cast<DMTDouble*>(value))
-            QVERIFY2(!std::isinf(d->value()) && !std::isnan(d->value()), qPrintable(d->abbrev()));
+        auto* d = qobject_cast<DMTDouble*>(value);
+        if (d && d != &model->MfrDlyUnitPresc && d != &model->FwDlyUnitPresc)
+            QVERIFY2(std::isfinite(d->value()), qPrintable(d->abbrev()));
     }
     QCOMPARE(model->MfrDlyUnit0.value(), 15.0);
 }

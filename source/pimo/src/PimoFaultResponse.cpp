@@ -47,6 +47,13 @@ double retryDelayMs(int count, int unit)
     return double(count * kRetryUnitsMs[unit]);
 }
 
+// A stored index as a whole number; -1 for anything that is none.
+int index(const DMTDouble& value)
+{
+    const double x = value.value();
+    return std::isfinite(x) && x >= 0 && x <= kMaxCount ? int(x) : -1;
+}
+
 int field(const DMTDouble& value, int bits)
 {
     return QFormat::encode(value.value(), bits, 0, false);
@@ -66,6 +73,75 @@ struct DecodedChoice {
     DelayChoice choice;
 };
 const DecodedChoice* g_decoding = nullptr;
+
+struct DelaySearch {
+    DelayChoice choice;
+    bool fault = false; // the fault delay was searched
+    bool retry = false; // the retry delay was searched
+    double retryDistance = 0;
+};
+
+// The count and units nearest to the requested delays. Counts outer, units
+// inner; on a tie the later candidate wins. Any finite request, however
+// long, finds the nearest product.
+DelaySearch searchDelays(double delay, double retryDelay, bool overTemperature)
+{
+    DelaySearch s;
+    s.fault = delay > 0;
+    s.retry = retryDelay > 0;
+    if (s.fault) {
+        double best = std::numeric_limits<double>::infinity();
+        for (int n = 0; n <= kMaxCount; ++n) {
+            for (int u = 0; u < kFaultUnitCount; ++u) {
+                const double distance = std::fabs(delay - faultDelayMs(n, u, overTemperature));
+                if (distance <= best) {
+                    best = distance;
+                    s.choice.count = n;
+                    s.choice.fault = u;
+                }
+            }
+        }
+    }
+    if (s.retry) {
+        // The count is shared: only its row when the fault search chose it.
+        s.retryDistance = std::numeric_limits<double>::infinity();
+        const int first = s.fault ? s.choice.count : 0;
+        const int last = s.fault ? s.choice.count : kMaxCount;
+        for (int n = first; n <= last; ++n) {
+            for (int u = 0; u < kRetryUnitCount; ++u) {
+                const double distance = std::fabs(retryDelay - retryDelayMs(n, u));
+                if (distance <= s.retryDistance) {
+                    s.retryDistance = distance;
+                    s.choice.retry = u;
+                    if (!s.fault)
+                        s.choice.count = n;
+                }
+            }
+        }
+    }
+    return s;
+}
+
+// Whether a held choice ties the search: the same fault delay and a retry
+// delay at least as close. A count of 0 gives no delay, whatever its units.
+bool tiesSearch(
+    const DelayChoice& held, const DelaySearch& s, double retryDelay, bool overTemperature)
+{
+    if (held.count <= 0 || held.count > kMaxCount || held.fault < 0 || held.fault >= kFaultUnitCount
+        || held.retry < 0 || held.retry >= kRetryUnitCount)
+        return false;
+    if (!s.fault && !s.retry)
+        return false;
+    if (s.fault
+        && faultDelayMs(held.count, held.fault, overTemperature)
+            != faultDelayMs(s.choice.count, s.choice.fault, overTemperature))
+        return false;
+    if (!s.retry)
+        return true;
+    if (s.fault)
+        return std::fabs(retryDelay - retryDelayMs(held.count, held.retry)) <= s.retryDistance;
+    return retryDelayMs(held.count, held.retry) == retryDelayMs(s.choice.count, s.choice.retry);
+}
 
 } // namespace
 
@@ -90,9 +166,9 @@ void PimoDataModel::calculateDelays(ProtectionEvent& group)
     if (g_decoding && g_decoding->group == &group) {
         held = g_decoding->choice;
     } else {
-        held.count = int(group.CalcDelayScaled.value());
-        held.fault = int(group.CalcDelayFltScaler.value());
-        held.retry = int(group.CalcDelayRtyScaler.value());
+        held.count = index(group.CalcDelayScaled);
+        held.fault = index(group.CalcDelayFltScaler);
+        held.retry = index(group.CalcDelayRtyScaler);
     }
 
     for (DMTDouble* calculated : { &group.CalcDelayScaled, &group.CalcDelayRtyScaler,
@@ -100,79 +176,23 @@ void PimoDataModel::calculateDelays(ProtectionEvent& group)
         calculated->setValue(0);
 
     const bool overTemperature = isOverTemperature(group);
-    const double delay = group.Delay.value();
     const double retryDelay = group.DelayRetry.value();
-    const bool searchFault = delay > 0;
-    const bool searchRetry = retryDelay > 0;
-
-    DelayChoice chosen;
-    double faultDistance = 0;
-    double retryDistance = 0;
-    if (searchFault) {
-        // Counts outer, units inner; on a tie the later candidate wins. Any
-        // finite request, however long, finds the nearest product.
-        faultDistance = std::numeric_limits<double>::infinity();
-        for (int n = 0; n <= kMaxCount; ++n) {
-            for (int u = 0; u < kFaultUnitCount; ++u) {
-                const double distance = std::fabs(delay - faultDelayMs(n, u, overTemperature));
-                if (distance <= faultDistance) {
-                    faultDistance = distance;
-                    chosen.count = n;
-                    chosen.fault = u;
-                }
-            }
-        }
-    }
-    if (searchRetry) {
-        // The count is shared: only its row when the fault search chose it.
-        retryDistance = std::numeric_limits<double>::infinity();
-        const int first = searchFault ? chosen.count : 0;
-        const int last = searchFault ? chosen.count : kMaxCount;
-        for (int n = first; n <= last; ++n) {
-            for (int u = 0; u < kRetryUnitCount; ++u) {
-                const double distance = std::fabs(retryDelay - retryDelayMs(n, u));
-                if (distance <= retryDistance) {
-                    retryDistance = distance;
-                    chosen.retry = u;
-                    if (!searchFault)
-                        chosen.count = n;
-                }
-            }
-        }
-    }
-
-    // A held choice that gives the same fault delay and a retry delay at
-    // least as close replaces the later candidate of a tie. A count of 0
-    // gives no delay, whatever its units.
-    const bool heldValid = held.count > 0 && held.count <= kMaxCount && held.fault >= 0
-        && held.fault < kFaultUnitCount && held.retry >= 0 && held.retry < kRetryUnitCount;
-    if (heldValid && (searchFault || searchRetry)) {
-        bool keep = true;
-        if (searchFault)
-            keep = faultDelayMs(held.count, held.fault, overTemperature)
-                == faultDelayMs(chosen.count, chosen.fault, overTemperature);
-        if (keep && searchRetry) {
-            const double heldDistance
-                = std::fabs(retryDelay - retryDelayMs(held.count, held.retry));
-            keep = searchFault
-                ? heldDistance <= retryDistance
-                : retryDelayMs(held.count, held.retry) == retryDelayMs(chosen.count, chosen.retry);
-        }
-        if (keep) {
-            chosen.count = held.count;
-            if (searchFault)
-                chosen.fault = held.fault;
-            if (searchRetry)
-                chosen.retry = held.retry;
-        }
+    const DelaySearch search = searchDelays(group.Delay.value(), retryDelay, overTemperature);
+    DelayChoice chosen = search.choice;
+    if (tiesSearch(held, search, retryDelay, overTemperature)) {
+        chosen.count = held.count;
+        if (search.fault)
+            chosen.fault = held.fault;
+        if (search.retry)
+            chosen.retry = held.retry;
     }
 
     group.CalcDelayScaled.setValue(qMax(0, chosen.count));
     group.CalcDelayRtyScaler.setValue(qMax(0, chosen.retry));
     group.CalcDelayFltScaler.setValue(qMax(0, chosen.fault));
-    const int count = int(group.CalcDelayScaled.value());
-    const int retryUnit = qBound(0, int(group.CalcDelayRtyScaler.value()), kRetryUnitCount - 1);
-    const int faultUnit = qBound(0, int(group.CalcDelayFltScaler.value()), kFaultUnitCount - 1);
+    const int count = qMax(0, index(group.CalcDelayScaled));
+    const int retryUnit = qBound(0, index(group.CalcDelayRtyScaler), kRetryUnitCount - 1);
+    const int faultUnit = qBound(0, index(group.CalcDelayFltScaler), kFaultUnitCount - 1);
     group.CalcDelayRtyMsF.setValue(chosen.retry < 0 ? 0 : retryDelayMs(count, retryUnit));
     group.CalcDelayFltMsF.setValue(
         chosen.fault < 0 ? 0 : faultDelayMs(count, faultUnit, overTemperature));

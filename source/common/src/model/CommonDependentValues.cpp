@@ -742,12 +742,14 @@ void CommonDataModel::whenSwitchFreqChanges()
 
 void CommonDataModel::whenMfrDlyUnitPrescChanges()
 {
+    // A prescaler that is no number, or rounds to 0, gives no steps to
+    // quantise to: the units keep their last values.
     const double prescaler = MfrDlyUnitPresc.value();
     const double step = MfrDlyUnitPresc.roundedValue();
-    MfrDlyUnit0.setRange(prescaler * 0, prescaler * 65536);
-    MfrDlyUnit1.setRange(0, prescaler * 65536 / 1000);
-    // A prescaler that rounds to 0 gives no steps to quantise to: the units
-    // keep their values.
+    if (std::isfinite(prescaler)) {
+        MfrDlyUnit0.setRange(prescaler * 0, prescaler * 65536);
+        MfrDlyUnit1.setRange(0, prescaler * 65536 / 1000);
+    }
     if (step != 0 && std::isfinite(step)) {
         MfrDlyUnit0.setValue(step * std::trunc(MfrDlyUnit0.roundedValue() / step));
         MfrDlyUnit1.setValue(step * std::trunc(MfrDlyUnit1.roundedValue() * 1000 / step) / 1000);
@@ -759,6 +761,13 @@ void CommonDataModel::whenMfrDlyUnitPrescChanges()
     }
     // The firmware units follow the firmware prescaler as entered.
     const double firmware = FwDlyUnitPresc.roundedValue();
+    if (!std::isfinite(firmware)) {
+        qWarning().noquote() << QStringLiteral(
+            "whenMfrDlyUnitPrescChanges: FwDlyUnitPresc %1 is no number; "
+            "the firmware delay units keep their values")
+                                    .arg(FwDlyUnitPresc.toString());
+        return;
+    }
     FwTmpDlyUnit.setValue(firmware * 10);
     FwTmpDlyRtyUnit.setValue(firmware * 256);
     FwFltDlyUnit.setValue(firmware * 1);
