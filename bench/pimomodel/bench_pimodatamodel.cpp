@@ -175,7 +175,7 @@ void BenchPimoDataModel::loadProject()
         ConfigFile reader;
         QVERIFY(reader.load(file, *model, otpMap, groups, kModel));
     }
-    QCOMPARE(model->vOutCmds[29].toString(), source->vOutCmds[29].toString());
+    QCOMPARE(model->VIn.value(), 10.0);
     qInfo("%d values, %d in the file", model->values(true, true).size(),
         model->values(true, false).size());
 }

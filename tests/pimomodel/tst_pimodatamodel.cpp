@@ -497,6 +497,12 @@ public:
             &ConnectedModel::whenSettled<Slot>, Qt::UniqueConnection);
         return bool(c);
     }
+    template<int Row>
+    bool canConnectPercentRow()
+    {
+        return bool(connect(&vOutCmdPcts[Row], &DMTValue::signalSet, this,
+            &ConnectedModel::whenVOutCmdPctRowChanges<Row>, Qt::UniqueConnection));
+    }
 };
 
 } // namespace
@@ -511,7 +517,7 @@ void TestPimoDataModel::connectTwiceAddsNothing()
     QVERIFY(!model.canConnect<&CommonDataModel::updateCompIsUsedList>(model.compSelections[29]));
     QVERIFY(!model.canConnect<&CommonDataModel::updateCompIsUsedList>(
         model.compensatorSets[4].trzRecord.MatlabCompCalcError));
-    QVERIFY(!model.canConnect<&CommonDataModel::whenVOutCmdPctChanges>(model.vOutCmdPcts[17]));
+    QVERIFY(!model.canConnectPercentRow<17>());
     QVERIFY(!model.canConnect<&CommonDataModel::updateVinFF>(model.SwitchFreq));
     // A value of no family connection takes one.
     QVERIFY(model.canConnect<&CommonDataModel::updateVinFF>(model.LOut));

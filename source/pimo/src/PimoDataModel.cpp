@@ -335,6 +335,22 @@ void PimoDataModel::expandDeclarations(int hook, const DeclCells& row, DeclConte
 
 // Dependent values
 
+template<int Row>
+void PimoDataModel::connectVOutCmdRow()
+{
+    connect(&vOutCmds[Row], &DMTValue::signalSet, this, &PimoDataModel::whenVOutCmdRowChanges<Row>,
+        Qt::UniqueConnection);
+    connect(&vOutCmdPcts[Row], &DMTValue::signalSet, this,
+        &PimoDataModel::whenVOutCmdPctRowChanges<Row>, Qt::UniqueConnection);
+}
+
+template<std::size_t... Rows>
+void PimoDataModel::connectVOutCmdRows(std::index_sequence<Rows...>)
+{
+    // Row by row: each command, then its percentage.
+    (connectVOutCmdRow<int(Rows)>(), ...);
+}
+
 void PimoDataModel::connectSignals()
 {
     CommonDataModel::connectSignals();
@@ -353,13 +369,7 @@ void PimoDataModel::connectSignals()
     onSet(CompPinConfig, compIsUsed);
     onSet(globalDeviceModel, compIsUsed);
     onSet(VOut, &PimoDataModel::whenSettled<&CommonDataModel::whenTarvellVOutChanges>);
-    for (int i = 0; i < vOutCmdList.size(); ++i) {
-        onSet(
-            *vOutCmdList.at(i), &PimoDataModel::whenSettled<&CommonDataModel::whenVOutCmdChanges>);
-        if (i < vOutCmdPctList.size())
-            onSet(*vOutCmdPctList.at(i),
-                &PimoDataModel::whenSettled<&CommonDataModel::whenVOutCmdPctChanges>);
-    }
+    connectVOutCmdRows(std::make_index_sequence<pinStrapRowCount>());
     for (DMTDouble* selection : qAsConst(compSelectionList))
         onSet(*selection, compIsUsed);
     for (DMTBoolean* used : qAsConst(compIsUsedList))

@@ -1063,33 +1063,44 @@ QPair<int, int> CommonDataModel::vOutCmdRows()
 void CommonDataModel::whenVOutCmdPctChanges()
 {
     const QPair<int, int> rows = vOutCmdRows();
-    const int end = qMin(rows.second, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
-    for (int r = rows.first; r < end; ++r)
-        vOutCmdList.at(r)->setValue(VOut.value() * vOutCmdPctList.at(r)->value() / 100);
+    updateVOutCmds(rows.first, rows.second);
 }
 
 void CommonDataModel::whenVOutCmdChanges()
 {
+    const QPair<int, int> rows = vOutCmdRows();
+    updateVOutCmdPcts(rows.first, rows.second);
+}
+
+void CommonDataModel::updateVOutCmds(int first, int end)
+{
+    end = qMin(end, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
+    for (int r = first; r < end; ++r)
+        vOutCmdList.at(r)->setValue(VOut.value() * vOutCmdPctList.at(r)->value() / 100);
+}
+
+void CommonDataModel::updateVOutCmdPcts(int first, int end)
+{
     if (VOut.value() == 0)
         return;
-    const QPair<int, int> rows = vOutCmdRows();
-    const int end = qMin(rows.second, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
-    for (int r = rows.first; r < end; ++r)
+    end = qMin(end, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
+    for (int r = first; r < end; ++r)
         vOutCmdPctList.at(r)->setValue(
             vOutCmdList.at(r)->value() / nonZeroOr(VOut.value(), 1) * 100);
-    if (end <= rows.first || !currentDeviceModelFacts().isRD51xx)
+    if (end <= first || !currentDeviceModelFacts().isRD51xx)
         return;
     const int notes = qMin(end, vOutCmdInfoList.size());
-    for (int r = rows.first; r < notes; ++r)
+    for (int r = first; r < notes; ++r)
         vOutCmdInfoList.at(r)->setValue(feedbackDividerNote(vOutCmdList.at(r)->value()));
 }
 
 void CommonDataModel::whenTarvellVOutChanges()
 {
+    // VOut concerns every row, whoever signalled.
     if (UsePSPercent.value())
-        whenVOutCmdPctChanges();
+        updateVOutCmds(0, pinStrapRowCount);
     else
-        whenVOutCmdChanges();
+        updateVOutCmdPcts(0, pinStrapRowCount);
 }
 
 // Compensator use and sequencer resolution
