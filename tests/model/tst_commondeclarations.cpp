@@ -179,6 +179,16 @@ bool sameOptions(const QString& expected, const QString& actual)
     return true;
 }
 
+// The Pimo fixture holds the whole type-5 model; for the other types only the
+// common declarations are compared (the Belvanta model has a fixture of its own).
+void initializeForFixture(CommonDataModel& model, int type)
+{
+    if (type == 5)
+        model.initialize();
+    else
+        model.CommonDataModel::initialize();
+}
+
 } // namespace
 
 void TestCommonDeclarations::goldenDump_data()
@@ -196,8 +206,7 @@ void TestCommonDeclarations::goldenDump()
     QVERIFY(!expected.isEmpty());
 
     auto model = makeModel(type);
-    // The common declarations only; the family models add their own after them.
-    model->CommonDataModel::initialize();
+    initializeForFixture(*model, type);
     const QList<DMTValue*> values = model->values(true, true);
 
     QStringList mismatches;
@@ -255,7 +264,7 @@ void TestCommonDeclarations::sectionCounts()
     QFETCH(QList<int>, counts);
     QFETCH(int, total);
     auto model = makeModel(type);
-    model->CommonDataModel::initialize();
+    initializeForFixture(*model, type);
 
     QCOMPARE(model->listNames(),
         QStringList({ "Top", "Power Stage", "Pin", "Compensation", "Configuration", "Protection",
