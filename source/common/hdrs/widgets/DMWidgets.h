@@ -15,8 +15,6 @@
 
 #include "DMTValue.h"
 
-class QPainter;
-
 // The part every data-model widget shares: the bound value, the copy of the
 // value into the widget, the write-back of user changes, the state display
 // (tool tip, status tip, style sheet) and the modified and on-the-fly markers.
@@ -60,8 +58,6 @@ protected:
     // The value's tool tip text followed by the line naming its range.
     virtual QString toolTipFor(const QString& rangeLine) const;
 
-    QWidget* widget() const { return m_widget; }
-    bool isRefreshing() const { return m_refreshing; }
     void setScale(double scale) { m_scale = scale; }
 
     // Runs f with this widget's own write-back suppressed.
