@@ -17,6 +17,7 @@ public:
     const OtpMapBase* currentOtpMap() const override;
     OtpMapBase* createOtpMap(int deviceType) const override;
     QString latestFirmware(int deviceType) const override;
+    int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const override;
 
     // Installs the one instance (idempotent).
     static void install();

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 
+class CommonDataModel;
 class OtpMapBase;
 struct SDeviceInfo;
 
@@ -13,6 +14,8 @@ struct SImageModelFacts {
     QString revision; // newest supported firmware revision
     bool isRD51xx = false;
     bool isRD52xx = false;
+    int phaseCount = 1;
+    int featureMask = 0; // the model's general feature mask
 };
 
 // What the image models need of the layers above them (device catalogue,
@@ -46,6 +49,13 @@ public:
     // Newest supported firmware revision of a device type (any model); "" when
     // none is known.
     virtual QString latestFirmware(int deviceType) const;
+    // Address of a named register in the register map of a device type's
+    // global model record; -1 when the map has no such register (then, with
+    // warn set, a warning names it).
+    virtual int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const;
+    // Whether the model is the own model of the selected device of the type,
+    // and that device's configuration is loaded.
+    virtual bool isLoadedDeviceModel(const CommonDataModel& model, int deviceType) const;
 
     // The installed services (the defaults when none is installed).
     static const ImageServices& instance();

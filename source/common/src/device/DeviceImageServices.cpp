@@ -17,6 +17,8 @@ SImageModelFacts DeviceImageServices::modelFacts(const QString& model) const
     facts.revision = info.revision;
     facts.isRD51xx = info.isRD51xx;
     facts.isRD52xx = info.isRD52xx;
+    facts.phaseCount = info.phaseCount;
+    facts.featureMask = info.generalFeatures;
     return facts;
 }
 
@@ -66,6 +68,12 @@ OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
 QString DeviceImageServices::latestFirmware(int deviceType) const
 {
     return DeviceManager::getLatestFirmware(deviceType, nullptr, nullptr);
+}
+
+int DeviceImageServices::deviceRegAddress(
+    int deviceType, const QString& registerName, bool warn) const
+{
+    return ::deviceRegAddress(deviceType, registerName, warn);
 }
 
 void DeviceImageServices::install()
