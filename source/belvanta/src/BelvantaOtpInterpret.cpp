@@ -387,8 +387,10 @@ bool BelvantaOtpMap::interpret(
         group.hasEvent.setValue(bit(eventMap, read.eventHigh) || bit(eventMap, read.eventLow));
         group.hasFilter.setValue(bit(filterMap, read.filter));
     }
-    extTOT.hasEvent.setValue(false);
-    intTOT.hasEvent.setValue(false);
+    // The temperature responses have no event bit: their switch follows the
+    // response word, since the model derives the response from it.
+    extTOT.hasEvent.setValue(faults[7].enabled);
+    intTOT.hasEvent.setValue(faults[8].enabled);
     const int alertMap = MFR_RSP_ALERT.value();
     for (int b = 0; b < 16; ++b) {
         ProtectionEvent& group = events[alertReads[b].group];
