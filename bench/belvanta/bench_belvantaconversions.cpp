@@ -56,16 +56,17 @@ private slots:
         QFETCH(int, type);
         auto first = newModel();
         auto second = newModel();
-        const char* const settings = "VIn=12;VOut=1.1;VOutOn=1.1;VOutOff=0.3;StartCond=4;"
-            "TmOnDelay=2.5;TmOnRise=1.5;TmOnMax=10;TmOffDelay=1;TmOffFall=2;TmOffMax=8;"
-            "VoutOVFault=1.3;VoutOVWarn=1.25;VOutUVFault=0.9;VOutUVWarn=0.95;IOutOCFault=30;"
-            "IOutOCWarn=25;VInUVFault=8;VInUVWarn=9;VInOVFault=14;VInOVWarn=13.5;PGoodOn=1.0;"
-            "PGoodOff=0.95;ExtTOTFault=115;ExtTOTWarn=105;IntTOTFault=120;IntTOTWarn=110;"
-            "SwitchFreq=800000;VoutOVDelay=0.5;VoutOVRetries=3;VoutOVResponse=1;"
-            "MfrAclKi=0.5;SyncKpCoeff=100;DcmLmtEnter=2;VinFfK=3;PhaseLpfSize=5;"
-            "VOutMarginHighPct=5;VInOn=9.5;VInOff=9;WriteProtect=128;MinDutyCycle=3;"
-            "MaxDutyCycle=80;IOutRvrsOCEnable=1;IOutRvrsOC=-2;ExtTempOff0=720;ExtTempOff1=720;"
-            "CurrentBalanceLmtNeg=-50;CurrentBalanceLmtPos=60";
+        const char* const settings
+            = "VIn=12;VOut=1.1;VOutOn=1.1;VOutOff=0.3;StartCond=4;"
+              "TmOnDelay=2.5;TmOnRise=1.5;TmOnMax=10;TmOffDelay=1;TmOffFall=2;TmOffMax=8;"
+              "VoutOVFault=1.3;VoutOVWarn=1.25;VOutUVFault=0.9;VOutUVWarn=0.95;IOutOCFault=30;"
+              "IOutOCWarn=25;VInUVFault=8;VInUVWarn=9;VInOVFault=14;VInOVWarn=13.5;PGoodOn=1.0;"
+              "PGoodOff=0.95;ExtTOTFault=115;ExtTOTWarn=105;IntTOTFault=120;IntTOTWarn=110;"
+              "SwitchFreq=800000;VoutOVDelay=0.5;VoutOVRetries=3;VoutOVResponse=1;"
+              "MfrAclKi=0.5;SyncKpCoeff=100;DcmLmtEnter=2;VinFfK=3;PhaseLpfSize=5;"
+              "VOutMarginHighPct=5;VInOn=9.5;VInOff=9;WriteProtect=128;MinDutyCycle=3;"
+              "MaxDutyCycle=80;IOutRvrsOCEnable=1;IOutRvrsOC=-2;ExtTempOff0=720;ExtTempOff1=720;"
+              "CurrentBalanceLmtNeg=-50;CurrentBalanceLmtPos=60";
         for (const QString& setting : QString::fromLatin1(settings).split(';')) {
             const int eq = setting.indexOf('=');
             second->find(setting.left(eq), true)->setFromString(setting.mid(eq + 1));

@@ -31,17 +31,17 @@ struct OnTheFlyFixture : ConversionFixture {
             kp->setValue(400);
         for (OtpValue* kp : { &c.IIR_COEFF_KP_T1, &c.IIR_COEFF_KP_T2 })
             kp->setValue(410);
-        for (OtpValue* ki : { &c.IIR_COEFF_KI_S1, &c.IIR_COEFF_KI_S2, &c.IIR_COEFF_KI_T1,
-                 &c.IIR_COEFF_KI_T2 })
+        for (OtpValue* ki :
+            { &c.IIR_COEFF_KI_S1, &c.IIR_COEFF_KI_S2, &c.IIR_COEFF_KI_T1, &c.IIR_COEFF_KI_T2 })
             ki->setValue(300);
-        for (OtpValue* kd : { &c.IIR_COEFF_KD_S1, &c.IIR_COEFF_KD_S2, &c.IIR_COEFF_KD_T1,
-                 &c.IIR_COEFF_KD_T2 })
+        for (OtpValue* kd :
+            { &c.IIR_COEFF_KD_S1, &c.IIR_COEFF_KD_S2, &c.IIR_COEFF_KD_T1, &c.IIR_COEFF_KD_T2 })
             kd->setValue(200);
-        for (OtpValue* td : { &c.IIR_COEFF_TD1_S1, &c.IIR_COEFF_TD1_S2, &c.IIR_COEFF_TD1_T1,
-                 &c.IIR_COEFF_TD1_T2 })
+        for (OtpValue* td :
+            { &c.IIR_COEFF_TD1_S1, &c.IIR_COEFF_TD1_S2, &c.IIR_COEFF_TD1_T1, &c.IIR_COEFF_TD1_T2 })
             td->setValue(50);
-        for (OtpValue* td : { &c.IIR_COEFF_TD2_S1, &c.IIR_COEFF_TD2_S2, &c.IIR_COEFF_TD2_T1,
-                 &c.IIR_COEFF_TD2_T2 })
+        for (OtpValue* td :
+            { &c.IIR_COEFF_TD2_S1, &c.IIR_COEFF_TD2_S2, &c.IIR_COEFF_TD2_T1, &c.IIR_COEFF_TD2_T2 })
             td->setValue(60);
         for (OtpValue* g : c.kpnlValues)
             g->setValue(80 | 7 << 8);
@@ -117,7 +117,9 @@ private slots:
             const int address = deviceRegAddress(4, names[i], false);
             QVERIFY2(address >= 0, qPrintable(names[i]));
             QCOMPARE(updates[i].address, address);
-            const int mask = i == 0 ? 0x40 : names[i].startsWith(QLatin1String("VRC_KPNL")) ? 0xFF : 0xFFFF;
+            const int mask = i == 0                              ? 0x40
+                : names[i].startsWith(QLatin1String("VRC_KPNL")) ? 0xFF
+                                                                 : 0xFFFF;
             QCOMPARE(updates[i].mask, mask);
         }
         QCOMPARE(updates[0].value, 0x40);

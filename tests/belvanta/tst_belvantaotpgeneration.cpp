@@ -22,8 +22,8 @@ void fillCompensator(BelvantaDataModel& m, int k)
     comp.ccmRecord.KP.setValue(1.5);
     int n = 100;
     for (CompensatorRecord* r : { &comp.ccmRecord, &comp.trzRecord }) {
-        for (DMTDouble* v : { &r->RegKP, &r->RegKI, &r->RegKD, &r->RegTD1, &r->RegTD2,
-                 &r->RegKP_2, &r->RegKI_2, &r->RegKD_2, &r->RegTD1_2, &r->RegTD2_2 })
+        for (DMTDouble* v : { &r->RegKP, &r->RegKI, &r->RegKD, &r->RegTD1, &r->RegTD2, &r->RegKP_2,
+                 &r->RegKI_2, &r->RegKD_2, &r->RegTD1_2, &r->RegTD2_2 })
             v->setValue(n++);
     }
     if (k > 0) {
@@ -308,8 +308,10 @@ private slots:
         QTest::addColumn<QString>("revision");
         QTest::addColumn<QString>("text");
         // Outside the four-word revisions the firmware knows a shorter name.
-        QTest::newRow("outside") << "RevB 00.98.30" << "6430L1";
-        QTest::newRow("four words") << "RevB 00.98.40" << "6430L01";
+        QTest::newRow("outside") << "RevB 00.98.30"
+                                 << "6430L1";
+        QTest::newRow("four words") << "RevB 00.98.40"
+                                    << "6430L01";
     }
 
     void modelWords()
@@ -332,12 +334,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("word");
-        QTest::newRow("bit 31 kept") << "WaferLot1" << "0x80000001" << "WAFER_LOT1" << int(0x80000001);
-        QTest::newRow("not hexadecimal") << "TrimPsu2" << "XYZ" << "TRIM_PSU2" << 0;
-        QTest::newRow("too wide for 16 bits") << "TrimPsu3" << "12345" << "TRIM_PSU3" << 0xFFFF;
-        QTest::newRow("nine digits") << "C0TransCfgTsc1325_1525" << "0x123456789"
+        QTest::newRow("bit 31 kept") << "WaferLot1"
+                                     << "0x80000001"
+                                     << "WAFER_LOT1" << int(0x80000001);
+        QTest::newRow("not hexadecimal") << "TrimPsu2"
+                                         << "XYZ"
+                                         << "TRIM_PSU2" << 0;
+        QTest::newRow("too wide for 16 bits") << "TrimPsu3"
+                                              << "12345"
+                                              << "TRIM_PSU3" << 0xFFFF;
+        QTest::newRow("nine digits") << "C0TransCfgTsc1325_1525"
+                                     << "0x123456789"
                                      << "C0_TRANS_CFG_TSC_1325_1525" << 0;
-        QTest::newRow("32 bits") << "C0TransCfgTsc1525_2525" << "FFFFFFFF"
+        QTest::newRow("32 bits") << "C0TransCfgTsc1525_2525"
+                                 << "FFFFFFFF"
                                  << "C0_TRANS_CFG_TSC_1525_2525" << -1;
     }
 

@@ -309,8 +309,8 @@ private slots:
         QCOMPARE(std::round(m.R1VIn.value() * 100) / 100, 5944.44);
         QCOMPARE(m.VInMax.value(), 9.99);
         QCOMPARE(log.count(QStringLiteral("OTP readback, set VOut")), 1);
-        QCOMPARE(log.count(QStringLiteral("Debugging readback calculations for Ccm compensator")),
-            5);
+        QCOMPARE(
+            log.count(QStringLiteral("Debugging readback calculations for Ccm compensator")), 5);
         QVERIFY(log.contains(QStringLiteral("    kcor   = 23.04\n")));
         QVERIFY(log.contains(QStringLiteral("    fs     = 1.6e+07\n")));
     }
@@ -440,7 +440,8 @@ private slots:
         f.map.voutCmdList.at(3)->setValue(0xA000);
         interpret(f, InterpretProjectFile, revision);
         QCOMPARE(f.model->vOutCmdList.at(3)->value(), command);
-        QCOMPARE(f.model->vOutCmdInfoList.at(3)->toString() == QLatin1String("R1Div=2000, R2Div=open"),
+        QCOMPARE(
+            f.model->vOutCmdInfoList.at(3)->toString() == QLatin1String("R1Div=2000, R2Div=open"),
             command == 0);
     }
 

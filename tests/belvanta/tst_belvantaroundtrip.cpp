@@ -22,21 +22,22 @@ QStringList differences(const BelvantaOtpMap& map, const QMap<int, int>& a, cons
 }
 
 // Settings away from the defaults, in an order the model's own relations keep.
-const char* const editedSettings = "VIn=12;VOut=1.1;VOutOn=1.1;VOutOff=0.3;StartCond=4;"
-    "TmOnDelay=2.5;TmOnRise=1.5;TmOnMax=10;TmOffDelay=1;TmOffFall=2;TmOffMax=8;"
-    "VoutOVFault=1.3;VoutOVWarn=1.25;VOutUVFault=0.9;VOutUVWarn=0.95;IOutOCFault=30;"
-    "IOutOCWarn=25;VInUVFault=8;VInUVWarn=9;VInOVFault=14;VInOVWarn=13.5;PGoodOn=1.0;"
-    "PGoodOff=0.95;ExtTOTFault=115;ExtTOTWarn=105;IntTOTFault=120;IntTOTWarn=110;"
-    "SwitchFreq=400000;VoutOVhasHiz=1;VoutOVDelay=0.5;VoutOVRetries=3;VoutOVResponse=1;"
-    "VInUVhasFilter=1;IOutOCLVhasFault=0;MfrAclKi=0.5;SyncKpCoeff=100;SyncControl=2;"
-    "DcmLmtEnter=2;VinFfK=3;PhaseLpfEn=1;PhaseLpfSize=5;VOutCalOffset=0.01;"
-    "VOutMarginHighPct=5;VOutMarginLowPct=5;VInOn=9.5;VInOff=9;TempOn=20;WriteProtect=128;"
-    "MfrPctlTsel=2;MfrIctlMode=1;MfrTransCfgSsc=9;MinDutyCycle=3;MaxDutyCycle=80;"
-    "IOutRvrsOCEnable=1;IOutRvrsOC=-2;C0ATREnable=1;C0ATRThresh=20;C0NLPEnable=1;"
-    "MfrIirCoeffKpnl1GainFactor=1.5;MfrIirCoeffKpnl1Threshold=12;LowVInEnter=7;LowVInExit=7.5;"
-    "VOutCalGain=1.01;MfrDrvCtlGpio5Dpwm=2;WaferLot1=0x80001234;TrimPsu2=0x00AB;"
-    "CurrentBalanceLmtNeg=-50;CurrentBalanceLmtPos=60;PhasePhenTew=20;PhasePhienTh=5;"
-    "ExtTempOff0=720;ExtTempOff1=720";
+const char* const editedSettings
+    = "VIn=12;VOut=1.1;VOutOn=1.1;VOutOff=0.3;StartCond=4;"
+      "TmOnDelay=2.5;TmOnRise=1.5;TmOnMax=10;TmOffDelay=1;TmOffFall=2;TmOffMax=8;"
+      "VoutOVFault=1.3;VoutOVWarn=1.25;VOutUVFault=0.9;VOutUVWarn=0.95;IOutOCFault=30;"
+      "IOutOCWarn=25;VInUVFault=8;VInUVWarn=9;VInOVFault=14;VInOVWarn=13.5;PGoodOn=1.0;"
+      "PGoodOff=0.95;ExtTOTFault=115;ExtTOTWarn=105;IntTOTFault=120;IntTOTWarn=110;"
+      "SwitchFreq=400000;VoutOVhasHiz=1;VoutOVDelay=0.5;VoutOVRetries=3;VoutOVResponse=1;"
+      "VInUVhasFilter=1;IOutOCLVhasFault=0;MfrAclKi=0.5;SyncKpCoeff=100;SyncControl=2;"
+      "DcmLmtEnter=2;VinFfK=3;PhaseLpfEn=1;PhaseLpfSize=5;VOutCalOffset=0.01;"
+      "VOutMarginHighPct=5;VOutMarginLowPct=5;VInOn=9.5;VInOff=9;TempOn=20;WriteProtect=128;"
+      "MfrPctlTsel=2;MfrIctlMode=1;MfrTransCfgSsc=9;MinDutyCycle=3;MaxDutyCycle=80;"
+      "IOutRvrsOCEnable=1;IOutRvrsOC=-2;C0ATREnable=1;C0ATRThresh=20;C0NLPEnable=1;"
+      "MfrIirCoeffKpnl1GainFactor=1.5;MfrIirCoeffKpnl1Threshold=12;LowVInEnter=7;LowVInExit=7.5;"
+      "VOutCalGain=1.01;MfrDrvCtlGpio5Dpwm=2;WaferLot1=0x80001234;TrimPsu2=0x00AB;"
+      "CurrentBalanceLmtNeg=-50;CurrentBalanceLmtPos=60;PhasePhenTew=20;PhasePhienTh=5;"
+      "ExtTempOff0=720;ExtTempOff1=720";
 
 void edit(BelvantaDataModel& model)
 {
@@ -46,8 +47,8 @@ void edit(BelvantaDataModel& model)
         QVERIFY2(value, qPrintable(setting));
         value->setFromString(setting.mid(eq + 1));
     }
-    CompensatorRecord* records[] = { &model.compensatorList.at(0)->ccmRecord,
-        &model.compensatorList.at(0)->trzRecord };
+    CompensatorRecord* records[]
+        = { &model.compensatorList.at(0)->ccmRecord, &model.compensatorList.at(0)->trzRecord };
     int n = 300;
     for (CompensatorRecord* r : records) {
         r->KP.setValue(2);

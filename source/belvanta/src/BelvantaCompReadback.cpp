@@ -65,15 +65,15 @@ struct SPid {
 
 void clearZeroPoleGain(CompensatorRecord& r)
 {
-    for (DMTDouble* value : { &r.FNC, &r.QC, &r.K, &r.FZ1, &r.FZ2, &r.FNC_2, &r.QC_2, &r.K_2,
-             &r.FZ1_2, &r.FZ2_2 })
+    for (DMTDouble* value :
+        { &r.FNC, &r.QC, &r.K, &r.FZ1, &r.FZ2, &r.FNC_2, &r.QC_2, &r.K_2, &r.FZ1_2, &r.FZ2_2 })
         value->setValue(0);
 }
 
 void clearPid(CompensatorRecord& r)
 {
-    for (DMTDouble* value : { &r.KP, &r.KI, &r.KD, &r.FD, &r.FD2, &r.KP_2, &r.KI_2, &r.KD_2,
-             &r.FD_2, &r.FD2_2 })
+    for (DMTDouble* value :
+        { &r.KP, &r.KI, &r.KD, &r.FD, &r.FD2, &r.KP_2, &r.KI_2, &r.KD_2, &r.FD_2, &r.FD2_2 })
         value->setValue(0);
 }
 
@@ -88,8 +88,9 @@ QString readbackMessage(const char* kind, int index, double fsw, double kcor, do
         + QStringLiteral("    fsw    = %1\n").arg(g(fsw))
         + QStringLiteral("    kcor   = %1\n").arg(g(kcor))
         + QStringLiteral("    dimode = %1\n").arg(g(dimode))
-        + QStringLiteral("    kiSz   = %1\n").arg(10) + QStringLiteral("    tdSz   = %1\n").arg(tdSz)
-        + QStringLiteral("--\n") + QStringLiteral("    iirKp  = %1\n").arg(raw[0])
+        + QStringLiteral("    kiSz   = %1\n").arg(10)
+        + QStringLiteral("    tdSz   = %1\n").arg(tdSz) + QStringLiteral("--\n")
+        + QStringLiteral("    iirKp  = %1\n").arg(raw[0])
         + QStringLiteral("    iirKi  = %1\n").arg(raw[1])
         + QStringLiteral("    iirKd  = %1\n").arg(raw[2])
         + QStringLiteral("    iirTd  = %1\n").arg(raw[3]) + QStringLiteral("--\n")
@@ -208,10 +209,10 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
         m.MfrIctlDcmtrigpnd.setValue(bit(ictl, 22));
         m.DcmIctlHwDcmEn.setValue(bit(ictl, 23));
         m.DcmIctlHwDcmSw.setValue(bit(ictl, 24));
-        readPctl({ m.MfrPctl1Tsel, m.MfrPctl1Tsels, m.MfrPctl1En, m.MfrPctl1Lsmode,
-                     m.MfrPctl1Diode, m.MfrPctl1IirSel, m.MfrPctl1DcShift, m.MfrPctl1Dimode,
-                     m.MfrPctl1Rsmask, m.MfrPctl1Dcminsat, m.MfrPctl1Dcmaxsat, m.MfrPctl1Dcminien,
-                     m.MfrPctl1Dcmaxien },
+        readPctl(
+            { m.MfrPctl1Tsel, m.MfrPctl1Tsels, m.MfrPctl1En, m.MfrPctl1Lsmode, m.MfrPctl1Diode,
+                m.MfrPctl1IirSel, m.MfrPctl1DcShift, m.MfrPctl1Dimode, m.MfrPctl1Rsmask,
+                m.MfrPctl1Dcminsat, m.MfrPctl1Dcmaxsat, m.MfrPctl1Dcminien, m.MfrPctl1Dcmaxien },
             r.PCTL_1.value());
     }
 }
@@ -222,7 +223,8 @@ void BelvantaOtpMap::readBackCompensators(BelvantaDataModel& m, const SBelvantaR
     const double dimode = m.MfrPctlDimode.value();
     const bool revB = c.revision.startsWith(QLatin1String("RevB"));
     // Without a switching frequency no coefficient converts.
-    double kcor = revB ? 9216000 / fsw : std::pow(2.0, 5 - dimode) * 6144000000.0 * 1.5 * 0.001 / fsw;
+    double kcor
+        = revB ? 9216000 / fsw : std::pow(2.0, 5 - dimode) * 6144000000.0 * 1.5 * 0.001 / fsw;
     if (!(fsw > 0))
         kcor = std::numeric_limits<double>::quiet_NaN();
     const int tdSz = revB ? 12 : 8;

@@ -19,8 +19,8 @@ struct SCoefficients {
     int kp, ki, kd, td1, td2;
 };
 
-SCoefficients coefficientsOf(
-    const OtpValue& kp, const OtpValue& ki, const OtpValue& kd, const OtpValue& td1, const OtpValue& td2)
+SCoefficients coefficientsOf(const OtpValue& kp, const OtpValue& ki, const OtpValue& kd,
+    const OtpValue& td1, const OtpValue& td2)
 {
     return { kp.value(), ki.value(), kd.value(), td1.value(), td2.value() };
 }
@@ -44,8 +44,8 @@ QList<OtpMapBase::RegisterUpdate> BelvantaOtpMap::createOnTheFlyRegisterUpdates(
     int deviceType, const QString& mfrRevision, int phaseCount) const
 {
     const ImageServices& services = ImageServices::instance();
-    const QString rev = knownRevisionOr(
-        mfrRevision, services.modelFacts(services.currentDeviceModel()).revision);
+    const QString rev
+        = knownRevisionOr(mfrRevision, services.modelFacts(services.currentDeviceModel()).revision);
     const bool narrowTuning = !from(rev, "RevB 0.9.3.0");
 
     const double voutScaleLoop = sdec(PMB_VOUT_SCALE_LOOP.value(), 1, 14);
@@ -174,7 +174,8 @@ QList<OtpMapBase::RegisterUpdate> BelvantaOtpMap::createOnTheFlyRegisterUpdates(
         addSet(t2Names, t2);
         add("VRC_PHDCRT2", phdcrt2, 0xFFFF);
     }
-    static const char* const kpnlNames[4] = { "VRC_KPNL_0", "VRC_KPNL_1", "VRC_KPNL_2", "VRC_KPNL_3" };
+    static const char* const kpnlNames[4]
+        = { "VRC_KPNL_0", "VRC_KPNL_1", "VRC_KPNL_2", "VRC_KPNL_3" };
     for (int k = 0; k < 4; ++k)
         add(kpnlNames[k], gains[k], 0x00FF);
     return updates;

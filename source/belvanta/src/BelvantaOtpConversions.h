@@ -99,7 +99,9 @@ inline QString hexText(int word, int digits)
 {
     const quint32 mask = digits >= 8 ? 0xFFFFFFFFu : (1u << (4 * digits)) - 1;
     return QStringLiteral("0x")
-        + QString::number(quint32(word) & mask, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+        + QString::number(quint32(word) & mask, 16)
+              .toUpper()
+              .rightJustified(digits, QLatin1Char('0'));
 }
 
 // Stores a number that a conversion computed. A division by a zero scale

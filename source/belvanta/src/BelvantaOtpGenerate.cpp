@@ -97,8 +97,8 @@ int calibrationOffset(const IoutCalRecord& record, double ilimitFactor)
 
 } // namespace
 
-bool BelvantaOtpMap::generate(CommonDataModel& model, const QString& firmwareRevision,
-    bool noPinSelection)
+bool BelvantaOtpMap::generate(
+    CommonDataModel& model, const QString& firmwareRevision, bool noPinSelection)
 {
     auto* belvanta = qobject_cast<BelvantaDataModel*>(&model);
     if (!belvanta)
@@ -112,8 +112,8 @@ bool BelvantaOtpMap::generate(
     const ImageServices& services = ImageServices::instance();
     const SImageModelFacts facts = services.modelFacts(services.currentDeviceModel());
     // The variants must match the layout; a map without one follows the caller.
-    const QString rev = values().isEmpty() ? knownRevisionOr(firmwareRevision, facts.revision)
-                                           : revision();
+    const QString rev
+        = values().isEmpty() ? knownRevisionOr(firmwareRevision, facts.revision) : revision();
     const bool combinedWords = inCombinedWordRange(rev);
 
     bodePlotTest = int(T(m.BodePlotTest.value()));
@@ -220,8 +220,8 @@ bool BelvantaOtpMap::generate(
     PMB_TON_DELAY.setValue(U(double(nOn) / sOn, 16));
     PMB_TON_RISE.setValue(voutOnCode == 0
             ? 0
-            : U(qMax<qint64>(0,
-                    T(m.TmOnRise.value() * 1e-3 / kP48 / (double(tr + 1) * voutOnCode) + 0.5)),
+            : U(qMax<qint64>(
+                    0, T(m.TmOnRise.value() * 1e-3 / kP48 / (double(tr + 1) * voutOnCode) + 0.5)),
                 16));
     PMB_TON_MAX_FAULT_LIMIT.setValue(U(double(qMax<qint64>(0, rawTonMax)), 16));
     PMB_TOFF_DELAY.setValue(U(double(nOff) / sOff, 16));
@@ -266,19 +266,18 @@ bool BelvantaOtpMap::generate(
     MFR_TIMING_FGSLOT.setValue(U(m.MfrTimingFgslotSlotSize.value(), 4)
         | U(m.MfrTimingFgslotAdcUpd.value(), 4) << 8 | U(m.MfrTimingFgslotIirUpd.value(), 4) << 16
         | U(m.MfrTimingFgslotPwmUpd.value(), 4) << 24);
-    const DMTDouble* frequencies[]
-        = { &m.MfrTimingFreq0, &m.MfrTimingFreq1, &m.MfrTimingFreq2, &m.MfrTimingFreq3,
-              &m.MfrTimingFreq4 };
+    const DMTDouble* frequencies[] = { &m.MfrTimingFreq0, &m.MfrTimingFreq1, &m.MfrTimingFreq2,
+        &m.MfrTimingFreq3, &m.MfrTimingFreq4 };
     OtpValue* frequencyWords[] = { &MFR_TIMING_FREQ0, &MFR_TIMING_FREQ1, &MFR_TIMING_FREQ2,
         &MFR_TIMING_FREQ3, &MFR_TIMING_FREQ4 };
     for (int i = 0; i < 5; ++i)
         frequencyWords[i]->setValue(N(frequencies[i]->value()));
-    const DMTDouble* tuctls[] = { &m.MfrTimingTuctl0, &m.MfrTimingTuctl1, &m.MfrTimingTuctl2,
-        &m.MfrTimingTuctl3, &m.MfrTimingTuctl4, &m.MfrTimingTuctl5, &m.MfrTimingTuctl6,
-        &m.MfrTimingTuctl7 };
-    OtpValue* tuctlWords[] = { &MFR_TIMING_TUCTL0, &MFR_TIMING_TUCTL1, &MFR_TIMING_TUCTL2,
-        &MFR_TIMING_TUCTL3, &MFR_TIMING_TUCTL4, &MFR_TIMING_TUCTL5, &MFR_TIMING_TUCTL6,
-        &MFR_TIMING_TUCTL7 };
+    const DMTDouble* tuctls[]
+        = { &m.MfrTimingTuctl0, &m.MfrTimingTuctl1, &m.MfrTimingTuctl2, &m.MfrTimingTuctl3,
+              &m.MfrTimingTuctl4, &m.MfrTimingTuctl5, &m.MfrTimingTuctl6, &m.MfrTimingTuctl7 };
+    OtpValue* tuctlWords[]
+        = { &MFR_TIMING_TUCTL0, &MFR_TIMING_TUCTL1, &MFR_TIMING_TUCTL2, &MFR_TIMING_TUCTL3,
+              &MFR_TIMING_TUCTL4, &MFR_TIMING_TUCTL5, &MFR_TIMING_TUCTL6, &MFR_TIMING_TUCTL7 };
     for (int i = 0; i < 8; ++i)
         tuctlWords[i]->setValue(N(tuctls[i]->value()));
 
@@ -300,8 +299,8 @@ bool BelvantaOtpMap::generate(
     MFR_AFE_CFG_ISCTL_1.setValue(isctl);
     const int e = B(m.ExtTempSenEnable.value() == 1);
     MFR_AMODCNTL.setValue(U(m.MfrAmodcntlLTsnsSel.value(), 2) << 4
-        | U(m.MfrAmodcntlLTsnsSel.value(), 2) << 8 | B(m.MfrAmodcntlLVrefEn.value()) << 13
-        | e << 22 | e << 23);
+        | U(m.MfrAmodcntlLTsnsSel.value(), 2) << 8 | B(m.MfrAmodcntlLVrefEn.value()) << 13 | e << 22
+        | e << 23);
     MFR_HKADC_ACQDLY_FAST.setValue(U(m.MfrHkadcAcqdlyFast.value() / 1e9 / kP576 - 1, 16));
     MFR_HKADC_ACQDLY_SLOW.setValue(U(m.MfrHkadcAcqdlySlow.value() / 1e9 / kP576 - 1, 16));
     const int switchFrequency = int(qBound<qint64>(INT_MIN, T(m.SwitchFreq.value()), INT_MAX));
@@ -342,15 +341,16 @@ bool BelvantaOtpMap::generate(
     MFR_EVT_EN_MAP.setValue(eventMap);
     MFR_DLY_UNIT_MAP.setValue(delayUnitMap);
     MFR_FILTEN_MAP.setValue(filterMap);
-    OtpValue* delayCounts[] = { &MFR_DLY_CNT_VOUT_OV, &MFR_DLY_CNT_VOUT_UV,
-        &MFR_DLY_CNT_IOUT_OC_LV, &MFR_DLY_CNT_VIN_UV, &MFR_DLY_CNT_VIN_OV, &MFR_DLY_CNT_OVL,
-        &MFR_DLY_CNT_IOUT_OC, &MFR_DLY_CNT_OT, &MFR_DLY_CNT_IOT };
+    OtpValue* delayCounts[] = { &MFR_DLY_CNT_VOUT_OV, &MFR_DLY_CNT_VOUT_UV, &MFR_DLY_CNT_IOUT_OC_LV,
+        &MFR_DLY_CNT_VIN_UV, &MFR_DLY_CNT_VIN_OV, &MFR_DLY_CNT_OVL, &MFR_DLY_CNT_IOUT_OC,
+        &MFR_DLY_CNT_OT, &MFR_DLY_CNT_IOT };
     for (int i = 0; i < 9; ++i)
         delayCounts[i]->setValue(U(events[faultGroups[i]].CalcDelayScaler.value(), 5));
     MFR_RSP_ALERT.setValue(alertMap);
     const DataConverter converter;
     auto window = [&converter](const ProtectionEvent& group) {
-        return converter.pack8and4(int(qBound<qint64>(INT_MIN, T(group.FilterSamplingRate.value()), INT_MAX)),
+        return converter.pack8and4(
+            int(qBound<qint64>(INT_MIN, T(group.FilterSamplingRate.value()), INT_MAX)),
             int(qBound<qint64>(INT_MIN, T(group.FilterThreshold.value()), INT_MAX)));
     };
     MFR_WIN_VOUT_OV_FLT.setValue(window(voutOV));
@@ -369,12 +369,12 @@ bool BelvantaOtpMap::generate(
     // Current balance and phase control (more than one phase only).
     const bool multiPhase = facts.phaseCount > 1;
     if (multiPhase) {
-        MFR_CBC_CBCL.setValue(S(m.CurrentBalanceLmtNeg.value(), 15)
-            | S(m.CurrentBalanceLmtPos.value(), 15) << 16);
+        MFR_CBC_CBCL.setValue(
+            S(m.CurrentBalanceLmtNeg.value(), 15) | S(m.CurrentBalanceLmtPos.value(), 15) << 16);
         MFR_CBC_CBCGC.setValue(U(m.CurrentBalanceGainCoeff.value(), 3));
     }
-    MFR_ISLPF.setValue(B(m.PhaseLpfEn.value()) | B(m.PhaseLpfFS.value()) << 2
-        | U(m.PhaseLpfSize.value(), 4) << 8);
+    MFR_ISLPF.setValue(
+        B(m.PhaseLpfEn.value()) | B(m.PhaseLpfFS.value()) << 2 | U(m.PhaseLpfSize.value(), 4) << 8);
     if (multiPhase) {
         MFR_VRC_PHCTL.setValue(U(m.PhasePhmodeCfg.value(), 3)
             | B(m.PhaseUseLowPassPhen.value()) << 4 | B(m.PhaseUseLowPassPhdis.value()) << 5);
@@ -405,8 +405,8 @@ bool BelvantaOtpMap::generate(
     MFR_DCM_DCOT.setValue(U(m.MfrDcmPwmCot.value(), 14) | U(m.MfrDcmDcotBlk.value(), 8) << 16);
     MFR_DCM_DCFLT.setValue(B(m.DcmFltLpEnter.value()) | B(m.DcmFltLpExit.value()) << 1
         | U(m.DcmFltEnterEvent.value(), 4) << 16 | U(m.DcmFltExitEvent.value(), 4) << 24);
-    MFR_DCM_DCLMT.setValue(U(m.DcmLmtEnter.value() * ilimit, 6, 7)
-        | U(m.DcmLmtExit.value() * ilimit, 6, 7) << 16);
+    MFR_DCM_DCLMT.setValue(
+        U(m.DcmLmtEnter.value() * ilimit, 6, 7) | U(m.DcmLmtExit.value() * ilimit, 6, 7) << 16);
     MFR_DCM_DCMENTBLNK.setValue(N(m.DcmEntBlnk.value()));
     MFR_VINFF_NOM.setValue(N(m.MfrVinffNom.value()));
     MFR_VINFF_K.setValue(U(m.VinFfK.value(), 3));
@@ -516,8 +516,7 @@ bool BelvantaOtpMap::generate(
     COMPENSATOR_TUNING_FACTOR.setValue(U(m.RTuneTuningFactor.value(), 8, 8));
     mask = 0;
     for (int i = 0; i < voutCmdList.size(); ++i) {
-        const int command
-            = m.VOutPinRows.value() > i ? U(m.vOutCmdList.at(i)->value(), 3, 13) : 0;
+        const int command = m.VOutPinRows.value() > i ? U(m.vOutCmdList.at(i)->value(), 3, 13) : 0;
         voutCmdList[i]->setValue(command);
         if (command != 0)
             mask |= 1u << i;
@@ -584,12 +583,12 @@ void BelvantaOtpMap::generateCompensators(BelvantaDataModel& m, const QString& r
         c.TRANS_CFG_SSC.setValue(U(m.MfrTransCfgSsc.value(), 8));
 
         // Non-linear gain steps: a gain on the transient KP and a threshold.
-        const double scale = m.PhasePhmodeCfg.value() == 5 ? trz.RegKP_2.value() : trz.RegKP.value();
+        const double scale
+            = m.PhasePhmodeCfg.value() == 5 ? trz.RegKP_2.value() : trz.RegKP.value();
         for (int i = 0; i < c.kpnlValues.size(); ++i) {
-            const double gain
-                = comp.NLPEnable.value() ? m.kpnlGainFactorList.at(i)->value() : 1.0;
-            c.kpnlValues[i]->setValue(U(gain * scale, 8)
-                | U(m.kpnlThresholdList.at(i)->value(), 8) << thresholdShift);
+            const double gain = comp.NLPEnable.value() ? m.kpnlGainFactorList.at(i)->value() : 1.0;
+            c.kpnlValues[i]->setValue(
+                U(gain * scale, 8) | U(m.kpnlThresholdList.at(i)->value(), 8) << thresholdShift);
         }
 
         const int restart = comp.ATREnable.value()
@@ -608,8 +607,8 @@ void BelvantaOtpMap::generateCompensators(BelvantaDataModel& m, const QString& r
         int delmt = m.IOutRvrsOCEnable.value() ? S(m.IOutRvrsOC.value() * ilimit, 6, 7) : 0x2000;
         delmt |= U(m.MfrDelmtLseSync.value(), 1) << 14 | U(m.MfrDelmtLseSign.value(), 1) << 15;
         if (comp.BrkEnable.value()) {
-            const double brk = comp.BrkForced.value() != 0 ? comp.BrkForced.value()
-                                                           : comp.BrkCalcDef.value();
+            const double brk
+                = comp.BrkForced.value() != 0 ? comp.BrkForced.value() : comp.BrkCalcDef.value();
             delmt |= S(brk * ilimit, 6, 7) << 16;
         } else {
             delmt |= 0x1FFF0000;
@@ -620,8 +619,8 @@ void BelvantaOtpMap::generateCompensators(BelvantaDataModel& m, const QString& r
         c.PCTL.setValue(U(m.MfrPctlTsel.value(), 3) | U(m.MfrPctlTsels.value(), 3) << 4
             | B(m.MfrPctlEn.value()) << 8 | U(m.MfrPctlLsmode.value(), 1) << 9
             | B(m.MfrPctlDiode.value()) << 11 | U(m.MfrPctlIirSel.value(), 3) << 12
-            | U(m.MfrPctlDcShift.value(), 3) << 16 | U(m.MfrPctlDimode.value(), 3) << 20
-            | atr << 24 | B(m.MfrPctlRsmask.value()) << 25 | B(m.MfrPctlDcminsat.value()) << 26
+            | U(m.MfrPctlDcShift.value(), 3) << 16 | U(m.MfrPctlDimode.value(), 3) << 20 | atr << 24
+            | B(m.MfrPctlRsmask.value()) << 25 | B(m.MfrPctlDcminsat.value()) << 26
             | B(m.MfrPctlDcmaxsat.value()) << 27 | B(m.MfrPctlDcminien.value()) << 28
             | B(m.MfrPctlDcmaxien.value()) << 29);
 

@@ -264,12 +264,10 @@ bool BelvantaOtpMap::interpret(
         c.currentScale);
 
     // Limits.
-    auto outputVolts = [&c](const OtpValue& v) {
-        return dec(v.value(), 11) * kComparatorStep / c.outputScale;
-    };
-    auto inputVolts = [&c](const OtpValue& v) {
-        return dec(v.value(), 11) * kComparatorStep / c.inputScale;
-    };
+    auto outputVolts
+        = [&c](const OtpValue& v) { return dec(v.value(), 11) * kComparatorStep / c.outputScale; };
+    auto inputVolts
+        = [&c](const OtpValue& v) { return dec(v.value(), 11) * kComparatorStep / c.inputScale; };
     ProtectionEvent& voutOV = events[CommonDataModel::VoutOVEvent];
     ProtectionEvent& voutUV = events[CommonDataModel::VOutUVEvent];
     ProtectionEvent& ioutOCLV = events[CommonDataModel::IOutOCLVEvent];
@@ -301,8 +299,8 @@ bool BelvantaOtpMap::interpret(
     }
     setNumber(ioutOC.Fault, dec(PMB_IOUT_OC_FAULT_LIMIT.value(), 6, 7) / c.currentScale);
     setNumber(ioutOC.Warn, dec(PMB_IOUT_OC_WARN_LIMIT.value(), 6, 7) / c.currentScale);
-    setNumber(voutOV.Fault,
-        dec(PMB_VOUT_OV_FAULT_LIMIT.value(), 6) * 0.0225 / (c.outputScale * 0.9));
+    setNumber(
+        voutOV.Fault, dec(PMB_VOUT_OV_FAULT_LIMIT.value(), 6) * 0.0225 / (c.outputScale * 0.9));
 
     // Fault responses: the response code says whether the fault is on and
     // whether the delay is the fault delay or the retry delay.
@@ -321,8 +319,7 @@ bool BelvantaOtpMap::interpret(
         f.enabled = code != read.disabledCode;
         f.delayCase = code == read.delayCode;
         f.delay = double(bits(f.word, 2, 0)) * int(dec((this->*read.count).value(), 5));
-        events[read.group].Response.setValue(
-            converter.encodeTriState(f.enabled, bit(f.word, 14)));
+        events[read.group].Response.setValue(converter.encodeTriState(f.enabled, bit(f.word, 14)));
     }
     for (int k = 0; k < 7; ++k) {
         if (faults[k].enabled)
@@ -346,8 +343,8 @@ bool BelvantaOtpMap::interpret(
         events[faultReads[k].group].Retries.setValue(bits(faults[k].word, 5, 3));
 
     // Calibration of phase 1.
-    readCalibration(m.ioutCalRecords[1], PMB_IOUT_CAL_GAIN_1.value(),
-        PMB_IOUT_CAL_OFFSET_1.value(), c.currentScale);
+    readCalibration(m.ioutCalRecords[1], PMB_IOUT_CAL_GAIN_1.value(), PMB_IOUT_CAL_OFFSET_1.value(),
+        c.currentScale);
 
     // Output adjustment, turn-on thresholds, write protection.
     m.VOutTrim.setValue(hexText(PMB_VOUT_TRIM.value(), 4));
@@ -412,15 +409,15 @@ bool BelvantaOtpMap::interpret(
     auto ms = [](double ticks) { return ticks / kMainClock / 0.001; };
     setNumber(m.TmOnDelay,
         bit(sctl, 0) ? ms(dec(PMB_TON_DELAY.value(), 16) * bits(MFR_SEQ_DLYR_SCALE.value(), 5, 0)
-                           * sequencerTicks)
+            * sequencerTicks)
                      : 0);
     setNumber(m.TmOnRise, bit(sctl, 1) ? ms((p + 1) * v * dec(PMB_TON_RISE.value(), 16)) : 0);
     setNumber(m.TmOnMax,
         m.TmOnRise.value()
             + (bit(sctl, 2) ? ms(sequencerTicks * dec(PMB_TON_MAX_FAULT_LIMIT.value(), 16)) : 0));
     setNumber(m.TmOffDelay,
-        bit(sctl, 4) ? ms(dec(PMB_TOFF_DELAY.value(), 16) * U(MFR_SEQ_DLYF_SCALE.value(), 6)
-                           * sequencerTicks)
+        bit(sctl, 4) ? ms(
+            dec(PMB_TOFF_DELAY.value(), 16) * U(MFR_SEQ_DLYF_SCALE.value(), 6) * sequencerTicks)
                      : 0);
     setNumber(m.TmOffFall,
         bit(sctl, 5) ? ms((v - c.turnOffCode) * (p + 1) * dec(PMB_TOFF_FALL.value(), 16)) : 0);
@@ -440,12 +437,12 @@ bool BelvantaOtpMap::interpret(
         &MFR_TIMING_FREQ3, &MFR_TIMING_FREQ4 };
     for (int i = 0; i < 5; ++i)
         setNumber(*frequencies[i], frequencyWords[i]->value());
-    DMTDouble* tuctls[] = { &m.MfrTimingTuctl0, &m.MfrTimingTuctl1, &m.MfrTimingTuctl2,
-        &m.MfrTimingTuctl3, &m.MfrTimingTuctl4, &m.MfrTimingTuctl5, &m.MfrTimingTuctl6,
-        &m.MfrTimingTuctl7 };
-    const OtpValue* tuctlWords[] = { &MFR_TIMING_TUCTL0, &MFR_TIMING_TUCTL1, &MFR_TIMING_TUCTL2,
-        &MFR_TIMING_TUCTL3, &MFR_TIMING_TUCTL4, &MFR_TIMING_TUCTL5, &MFR_TIMING_TUCTL6,
-        &MFR_TIMING_TUCTL7 };
+    DMTDouble* tuctls[]
+        = { &m.MfrTimingTuctl0, &m.MfrTimingTuctl1, &m.MfrTimingTuctl2, &m.MfrTimingTuctl3,
+              &m.MfrTimingTuctl4, &m.MfrTimingTuctl5, &m.MfrTimingTuctl6, &m.MfrTimingTuctl7 };
+    const OtpValue* tuctlWords[]
+        = { &MFR_TIMING_TUCTL0, &MFR_TIMING_TUCTL1, &MFR_TIMING_TUCTL2, &MFR_TIMING_TUCTL3,
+              &MFR_TIMING_TUCTL4, &MFR_TIMING_TUCTL5, &MFR_TIMING_TUCTL6, &MFR_TIMING_TUCTL7 };
     for (int i = 0; i < 8; ++i)
         setNumber(*tuctls[i], tuctlWords[i]->value());
     const int period = bits(MFR_TIMING_FREQ2.value(), 9, 0) + 1;

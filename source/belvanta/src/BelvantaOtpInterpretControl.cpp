@@ -73,8 +73,10 @@ void BelvantaOtpMap::interpretControlWords(
     const int amodcntl = MFR_AMODCNTL.value();
     setField(m.MfrAmodcntlLTsnsSel, amodcntl, 5, 4);
     m.MfrAmodcntlLVrefEn.setValue(bit(amodcntl, 13));
-    setNumber(m.MfrHkadcAcqdlyFast, (dec(MFR_HKADC_ACQDLY_FAST.value(), 16) + 1) / kFastClock * 1e9);
-    setNumber(m.MfrHkadcAcqdlySlow, (dec(MFR_HKADC_ACQDLY_SLOW.value(), 16) + 1) / kFastClock * 1e9);
+    setNumber(
+        m.MfrHkadcAcqdlyFast, (dec(MFR_HKADC_ACQDLY_FAST.value(), 16) + 1) / kFastClock * 1e9);
+    setNumber(
+        m.MfrHkadcAcqdlySlow, (dec(MFR_HKADC_ACQDLY_SLOW.value(), 16) + 1) / kFastClock * 1e9);
 
     // Current balance and phase control.
     const bool multiPhase = c.phaseCount > 1;
@@ -98,8 +100,7 @@ void BelvantaOtpMap::interpretControlWords(
         setField(m.PhasePhdisTew, MFR_VRC_PHEVTDIS.value(), 7, 0);
         setField(m.PhasePhdisEvTh, MFR_VRC_PHEVTDIS.value(), 19, 16);
         setNumber(m.PhasePhienTh, dec(bits(MFR_VRC_PHIEN.value(), 12, 0), 6, 7) / c.currentScale);
-        setNumber(
-            m.PhasePhidisTh, dec(bits(MFR_VRC_PHIDIS.value(), 12, 0), 6, 7) / c.currentScale);
+        setNumber(m.PhasePhidisTh, dec(bits(MFR_VRC_PHIDIS.value(), 12, 0), 6, 7) / c.currentScale);
     }
 
     // Synchronisation.
@@ -154,9 +155,8 @@ void BelvantaOtpMap::interpretControlWords(
         m.ExtTempSenEnable.setValue(bit(amodcntl, 22) || bit(amodcntl, 23) ? 1 : 2);
     setNumber(m.ExtTempSen,
         c.externalSensitivity == 0 ? 0 : (1 / c.externalSensitivity) * kComparatorStep * 1000);
-    auto offset = [](int reference) {
-        return reference > 1 ? reference * kSensorStep : double(reference);
-    };
+    auto offset
+        = [](int reference) { return reference > 1 ? reference * kSensorStep : double(reference); };
     m.extTempOffsets[0].setValue(offset(c.externalReference));
     m.extTempOffsets[1].setValue(c.phaseCount == 1 ? 1 : offset(c.secondExternalReference));
     setNumber(m.VInFbDiv, c.inputScale);
@@ -194,7 +194,8 @@ void BelvantaOtpMap::interpretControlWords(
             m.LowTempWinFltDelta.setValue(MFR_LOW_TEMP_WIN_FLT_DELTA.value());
         }
     } else {
-        setNumber(m.LowVInEnter, dec(MFR_LOW_VIN_ENTER.value(), 11) * kComparatorStep / c.inputScale);
+        setNumber(
+            m.LowVInEnter, dec(MFR_LOW_VIN_ENTER.value(), 11) * kComparatorStep / c.inputScale);
         setNumber(m.LowVInExit, dec(MFR_LOW_VIN_EXIT.value(), 11) * kComparatorStep / c.inputScale);
         setNumber(m.LowVInOTOffset, sdec(MFR_LOW_VIN_OT_OFFSET.value(), 12, 3));
         if (internalSensor && from(c.revision, "RevB 00.98.38")) {
@@ -308,8 +309,7 @@ void BelvantaOtpMap::reconstructDividers(BelvantaDataModel& m, const SBelvantaRe
     } else if (std::isfinite(scale)) {
         m.UseR2Div.setValue(std::abs(1 - scale) > 0.01);
         m.R2Div.setValue(1000);
-        setNumber(m.R1Div,
-            m.UseR2Div.value() ? m.R2Div.value() / scale - m.R2Div.value() : 1000.0);
+        setNumber(m.R1Div, m.UseR2Div.value() ? m.R2Div.value() / scale - m.R2Div.value() : 1000.0);
     }
     const double outputMaximum = kFullScale / scale;
     if (std::isfinite(outputMaximum)) {

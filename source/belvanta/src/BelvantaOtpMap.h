@@ -81,12 +81,14 @@ public:
     explicit BelvantaOtpMap(QObject* parent = nullptr);
     ~BelvantaOtpMap() override;
 
+    // The forms that take a device record are still the base's.
     using OtpMapBase::createOnTheFlyRegisterUpdates;
     using OtpMapBase::generate;
+
     // The conversions of a Belvanta parameter model; any other model is left
     // alone. Both return false, as every conversion does.
-    bool generate(CommonDataModel& model, const QString& firmwareRevision,
-        bool noPinSelection) override;
+    bool generate(
+        CommonDataModel& model, const QString& firmwareRevision, bool noPinSelection) override;
     bool interpret(CommonDataModel& model, const QString& revision, QString& modelName,
         eInterpretType type) override;
 
@@ -97,8 +99,8 @@ public:
     virtual bool generate(
         BelvantaDataModel& model, const QString& firmwareRevision, bool noPinSelection);
     // Sets the model's parameters from the map's values.
-    virtual bool interpret(BelvantaDataModel& model, const QString& revision, QString& modelName,
-        eInterpretType type);
+    virtual bool interpret(
+        BelvantaDataModel& model, const QString& revision, QString& modelName, eInterpretType type);
 
     // Masked register writes that bring the base compensator of a running
     // device up to the map's values. A base compensator outside the five
