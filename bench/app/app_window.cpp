@@ -1,6 +1,7 @@
-// The program's start-up as main runs it. Answers the start-up screen with
-// "Open project" and the file dialog with argv[1], prints "screen" when the
-// start-up screen shows and "window" when the main window shows, then quits.
+// The program's start-up as main runs it. Prints "screen" when the start-up
+// screen is first exposed (mapped) and answers it with "Open project" and the
+// file dialog with argv[1]; prints "window" when the main window is first
+// exposed, then quits.
 #include "MainWindow.h"
 #include "MyApplication.h"
 #include "Startup.h"
@@ -8,7 +9,9 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <vector>
@@ -22,24 +25,39 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show)
-            return false;
-        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            report("screen");
-            QTimer::singleShot(0, box, [box] {
-                for (QAbstractButton* button : box->buttons())
-                    if (button->text() == QLatin1String("Open project"))
-                        button->click();
-            });
-        } else if (auto* files = qobject_cast<QFileDialog*>(watched)) {
-            const QString project = m_project;
-            QTimer::singleShot(0, files, [files, project] {
-                files->selectFile(project);
-                QMetaObject::invokeMethod(files, "accept");
-            });
-        } else if (qobject_cast<MainWindow*>(watched)) {
-            report("window");
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                m_box = box;
+                m_screen = box->windowHandle();
+            } else if (auto* main = qobject_cast<MainWindow*>(watched)) {
+                m_main = main->windowHandle();
+            } else if (auto* files = qobject_cast<QFileDialog*>(watched)) {
+                const QString project = m_project;
+                QTimer::singleShot(0, files, [files, project] {
+                    files->selectFile(project);
+                    QMetaObject::invokeMethod(files, "accept");
+                });
+            }
+        } else if (event->type() == QEvent::Expose) {
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (!window || !window->isExposed())
+                return false;
+            if (window == m_screen) {
+                m_screen = nullptr;
+                report("screen");
+                QPointer<QMessageBox> box = m_box;
+                QTimer::singleShot(0, qApp, [box] {
+                    if (!box)
+                        return;
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == QLatin1String("Open project"))
+                            button->click();
+                });
+            } else if (window == m_main) {
+                m_main = nullptr;
+                report("window");
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+            }
         }
         return false;
     }
@@ -52,6 +70,9 @@ private:
     }
 
     QString m_project;
+    QPointer<QMessageBox> m_box;
+    QPointer<QWindow> m_screen;
+    QPointer<QWindow> m_main;
 };
 
 } // namespace

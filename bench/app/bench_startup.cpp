@@ -83,10 +83,11 @@ private slots:
             window << a.at(1);
         }
         const double bareMs = median(bare);
-        qInfo("bare window shown:            %.1f ms (median of %d)", bareMs, runs);
-        qInfo("start-up screen shown:        %.1f ms, ratio %.2f", median(screen),
+        qInfo("platform %s", qgetenv("QT_QPA_PLATFORM").constData());
+        qInfo("bare window mapped:            %.1f ms (median of %d)", bareMs, runs);
+        qInfo("start-up screen mapped:        %.1f ms, ratio %.2f", median(screen),
             median(screen) / bareMs);
-        qInfo("main window shown (answered): %.1f ms, ratio %.2f", median(window),
+        qInfo("main window mapped (answered): %.1f ms, ratio %.2f", median(window),
             median(window) / bareMs);
     }
 };
