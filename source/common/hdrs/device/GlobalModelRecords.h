@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,16 @@ void initializeGlobalModels();
 void updateModel(QString model);
 void updateRevision(QString revision);
 void setGlobalModel(const QString& model, const QString& revision, bool onlyIfChanged);
+
+// A PMBus command as the current record's command model names it.
+struct SPmBusCommandLabel {
+    QString name;
+    bool supported = false;
+};
+// The commands of the given codes that the current record's command model
+// knows, copied under the records' lock: the PMBus thread's periodic dump
+// asks while the GUI thread may switch models.
+QHash<int, SPmBusCommandLabel> currentPmBusCommandLabels(const QList<int>& codes);
 
 // Register address / PMBus command code of a name in the models of a device
 // type; -1 or 255 when the model lacks the name. A register address is that

@@ -334,6 +334,12 @@ void setGlobalModel(const QString& model, const QString& revision, bool onlyIfCh
 
 namespace {
 
+// Builds the current model's record before the first window. The others are
+// built by the main window's page set-up, also before the worker threads
+// start, and cannot wait until a window shows: device identification on the
+// PMBus thread asks for the record of the type it found (a record built there
+// would give its models the wrong thread), and the device manager connects
+// to every listed record's data model when the threads start.
 void fillGlobalModels()
 {
     QMutexLocker lock(&recordsMutex());
@@ -412,6 +418,22 @@ uchar devicePmBusCode(int deviceType, QString commandName, bool warn)
                                     .arg(commandName);
     }
     return 255;
+}
+
+QHash<int, SPmBusCommandLabel> currentPmBusCommandLabels(const QList<int>& codes)
+{
+    QMutexLocker lock(&recordsMutex());
+    QHash<int, SPmBusCommandLabel> labels;
+    const PmBusModelBase* model = currentGlobalModel ? currentGlobalModel->pmBusModel : nullptr;
+    if (!model) {
+        return labels;
+    }
+    for (int code : codes) {
+        if (const DMTHexCode* command = model->findCommand(code)) {
+            labels.insert(code, { command->name(), command->isSupported() });
+        }
+    }
+    return labels;
 }
 
 void setGlobalModelProjectLoader(GlobalModelProjectLoader loader)

@@ -2,7 +2,6 @@
 
 #include "CommonDataModel.h"
 #include "ConfigFile.h"
-#include "DMTHexCode.h"
 #include "DataModelBase.h"
 #include "DeviceManager.h"
 #include "Ftdi_i2c.h"
@@ -11,7 +10,6 @@
 #include "Logger.h"
 #include "MatlabManager.h"
 #include "OtpMap.h"
-#include "PmBusModel.h"
 #include "RegisterModel.h"
 #include "RomFile.h"
 
@@ -172,7 +170,11 @@ QString LogDumps::commandsUsedText()
 {
     const QMap<uchar, int> counts = ftdiI2cCommandsUsed();
     const QList<char> order = ftdiI2cCommandsUsedOrder();
-    const PmBusModelBase* pmBus = currentGlobalModel ? currentGlobalModel->pmBusModel : nullptr;
+    // Runs on the PMBus thread: the command names come as a copy.
+    QList<int> codes;
+    for (char c : order)
+        codes.append(uchar(c));
+    const QHash<int, SPmBusCommandLabel> commands = currentPmBusCommandLabels(codes);
     QString text;
     QTextStream out(&text);
     out << "--- FtdiI2C commands used ---\n";
@@ -180,12 +182,11 @@ QString LogDumps::commandsUsedText()
         const uchar code = uchar(c);
         QString label = QStringLiteral("0x")
             + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
-        if (pmBus) {
-            if (const DMTHexCode* command = pmBus->findCommand(int(code))) {
-                label = command->name();
-                if (!command->isSupported())
-                    label += QLatin1Char('!');
-            }
+        const auto command = commands.constFind(code);
+        if (command != commands.cend()) {
+            label = command->name;
+            if (!command->supported)
+                label += QLatin1Char('!');
         }
         out << QStringLiteral("  %1 = %2\n").arg(label.leftJustified(30)).arg(counts.value(code));
     }
