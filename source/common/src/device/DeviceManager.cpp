@@ -234,15 +234,17 @@ void DeviceManager::discoverDeviceDone(
     if (!device) {
         return;
     }
-    if (error == nakError) {
-        SlaveManager::instance()->requestRemoveSlave(deviceId);
-    }
     if (!error.isEmpty() || deviceInfo.deviceType == 1) {
+        // Gone from the list before the slave manager may announce the
+        // removal of its slave.
         if (device == selected) {
             selected = nullptr;
         }
         unlist(device);
         delete device;
+        if (error == nakError) {
+            SlaveManager::instance()->requestRemoveSlave(deviceId);
+        }
         return;
     }
 
@@ -294,8 +296,9 @@ void DeviceManager::monitorDeviceDone(void* correlator, const SDeviceId& deviceI
                 SlaveManager::instance()->requestRemoveSlave(deviceId);
             }
         } else if (device->isInitialized() && !(monitorData.votpStatus & initialisationMarker)) {
-            SlaveManager::instance()->requestRemoveSlave(deviceId);
+            // The sample first: the removal may delete the device.
             device->setMonitorData(monitorData);
+            SlaveManager::instance()->requestRemoveSlave(deviceId);
             emit deviceReset(deviceId);
         } else {
             device->setMonitorData(monitorData);

@@ -259,12 +259,20 @@ void PmBusManager::unlockDevice(const SDeviceId& deviceId, const QString& mfrMod
     const SLockCodes codes = lockCodes(family, mfrRevision);
     if (codes.unlock == 255 || (reportsLockStatus && codes.status == 255)) {
         // Without the command codes the lock state can be neither read nor
-        // changed; writes to a locked device then fail at the device.
+        // changed. The unlock of a cycle that only lifts a lock when there is
+        // one leaves the device as it is (a write to a locked device then
+        // fails at the device); an explicit unlock cannot be done.
+        const QString reason = QStringLiteral(
+            "Unlock of device type %1 is not possible: the PMBus codes of its lock commands "
+            "are unknown")
+                                   .arg(family);
+        if (!checkLockStatus) {
+            error = reason;
+            return;
+        }
         static std::atomic<bool> warned { false };
         if (!warned.exchange(true)) {
-            qWarning("Unlock skipped: the PMBus codes of the lock commands of device type %d "
-                     "are unknown",
-                family);
+            qWarning().noquote() << reason;
         }
         return;
     }

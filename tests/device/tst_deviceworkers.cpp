@@ -1,0 +1,323 @@
+#include "../bus/BusTestSupport.h"
+
+#include "Device.h"
+#include "DeviceManager.h"
+#include "DeviceTables.h"
+#include "GlobalModelRecords.h"
+#include "LogCapture.h"
+#include "PmBusManager.h"
+#include "SimulatedPmBusDevice.h"
+#include "SlaveManager.h"
+#include "TestEnvironment.h"
+
+#include <QThread>
+#include <QtTest>
+
+using namespace bustest;
+
+namespace {
+
+const QString serial = QStringLiteral("RM6COM0001");
+const QString pimoRevision = QStringLiteral("RevA 01.02.70");
+
+QString hex(int value)
+{
+    return QStringLiteral("0x%1").arg(value, 0, 16);
+}
+
+// The command codes of the transfers, in order; a block read may take two
+// transfers of its code, which count once.
+QList<int> commandsOf(const QList<QByteArray>& transactions)
+{
+    QList<int> codes;
+    for (int i = 0; i < transactions.size(); ++i) {
+        const QByteArray& t = transactions.at(i);
+        if (t.size() == 1 && i > 0 && transactions.at(i - 1) == t) {
+            continue;
+        }
+        codes << quint8(t.at(0));
+    }
+    return codes;
+}
+
+// The PHASE values written, in order.
+QList<int> phasesOf(const QList<QByteArray>& transactions)
+{
+    QList<int> phases;
+    for (const QByteArray& t : transactions) {
+        if (quint8(t.at(0)) == 0x04 && t.size() == 2) {
+            phases << quint8(t.at(1));
+        }
+    }
+    return phases;
+}
+
+} // namespace
+
+// The PmBus manager's register and telemetry workers against simulated
+// generic PMBus devices that answer as a Pimo firmware (0x40) and a
+// bootloader (0x41) do.
+class TestDeviceWorkers : public QObject {
+    Q_OBJECT
+
+private:
+    QThread m_parked;
+    std::unique_ptr<BusFixture> m_bus;
+    int m_votpcs = -1;
+    int m_phctl = -1;
+    int m_ext1 = 255;
+    int m_ext2 = 255;
+
+    SimulatedPmBusDevice& device(int address)
+    {
+        return static_cast<SimulatedPmBusDevice&>(*m_bus->sim.adapter(serial)->device(address));
+    }
+
+    static PmBusManager* pm() { return PmBusManager::instance(); }
+
+    // The request slot, run here.
+    void readRegisters(const QList<int>& addresses)
+    {
+        QVERIFY(QMetaObject::invokeMethod(pm(), "readRegisters", Qt::DirectConnection,
+            Q_ARG(void*, this), Q_ARG(SDeviceId, SDeviceId(serial, 0x40, 5)),
+            Q_ARG(QList<int>, addresses)));
+    }
+
+    QByteArray pimoDevice(int statusWord, int phaseControl) const
+    {
+        const int lockStatus = DeviceTables::pmBusCode(5, "MFR_LOCK_STATUS", pimoRevision);
+        return QStringLiteral(R"({ "address": "0x40", "commands": {
+            "0x99": { "type": "block", "text": "VXAL" },
+            "0x04": { "type": "byte", "value": 0, "writable": true },
+            "0x79": { "type": "word", "value": "%1" },
+            "0x88": { "type": "word", "value": "0x0101" },
+            "0x8B": { "type": "word", "value": "0x0202" },
+            "0x8C": { "type": "word", "value": "0x0303" },
+            "0x8D": { "type": "word", "value": "0x0404" },
+            "0x8E": { "type": "word", "value": "0x0505" },
+            "0x7E": { "type": "word", "value": "0x0082" },
+            "0x7D": { "type": "word", "value": "0x0040" },
+            "0x80": { "type": "word", "value": "0x0011" },
+            "0x7C": { "type": "word", "value": "0x0010" },
+            "0x7B": { "type": "word", "value": "0x0080" },
+            "0x7A": { "type": "word", "value": "0x0020" },
+            "%2": { "type": "word", "value": "0x1111" },
+            "%3": { "type": "word", "value": "0x2222" },
+            "%4": { "type": "byte", "value": 0 } },
+            "registers": { "0x10": "0x1234", "0x90": "0xCAFEF00D", "%5": "0x0002",
+                           "%6": "%7" } })")
+            .arg(hex(statusWord), hex(m_ext1), hex(m_ext2), hex(lockStatus), hex(m_votpcs),
+                hex(m_phctl), hex(phaseControl))
+            .toLatin1();
+    }
+
+    static QByteArray bootloaderDevice()
+    {
+        return R"({ "address": "0x41", "commands": {
+            "0x99": { "type": "block", "bytes": "8000000080" } },
+            "registers": { "0x10": "0x1234", "0x90": "0xCAFEF00D" } })";
+    }
+
+    void install(int statusWord = 0, int phaseControl = 0x300)
+    {
+        m_bus.reset();
+        m_bus.reset(new BusFixture(scenario(
+            { adapter(serial, "Tarvell-Ver-1.10.0", pimoDevice(statusWord, phaseControl) + ", "
+                    + bootloaderDevice()) })));
+        QVERIFY(m_bus->sim.isValid());
+        setInterCommandGapUs(0);
+        QCOMPARE(m_bus->open(serial), QString());
+    }
+
+    // Lists the device at 0x40 as an identified Pimo device.
+    void listPimoDevice()
+    {
+        DeviceManager* dm = DeviceManager::instance();
+        const SDeviceId id(serial, 0x40, 0);
+        if (!dm->findDevice(id)) {
+            emit SlaveManager::instance()->slaveAdded(serial, 0x40);
+        }
+        SDeviceInfo info;
+        info.deviceType = 5;
+        info.isFirmware = true;
+        info.mfrModel = QStringLiteral("RD5401P01");
+        info.mfrRevision = pimoRevision;
+        emit pm()->discoverDeviceDone(dm, id, info, QString());
+        QVERIFY(dm->findDevice(id) && dm->findDevice(id)->isInitialized());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initializeGlobalModels();
+        SlaveManager::instance()->moveToThread(&m_parked);
+        pm()->moveToThread(&m_parked);
+        DeviceManager::instance()->initialize();
+        m_votpcs = deviceRegAddress(5, QStringLiteral("CMC_VOTPCS"), true, pimoRevision);
+        m_phctl = deviceRegAddress(5, QStringLiteral("VRC_PHCTL"), true, pimoRevision);
+        m_ext1 = DeviceTables::pmBusCode(5, "MFR_STATUS_EXT1", pimoRevision);
+        m_ext2 = DeviceTables::pmBusCode(5, "MFR_STATUS_EXT2", pimoRevision);
+        QVERIFY(m_votpcs >= 0 && m_phctl > 0x7F);
+        QVERIFY(m_ext1 != 255 && m_ext2 != 255);
+    }
+
+    void cleanupTestCase() { m_bus.reset(); }
+
+    void maskedWrites_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("deviceAddress");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<quint32>("result");
+        QTest::addColumn<QList<int>>("commands");
+        const int mode = 0xF9, pointer = 0xF8, write = 0xFA, read = 0xFB, rmw = 0xFD, id = 0x99;
+        QTest::newRow("16-bit, whole") << 0x10 << 0x40 << 0xABCD << 0xFFFF << 0xABCDu
+                                       << QList<int> { mode, pointer, write };
+        QTest::newRow("16-bit, mask -1") << 0x10 << 0x40 << 0x1ABCD << -1 << 0xABCDu
+                                         << QList<int> { mode, pointer, write };
+        QTest::newRow("16-bit, masked") << 0x10 << 0x40 << 0x00F0 << 0x00FF << 0x12F0u
+                                        << QList<int> { mode, pointer, id, rmw };
+        QTest::newRow("32-bit, whole") << 0x90 << 0x40 << 0x12345678 << -1 << 0x12345678u
+                                       << QList<int> { mode, pointer, write };
+        QTest::newRow("32-bit, masked") << 0x90 << 0x40 << 0x1234 << 0xFFFF << 0xCAFE1234u
+                                        << QList<int> { mode, pointer, id, rmw };
+        QTest::newRow("32-bit, low half is not the whole register")
+            << 0x90 << 0x40 << 0x0000FFFF << 0x0000FFFF << 0xCAFEFFFFu
+            << QList<int> { mode, pointer, id, rmw };
+        QTest::newRow("32-bit, masked, bootloader") << 0x90 << 0x41 << 0x1234 << 0xFFFF
+                                                    << 0xCAFE1234u
+                                                    << QList<int> { mode, pointer, id, read, write };
+        QTest::newRow("16-bit, masked, bootloader") << 0x10 << 0x41 << 0x00F0 << 0x00FF << 0x12F0u
+                                                    << QList<int> { mode, pointer, id, read, write };
+    }
+    void maskedWrites()
+    {
+        QFETCH(int, address);
+        QFETCH(int, deviceAddress);
+        QFETCH(int, value);
+        QFETCH(int, mask);
+        QFETCH(quint32, result);
+        QFETCH(QList<int>, commands);
+        install();
+        SimulatedPmBusDevice& target = device(deviceAddress);
+        target.clearTransactions();
+        QString error;
+        pm()->writeRegister(SDeviceId(serial, char(deviceAddress), 5), address, value, mask, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(target.registerValue(address), result);
+        QCOMPARE(commandsOf(target.transactions()), commands);
+    }
+
+    void maskedWriteToAnUnknownDeviceFails()
+    {
+        install();
+        device(0x40).setCommand(0x99,
+            { SimulatedPmBusDevice::Kind::Block, QByteArray("\x04XYZW", 5), false, {} });
+        QString error;
+        pm()->writeRegister(SDeviceId(serial, 0x40, 5), 0x10, 1, 1, error);
+        QCOMPARE(error, QString("Unrecognised device: MFR_ID returned 'XYZW'"));
+        QCOMPARE(device(0x40).registerValue(0x10), 0x1234u);
+    }
+
+    void telemetry_data()
+    {
+        QTest::addColumn<int>("statusWord");
+        QTest::addColumn<bool>("readings");
+        QTest::addColumn<QList<int>>("statusReads");
+        QTest::newRow("quiet") << 0x0000 << true << QList<int> {};
+        QTest::newRow("none of the above") << 0x0001 << true << QList<int> { m_ext1, m_ext2 };
+        QTest::newRow("every status") << 0xF007 << true
+                                      << QList<int> { m_ext1, m_ext2, 0x7E, 0x7D, 0x80, 0x7C,
+                                             0x7B, 0x7A };
+        QTest::newRow("bits 3 to 11 read nothing") << 0x0FF8 << true << QList<int> {};
+        QTest::newRow("status only") << 0x0002 << false << QList<int> { 0x7E };
+    }
+    void telemetry()
+    {
+        QFETCH(int, statusWord);
+        QFETCH(bool, readings);
+        QFETCH(QList<int>, statusReads);
+        install(statusWord, 0x300);
+        listPimoDevice();
+        SimulatedPmBusDevice& target = device(0x40);
+        target.clearTransactions();
+
+        SDeviceMonitorData data;
+        QString error;
+        pm()->monitorDevice(nullptr, SDeviceId(serial, 0x40, 5), readings, data, error);
+        QCOMPARE(error, QString());
+        const QList<QByteArray> sent = target.transactions();
+        if (readings) {
+            QCOMPARE(phasesOf(sent), (QList<int> { 0xFF, 0, 1, 2, 3, 0, 1, 2, 3 }));
+            QCOMPARE(data.readVin, 0x0101);
+            QCOMPARE(data.readVout, 0x0202);
+            QCOMPARE(data.readIout[4], 0x0303);
+            QCOMPARE(data.readTemperature1[3], 0x0404);
+            QCOMPARE(data.readTemperature1[4], 0);
+            QCOMPARE(data.readTemperature2, 0x0505);
+        } else {
+            QVERIFY(phasesOf(sent).isEmpty());
+            QCOMPARE(data.readVin, 0);
+        }
+        QCOMPARE(data.statusWord, statusWord);
+        QList<int> codes = commandsOf(sent);
+        const int statusAt = codes.indexOf(0x79);
+        QVERIFY(statusAt >= 0);
+        QList<int> reads;
+        for (int code : codes.mid(statusAt + 1)) {
+            if (code == m_ext1 || code == m_ext2 || (code >= 0x7A && code <= 0x80)) {
+                reads << code;
+            }
+        }
+        QCOMPARE(reads, statusReads);
+        QCOMPARE(data.mfrStatusExt1, statusReads.contains(m_ext1) ? 0x1111 : 0);
+        QCOMPARE(data.statusVout, statusReads.contains(0x7A) ? 0x20 : 0);
+        QCOMPARE(data.votpStatus, 2);
+    }
+
+    void noDeviceNoReads()
+    {
+        install();
+        device(0x40).clearTransactions();
+        SDeviceMonitorData data;
+        data.readVin = 5;
+        QString error;
+        pm()->monitorDevice(nullptr, SDeviceId(serial, 0x55, 5), true, data, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(data.readVin, 0);
+        QVERIFY(device(0x40).transactions().isEmpty());
+    }
+
+    void registerReadsFollowTheDpwm()
+    {
+        install();
+        listPimoDevice();
+        const int dpwm = deviceRegAddress(5, QStringLiteral("GLUE_DPWMCNTL"), true, pimoRevision);
+        device(0x40).setRegisterValue(dpwm, 0x61);
+        device(0x40).setRegisterValue(m_phctl, 0x300);
+
+        QSignalSpy replies(pm(), &PmBusManager::readRegistersDone);
+        readRegisters({ 0x10, m_votpcs, m_phctl, 0x10 });
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.at(0).at(3).value<QList<int>>(), (QList<int> { 0x1234, 2 }));
+        QCOMPARE(replies.at(0).at(4).toString(), QString("Register not accessible"));
+
+        device(0x40).setRegisterValue(dpwm, 0x60);
+        readRegisters({ 0x10, m_phctl });
+        QCOMPARE(replies.at(1).at(3).value<QList<int>>(), (QList<int> { 0x1234, 0x300 }));
+        QCOMPARE(replies.at(1).at(4).toString(), QString());
+
+        // A list without gated registers never reads GLUE_DPWMCNTL.
+        device(0x40).clearTransactions();
+        readRegisters({ 0x10 });
+        QCOMPARE(replies.at(2).at(3).value<QList<int>>(), (QList<int> { 0x1234 }));
+        for (const QByteArray& t : device(0x40).transactions()) {
+            QVERIFY(!(quint8(t.at(0)) == 0xF8 && t.size() >= 3
+                && (quint8(t.at(1)) | (quint8(t.at(2)) << 8)) == dpwm));
+        }
+    }
+};
+
+VRC_TEST_MAIN(TestDeviceWorkers)
+#include "tst_deviceworkers.moc"
