@@ -1,12 +1,16 @@
 #include "CommonDataModel.h"
 #include "Device.h"
+#include "DMTString.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "PimoOtpMap.h"
 #include "PimoRegisterModel.h"
 #include "TestEnvironment.h"
 
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 // The device record's tests and the device's telemetry conversions, on the
 // real family maps and layouts.
@@ -114,6 +118,28 @@ private slots:
         unknown.initializeForDeviceType();
         QVERIFY(unknown.registers.isEmpty());
         QVERIFY(unknown.otp.size() <= 7 && !unknown.otp.isEmpty());
+    }
+
+    // Identification prepares its record on the PmBus thread: the global
+    // records that the GUI thread reads stay as they are.
+    void preparingARecordLeavesTheGlobalRecords()
+    {
+        SGlobalModel* pimoRecord = getGlobalModel(5, true);
+        SGlobalModel* current = currentGlobalModel;
+        const QString revision = pimoRecord->revision->toString();
+        const OtpMapBase* otpMap = pimoRecord->otpMap;
+        const RegisterModelBase* registerModel = pimoRecord->registerModel;
+        SDeviceInfo info = TestDevice::pimoRecord();
+        info.mfrRevision = revision == "RevA 01.02.44" ? "RevA 01.02.70" : "RevA 01.02.44";
+        std::unique_ptr<QThread> worker(QThread::create([&info] { info.initializeForDeviceType(); }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(!info.registers.isEmpty());
+        QCOMPARE(info.globalModel, pimoRecord);
+        QCOMPARE(pimoRecord->revision->toString(), revision);
+        QCOMPARE(pimoRecord->otpMap, otpMap);
+        QCOMPARE(pimoRecord->registerModel, registerModel);
+        QCOMPARE(currentGlobalModel, current);
     }
 
     // The configuration tests read the words through the family's OTP map.

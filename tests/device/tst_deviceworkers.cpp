@@ -10,6 +10,8 @@
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
+#include <QMessageAuthenticationCode>
+#include <QSettings>
 #include <QThread>
 #include <QtTest>
 
@@ -83,11 +85,16 @@ private:
             Q_ARG(QList<int>, addresses)));
     }
 
-    QByteArray pimoDevice(int statusWord, int phaseControl) const
+    QByteArray pimoDevice(int statusWord, int phaseControl, int locked) const
     {
         const int lockStatus = DeviceTables::pmBusCode(5, "MFR_LOCK_STATUS", pimoRevision);
         return QStringLiteral(R"({ "address": "0x40", "commands": {
             "0x99": { "type": "block", "text": "VXAL" },
+            "0x9A": { "type": "block", "text": "5401P01" },
+            "0x9B": { "type": "block", "text": "01.02.70" },
+            "0xAE": { "type": "block", "text": "0" },
+            "0xD5": { "type": "block", "hex": "01020304", "writable": true },
+            "0x9E": { "type": "block", "hex": "0D0C0B0A0201040306050807" },
             "0x04": { "type": "byte", "value": 0, "writable": true },
             "0x79": { "type": "word", "value": "%1" },
             "0x88": { "type": "word", "value": "0x0101" },
@@ -103,11 +110,11 @@ private:
             "0x7A": { "type": "word", "value": "0x0020" },
             "%2": { "type": "word", "value": "0x1111" },
             "%3": { "type": "word", "value": "0x2222" },
-            "%4": { "type": "byte", "value": 0 } },
+            "%4": { "type": "byte", "value": %8 } },
             "registers": { "0x10": "0x1234", "0x90": "0xCAFEF00D", "%5": "0x0002",
                            "%6": "%7" } })")
             .arg(hex(statusWord), hex(m_ext1), hex(m_ext2), hex(lockStatus), hex(m_votpcs),
-                hex(m_phctl), hex(phaseControl))
+                hex(m_phctl), hex(phaseControl), QString::number(locked))
             .toLatin1();
     }
 
@@ -118,11 +125,11 @@ private:
             "registers": { "0x10": "0x1234", "0x90": "0xCAFEF00D" } })";
     }
 
-    void install(int statusWord = 0, int phaseControl = 0x300)
+    void install(int statusWord = 0, int phaseControl = 0x300, int locked = 0)
     {
         m_bus.reset();
         m_bus.reset(new BusFixture(scenario(
-            { adapter(serial, "Tarvell-Ver-1.10.0", pimoDevice(statusWord, phaseControl) + ", "
+            { adapter(serial, "Tarvell-Ver-1.10.0", pimoDevice(statusWord, phaseControl, locked) + ", "
                     + bootloaderDevice()) })));
         QVERIFY(m_bus->sim.isValid());
         setInterCommandGapUs(0);
@@ -274,6 +281,102 @@ private slots:
         QCOMPARE(data.mfrStatusExt1, statusReads.contains(m_ext1) ? 0x1111 : 0);
         QCOMPARE(data.statusVout, statusReads.contains(0x7A) ? 0x20 : 0);
         QCOMPARE(data.votpStatus, 2);
+    }
+
+    void pimoUnlock_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<int>("locked");
+        QTest::addColumn<bool>("keyConfigured");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("error");
+        const QString stillLocked
+            = QStringLiteral("Device is still locked after the unlock (MFR_LOCK_STATUS 0x01)");
+        QTest::newRow("not locked") << pimoRevision << 0 << true << false << QString();
+        QTest::newRow("response not taken") << pimoRevision << 1 << true << true << stillLocked;
+        QTest::newRow("key not configured")
+            << pimoRevision << 1 << false << false
+            << "The setting secrets/pimoUnlockKey_RevA_01.02.70 is not configured";
+        QTest::newRow("revision without a key")
+            << "RevA 01.02.99" << 1 << false << true << stillLocked;
+    }
+    void pimoUnlock()
+    {
+        QFETCH(QString, revision);
+        QFETCH(int, locked);
+        QFETCH(bool, keyConfigured);
+        QFETCH(bool, answered);
+        QFETCH(QString, error);
+        const QByteArray key = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
+        QSettings settings;
+        settings.remove(QStringLiteral("secrets"));
+        if (keyConfigured) {
+            settings.setValue(QStringLiteral("secrets/pimoUnlockKey_RevA_01.02.70"),
+                QString::fromLatin1(key.toHex()));
+        }
+        install(0, 0x300, locked);
+        SimulatedPmBusDevice& target = device(0x40);
+        target.clearTransactions();
+        vrctest::LogCapture log;
+        QString result;
+        pm()->unlockDevice(SDeviceId(serial, 0x40, 5), "RD5401P01", revision, result, true);
+        QCOMPARE(result, error);
+        QByteArray response;
+        for (const QByteArray& t : target.transactions()) {
+            if (quint8(t.at(0)) == 0xD5 && t.size() > 1) {
+                response = t.mid(2); // code and length byte
+            }
+        }
+        QCOMPARE(!response.isEmpty(), answered);
+        if (answered) {
+            const QByteArray challenge = QByteArray::fromHex("01020304");
+            QCOMPARE(response,
+                QMessageAuthenticationCode::hash(
+                    challenge, keyConfigured ? key : QByteArray(), QCryptographicHash::Sha1));
+        }
+        QVERIFY(!log.contains(QString::fromLatin1(key.toHex())));
+        settings.remove(QStringLiteral("secrets"));
+    }
+
+    // The Belvanta command model has no codes for the lock commands.
+    void belvantaUnlockWithoutLockCodes()
+    {
+        install();
+        device(0x40).clearTransactions();
+        vrctest::LogCapture log;
+        QString error;
+        pm()->unlockDevice(SDeviceId(serial, 0x40, 4), "RM6430L02", "RevB 00.98.52", error, false);
+        QCOMPARE(error,
+            QString("Unlock of device type 4 is not possible: the PMBus codes of its lock "
+                    "commands are unknown"));
+        error.clear();
+        pm()->unlockDevice(SDeviceId(serial, 0x40, 4), "RM6430L02", "RevB 00.98.52", error, true);
+        QCOMPARE(error, QString());
+        for (const QByteArray& t : device(0x40).transactions()) {
+            QCOMPARE(quint8(t.at(0)), quint8(0x99)); // only the firmware checks
+        }
+    }
+
+    // Identification looks the device up after it read the identity; a device
+    // that left the list meanwhile ends it with an error.
+    void identificationOfAnUnlistedDevice()
+    {
+        install();
+        emit SlaveManager::instance()->slaveRemoved(serial, 0x40);
+        QVERIFY(!DeviceManager::instance()->findDevice(SDeviceId(serial, 0x40, 0)));
+        SDeviceInfo info;
+        QString error;
+        pm()->initializeDevice(nullptr, SDeviceId(serial, 0x40, 0), info, error, false);
+        QCOMPARE(error, QString("Device RM6COM0001:0x40 is not in the device list"));
+        QCOMPARE(info.deviceType, 5);
+        QCOMPARE(info.mfrModel, QString("RD5401P01"));
+        QCOMPARE(info.mfrRevision, pimoRevision);
+        QVERIFY(info.isFirmware);
+        QCOMPARE(info.mfrSerial, QString("0A0B0C0D-0102-0304-0506-0708"));
+
+        error.clear();
+        pm()->initializeDevice(nullptr, SDeviceId(serial, 0x40, 0), info, error, true);
+        QCOMPARE(error, QString("Device RM6COM0001:0x40 is not in the device list"));
     }
 
     void noDeviceNoReads()
