@@ -137,7 +137,7 @@ private:
     }
 
     // Lists the device at 0x40 as an identified Pimo device.
-    void listPimoDevice()
+    void listPimoDevice(const QString& revision = pimoRevision)
     {
         DeviceManager* dm = DeviceManager::instance();
         const SDeviceId id(serial, 0x40, 0);
@@ -148,7 +148,7 @@ private:
         info.deviceType = 5;
         info.isFirmware = true;
         info.mfrModel = QStringLiteral("RD5401P01");
-        info.mfrRevision = pimoRevision;
+        info.mfrRevision = revision;
         emit pm()->discoverDeviceDone(dm, id, info, QString());
         QVERIFY(dm->findDevice(id) && dm->findDevice(id)->isInitialized());
     }
@@ -377,6 +377,53 @@ private slots:
         error.clear();
         pm()->initializeDevice(nullptr, SDeviceId(serial, 0x40, 0), info, error, true);
         QCOMPARE(error, QString("Device RM6COM0001:0x40 is not in the device list"));
+    }
+
+    void anomalyReads_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("block"); // length byte first
+        QTest::addColumn<bool>("blockRead");
+        QTest::addColumn<int>("firstValue");
+        QTest::addColumn<int>("unread");
+        const QString records = "20" + QString("0180FFFF") + QString(56, '0');
+        QTest::newRow("empty") << "RevA 01.05.14" << 0x000A << records << false << 0 << 1;
+        QTest::newRow("full") << "RevA 01.05.14" << 0x0011 << records << true << -32767 << 2;
+        QTest::newRow("length byte not 32")
+            << "RevA 01.05.14" << 0x0011 << "1F" + records.mid(2, 62) << true << 0 << 2;
+        QTest::newRow("older firmware") << "RevA 01.02.70" << 0x0011 << records << false << 0 << 0;
+    }
+    void anomalyReads()
+    {
+        QFETCH(QString, revision);
+        QFETCH(int, status);
+        QFETCH(QString, block);
+        QFETCH(bool, blockRead);
+        QFETCH(int, firstValue);
+        QFETCH(int, unread);
+        install();
+        listPimoDevice(revision);
+        SimulatedPmBusDevice& target = device(0x40);
+        target.setCommand(0xD3,
+            { SimulatedPmBusDevice::Kind::Word,
+                QByteArray::fromHex(QByteArray::number(status & 0xFF, 16).rightJustified(2, '0')
+                    + QByteArray::number(status >> 8, 16).rightJustified(2, '0')),
+                false, {} });
+        target.setCommand(0xD9,
+            { SimulatedPmBusDevice::Kind::Block, QByteArray::fromHex(block.toLatin1()), false, {} });
+        target.clearTransactions();
+        SDeviceAnomalyData data;
+        QString error;
+        pm()->anomalyDevice(nullptr, SDeviceId(serial, 0x40, 5), true, data, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(commandsOf(target.transactions()).contains(0xD9), blockRead);
+        QCOMPARE(data.unread, unread);
+        QCOMPARE(int(data.records[0][0]), firstValue);
+        if (firstValue) {
+            QCOMPARE(int(data.records[0][1]), -1);
+            QVERIFY(data.full && !data.empty);
+        }
     }
 
     void noDeviceNoReads()
