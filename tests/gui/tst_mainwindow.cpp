@@ -4,6 +4,7 @@
 #include "DialogAnswerer.h"
 #include "Globals.h"
 #include "GuiTestSupport.h"
+#include "HistoryViewer.h"
 #include "LogCapture.h"
 #include "MainWindow.h"
 #include "OtpMap.h"
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -378,6 +380,46 @@ private slots:
         ModeFlags::developer = false;
         ModeFlags::expertOrDeveloper = false;
         QSettings().remove("mainWindow/viewLog");
+    }
+
+    // In Debug mode the history dock shows the edits of the current working
+    // model and follows a workspace switch.
+    void historyDockFollowsTheCurrentWorkingModel()
+    {
+        ModeFlags::debug = true;
+        {
+            MainWindow window;
+            window.show();
+            window.createWorkspaceForModel("RD5401P01", revisionA, true);
+            working()->startHistory();
+            QAction* action = window.findChild<QAction*>("action_History_Viewer");
+            QVERIFY(action->isVisible());
+            QVERIFY(action->isEnabled());
+            action->setChecked(true);
+            auto* dock = window.findChild<HistoryViewer*>();
+            QVERIFY(dock && dock->isVisible());
+            QVERIFY(viewHistory.value());
+
+            working()->VOut.setValue(1.375);
+            const auto names = [dock] {
+                QStringList list;
+                for (int row = 0; row < dock->summaryTable()->rowCount(); ++row)
+                    list << dock->summaryTable()->item(row, 0)->text();
+                return list;
+            };
+            QVERIFY(names().contains(QStringLiteral("VOut")));
+
+            window.createWorkspaceForModel("RM6430L02", revisionA, true);
+            working()->startHistory();
+            QVERIFY(!names().contains(QStringLiteral("VOut")));
+            working()->VOut.setValue(0.9);
+            QVERIFY(names().contains(QStringLiteral("VOut")));
+
+            action->setChecked(false);
+            QVERIFY(!dock->isVisible());
+        }
+        ModeFlags::debug = false;
+        viewHistory.setValue(false);
     }
 
     void workspaceEntries()

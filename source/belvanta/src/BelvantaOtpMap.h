@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 
+class BelvantaDataModel;
 struct SBelvantaOtpRow;
+struct SBelvantaReadContext;
 struct SImageModelFacts;
 
 // The OTP section of one compensator: its loop-filter coefficients, transient
@@ -78,6 +80,33 @@ public:
 
     explicit BelvantaOtpMap(QObject* parent = nullptr);
     ~BelvantaOtpMap() override;
+
+    // The forms that take a device record are still the base's.
+    using OtpMapBase::createOnTheFlyRegisterUpdates;
+    using OtpMapBase::generate;
+
+    // The conversions of a Belvanta parameter model; any other model is left
+    // alone. Both return false, as every conversion does.
+    bool generate(
+        CommonDataModel& model, const QString& firmwareRevision, bool noPinSelection) override;
+    bool interpret(CommonDataModel& model, const QString& revision, QString& modelName,
+        eInterpretType type) override;
+
+    // Computes every OTP value from the model. The variants follow the map's
+    // own revision once it is laid out, so that the values fit the layout;
+    // before that the firmware revision (when longer than four characters)
+    // or the current model's newest firmware.
+    virtual bool generate(
+        BelvantaDataModel& model, const QString& firmwareRevision, bool noPinSelection);
+    // Sets the model's parameters from the map's values.
+    virtual bool interpret(
+        BelvantaDataModel& model, const QString& revision, QString& modelName, eInterpretType type);
+
+    // Masked register writes that bring the base compensator of a running
+    // device up to the map's values. A base compensator outside the five
+    // sections or a zero loop scale gives no writes and a warning.
+    QList<RegisterUpdate> createOnTheFlyRegisterUpdates(
+        int deviceType, const QString& mfrRevision, int phaseCount) const;
 
     void buildLayout(int base);
     void buildCompensatorSection(int index);
@@ -354,6 +383,16 @@ public:
     QList<OtpValue*> modelList;
 
 private:
+    // Steps of the conversions, each in its own source file.
+    void generateCompensators(BelvantaDataModel& model, const QString& rev);
+    void interpretCompensators(BelvantaDataModel& model, const SBelvantaReadContext& c);
+    void readBackCompensators(BelvantaDataModel& model, const SBelvantaReadContext& c);
+    void interpretControlWords(
+        BelvantaDataModel& model, const SBelvantaReadContext& c, eInterpretType type);
+    void interpretLists(BelvantaDataModel& model, const SBelvantaReadContext& c);
+    void interpretSvid(BelvantaDataModel& model);
+    void reconstructDividers(BelvantaDataModel& model, const SBelvantaReadContext& c);
+
     void placeValues(OtpSection& section, const SBelvantaOtpRow* rows, int count);
     void fillTo(OtpSection& section, int target);
     void buildMiscSection();

@@ -19,6 +19,7 @@ public:
     QMap<QString, QString> fwModelMap() const override;
     const OtpMapBase* currentOtpMap() const override;
     OtpMapBase* createOtpMap(int deviceType) const override;
+    int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const override;
 
     // Installs the one instance (idempotent).
     static void install();

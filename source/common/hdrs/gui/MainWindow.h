@@ -4,6 +4,7 @@
 #include "CommsViewer.h"
 #include "ConfigFile.h"
 #include "HelpViewer.h"
+#include "HistoryViewer.h"
 #include "LogViewer.h"
 
 #include <QLabel>
@@ -112,6 +113,7 @@ public slots:
     void on_action_Log_Viewer_toggled();
     void on_action_Help_Viewer_toggled();
     void on_action_Comms_Viewer_toggled();
+    void on_action_History_Viewer_toggled();
     void on_action_Review_Readback_toggled();
     void on_action_Review_Votp_toggled();
     void on_action_Suspend_Auto_Calc_toggled();
@@ -178,6 +180,7 @@ private:
     LogViewer logViewer;
     HelpViewer helpViewer;
     CommsViewer commsViewer;
+    HistoryViewer historyViewer;
     Assistant assistant;
     QLabel statusLabels[7];
     QTabWidget* currentTabs = nullptr;

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 
+class CommonDataModel;
 class OtpMapBase;
 struct SDeviceInfo;
 
@@ -15,6 +16,7 @@ struct SImageModelFacts {
     bool isRD52xx = false;
     bool isRD54xx = false;
     int generalFeatures = 0; // firmware feature bits of the model's pages
+    int phaseCount = 1;
 };
 
 // What the image models need of the layers above them (device catalogue,
@@ -47,6 +49,13 @@ public:
     virtual OtpMapBase* createOtpMap(int deviceType) const;
     // Register image of a device (register address -> last known value).
     virtual QMap<int, int> registerImage(const SDeviceInfo& info) const;
+    // Address of a named register in the register map of a device type's
+    // global model record; -1 when the map has no such register (then, with
+    // warn set, a warning names it).
+    virtual int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const;
+    // Whether the model is the own model of the selected device of the type,
+    // and that device's configuration is loaded.
+    virtual bool isLoadedDeviceModel(const CommonDataModel& model, int deviceType) const;
 
     // The installed services (the defaults when none is installed).
     static const ImageServices& instance();

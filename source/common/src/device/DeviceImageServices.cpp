@@ -17,6 +17,7 @@ SImageModelFacts DeviceImageServices::modelFacts(const QString& model) const
     facts.isRD52xx = info.isRD52xx;
     facts.isRD54xx = info.isRD54xx;
     facts.generalFeatures = info.generalFeatures;
+    facts.phaseCount = info.phaseCount;
 
     // The model facts' device type is that of the offered models only. A
     // controller name outside the catalogue (RD5102, RD5201) keeps the family
@@ -79,6 +80,12 @@ OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
     default:
         return nullptr;
     }
+}
+
+int DeviceImageServices::deviceRegAddress(
+    int deviceType, const QString& registerName, bool warn) const
+{
+    return ::deviceRegAddress(deviceType, registerName, warn);
 }
 
 void DeviceImageServices::install()

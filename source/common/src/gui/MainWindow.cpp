@@ -84,6 +84,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::setupTabs);
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::displayTabs);
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::refreshUi);
+    // The history dock follows the working model of the current record.
+    connect(&globalDeviceModel, &DMTValue::signalModified, this, [this] { historyViewer.setup(); });
     connect(ui->cEnableComms, &QCheckBox::stateChanged, this, &MainWindow::refreshUi);
     connect(PmBusManager::instance(), &PmBusManager::setI2cSpeedDone, this,
         &MainWindow::setI2cSpeedDone);
@@ -166,8 +168,7 @@ void MainWindow::setupMenus()
     for (QAction* action :
         { ui->action_Compensation_Settings, ui->action_Current_Sense_Settings,
             ui->action_Monitoring_Settings, ui->action_Trimming_Settings, ui->action_Anomaly_Viewer,
-            ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_History_Viewer,
-            ui->action_Batch_File, ui->action_Compare_Project, ui->action_Tester,
+            ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File, ui->action_Compare_Project, ui->action_Tester,
             ui->action_Export_Device, ui->action_Export_Interface, ui->action_Export_ROM_Metadata })
         action->setEnabled(false);
 
@@ -209,6 +210,7 @@ void MainWindow::setupDataModel()
             Qt::UniqueConnection);
     watchWorkingModels();
     when_I2cSpeed_changed();
+    historyViewer.setup();
 }
 
 void MainWindow::watchWorkingModels()
@@ -488,6 +490,12 @@ void MainWindow::on_action_Comms_Viewer_toggled()
 {
     viewComms.setValue(ui->action_Comms_Viewer->isChecked());
     showDock(commsViewer, ui->action_Comms_Viewer, Qt::BottomDockWidgetArea);
+}
+
+void MainWindow::on_action_History_Viewer_toggled()
+{
+    viewHistory.setValue(ui->action_History_Viewer->isChecked());
+    showDock(historyViewer, ui->action_History_Viewer, Qt::RightDockWidgetArea);
 }
 
 void MainWindow::on_action_Review_Readback_toggled()
