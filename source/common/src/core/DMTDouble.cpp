@@ -103,7 +103,9 @@ void DMTDouble::setValue(double x)
 {
     if (!std::isnan(x))
         x = std::max(-largest, std::min(x, largest));
-    if (round(m_val, -1) == round(x, -1))
+    // Not a number stays unchanged too, so that values that follow each
+    // other stop after one round.
+    if (round(m_val, -1) == round(x, -1) || (std::isnan(m_val) && std::isnan(x)))
         return;
     emit signalPreset();
     m_val = x;
