@@ -320,9 +320,10 @@ void generateFeedForwardAdvance(SRun& run)
     run.map.MFR_VINFFADV_DELTA.setValue(out[4]);
 }
 
-// The external sensors' reference codes at 25 degrees Celsius; 1 each when
-// external sensing is off.
-void generateExternalSensors(SRun& run)
+// The "Misc" words of the sensors and read-back factors. The external
+// sensors' reference codes at 25 degrees Celsius are 1 each while external
+// sensing is off.
+void generateSensorWords(SRun& run)
 {
     const bool sensing = run.model.ExtTempSenEnable.value() != 0;
     for (int i = 0; i < run.map.tsenseExtRefvs.size(); ++i) {
@@ -371,7 +372,7 @@ void generateControlSections(SRun& run)
     setRows(run, syncDcmFeedForwardRows);
     generateFeedForwardAdvance(run);
     setRows(run, telemetryRows);
-    generateExternalSensors(run);
+    generateSensorWords(run);
 }
 
 } // namespace PimoOtpGenerate
