@@ -212,6 +212,13 @@ private slots:
         row("on delay 1000 ms: scale", kNewest, { "TmOnDelay=1000" }, "MFR_SEQ_DLYR_SCALE", 2);
         row("on rise 50.2 ms at 1.2 V", kNewest, { "VOutFbDiv=1", "VOutOn=1.2", "TmOnRise=50.2" },
             "PMB_TON_RISE", 113);
+        row("on delay not a number", kNewest, { "TmOnDelay=nan" }, "PMB_TON_DELAY", 0);
+        row("on delay not a number: control", kNewest,
+            { "TmOnDelay=nan", "TmOnMax=100", "TmOffDelay=10", "TmOffMax=100",
+                "MfrSeqSctl0HwFlt=0", "MfrSeqSctl0HwHiz=0" },
+            "MFR_SEQ_SCTL0", 0x176);
+        row("on delay beyond every field", kNewest, { "TmOnDelay=1e200" }, "MFR_SEQ_DLYR_SCALE",
+            63);
         row("on rise without voltage", kNewest, { "VOutOn=0", "TmOnRise=50" }, "PMB_TON_RISE", 0);
         row("fall without voltage step", kNewest, { "VOutOn=1", "VOutOff=1" }, "PMB_TOFF_FALL", 0);
         row("all timers in use", kNewest,

@@ -5,7 +5,6 @@
 
 #include "PimoOtpGenerate.h"
 
-#include "DeviceModelFacts.h"
 #include "Globals.h"
 #include "Revision.h"
 
@@ -85,7 +84,6 @@ SRun::SRun(PimoOtpMap& map, PimoDataModel& model, const QString& requested, bool
     const ImageServices& services = ImageServices::instance();
     const QString current = services.currentDeviceModel();
     facts = services.modelFacts(current);
-    phaseCount = currentDeviceModelFacts().phaseCount;
     revision = encodingRevision(map, requested, facts.revision);
     fractionalLimits = compareRevisions(revision, QStringLiteral("RevA 01.02.47")) >= 0;
 }

@@ -31,7 +31,6 @@ struct SRun {
     QString revision; // selects the encodings
     bool omitPinSelection;
     SImageModelFacts facts; // of the current global device model
-    int phaseCount;
     bool fractionalLimits; // limits with fraction bits, from RevA 01.02.47
 
     double vOutFbDiv, vInFbDiv, vccFbDiv, ilimitFactor;

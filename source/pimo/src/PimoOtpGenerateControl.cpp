@@ -22,11 +22,20 @@ struct SDelay {
     qint64 scale;
 };
 
+// A quotient rounded to a count, positive halves up; what is not a number
+// counts 0, and counts beyond any field saturate.
+qint64 roundedCount(long double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    return qint64(std::trunc(qBound(-1e15L, x + 0.5L, 1e15L)));
+}
+
 SDelay delayCounts(double milliseconds, int dlyTick)
 {
     const long double x = milliseconds * 0.001L / clock48MHz / dlyTick;
     SDelay delay;
-    delay.count = qint64(std::trunc(x + 0.5L));
+    delay.count = roundedCount(x);
     delay.scale = qMax<qint64>(1, qint64(std::ceil(delay.count / 65535.0L)));
     return delay;
 }
@@ -39,14 +48,14 @@ qint64 rampCount(double milliseconds, int spre, int steps)
     if (divisor == 0)
         return 0;
     const long double x = milliseconds * 0.001L / clock48MHz / divisor;
-    return qMax<qint64>(0, qint64(std::trunc(x + 0.5L)));
+    return qMax<qint64>(0, roundedCount(x));
 }
 
 // Delay counts from the end of a ramp to a maximum time; may be negative.
 qint64 maxTimeCount(double maximum, double ramp, int dlyTick)
 {
     const long double x = (maximum - (long double)ramp) * 0.001L / clock48MHz / dlyTick;
-    return qint64(std::trunc(x + 0.5L));
+    return roundedCount(x);
 }
 
 int count16(long double count)
@@ -362,7 +371,7 @@ void generateControlSections(SRun& run)
     for (const SWindowRow& row : windowRows)
         (run.map.*row.value).setValue(windowWord(run.model.protectionEvents[row.event]));
 
-    const bool multiPhase = run.phaseCount > 1;
+    const bool multiPhase = run.facts.phaseCount > 1;
     if (multiPhase)
         setRows(run, currentBalanceRows);
     setRows(run, phaseFilterRows);
