@@ -214,8 +214,8 @@ private slots:
             "PMB_TON_RISE", 113);
         row("on delay not a number", kNewest, { "TmOnDelay=nan" }, "PMB_TON_DELAY", 0);
         row("on delay not a number: control", kNewest,
-            { "TmOnDelay=nan", "TmOnMax=100", "TmOffDelay=10", "TmOffMax=100",
-                "MfrSeqSctl0HwFlt=0", "MfrSeqSctl0HwHiz=0" },
+            { "TmOnDelay=nan", "TmOnMax=100", "TmOffDelay=10", "TmOffMax=100", "MfrSeqSctl0HwFlt=0",
+                "MfrSeqSctl0HwHiz=0" },
             "MFR_SEQ_SCTL0", 0x176);
         row("on delay beyond every field", kNewest, { "TmOnDelay=1e200" }, "MFR_SEQ_DLYR_SCALE",
             63);
