@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace vrctest;
@@ -390,6 +391,27 @@ private slots:
         QVERIFY(g.generate());
         QCOMPARE(g.word(g.map.PMB_VOUT_CMD.name()), 0xFFFF);
         QCOMPARE(g.map.bodePlotTest, 0);
+    }
+
+    // The map keeps the gain-phase test selection, truncated toward zero.
+    void bodePlotTestIsKept_data()
+    {
+        QTest::addColumn<double>("selection");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("2.9") << 2.9 << 2;
+        QTest::newRow("-0.5") << -0.5 << 0;
+        QTest::newRow("-1.5") << -1.5 << -1;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0;
+    }
+
+    void bodePlotTestIsKept()
+    {
+        QFETCH(double, selection);
+        QFETCH(int, kept);
+        Generation g;
+        g.model.BodePlotTest.setValue(selection);
+        QVERIFY(g.generate());
+        QCOMPARE(g.map.bodePlotTest, kept);
     }
 
     void compensatorIsWritten_data()

@@ -56,7 +56,7 @@ bool PimoOtpMap::generate(CommonDataModel& model, const QString& revision, bool 
 bool PimoOtpMap::generate(PimoDataModel& model, const QString& revision, bool omitPinSelection)
 {
     SRun run(*this, model, revision, omitPinSelection);
-    bodePlotTest = int(std::trunc(model.BodePlotTest.value()));
+    bodePlotTest = truncated(model.BodePlotTest.value());
     unsetValues();
     run.deriveQuantities();
 
@@ -142,10 +142,6 @@ double SField::number(const SRun& run) const
         x = x == 0 ? 1 : 0;
     if (options & TimesIlimit)
         x *= run.ilimitFactor;
-    if (options & Milli)
-        x /= 1000;
-    if (options & Truncated)
-        x = std::trunc(x);
     return double(x);
 }
 
@@ -444,11 +440,11 @@ int pinConfig(const SRun& run)
 {
     const PimoDataModel& model = run.model;
     const bool selectPins = !run.omitPinSelection;
-    const int sync = int(std::trunc(model.SyncControl.value()));
+    const int sync = truncated(model.SyncControl.value());
     return bit(model.Config1ResistorType.value() == 1) << 2
         | bit(model.Config0ResistorType.value() == 1) << 3
-        | bit(selectPins && std::trunc(model.CompPinConfig.value()) == 2) << 4
-        | bit(selectPins && std::trunc(model.VOutPinConfig.value()) == 1) << 5
+        | bit(selectPins && truncated(model.CompPinConfig.value()) == 2) << 4
+        | bit(selectPins && truncated(model.VOutPinConfig.value()) == 1) << 5
         | bit(model.BaseCompensator.value() != 0 || model.BaseCompensatorScaler.value() != 1) << 6
         | bit(model.PGoodOcm.value() == 1) << 7 | bit(model.VTrackTrackEn.value()) << 8
         | bit(sync != 0) << 9 | bit(sync < 0) << 10 | int((quint32(sync) >> 2) & 1) << 11

@@ -9,6 +9,8 @@
 #include "PimoOtpMap.h"
 #include "QFormat.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace PimoOtpGenerate {
@@ -63,6 +65,15 @@ inline int encodeSx(double x, int intBits, int fracBits)
     return field;
 }
 
+// trunc(x) as an integer: what is not a number gives 0, what lies beyond an
+// int saturates.
+inline int truncated(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    return int(std::trunc(std::max(double(INT_MIN), std::min(x, double(INT_MAX)))));
+}
+
 inline int bit(bool b)
 {
     return b ? 1 : 0;
@@ -115,9 +126,7 @@ struct SField {
     };
     enum Option : quint8 {
         TimesIlimit = 1, // the number times IlimitFactor
-        Milli = 2, // the number divided by 1000
-        Truncated = 4, // the number's integer part
-        Inverted = 8 // a switch's opposite
+        Inverted = 2 // a switch's opposite
     };
 
     constexpr SField at(int s) const

@@ -285,7 +285,7 @@ void generatePinStrapLists(SRun& run)
     generateSelectionList(
         map.compScaling, map.COMPENSATOR_SCALING_HDR_0, map.COMPENSATOR_SCALING_HDR_1,
         [&model](int i) {
-            const int selected = int(std::trunc(model.compSelectionList.at(i)->value()));
+            const int selected = truncated(model.compSelectionList.at(i)->value());
             return model.compScalingList.at(i)->value() != 0 && !model.isCompEmpty(selected);
         },
         [&model](int i) { return encodeU(model.compScalingList.at(i)->value(), 8, 8); });

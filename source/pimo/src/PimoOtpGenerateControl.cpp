@@ -216,8 +216,8 @@ const SWindowRow windowRows[] = {
 
 int windowWord(const ProtectionEvent& event)
 {
-    return DataConverter().pack8and4(int(std::trunc(event.FilterSamplingRate.value())),
-        int(std::trunc(event.FilterThreshold.value())));
+    return DataConverter().pack8and4(
+        truncated(event.FilterSamplingRate.value()), truncated(event.FilterThreshold.value()));
 }
 
 // Multi-phase controllers only.
@@ -292,7 +292,7 @@ const SRow telemetryRows[] = {
 
 int switchingFrequency(const SRun& run)
 {
-    return int(std::trunc(run.model.SwitchFreq.value()));
+    return truncated(run.model.SwitchFreq.value());
 }
 
 void generateHkadc(SRun& run)
