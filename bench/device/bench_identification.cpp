@@ -19,6 +19,17 @@
 
 namespace {
 
+// A generic device that answers the identity, lock and register commands as a
+// Pimo firmware does, with a blank OTP.
+const QByteArray pimoAnsweringAdapter = R"({ "adapters": [ { "serialNumber": "RM6COM0009",
+    "version": "Tarvell-Ver-1.10.0", "devices": [ { "address": "0x40", "commands": {
+        "0x99": { "type": "block", "text": "VXAL" },
+        "0x9A": { "type": "block", "text": "5401P01" },
+        "0x9B": { "type": "block", "text": "01.02.70" },
+        "0xAE": { "type": "block", "text": "0" },
+        "0x9E": { "type": "block", "hex": "0D0C0B0A0201040306050807" },
+        "0xD6": { "type": "byte", "value": 0 } } } ] } ] })";
+
 struct SSimulatedDevice {
     QString serialNumber;
     int address = -1;
@@ -73,6 +84,11 @@ private:
         if (found.address < 0) {
             QSKIP(qPrintable(QStringLiteral("the demo scenario has no \"%1\" device").arg(family)));
         }
+        identifyAt(found, family);
+    }
+
+    void identifyAt(const SSimulatedDevice& found, const QString& family)
+    {
         QString error;
         ftdiI2cOpenDevice(found.serialNumber, 100000, false, error, false);
         QCOMPARE(error, QString());
@@ -106,6 +122,10 @@ private slots:
                      QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/demo.json"), m_scenario,
                      error),
             qPrintable(error));
+        SimulationScenario generic;
+        QVERIFY2(SimulationScenario::fromJson(pimoAnsweringAdapter, generic, error),
+            qPrintable(error));
+        m_scenario.adapters << generic.adapters;
         configureSecrets();
         initializeGlobalModels();
         SlaveManager::instance()->moveToThread(&m_parked);
@@ -128,6 +148,14 @@ private slots:
     }
 
     void pimo() { identify(QStringLiteral("pimo")); }
+
+    // A generic device that answers the identity, lock and register commands
+    // as a Pimo firmware does, with a blank OTP: the identification's own
+    // traffic without a family simulation.
+    void pimoAnsweringGenericDevice()
+    {
+        identifyAt({ QStringLiteral("RM6COM0009"), 0x40 }, QStringLiteral("pimo-like generic"));
+    }
     void belvanta() { identify(QStringLiteral("belvanta")); }
 };
 
