@@ -507,6 +507,44 @@ private slots:
         QCOMPARE(pointers, (QList<int> { start, start + 100 }));
     }
 
+    // A single-phase Belvanta device reads its one current without PHASE, and
+    // STATUS_WORD bit 0 reads nothing more.
+    void belvantaTelemetry()
+    {
+        install(0x0001);
+        const QString revision = QStringLiteral("RevB 00.98.52");
+        const int votpcs = deviceRegAddress(4, QStringLiteral("CMC_VOTPCS"), true, revision);
+        device(0x40).setRegisterValue(votpcs, 0x2);
+        DeviceManager* dm = DeviceManager::instance();
+        const SDeviceId id(serial, 0x40, 0);
+        if (!dm->findDevice(id)) {
+            emit SlaveManager::instance()->slaveAdded(serial, 0x40);
+        }
+        SDeviceInfo info;
+        info.deviceType = 4;
+        info.isFirmware = true;
+        info.mfrModel = QStringLiteral("RM6430L02");
+        info.mfrRevision = revision;
+        emit pm()->discoverDeviceDone(dm, id, info, QString());
+        QCOMPARE(dm->findDevice(id)->getDeviceInfo().getPhaseCount(), 1);
+
+        SimulatedPmBusDevice& target = device(0x40);
+        target.clearTransactions();
+        SDeviceMonitorData data;
+        QString error;
+        pm()->monitorDevice(nullptr, SDeviceId(serial, 0x40, 4), true, data, error);
+        QCOMPARE(error, QString());
+        const QList<int> codes = commandsOf(target.transactions());
+        QVERIFY(phasesOf(target.transactions()).isEmpty());
+        QCOMPARE(codes.count(0x8C), 1);
+        QVERIFY(!codes.contains(m_ext1) && !codes.contains(0x8F));
+        QCOMPARE(data.readIout[0], 0x0303);
+        QCOMPARE(data.readTemperature1[0], 0x0404);
+        QCOMPARE(data.readTemperature2, 0x0505);
+        QCOMPARE(data.statusWord, 1);
+        QCOMPARE(data.votpStatus, 2);
+    }
+
     void noDeviceNoReads()
     {
         install();
