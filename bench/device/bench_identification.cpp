@@ -19,8 +19,8 @@
 
 namespace {
 
-// A generic device that answers the identity, lock and register commands as a
-// Pimo firmware does, with a blank OTP.
+// Generic devices that answer the identity, lock and register commands as a
+// Pimo (0x40) and a Belvanta (0x41) firmware do, with a blank OTP.
 const QByteArray pimoAnsweringAdapter = R"({ "adapters": [ { "serialNumber": "RM6COM0009",
     "version": "Tarvell-Ver-1.10.0", "devices": [ { "address": "0x40", "commands": {
         "0x99": { "type": "block", "text": "VXAL" },
@@ -28,7 +28,13 @@ const QByteArray pimoAnsweringAdapter = R"({ "adapters": [ { "serialNumber": "RM
         "0x9B": { "type": "block", "text": "01.02.70" },
         "0xAE": { "type": "block", "text": "0" },
         "0x9E": { "type": "block", "hex": "0D0C0B0A0201040306050807" },
-        "0xD6": { "type": "byte", "value": 0 } } } ] } ] })";
+        "0xD6": { "type": "byte", "value": 0 } } },
+      { "address": "0x41", "commands": {
+        "0x99": { "type": "block", "text": "VXAL" },
+        "0x9A": { "type": "block", "text": "6430L02" },
+        "0x9B": { "type": "block", "text": "00.98.52" },
+        "0xAE": { "type": "block", "text": "1" },
+        "0x9E": { "type": "block", "hex": "0D0C0B0A0201040306050807" } } } ] } ] })";
 
 struct SSimulatedDevice {
     QString serialNumber;
@@ -157,6 +163,11 @@ private slots:
         identifyAt({ QStringLiteral("RM6COM0009"), 0x40 }, QStringLiteral("pimo-like generic"));
     }
     void belvanta() { identify(QStringLiteral("belvanta")); }
+
+    void belvantaAnsweringGenericDevice()
+    {
+        identifyAt({ QStringLiteral("RM6COM0009"), 0x41 }, QStringLiteral("belvanta-like generic"));
+    }
 };
 
 VRC_TEST_MAIN(BenchIdentification)
