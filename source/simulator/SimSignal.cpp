@@ -51,8 +51,8 @@ bool SimSignal::fromJson(
     if (!json.isObject()) {
         QJsonObject holder;
         holder.insert(QStringLiteral("value"), json);
-        if (!simReadNumber(holder, QStringLiteral("value"), result.m_offset, lowest, highest, error,
-                field))
+        if (!simReadNumber(
+                holder, QStringLiteral("value"), result.m_offset, lowest, highest, error, field))
             return false;
         signal = result;
         return true;

@@ -77,7 +77,8 @@ std::unique_ptr<SimulatedDevice> SimulatedDevice::create(
         creator = [](const SimDeviceSetup& s) { return std::make_unique<SimulatedPmBusDevice>(s); };
     if (!creator
         && (setup.family == QLatin1String("pimo") || setup.family == QLatin1String("belvanta")))
-        creator = [](const SimDeviceSetup& s) { return std::make_unique<SimulatedFamilyDevice>(s); };
+        creator
+            = [](const SimDeviceSetup& s) { return std::make_unique<SimulatedFamilyDevice>(s); };
     if (!creator) {
         error = QStringLiteral("unknown device family \"%1\"").arg(setup.family);
         return nullptr;

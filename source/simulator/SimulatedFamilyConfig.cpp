@@ -176,22 +176,21 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
     bool locked = false;
     if (!readChoice(config, "mode", { QStringLiteral("firmware"), QStringLiteral("bootloader") },
             mode, error)
-        || !readChoice(config, "memory", { QStringLiteral("otp"), QStringLiteral("ram") }, memory,
-            error)
+        || !readChoice(
+            config, "memory", { QStringLiteral("otp"), QStringLiteral("ram") }, memory, error)
         || !readFlag(config, QStringLiteral("locked"), locked, error))
         return false;
     m_initialMode = mode == 1 ? Mode::Bootloader : Mode::Firmware;
     m_ram = memory == 1;
     m_initiallyLocked = locked;
     qint64 phases = ModelInformation(m_model, true).phaseCount;
-    if (!simReadNumber(config, QStringLiteral("phases"), phases, 1, m_deviceType == 5 ? 4 : 2,
-            error))
+    if (!simReadNumber(
+            config, QStringLiteral("phases"), phases, 1, m_deviceType == 5 ? 4 : 2, error))
         return false;
     m_phases = int(phases);
 
-    if (!readMaps(config, error) || !readOtpContents(config, error)
-        || !readTelemetry(config, error) || !readStatusAndAnomaly(config, error)
-        || !readVotpAndFaults(config, error))
+    if (!readMaps(config, error) || !readOtpContents(config, error) || !readTelemetry(config, error)
+        || !readStatusAndAnomaly(config, error) || !readVotpAndFaults(config, error))
         return false;
 
     m_initialRegisters = m_registers;
@@ -269,8 +268,8 @@ void SimulatedFamilyDevice::resolveRegisters()
 
     // One controller per 4096 OTP words, each with its own register block.
     m_controllers.clear();
-    const QString prefixes[] = { QStringLiteral("OTP"), QStringLiteral("OTP1"),
-        QStringLiteral("OTP2") };
+    const QString prefixes[]
+        = { QStringLiteral("OTP"), QStringLiteral("OTP1"), QStringLiteral("OTP2") };
     const int controllers = qMin(3, (m_layout.getOtpEndAddress() + 0x1000) / 0x1000);
     for (int c = 0; c < controllers; ++c) {
         const QString prefix = prefixes[c] + QLatin1Char('_');
@@ -433,8 +432,8 @@ bool SimulatedFamilyDevice::readTelemetry(const QJsonObject& config, QString& er
     const auto single = [&](const char* key, SimSignal& signal) {
         const QJsonValue value = telemetry.value(QLatin1String(key));
         return value.isUndefined()
-            || SimSignal::fromJson(value, QStringLiteral("telemetry.") + QLatin1String(key), signal,
-                error);
+            || SimSignal::fromJson(
+                value, QStringLiteral("telemetry.") + QLatin1String(key), signal, error);
     };
     // One signal for every entry, or an array of them.
     const auto list = [&](const char* key, SimSignal* entries, int count) {
@@ -504,8 +503,8 @@ bool SimulatedFamilyDevice::readStatusAndAnomaly(const QJsonObject& config, QStr
     if (!knownFields(anomaly, QStringLiteral("anomaly"),
             { QStringLiteral("full"), QStringLiteral("overwrite"), QStringLiteral("blocks") },
             error)
-        || !readFlag(anomaly, QStringLiteral("full"), m_anomalyFull, error,
-            QStringLiteral("anomaly.full"))
+        || !readFlag(
+            anomaly, QStringLiteral("full"), m_anomalyFull, error, QStringLiteral("anomaly.full"))
         || !readFlag(anomaly, QStringLiteral("overwrite"), m_anomalyOverwrite, error,
             QStringLiteral("anomaly.overwrite")))
         return false;
@@ -566,7 +565,8 @@ bool SimulatedFamilyDevice::readVotpAndFaults(const QJsonObject& config, QString
     } else {
         // By default the firmware asks for its configuration words within reach of the base.
         const int base = m_layout.getVotpBaseAddress();
-        const QList<int> reconfiguration = RomFileLayout::rangesToAddresses(m_layout.reconfiguration);
+        const QList<int> reconfiguration
+            = RomFileLayout::rangesToAddresses(m_layout.reconfiguration);
         for (int address : RomFileLayout::rangesToAddresses(m_layout.configuration)) {
             if (address >= base && address - base <= maxVotpOffset
                 && !reconfiguration.contains(address) && !m_votpRequests.contains(address - base))

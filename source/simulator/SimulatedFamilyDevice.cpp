@@ -114,8 +114,7 @@ void programmingTiming(int divider, int pass, quint32& tpp, quint32& vrr)
 
 SimulatedFamilyDevice::SimulatedFamilyDevice(const SimDeviceSetup& setup)
     : SimulatedPmBusDevice(setup), m_ownRandom(quint32(setup.address) + 1)
-{
-}
+{ }
 
 int SimulatedFamilyDevice::busAddress() const
 {
@@ -377,8 +376,8 @@ I2cStatus SimulatedFamilyDevice::firmwareWrite(
         for (const auto& word : qAsConst(m_storedWords)) {
             m_run.target = &m_firmwareOtpStatus;
             if (m_otp.contains(word.first))
-                programCell(m_firmwareOtpStatus, word.first,
-                    m_otp.cellOfWord(word.first, word.second));
+                programCell(
+                    m_firmwareOtpStatus, word.first, m_otp.cellOfWord(word.first, word.second));
             else
                 m_run.failed = true;
         }
@@ -808,7 +807,9 @@ int SimulatedFamilyDevice::telemetryWord(int code) const
     case READ_IOUT:
         if (!on)
             return 0;
-        return phase == 0xFF ? m_iout[0].valueAt(now) : phase < 4 ? m_iout[phase + 1].valueAt(now) : 0;
+        return phase == 0xFF ? m_iout[0].valueAt(now)
+            : phase < 4      ? m_iout[phase + 1].valueAt(now)
+                             : 0;
     case READ_TEMPERATURE_1:
         return m_temperature1[phase < 4 ? phase : 0].valueAt(now);
     case READ_TEMPERATURE_2:

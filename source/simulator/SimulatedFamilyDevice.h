@@ -49,7 +49,8 @@ class PmBusModelBase;
 //     "status": { "word": 0, "vout": 0, "iout": 0, "input": 0, "temperature": 0,
 //                 "cml": 0, "mfrSpecific": 0, "ext1": 0, "ext2": 0 },
 //     "anomaly": { "full": false, "overwrite": false,
-//                  "blocks": [ [ [1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12], [13, 14, 15, 16] ] ] },
+//                  "blocks": [ [ [1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12], [13, 14, 15, 16] ] ]
+//                  },
 //     "votp": { "requests": [ 0, 1, 5 ], "delayMs": 0 },
 //     "faults": [ { "kind": "otpProgramFail", "after": 1, "times": 1 } ] }
 // Fault kinds: "otpProgramFail" (a programming run programs nothing and flags

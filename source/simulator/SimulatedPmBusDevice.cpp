@@ -346,7 +346,8 @@ I2cStatus SimulatedPmBusDevice::readModifyWrite(const QByteArray& data)
         return I2cStatus::DataNak;
     }
     quint32 current = 0;
-    if (!loadRegister(address, current) || !storeRegister(address, (current & ~mask) | (value & mask)))
+    if (!loadRegister(address, current)
+        || !storeRegister(address, (current & ~mask) | (value & mask)))
         return I2cStatus::DataNak;
     return I2cStatus::Ack;
 }

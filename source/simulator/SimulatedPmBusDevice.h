@@ -97,7 +97,6 @@ protected:
     bool registerIndex(int& address) const;
 
 private:
-
     QMap<quint8, Command> m_commands;
     QMap<quint8, int> m_sendCounts;
     QList<QByteArray> m_transactions;

@@ -38,8 +38,8 @@ inline void setSecret(const QString& name, const QString& value)
 // when they fail (the `try` forms return the error instead).
 class Bench {
 public:
-    explicit Bench(const QByteArray& devices) : bus(bustest::scenario({ bustest::adapter(serial,
-                                                    "Tarvell-Ver-1.10.0", devices) }))
+    explicit Bench(const QByteArray& devices)
+        : bus(bustest::scenario({ bustest::adapter(serial, "Tarvell-Ver-1.10.0", devices) }))
     {
         openError = bus.open(serial);
     }
@@ -149,9 +149,8 @@ public:
     void writeCommandSequence(int address, int code, const QList<int>& words)
     {
         QString error;
-        ftdiI2cPmBusWriteCommandSequence(
-            serial, char(address), uchar(code), words.toVector().constData(), words.size(), error,
-            false);
+        ftdiI2cPmBusWriteCommandSequence(serial, char(address), uchar(code),
+            words.toVector().constData(), words.size(), error, false);
         check(error);
     }
     void writeDataSequence(int address, const QList<int>& words)

@@ -66,11 +66,13 @@ void TestSimulatedFamilies::scenarioErrors_data()
     QTest::newRow("unknown model") << belvanta(R"("model": "RM9999")", 0x40)
                                    << at + "\"model\" \"RM9999\" is not a Belvanta model";
     QTest::newRow("revision") << pimo(R"("revision": "1.2.70")")
-                              << at + "\"revision\" \"1.2.70\" is not a firmware revision such as "
-                                      "\"RevA 01.02.70\"";
+                              << at
+            + "\"revision\" \"1.2.70\" is not a firmware revision such as "
+              "\"RevA 01.02.70\"";
     QTest::newRow("serial") << pimo(R"("serial": "12-34")")
-                            << at + "\"serial\" \"12-34\" is not of the form "
-                                    "0A1B2C3D-0001-0002-0003-0004";
+                            << at
+            + "\"serial\" \"12-34\" is not of the form "
+              "0A1B2C3D-0001-0002-0003-0004";
     QTest::newRow("otp address") << pimo(R"("otp": {"0x3000": 1})")
                                  << at + "\"otp\": address \"0x3000\" is outside 0x0000..0x2fff";
     QTest::newRow("otp value") << pimo(R"("otp": {"0x10": 70000})")
@@ -81,12 +83,14 @@ void TestSimulatedFamilies::scenarioErrors_data()
     QTest::newRow("register address outside the map")
         << pimo(R"("registers": {"0x7FFFFFFF": 1})")
         << at + "\"registers\": \"0x7FFFFFFF\" is not a register of RD5401P01 at RevA 01.02.70";
-    QTest::newRow("16-bit register") << pimo(R"("registers": {"CMC_VOTPCS": "0x10000"})")
-                                     << at + "\"registers.CMC_VOTPCS\" is out of range (0 to 65535)";
+    QTest::newRow("16-bit register")
+        << pimo(R"("registers": {"CMC_VOTPCS": "0x10000"})")
+        << at + "\"registers.CMC_VOTPCS\" is out of range (0 to 65535)";
     QTest::newRow("huge number") << pimo(R"("registers": {"0x8C48": 1e30})")
                                  << at + "\"registers.0x8C48\" is out of range (0 to 4294967295)";
-    QTest::newRow("waveform period") << pimo(R"("telemetry": {"vout": {"offset": 1, "periodMs": 0}})")
-                                     << at + "\"telemetry.vout.periodMs\" is out of range (1 to 3600000)";
+    QTest::newRow("waveform period")
+        << pimo(R"("telemetry": {"vout": {"offset": 1, "periodMs": 0}})")
+        << at + "\"telemetry.vout.periodMs\" is out of range (1 to 3600000)";
     QTest::newRow("waveform swing")
         << pimo(R"("telemetry": {"vout": {"offset": 65535, "amplitude": 10}})")
         << at + "\"telemetry.vout\" swings beyond -32768 to 65535";
@@ -102,8 +106,9 @@ void TestSimulatedFamilies::scenarioErrors_data()
         << at + "\"telemetry.iout\" has more than 5 entries";
     QTest::newRow("status byte") << pimo(R"("status": {"cml": 256})")
                                  << at + "\"status.cml\" is out of range (0 to 255)";
-    QTest::newRow("anomaly block") << pimo(R"("anomaly": {"blocks": [[[1, 2, 3]]]})")
-                                   << at + "\"anomaly.blocks[0]\" is not four records of four values";
+    QTest::newRow("anomaly block")
+        << pimo(R"("anomaly": {"blocks": [[[1, 2, 3]]]})")
+        << at + "\"anomaly.blocks[0]\" is not four records of four values";
     QTest::newRow("votp offset") << pimo(R"("votp": {"requests": [4096]})")
                                  << at + "\"votp.requests[0]\" is out of range (0 to 4095)";
     QTest::newRow("fault kind") << pimo(R"("faults": [{"kind": "melt"}])")
@@ -121,7 +126,8 @@ void TestSimulatedFamilies::scenarioErrors()
 {
     QFETCH(QByteArray, device);
     QFETCH(QString, error);
-    SimulationFixture fixture(bustest::scenario({ bustest::adapter("A", "Tarvell-Ver-1.10.0", device) }));
+    SimulationFixture fixture(
+        bustest::scenario({ bustest::adapter("A", "Tarvell-Ver-1.10.0", device) }));
     QVERIFY(!fixture.isValid());
     QCOMPARE(fixture.error(), error);
 }
@@ -138,9 +144,8 @@ void TestSimulatedFamilies::identityMatchesTheCatalogue_data()
 
     // The serial's first group is the low wafer word then the high one.
     QTest::newRow("pimo") << pimo(R"("serial": "0A1B2C3D-0001-0002-0003-0004")") << "RD5401P01"
-                          << QByteArray("VXAL") << QByteArray("5401P01")
-                          << QByteArray("01.02.70") << QByteArray("0")
-                          << QByteArray("0C3D2C1B0A0100020003000400");
+                          << QByteArray("VXAL") << QByteArray("5401P01") << QByteArray("01.02.70")
+                          << QByteArray("0") << QByteArray("0C3D2C1B0A0100020003000400");
     QTest::newRow("belvanta, revision letter B")
         << belvanta(R"("model": "RM6560", "revision": "RevB 00.98.52")", 0x40) << "RM6560"
         << QByteArray("VXAL") << QByteArray("6560") << QByteArray("00.98.52") << QByteArray("1")
@@ -225,13 +230,15 @@ void TestSimulatedFamilies::maskedWritesMerge_data()
     QTest::addColumn<quint32>("value");
     QTest::addColumn<quint32>("mask");
     QTest::addColumn<quint32>("merged");
-    const QByteArray registers = R"("registers": {"CMC_FLT_RETRY0": "0x1234", "VRC_FBDAC": "0x11223344"})";
-    QTest::newRow("16-bit CMC") << pimo(registers) << CMC_FLT_RETRY0 << 0xABCDu << 0x00FFu << 0x12CDu;
+    const QByteArray registers
+        = R"("registers": {"CMC_FLT_RETRY0": "0x1234", "VRC_FBDAC": "0x11223344"})";
+    QTest::newRow("16-bit CMC") << pimo(registers) << CMC_FLT_RETRY0 << 0xABCDu << 0x00FFu
+                                << 0x12CDu;
     QTest::newRow("32-bit") << pimo(registers) << VRC_FBDAC << 0xAABBCCDDu << 0x0000FFFFu
                             << 0x1122CCDDu;
     QTest::newRow("32-bit, high half")
         << belvanta(R"("registers": {"VRC_FBDAC": "0x11223344"})", 0x40) << VRC_FBDAC << 0xAABBCCDDu
-                                       << 0xFF000000u << 0xAA223344u;
+        << 0xFF000000u << 0xAA223344u;
 }
 
 void TestSimulatedFamilies::maskedWritesMerge()
@@ -249,11 +256,11 @@ void TestSimulatedFamilies::maskedWritesMerge()
     bench.writeWord(0x40, MFR_ADDRESS_POINTER, cmc ? 2 * reg : reg);
     QString error;
     if (cmc)
-        ftdiI2cPmBusWriteDoubleWord(serial, 0x40, MFR_READ_MODIFY_WRITE, int(mask << 16 | value),
-            error, false);
+        ftdiI2cPmBusWriteDoubleWord(
+            serial, 0x40, MFR_READ_MODIFY_WRITE, int(mask << 16 | value), error, false);
     else
-        ftdiI2cPmBusWriteQuadWord(serial, 0x40, MFR_READ_MODIFY_WRITE,
-            qint64(quint64(mask) << 32 | value), error, false);
+        ftdiI2cPmBusWriteQuadWord(
+            serial, 0x40, MFR_READ_MODIFY_WRITE, qint64(quint64(mask) << 32 | value), error, false);
     QCOMPARE(error, QString());
     QCOMPARE(bench.readRegister(0x40, reg), merged);
 
@@ -279,9 +286,8 @@ void TestSimulatedFamilies::unlock_data()
     const QByteArray key = QByteArray::fromHex("00112233445566778899aabbccddeeff");
     QTest::newRow("pimo, its revision's key")
         << pimo(R"("locked": true)") << keyName << QString(key.toHex()) << key << true;
-    QTest::newRow("pimo, another key")
-        << pimo(R"("locked": true)") << keyName << QString(key.toHex()) << QByteArray(16, 'x')
-        << false;
+    QTest::newRow("pimo, another key") << pimo(R"("locked": true)") << keyName
+                                       << QString(key.toHex()) << QByteArray(16, 'x') << false;
     QTest::newRow("pimo, key not configured")
         << pimo(R"("locked": true)") << QString() << QString() << QByteArray() << false;
     QTest::newRow("pimo, revision without a key of its own")
@@ -405,12 +411,13 @@ void TestSimulatedFamilies::statusWordFollowsStatusRegisters_data()
     QTest::addColumn<int>("code"); // a status command and what it reads
     QTest::addColumn<int>("value");
     QTest::newRow("CML") << pimo(R"("status": {"cml": 2})") << 0x0002 << 0x7E << 2;
-    QTest::newRow("temperature") << pimo(R"("status": {"temperature": 64})") << 0x0004 << 0x7D << 64;
+    QTest::newRow("temperature") << pimo(R"("status": {"temperature": 64})") << 0x0004 << 0x7D
+                                 << 64;
     QTest::newRow("vout, iout, input, mfr")
         << belvanta(R"("status": {"vout": 128, "iout": 1, "input": 16, "mfrSpecific": 4})", 0x40)
         << 0xF000 << 0x7C << 16;
-    QTest::newRow("pimo extended status") << pimo(R"("status": {"ext2": 513})") << 0x0001 << 0xD8
-                                          << 513;
+    QTest::newRow("pimo extended status")
+        << pimo(R"("status": {"ext2": 513})") << 0x0001 << 0xD8 << 513;
     QTest::newRow("belvanta has no extended status")
         << belvanta(R"("status": {"ext1": 1})", 0x40) << 0 << 0x79 << 0;
     QTest::newRow("further bits") << belvanta(R"("status": {"word": 1})", 0x40) << 0x0001 << 0x78
@@ -437,7 +444,10 @@ void TestSimulatedFamilies::anomalyBufferFromRevA010501()
     Bench bench(pimo(R"("revision": "RevA 01.05.14", "anomaly": {"full": true, "blocks": [
             [[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12], [13, 14, 15, -1]],
             [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 32767]] ]})")
-        + "," + pimo(R"("anomaly": {"blocks": [[[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12], [13, 14, 15, 16]]]})", 0x41));
+        + ","
+        + pimo(
+            R"("anomaly": {"blocks": [[[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12], [13, 14, 15, 16]]]})",
+            0x41));
     QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
 
     QCOMPARE(bench.readWord(0x40, 0xD3), 0x0011); // full, two unread
