@@ -259,6 +259,7 @@ void SimulatedFamilyDevice::resolveRegisters()
     m_hwrev = at(QStringLiteral("GLUE_HWREV"));
     m_swrst = at(QStringLiteral("GLUE_SWRSTCNTL"));
     m_clkcntl = at(QStringLiteral("GLUE_CLKCNTL"));
+    m_fbdac = at(QStringLiteral("VRC_FBDAC"));
     m_pctl.clear();
     for (int i = 0; i < 4; ++i) {
         const int pctl = at(QStringLiteral("VRC_PCTL%1").arg(i));
@@ -296,6 +297,9 @@ void SimulatedFamilyDevice::resolveRegisters()
     const int dpwm = at(QStringLiteral("GLUE_DPWMCNTL"));
     if (dpwm >= 0)
         m_registers.insert(dpwm, 0x60);
+    // A regulating output: the feedback DAC holds a target above 0.
+    if (m_fbdac >= 0)
+        m_registers.insert(m_fbdac, 0x200);
     const int phaseControl = at(QStringLiteral("VRC_PHCTL"));
     if (phaseControl >= 0)
         m_registers.insert(phaseControl, quint32(m_phases - 1) << 8);

@@ -158,6 +158,14 @@ bool SimulatedFamilyDevice::isOutputOn() const
     return !(onOffConfig & 0x10) || !(onOffConfig & 0x08) || (operation & 0x80);
 }
 
+bool SimulatedFamilyDevice::isPwmOn() const
+{
+    if (m_mode != Mode::Firmware)
+        return false;
+    const bool driving = m_fbdac < 0 || m_registers.value(m_fbdac) > 0;
+    return (isOutputOn() && driving) || m_pwmStuck;
+}
+
 void SimulatedFamilyDevice::outputChanged()
 {
     if (isOutputOn())
@@ -591,7 +599,7 @@ bool SimulatedFamilyDevice::loadRegister(int address, quint32& value)
     }
     const int channel = m_pctl.indexOf(address);
     if (channel >= 0) {
-        const bool on = channel < m_phases && (isOutputOn() || m_pwmStuck);
+        const bool on = channel < m_phases && isPwmOn();
         value = (m_registers.value(address) & ~0x100u) | (on ? 0x100u : 0u);
         return true;
     }

@@ -88,6 +88,9 @@ public:
     Mode mode() const { return m_mode; }
     bool isLocked() const { return m_locked; }
     bool isOutputOn() const;
+    // Whether the PWM current channels of the phases run: the firmware's
+    // output is on with a feedback DAC above 0 (or they are stuck on).
+    bool isPwmOn() const;
     int resetCount() const { return m_resetCount; }
 
     // Registers by name (-1 / 0 for a name that the device's map lacks).
@@ -258,6 +261,7 @@ private:
     int m_hwrev = -1;
     int m_swrst = -1;
     int m_clkcntl = -1;
+    int m_fbdac = -1;
     QVector<int> m_pctl;
     QVector<OtpController> m_controllers;
     SimSignal m_vin, m_vout, m_temperature2, m_temperature3;

@@ -564,37 +564,47 @@ void TestSimulatedOtp::powerDownTurnsThePwmChannelsOff_data()
 {
     QTest::addColumn<QByteArray>("device");
     QTest::addColumn<int>("channels");
-    QTest::addColumn<bool>("staysOn");
-    QTest::newRow("pimo") << pimo() << 4 << false;
-    QTest::newRow("belvanta, two phases") << belvanta(R"("phases": 2)", 0x40) << 2 << false;
+    QTest::addColumn<bool>("on"); // while the output is on
+    QTest::addColumn<bool>("staysOn"); // after OPERATION turned it off
+    QTest::newRow("pimo") << pimo() << 4 << true << false;
+    QTest::newRow("belvanta, two phases") << belvanta(R"("phases": 2)", 0x40) << 2 << true << false;
     QTest::newRow("belvanta, channel stays on")
-        << belvanta(R"("phases": 2, "faults": [{"kind": "pwmStaysOn"}])", 0x40) << 2 << true;
+        << belvanta(R"("phases": 2, "faults": [{"kind": "pwmStaysOn"}])", 0x40) << 2 << true
+        << true;
+    // A zero feedback DAC drives nothing: the program skips the ramp then.
+    QTest::newRow("feedback DAC at 0")
+        << pimo(R"("registers": {"VRC_FBDAC": 0})") << 4 << false << false;
+    QTest::newRow("bootloader") << pimo(R"("mode": "bootloader")") << 4 << false << false;
 }
 
 void TestSimulatedOtp::powerDownTurnsThePwmChannelsOff()
 {
     QFETCH(QByteArray, device);
     QFETCH(int, channels);
+    QFETCH(bool, on);
     QFETCH(bool, staysOn);
     Bench bench(device);
     QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
     SimulatedFamilyDevice& sim = bench.device(0x40);
+    const int address = sim.busAddress();
     const auto pwmOn = [&] {
         QVector<bool> on;
         for (int i = 0; i < channels; ++i)
-            on << bool(
-                bench.readRegister(0x40, sim.registerAddress(QStringLiteral("VRC_PCTL%1").arg(i)))
+            on << bool(bench.readRegister(
+                           address, sim.registerAddress(QStringLiteral("VRC_PCTL%1").arg(i)))
                 & 0x100);
         return on;
     };
-    QCOMPARE(pwmOn(), QVector<bool>(channels, true));
+    QCOMPARE(pwmOn(), QVector<bool>(channels, on));
+    if (address == bootloader)
+        return;
 
     bench.writeByte(0x40, ON_OFF_CONFIG, 0x18);
     bench.writeByte(0x40, OPERATION, 0x40);
     QCOMPARE(pwmOn(), QVector<bool>(channels, staysOn));
     QCOMPARE(bench.readWord(0x40, STATUS_WORD) & 0x0840, 0x0840);
     bench.writeByte(0x40, OPERATION, 0x80);
-    QCOMPARE(pwmOn(), QVector<bool>(channels, true));
+    QCOMPARE(pwmOn(), QVector<bool>(channels, on));
     QVERIFY2(bench.failures.isEmpty(), qPrintable(bench.failures.join("; ")));
 }
 
