@@ -122,6 +122,36 @@ QString reversed(const QString& text)
     return out;
 }
 
+// The fields of a family entry, and the objects and arrays among them: a
+// misspelt field or a value of the wrong kind would otherwise be ignored.
+bool checkEntryShape(const QJsonObject& config, QString& error)
+{
+    static const QStringList objects = { QStringLiteral("otp"), QStringLiteral("registers"),
+        QStringLiteral("commands"), QStringLiteral("telemetry"), QStringLiteral("status"),
+        QStringLiteral("anomaly"), QStringLiteral("votp") };
+    static const QStringList arrays = { QStringLiteral("faults") };
+    static const QStringList others = { QStringLiteral("address"), QStringLiteral("family"),
+        QStringLiteral("disappearAfter"), QStringLiteral("model"), QStringLiteral("revision"),
+        QStringLiteral("serial"), QStringLiteral("mode"), QStringLiteral("memory"),
+        QStringLiteral("locked"), QStringLiteral("phases"), QStringLiteral("unsupported") };
+    for (auto it = config.begin(); it != config.end(); ++it) {
+        const QString& key = it.key();
+        if (objects.contains(key) && !it.value().isObject()) {
+            error = QStringLiteral("\"%1\" is not an object").arg(key);
+            return false;
+        }
+        if (arrays.contains(key) && !it.value().isArray()) {
+            error = QStringLiteral("\"%1\" is not an array").arg(key);
+            return false;
+        }
+        if (!objects.contains(key) && !arrays.contains(key) && !others.contains(key)) {
+            error = QStringLiteral("\"%1\" is not a field of the device").arg(key);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool SimulatedFamilyDevice::configure(QString& error)
@@ -137,6 +167,8 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
     // The layouts and model facts below come from the device catalogue.
     DeviceImageServices::install();
     const QJsonObject config = setup().config;
+    if (!checkEntryShape(config, error))
+        return false;
     m_deviceType = setup().family == QLatin1String("pimo") ? 5 : 4;
 
     m_model = m_deviceType == 5 ? QStringLiteral("RD5401P01") : QStringLiteral("RM6430L02");

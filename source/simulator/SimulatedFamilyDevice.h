@@ -22,7 +22,9 @@ class PmBusModelBase;
 // It runs either its firmware at its own address or its bootloader at
 // address 15, and moves between the two on jumps (0xFC) and resets. The
 // firmware answers the identity commands, telemetry (per PHASE), status
-// (STATUS_WORD follows the status registers), the write lock (MFR_LOCK,
+// (STATUS_WORD follows the status registers), the output (OPERATION under
+// ON_OFF_CONFIG; bit 8 of VRC_PCTL0..3 shows the phases' PWM channels running
+// while the output is on and VRC_FBDAC above 0), the write lock (MFR_LOCK,
 // MFR_UNLOCK, MFR_LOCK_STATUS, checked against the keys of the "secrets"
 // settings), the registers through the manufacturer commands, OTP access
 // (MFR_ACCESS_MODE 5, or the OTP access code for the restricted words; word

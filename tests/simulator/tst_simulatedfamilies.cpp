@@ -119,6 +119,12 @@ void TestSimulatedFamilies::scenarioErrors_data()
                             << at + "\"phases\" is out of range (1 to 2)";
     QTest::newRow("mode") << pimo(R"("mode": "sleep")")
                           << at + "\"mode\" \"sleep\" is not one of firmware, bootloader";
+    QTest::newRow("misspelt field")
+        << pimo(R"("modle": "RD5401P01")") << at + "\"modle\" is not a field of the device";
+    QTest::newRow("otp not an object")
+        << pimo(R"("otp": [1, 2])") << at + "\"otp\" is not an object";
+    QTest::newRow("faults not an array")
+        << pimo(R"("faults": {"kind": "melt"})") << at + "\"faults\" is not an array";
     QTest::newRow("locked") << pimo(R"("locked": "yes")") << at + "\"locked\" is not true or false";
 }
 
