@@ -1,5 +1,6 @@
 #include "SimulatedDevice.h"
 
+#include "SimulatedFamilyDevice.h"
 #include "SimulatedPmBusDevice.h"
 
 #include <QMap>
@@ -74,6 +75,10 @@ std::unique_ptr<SimulatedDevice> SimulatedDevice::create(
     }
     if (!creator && setup.family == QLatin1String("generic"))
         creator = [](const SimDeviceSetup& s) { return std::make_unique<SimulatedPmBusDevice>(s); };
+    if (!creator
+        && (setup.family == QLatin1String("pimo") || setup.family == QLatin1String("belvanta")))
+        creator
+            = [](const SimDeviceSetup& s) { return std::make_unique<SimulatedFamilyDevice>(s); };
     if (!creator) {
         error = QStringLiteral("unknown device family \"%1\"").arg(setup.family);
         return nullptr;

@@ -29,7 +29,11 @@ public:
     // Reads the family's settings from the scenario entry.
     virtual bool configure(QString& error);
 
+    // The address of the scenario entry, which names the device on its adapter.
     int address() const { return m_setup.address; }
+    // The address the device answers at now (a device in its bootloader may
+    // answer at another one).
+    virtual int busAddress() const { return m_setup.address; }
     const SimDeviceSetup& setup() const { return m_setup; }
 
     // An I2C write transaction (command code first).
@@ -46,7 +50,7 @@ public:
     // Random values (seeded by the scenario) for families that need them.
     void setRandom(std::mt19937* random) { m_random = random; }
 
-    // The family registry. "generic" is always there.
+    // The family registry. "generic", "pimo" and "belvanta" are always there.
     static void registerFamily(const QString& family, Creator creator);
     static std::unique_ptr<SimulatedDevice> create(const SimDeviceSetup& setup, QString& error);
 

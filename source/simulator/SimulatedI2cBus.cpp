@@ -24,7 +24,13 @@ std::shared_ptr<SimulatedDevice> SimulatedI2cBus::device(int address) const
 
 std::shared_ptr<SimulatedDevice> SimulatedI2cBus::take(int address)
 {
-    const auto it = m_devices.find(address);
+    auto it = m_devices.find(address);
+    if (it == m_devices.end() || it->device->busAddress() != address) {
+        for (it = m_devices.begin(); it != m_devices.end(); ++it) {
+            if (it->device->busAddress() == address)
+                break;
+        }
+    }
     if (it == m_devices.end())
         return nullptr;
     if (it->remaining == 0) {

@@ -6,8 +6,10 @@
 
 #include <memory>
 
-// The I2C bus behind one adapter: the devices by 7-bit address. A device whose
-// scenario entry has "disappearAfter": n leaves the bus after n transactions.
+// The I2C bus behind one adapter: the devices by the 7-bit address of their
+// scenario entry; a transaction goes to the device that answers at its
+// address now. A device whose scenario entry has "disappearAfter": n leaves
+// the bus after n transactions.
 class SimulatedI2cBus {
 public:
     void addDevice(std::shared_ptr<SimulatedDevice> device);
@@ -18,7 +20,8 @@ public:
     I2cStatus write(int address, const QByteArray& bytes);
     I2cStatus writeRead(int address, const QByteArray& tx, int rxLen, QByteArray& rx);
 
-    // The device for a composite adapter command, counted as one transaction.
+    // The device answering at a bus address for a composite adapter command,
+    // counted as one transaction.
     std::shared_ptr<SimulatedDevice> take(int address);
 
 private:

@@ -63,6 +63,23 @@ int SimulatedPmBusDevice::widthOf(Kind kind)
 bool SimulatedPmBusDevice::configure(QString& error)
 {
     const QJsonObject config = setup().config;
+    if (!configureCommands(config, error))
+        return false;
+    const QJsonObject registers = config.value(QLatin1String("registers")).toObject();
+    for (auto it = registers.begin(); it != registers.end(); ++it) {
+        qint64 address = -1, value = 0;
+        if (!simParseNumber(QJsonValue(it.key()), address) || address < 0 || address > 0xFFFF
+            || !simParseNumber(it.value(), value) || !fitsWidth(value, 4)) {
+            error = QStringLiteral("invalid register entry \"%1\"").arg(it.key());
+            return false;
+        }
+        setRegisterValue(int(address), quint32(value));
+    }
+    return true;
+}
+
+bool SimulatedPmBusDevice::configureCommands(const QJsonObject& config, QString& error)
+{
     m_nakUnsupported
         = config.value(QLatin1String("unsupported")).toString() == QLatin1String("nak");
     const QJsonObject commands = config.value(QLatin1String("commands")).toObject();
@@ -133,21 +150,13 @@ bool SimulatedPmBusDevice::configure(QString& error)
         }
         m_commands.insert(quint8(code), command);
     }
-    const QJsonObject registers = config.value(QLatin1String("registers")).toObject();
-    for (auto it = registers.begin(); it != registers.end(); ++it) {
-        qint64 address = -1, value = 0;
-        if (!simParseNumber(QJsonValue(it.key()), address) || address < 0 || address > 0xFFFF
-            || !simParseNumber(it.value(), value) || !fitsWidth(value, 4)) {
-            error = QStringLiteral("invalid register entry \"%1\"").arg(it.key());
-            return false;
-        }
-        setRegisterValue(int(address), quint32(value));
-    }
     return true;
 }
 
-void SimulatedPmBusDevice::logTransaction(const QByteArray& bytes)
+void SimulatedPmBusDevice::noteTransaction(const QByteArray& bytes)
 {
+    if (!bytes.isEmpty())
+        m_lastCommand = quint8(bytes.at(0));
     m_transactions.append(bytes);
     if (m_transactions.size() > transactionLogCapacity)
         m_transactions.removeFirst();
@@ -167,10 +176,9 @@ I2cStatus SimulatedPmBusDevice::write(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return I2cStatus::Ack;
-    logTransaction(bytes);
+    noteTransaction(bytes);
     const quint8 code = quint8(bytes.at(0));
     const QByteArray data = bytes.mid(1);
-    m_lastCommand = code;
 
     switch (code) {
     case MFR_ACCESS_MODE:
@@ -235,10 +243,14 @@ I2cStatus SimulatedPmBusDevice::writeRead(const QByteArray& tx, int rxLen, QByte
             if (status != I2cStatus::Ack)
                 return status;
         } else {
-            logTransaction(tx);
-            m_lastCommand = code;
+            noteTransaction(tx);
         }
     }
+    return read(code, input, rxLen, rx);
+}
+
+I2cStatus SimulatedPmBusDevice::read(int code, const QByteArray& input, int rxLen, QByteArray& rx)
+{
     if (code == MFR_READ_DATA)
         return readData(rxLen, rx);
     const auto it = m_commands.constFind(quint8(qMax(code, 0)));
@@ -284,13 +296,26 @@ bool SimulatedPmBusDevice::registerIndex(int& address) const
     return false;
 }
 
+bool SimulatedPmBusDevice::loadRegister(int address, quint32& value)
+{
+    value = m_registers.value(address);
+    return true;
+}
+
+bool SimulatedPmBusDevice::storeRegister(int address, quint32 value)
+{
+    setRegisterValue(address, value);
+    return true;
+}
+
 I2cStatus SimulatedPmBusDevice::readData(int rxLen, QByteArray& rx)
 {
     int address = 0;
-    if (!registerIndex(address))
+    quint32 value = 0;
+    if (!registerIndex(address) || !loadRegister(address, value))
         return I2cStatus::DataNak;
     const int width = m_accessMode == Access16Bit ? 2 : 4;
-    rx = fitted(littleEndian(m_registers.value(address), width), rxLen);
+    rx = fitted(littleEndian(value, width), rxLen);
     return I2cStatus::Ack;
 }
 
@@ -298,9 +323,9 @@ I2cStatus SimulatedPmBusDevice::writeData(const QByteArray& data)
 {
     int address = 0;
     const int width = m_accessMode == Access16Bit ? 2 : 4;
-    if (!registerIndex(address) || data.size() != width)
+    if (!registerIndex(address) || data.size() != width
+        || !storeRegister(address, quint32(fromLittleEndian(data))))
         return I2cStatus::DataNak;
-    setRegisterValue(address, quint32(fromLittleEndian(data)));
     return I2cStatus::Ack;
 }
 
@@ -320,7 +345,9 @@ I2cStatus SimulatedPmBusDevice::readModifyWrite(const QByteArray& data)
     } else {
         return I2cStatus::DataNak;
     }
-    const quint32 current = m_registers.value(address);
-    setRegisterValue(address, (current & ~mask) | (value & mask));
+    quint32 current = 0;
+    if (!loadRegister(address, current)
+        || !storeRegister(address, (current & ~mask) | (value & mask)))
+        return I2cStatus::DataNak;
     return I2cStatus::Ack;
 }

@@ -48,6 +48,8 @@ public:
     I2cStatus writeRead(const QByteArray& tx, int rxLen, QByteArray& rx) override;
 
     void setCommand(quint8 code, const Command& command);
+    void setCommands(const QMap<quint8, Command>& commands) { m_commands = commands; }
+    const QMap<quint8, Command>& commands() const { return m_commands; }
     bool hasCommand(quint8 code) const { return m_commands.contains(code); }
     Command command(quint8 code) const { return m_commands.value(code); }
     QByteArray value(quint8 code) const { return m_commands.value(code).value; }
@@ -65,6 +67,13 @@ public:
     static int widthOf(Kind kind);
 
 protected:
+    // Reads "commands" (and "unsupported") of the scenario entry into the table.
+    bool configureCommands(const QJsonObject& config, QString& error);
+
+    // One register of the access modes 8 and 2; false refuses the access.
+    virtual bool loadRegister(int address, quint32& value);
+    virtual bool storeRegister(int address, quint32 value);
+
     // Register access through the manufacturer commands. Families override
     // these for access modes of their own.
     virtual I2cStatus readData(int rxLen, QByteArray& rx);
@@ -72,6 +81,12 @@ protected:
     virtual I2cStatus readModifyWrite(const QByteArray& data);
     // A send-byte command of the table was received.
     virtual void sendByte(quint8 code);
+    // The read part of a transaction, after its write part (`input` holds the
+    // bytes written after the command code of a process call).
+    virtual I2cStatus read(int code, const QByteArray& input, int rxLen, QByteArray& rx);
+    // Records the written bytes of a transaction that the subclass handles itself.
+    void noteTransaction(const QByteArray& bytes);
+    int lastCommand() const { return m_lastCommand; }
     // The bytes a read of a table command answers with.
     virtual QByteArray answer(quint8 code, const Command& command, const QByteArray& input);
 
@@ -79,10 +94,9 @@ protected:
     int m_accessMode = 0;
     int m_pointer = 0;
 
-private:
     bool registerIndex(int& address) const;
-    void logTransaction(const QByteArray& bytes);
 
+private:
     QMap<quint8, Command> m_commands;
     QMap<quint8, int> m_sendCounts;
     QList<QByteArray> m_transactions;

@@ -31,6 +31,27 @@ bool simParseNumber(const QJsonValue& value, qint64& number)
     return ok;
 }
 
+bool simReadNumber(const QJsonObject& json, const QString& key, qint64& number, qint64 min,
+    qint64 max, QString& error, const QString& field)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined())
+        return true;
+    const QString name = field.isEmpty() ? key : field;
+    qint64 parsed = 0;
+    const bool isNumber = simParseNumber(value, parsed);
+    if (!isNumber && !value.isDouble()) {
+        error = QStringLiteral("\"%1\" is not a number").arg(name);
+        return false;
+    }
+    if (!isNumber || parsed < min || parsed > max) {
+        error = QStringLiteral("\"%1\" is out of range (%2 to %3)").arg(name).arg(min).arg(max);
+        return false;
+    }
+    number = parsed;
+    return true;
+}
+
 namespace {
 
 constexpr qint64 maxUint32 = 0xFFFFFFFF;
@@ -38,28 +59,10 @@ constexpr qint64 maxInt = std::numeric_limits<int>::max();
 // Delays and times off the bus: at most an hour.
 constexpr qint64 maxDelayUs = 3600LL * 1000000;
 
-// Reads an optional number, which must lie in [min, max].
 bool readNumber(const QJsonObject& json, const char* key, qint64& number, qint64 min, qint64 max,
     QString& error)
 {
-    const QJsonValue value = json.value(QLatin1String(key));
-    if (value.isUndefined())
-        return true;
-    qint64 parsed = 0;
-    const bool isNumber = simParseNumber(value, parsed);
-    if (!isNumber && !value.isDouble()) {
-        error = QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key));
-        return false;
-    }
-    if (!isNumber || parsed < min || parsed > max) {
-        error = QStringLiteral("\"%1\" is out of range (%2 to %3)")
-                    .arg(QLatin1String(key))
-                    .arg(min)
-                    .arg(max);
-        return false;
-    }
-    number = parsed;
-    return true;
+    return simReadNumber(json, QLatin1String(key), number, min, max, error);
 }
 
 struct KindName {

@@ -137,6 +137,8 @@ public:
 
     ~BusFixture()
     {
+        if (!sim.isValid())
+            return;
         for (const QString& serial : sim.board().serialNumbers()) {
             QString error;
             ftdiI2cCloseDevice(serial, error);
