@@ -85,7 +85,7 @@ void BenchDependentValues::bulkLoad()
 {
     PimoDataModel model(WORKING_MODEL);
     model.setup(QStringLiteral("RD5401"));
-    QCOMPARE(model.values(true, true).size(), 1778);
+    QCOMPARE(model.values(true, true).size(), 2077);
 
     // Two configurations that differ in their inputs and so in most results.
     PimoDataModel first(DEVICE_MODEL);

@@ -1,6 +1,7 @@
 #include "LibFtdiBackend.h"
 
 #include "AutoResetEvent.h"
+#include "SerialPortUsage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -73,7 +76,8 @@ void unrefAll(const QList<libusb_device*>& devices, libusb_device* keep = nullpt
 } // namespace
 
 struct LibFtdiBackend::Port {
-    ftdi_context* ctx = nullptr;
+    libusb_context* usb = nullptr; // the backend's
+    ftdi_context* ctx = nullptr; // made when the device is claimed
     libusb_device* device = nullptr;
     quint8 bus = 0;
     quint8 address = 0;
@@ -104,11 +108,15 @@ struct LibFtdiBackend::Port {
             ftdi_usb_close(ctx);
         if (device)
             libusb_unref_device(device);
-        if (ctx)
+        if (ctx) {
+            // The USB context is the backend's.
+            ctx->usb_ctx = nullptr;
             ftdi_free(ctx);
+        }
     }
 
-    void describe()
+    // The lister answers for the device's texts (one caller at a time).
+    void describe(ftdi_context* lister)
     {
         libusb_device_descriptor descriptor;
         if (libusb_get_device_descriptor(device, &descriptor) == 0) {
@@ -119,7 +127,8 @@ struct LibFtdiBackend::Port {
         address = libusb_get_device_address(device);
         char serial[FT_SERIAL_CAPACITY + 1] = {};
         char text[FT_DESCRIPTION_CAPACITY + 1] = {};
-        if (ftdi_usb_get_strings2(ctx, device, nullptr, 0, text, sizeof text, serial, sizeof serial)
+        if (ftdi_usb_get_strings2(
+                lister, device, nullptr, 0, text, sizeof text, serial, sizeof serial)
             >= 0) {
             serialNumber = QByteArray(serial);
             description = QByteArray(text);
@@ -155,10 +164,39 @@ struct LibFtdiBackend::Port {
         }
     }
 
+    // Whether the kernel's serial driver holds the adapter and another
+    // program has its port open: opening it here would take it away.
+    bool heldElsewhere() const
+    {
+        libusb_device_handle* handle = nullptr;
+        if (libusb_open(device, &handle) != 0)
+            return false;
+        const bool driverBound = libusb_kernel_driver_active(handle, 0) == 1;
+        libusb_close(handle);
+        if (!driverBound)
+            return false;
+        quint8 ports[8] = {};
+        const int depth = libusb_get_port_numbers(device, ports, int(sizeof ports));
+        if (depth <= 0)
+            return false;
+        const QString port = kernelSerialPortOf(usbInterfaceFolder(bus, ports, depth));
+        return isSerialPortOpenElsewhere(port, qint64(::getpid()));
+    }
+
     bool claim()
     {
         if (claimed)
             return true;
+        if (heldElsewhere())
+            return false;
+        if (!ctx) {
+            ctx = ftdi_new();
+            if (!ctx)
+                return false;
+            // The port works on the backend's USB context, not on one of its own.
+            libusb_exit(ctx->usb_ctx);
+            ctx->usb_ctx = usb;
+        }
         if (ftdi_usb_open_dev(ctx, device) < 0)
             return false;
         claimed = true;
@@ -169,12 +207,42 @@ struct LibFtdiBackend::Port {
     }
 };
 
-LibFtdiBackend::LibFtdiBackend() = default;
+LibFtdiBackend::LibFtdiBackend()
+{
+    // One USB context for the backend's life; a machine without USB access
+    // has none and lists no adapters.
+    m_lister = ftdi_new();
+}
 
 LibFtdiBackend::~LibFtdiBackend()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_ports.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ports.clear();
+    }
+    if (m_lister)
+        ftdi_free(m_lister);
+}
+
+std::shared_ptr<LibFtdiBackend::Port> LibFtdiBackend::newPort() const
+{
+    if (!m_lister)
+        return nullptr;
+    auto p = std::make_shared<Port>();
+    p->usb = m_lister->usb_ctx;
+    return p;
+}
+
+void LibFtdiBackend::describe(Port& port)
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    port.describe(m_lister);
+}
+
+QList<libusb_device*> LibFtdiBackend::devices()
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    return m_lister ? findDevices(m_lister) : QList<libusb_device*>();
 }
 
 std::shared_ptr<LibFtdiBackend::Port> LibFtdiBackend::port(FT_HANDLE handle)
@@ -217,32 +285,25 @@ FT_STATUS LibFtdiBackend::openPort(std::shared_ptr<Port> p, FT_HANDLE* handle)
 
 FT_STATUS LibFtdiBackend::listDevices(DWORD* count)
 {
-    *count = 0;
-    // A machine without USB access has no adapters to list.
-    ftdi_context* ctx = ftdi_new();
-    if (!ctx)
-        return FT_OK;
-    const QList<libusb_device*> devices = findDevices(ctx);
-    *count = DWORD(devices.size());
-    unrefAll(devices);
-    ftdi_free(ctx);
+    const QList<libusb_device*> found = devices();
+    *count = DWORD(found.size());
+    unrefAll(found);
     return FT_OK;
 }
 
 FT_STATUS LibFtdiBackend::open(int deviceIndex, FT_HANDLE* handle)
 {
-    auto p = std::make_shared<Port>();
-    p->ctx = ftdi_new();
-    if (!p->ctx)
+    auto p = newPort();
+    if (!p)
         return FT_DEVICE_NOT_FOUND;
-    const QList<libusb_device*> devices = findDevices(p->ctx);
+    const QList<libusb_device*> devices = this->devices();
     if (deviceIndex < 0 || deviceIndex >= devices.size()) {
         unrefAll(devices);
         return FT_DEVICE_NOT_FOUND;
     }
     p->device = devices.at(deviceIndex);
     unrefAll(devices, p->device);
-    p->describe();
+    describe(*p);
     if (isOpenHere(p->bus, p->address))
         return FT_DEVICE_NOT_OPENED;
     return openPort(std::move(p), handle);
@@ -250,15 +311,14 @@ FT_STATUS LibFtdiBackend::open(int deviceIndex, FT_HANDLE* handle)
 
 FT_STATUS LibFtdiBackend::openBySerialNumber(const char* serialNumber, FT_HANDLE* handle)
 {
-    auto p = std::make_shared<Port>();
-    p->ctx = ftdi_new();
-    if (!p->ctx)
+    auto p = newPort();
+    if (!p)
         return FT_DEVICE_NOT_FOUND;
     const QByteArray wanted(serialNumber);
-    const QList<libusb_device*> devices = findDevices(p->ctx);
+    const QList<libusb_device*> devices = this->devices();
     for (libusb_device* device : devices) {
         p->device = device;
-        p->describe();
+        describe(*p);
         if (!p->serialNumber.isEmpty() && p->serialNumber == wanted)
             break;
         p->device = nullptr;

@@ -2,9 +2,15 @@
 
 #include "D2xxBackend.h"
 
+#include <QList>
+
 #include <map>
 #include <memory>
 #include <mutex>
+
+struct ftdi_context;
+struct libusb_context;
+struct libusb_device;
 
 // Real FT232R adapters (and any other FTDI USB device) through libftdi1.
 //
@@ -12,7 +18,9 @@
 // thread that moves received bytes into a queue and signals the port's event.
 // A port opened by index (the enumeration's query handle) claims the device
 // only when it is first configured or used, so that listing never takes a
-// device away from its kernel driver.
+// device away from its kernel driver; a device whose kernel serial port
+// another program has open is never claimed. One USB context serves the
+// backend for its whole life.
 class LibFtdiBackend : public D2xxBackend {
 public:
     LibFtdiBackend();
@@ -46,11 +54,17 @@ public:
     struct Port;
 
 private:
+    std::shared_ptr<Port> newPort() const;
+    void describe(Port& port);
+    // The FTDI devices on the bus, each referenced once.
+    QList<libusb_device*> devices();
     std::shared_ptr<Port> port(FT_HANDLE handle);
     FT_STATUS claimedPort(FT_HANDLE handle, std::shared_ptr<Port>& port);
     FT_STATUS openPort(std::shared_ptr<Port> port, FT_HANDLE* handle);
     bool isOpenHere(quint8 bus, quint8 address);
 
+    ftdi_context* m_lister = nullptr; // owns the USB context
+    std::mutex m_listMutex;
     std::mutex m_mutex;
     std::map<FT_HANDLE, std::shared_ptr<Port>> m_ports;
 };

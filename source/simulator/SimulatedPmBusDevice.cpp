@@ -22,6 +22,15 @@ quint64 fromLittleEndian(const QByteArray& bytes)
     return value;
 }
 
+// Whether a number fits `width` bytes, as an unsigned or a two's complement value.
+bool fitsWidth(qint64 value, int width)
+{
+    if (width >= 8)
+        return true;
+    const qint64 span = qint64(1) << (8 * width);
+    return value >= -span / 2 && value < span;
+}
+
 QByteArray fitted(const QByteArray& bytes, int length)
 {
     QByteArray out = bytes.left(length);
@@ -103,12 +112,19 @@ bool SimulatedPmBusDevice::configure(QString& error)
                 error = QStringLiteral("command %1: invalid value").arg(it.key());
                 return false;
             }
+            if (!fitsWidth(value, widthOf(command.kind))) {
+                error = QStringLiteral("command %1: \"value\" does not fit %2 bytes")
+                            .arg(it.key())
+                            .arg(widthOf(command.kind));
+                return false;
+            }
             command.value = littleEndian(quint64(value), widthOf(command.kind));
             const QJsonObject responses = entry.value(QLatin1String("responses")).toObject();
             for (auto r = responses.begin(); r != responses.end(); ++r) {
                 qint64 input = 0, output = 0;
                 if (!simParseNumber(QJsonValue(r.key()), input)
-                    || !simParseNumber(r.value(), output)) {
+                    || !simParseNumber(r.value(), output) || input < 0 || input > 0xFFFF
+                    || output < 0 || output > 0xFFFF) {
                     error = QStringLiteral("command %1: invalid response").arg(it.key());
                     return false;
                 }
@@ -120,8 +136,8 @@ bool SimulatedPmBusDevice::configure(QString& error)
     const QJsonObject registers = config.value(QLatin1String("registers")).toObject();
     for (auto it = registers.begin(); it != registers.end(); ++it) {
         qint64 address = -1, value = 0;
-        if (!simParseNumber(QJsonValue(it.key()), address) || address < 0
-            || !simParseNumber(it.value(), value)) {
+        if (!simParseNumber(QJsonValue(it.key()), address) || address < 0 || address > 0xFFFF
+            || !simParseNumber(it.value(), value) || !fitsWidth(value, 4)) {
             error = QStringLiteral("invalid register entry \"%1\"").arg(it.key());
             return false;
         }

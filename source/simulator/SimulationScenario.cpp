@@ -4,34 +4,61 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+#include <limits>
+
 bool simParseNumber(const QJsonValue& value, qint64& number)
 {
     if (value.isDouble()) {
-        number = qint64(value.toDouble());
+        // Only numbers that a 64-bit integer holds (2^63 is exact as a double).
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+            return false;
+        number = qint64(d);
         return true;
     }
     if (!value.isString())
         return false;
     const QString text = value.toString().trimmed();
     bool ok = false;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        number = qint64(text.mid(2).toULongLong(&ok, 16));
-    else
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const quint64 hex = text.mid(2).toULongLong(&ok, 16);
+        ok = ok && hex <= quint64(std::numeric_limits<qint64>::max());
+        number = qint64(hex);
+    } else {
         number = text.toLongLong(&ok, 10);
+    }
     return ok;
 }
 
 namespace {
 
-bool readNumber(const QJsonObject& json, const char* key, qint64& number, QString& error)
+constexpr qint64 maxUint32 = 0xFFFFFFFF;
+constexpr qint64 maxInt = std::numeric_limits<int>::max();
+// Delays and times off the bus: at most an hour.
+constexpr qint64 maxDelayUs = 3600LL * 1000000;
+
+// Reads an optional number, which must lie in [min, max].
+bool readNumber(const QJsonObject& json, const char* key, qint64& number, qint64 min, qint64 max,
+    QString& error)
 {
     const QJsonValue value = json.value(QLatin1String(key));
     if (value.isUndefined())
         return true;
-    if (!simParseNumber(value, number)) {
+    qint64 parsed = 0;
+    const bool isNumber = simParseNumber(value, parsed);
+    if (!isNumber && !value.isDouble()) {
         error = QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key));
         return false;
     }
+    if (!isNumber || parsed < min || parsed > max) {
+        error = QStringLiteral("\"%1\" is out of range (%2 to %3)")
+                    .arg(QLatin1String(key))
+                    .arg(min)
+                    .arg(max);
+        return false;
+    }
+    number = parsed;
     return true;
 }
 
@@ -69,8 +96,9 @@ bool parseAdapter(const QJsonObject& json, SimAdapterSetup& adapter, QString& er
     adapter.plugged = json.value(QLatin1String("plugged")).toBool(true);
     adapter.controlPin = json.value(QLatin1String("controlPin")).toBool(false);
     qint64 type = adapter.type, id = adapter.id, delay = adapter.responseDelayUs;
-    if (!readNumber(json, "type", type, error) || !readNumber(json, "id", id, error)
-        || !readNumber(json, "responseDelayUs", delay, error))
+    if (!readNumber(json, "type", type, 0, maxUint32, error)
+        || !readNumber(json, "id", id, 0, maxUint32, error)
+        || !readNumber(json, "responseDelayUs", delay, 0, maxDelayUs, error))
         return false;
     adapter.type = FT_DEVICE(type);
     adapter.id = DWORD(id);
@@ -131,16 +159,27 @@ bool SimFailure::fromJson(const QJsonObject& json, SimFailure& failure, QString&
     failure.call = json.value(QLatin1String("call")).toString();
     failure.serialNumber = json.value(QLatin1String("serialNumber")).toString();
     failure.throws = json.value(QLatin1String("throw")).toBool(false);
-    failure.probability = json.value(QLatin1String("probability")).toDouble(1.0);
+    const QJsonValue probability = json.value(QLatin1String("probability"));
+    if (!probability.isUndefined()) {
+        // NaN fails both comparisons.
+        if (!probability.isDouble() || !(probability.toDouble() >= 0.0)
+            || !(probability.toDouble() <= 1.0)) {
+            error = QStringLiteral("\"probability\" is out of range (0 to 1)");
+            return false;
+        }
+        failure.probability = probability.toDouble();
+    }
     qint64 code = failure.code, count = failure.count, delay = failure.delayUs,
            textDelay = failure.textDelayUs, after = failure.after, times = failure.times,
            status = failure.status, transferred = failure.transferred;
-    if (!readNumber(json, "code", code, error) || !readNumber(json, "count", count, error)
-        || !readNumber(json, "delayUs", delay, error)
-        || !readNumber(json, "textDelayUs", textDelay, error)
-        || !readNumber(json, "after", after, error) || !readNumber(json, "times", times, error)
-        || !readNumber(json, "status", status, error)
-        || !readNumber(json, "transferred", transferred, error))
+    if (!readNumber(json, "code", code, 0, 999, error)
+        || !readNumber(json, "count", count, 0, 256, error)
+        || !readNumber(json, "delayUs", delay, 0, maxDelayUs, error)
+        || !readNumber(json, "textDelayUs", textDelay, 0, maxDelayUs, error)
+        || !readNumber(json, "after", after, 0, maxInt, error)
+        || !readNumber(json, "times", times, -1, maxInt, error)
+        || !readNumber(json, "status", status, 0, maxUint32, error)
+        || !readNumber(json, "transferred", transferred, -1, maxInt, error))
         return false;
     failure.code = int(code);
     failure.count = int(count);
@@ -172,10 +211,10 @@ bool SimulationScenario::fromJson(
     SimulationScenario result;
     qint64 seed = result.seed, reenumeration = result.reenumerationUs,
            driver = result.driverVersion, library = result.libraryVersion;
-    if (!readNumber(root, "seed", seed, error)
-        || !readNumber(root, "reenumerationUs", reenumeration, error)
-        || !readNumber(root, "driverVersion", driver, error)
-        || !readNumber(root, "libraryVersion", library, error))
+    if (!readNumber(root, "seed", seed, 0, maxUint32, error)
+        || !readNumber(root, "reenumerationUs", reenumeration, 0, maxDelayUs, error)
+        || !readNumber(root, "driverVersion", driver, 0, maxUint32, error)
+        || !readNumber(root, "libraryVersion", library, 0, maxUint32, error))
         return false;
     result.seed = quint32(seed);
     result.reenumerationUs = reenumeration;

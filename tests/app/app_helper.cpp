@@ -1,7 +1,7 @@
 // Runs one piece of the start-up in a process of its own, for the process
 // tests. Modes:
 //   run <counter-program|-> [args...]      start-up as main runs it; the
-//                                          start-up screen is answered "Quit"
+//                                          start-up screen is closed
 //   second-instance <counter-program> [args...]
 //                                          the same; the duplicate box is
 //                                          answered OK
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         return 2;
     const char* mode = argv[1];
     if (std::strcmp(mode, "run") == 0)
-        return runStartup(argc, argv, vrctest::DialogAnswer::pressText(QStringLiteral("Quit")));
+        return runStartup(argc, argv, vrctest::DialogAnswer::reject());
     if (std::strcmp(mode, "second-instance") == 0)
         return runStartup(argc, argv, vrctest::DialogAnswer::press(QMessageBox::Ok));
     if (std::strcmp(mode, "hold-counter") == 0)

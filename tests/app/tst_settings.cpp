@@ -144,7 +144,7 @@ private slots:
     {
         MainWindow window;
         singleInstance = false;
-        QAction* log = action(window, "action_viewLog");
+        QAction* log = action(window, "action_Log_Viewer");
         QVERIFY(log);
         QVERIFY(!log->isChecked());
         viewLog.setValue(true);
@@ -152,17 +152,17 @@ private slots:
         log->setChecked(false);
         QVERIFY(!viewLog.value());
 
-        QAction* ram = action(window, "action_treatRamAsOtp");
+        QAction* ram = action(window, "action_Treat_RAM_as_OTP");
         ram->setChecked(true);
         QVERIFY(treatRamAsOtp.value());
         ram->setChecked(false);
 
         // The anomaly viewer's action starts from its option only in developer mode.
         QVERIFY(viewAnomaly.value());
-        QVERIFY(!action(window, "action_viewAnomaly")->isChecked());
+        QVERIFY(!action(window, "action_Anomaly_Viewer")->isChecked());
         ModeFlags::developer = true;
         MainWindow developerWindow;
-        QVERIFY(action(developerWindow, "action_viewAnomaly")->isChecked());
+        QVERIFY(action(developerWindow, "action_Anomaly_Viewer")->isChecked());
     }
 
     void decryptLogFileAction()

@@ -118,7 +118,8 @@ private slots:
         const Home home("fresh");
         const Result run = runHelper(home, { "run", "-" });
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.output.contains("|Open a project to start working."), qPrintable(run.output));
+        QVERIFY2(run.output.contains("Project selection (with all connected devices highlighted)|"),
+            qPrintable(run.output));
 
         const QStringList lines = decoded(home.log());
         QVERIFY(lines.size() >= 1 + 27 + 5);
@@ -227,13 +228,15 @@ private slots:
         const Result run = runHelper(home, { "run", "-", "-debug" });
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.output.isEmpty());
-        QVERIFY(contentOf(home.log(".stdout")).contains("|Open a project to start working."));
+        QVERIFY(contentOf(home.log(".stdout"))
+                    .contains("Project selection (with all connected devices highlighted)|"));
         QVERIFY(QFile::exists(home.log(".stderr")));
         QVERIFY(decoded(home.log()).at(10).contains("--Debug mode    : on"));
 
         // The captures rotate with their log.
         QCOMPARE(runHelper(home, { "run", "-", "-debug" }).exitCode, 0);
-        QVERIFY(contentOf(home.log("1.stdout")).contains("|Open a project to start working."));
+        QVERIFY(contentOf(home.log("1.stdout"))
+                    .contains("Project selection (with all connected devices highlighted)|"));
     }
 
     void exceptionInSlotIsLoggedAndSwallowed()

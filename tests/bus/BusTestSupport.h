@@ -1,5 +1,6 @@
 #pragma once
 
+#include "D2xxBackend.h"
 #include "Ftdi_i2cInternal.h"
 #include "ManualAdapterClock.h"
 #include "Simulation.h"
@@ -9,7 +10,57 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <atomic>
+
+#include <unistd.h>
+
 namespace bustest {
+
+// A library with no device whose FT_Write blocks for good in a cancellation
+// point, as a call stuck in the driver does.
+class BlockingBackend : public D2xxBackend {
+public:
+    std::atomic<bool> entered { false };
+
+    FT_STATUS write(FT_HANDLE, const void*, DWORD, DWORD*) override
+    {
+        entered = true;
+        for (;;)
+            ::pause();
+    }
+    FT_STATUS listDevices(DWORD* count) override
+    {
+        *count = 0;
+        return FT_OK;
+    }
+    FT_STATUS getLibraryVersion(DWORD* version) override
+    {
+        *version = 0x00010203;
+        return FT_OK;
+    }
+    FT_STATUS open(int, FT_HANDLE*) override { return FT_DEVICE_NOT_FOUND; }
+    FT_STATUS openBySerialNumber(const char*, FT_HANDLE*) override { return FT_DEVICE_NOT_FOUND; }
+    FT_STATUS close(FT_HANDLE) override { return FT_INVALID_HANDLE; }
+    FT_STATUS read(FT_HANDLE, void*, DWORD, DWORD*) override { return FT_INVALID_HANDLE; }
+    FT_STATUS setBaudRate(FT_HANDLE, ULONG) override { return FT_INVALID_HANDLE; }
+    FT_STATUS setDataCharacteristics(FT_HANDLE, UCHAR, UCHAR, UCHAR) override
+    {
+        return FT_INVALID_HANDLE;
+    }
+    FT_STATUS setFlowControl(FT_HANDLE, USHORT, UCHAR, UCHAR) override { return FT_INVALID_HANDLE; }
+    FT_STATUS setChars(FT_HANDLE, UCHAR, UCHAR, UCHAR, UCHAR) override { return FT_INVALID_HANDLE; }
+    FT_STATUS purge(FT_HANDLE, ULONG) override { return FT_INVALID_HANDLE; }
+    FT_STATUS setTimeouts(FT_HANDLE, ULONG, ULONG) override { return FT_INVALID_HANDLE; }
+    FT_STATUS getQueueStatus(FT_HANDLE, DWORD*) override { return FT_INVALID_HANDLE; }
+    FT_STATUS setEventNotification(FT_HANDLE, DWORD, void*) override { return FT_INVALID_HANDLE; }
+    FT_STATUS setBitMode(FT_HANDLE, UCHAR, UCHAR) override { return FT_INVALID_HANDLE; }
+    FT_STATUS getDeviceInfo(FT_HANDLE, FT_DEVICE*, DWORD*, char*, char*) override
+    {
+        return FT_INVALID_HANDLE;
+    }
+    FT_STATUS cyclePort(FT_HANDLE) override { return FT_INVALID_HANDLE; }
+    FT_STATUS getDriverVersion(FT_HANDLE, DWORD*) override { return FT_INVALID_HANDLE; }
+};
 
 // A generic PMBus device at 0x40 with a few commands and registers.
 inline QByteArray device40()

@@ -49,6 +49,7 @@ private slots:
     void resetAdapterLeavesAndReturns();
     void adapterDisappearsMidOperation();
     void deviceDisappearsFromTheBus();
+    void openAdapterThatLeavesIsReleased();
 };
 
 void TestAdapterDetection::plugAndUnplugAreLogged()
@@ -234,6 +235,30 @@ void TestAdapterDetection::deviceDisappearsFromTheBus()
     ftdiI2cPmBusReadWord("RM6COM0001", 0x40, 0x8B, word, error, false);
     QCOMPARE(error, QString("issueCmd: NAK"));
     QVERIFY(!bus.sim.adapter("RM6COM0001")->device(0x40));
+}
+
+void TestAdapterDetection::openAdapterThatLeavesIsReleased()
+{
+    BusFixture bus(scenario({ adapter("RM6COM0001") }));
+    QCOMPARE(bus.open("RM6COM0001"), QString());
+    const FT_HANDLE handle = getHandle("RM6COM0001");
+    QVERIFY(getRxEvent(handle));
+    // A close that fails keeps the handle registered.
+    bus.sim.board().injectD2xxFailure(d2xx("FT_Close", FT_IO_ERROR));
+    QString error;
+    ftdiI2cCloseDevice("RM6COM0001", error);
+    QCOMPARE(error, QString("FT_Close returned FT_IO_ERROR"));
+
+    QVERIFY(bus.sim.board().unplug("RM6COM0001"));
+    const int closes = bus.sim.board().callCount("FT_Close");
+    QCOMPARE(listed(), QList<QString>());
+    // The enumeration that drops it closes its handle and frees its event.
+    QCOMPARE(bus.sim.board().callCount("FT_Close"), closes + 1);
+    QVERIFY(!getRxEvent(handle));
+    QCOMPARE(getDongleVersion(handle), QString());
+    error.clear();
+    ftdiI2cCloseDevice("RM6COM0001", error);
+    QCOMPARE(error, QString());
 }
 
 VRC_TEST_MAIN(TestAdapterDetection)

@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "TestEnvironment.h"
 
+#include <QThread>
 #include <QtTest>
 
 using namespace bustest;
@@ -18,6 +19,16 @@ QByteArray oneAdapter()
 {
     return scenario({ adapter(serial) });
 }
+
+class WritingThread : public QThread {
+protected:
+    void run() override
+    {
+        char byte = 0;
+        DWORD written = 0;
+        _FTDI_FT_Write(nullptr, &byte, 1, &written);
+    }
+};
 
 } // namespace
 
@@ -44,6 +55,7 @@ private slots:
     void pacingKeepsTheGap();
     void exchangesReachCommunicationLog();
     void d2xxExceptionBecomesOtherError();
+    void terminatedCallEndsItsThread();
     void resetCyclesPort();
     void namesAndVersions();
 };
@@ -505,7 +517,14 @@ void TestAdapterProtocol::pacingKeepsTheGap()
     int sleeps = clock.sleepCount();
     ftdiI2cGetControlPin(serial, on, error);
     QCOMPARE(clock.sleptUs() - slept, qint64(5000));
-    QCOMPARE(clock.sleepCount() - sleeps, 5);
+    // One sleep for the whole gap, not a poll per millisecond.
+    QCOMPARE(clock.sleepCount() - sleeps, 1);
+
+    // Only what is left of the gap.
+    clock.advanceUs(3200);
+    slept = clock.sleptUs();
+    ftdiI2cGetControlPin(serial, on, error);
+    QCOMPARE(clock.sleptUs() - slept, qint64(1800));
 
     // A command sent long after the last answer does not wait.
     clock.advanceUs(6000);
@@ -575,6 +594,25 @@ void TestAdapterProtocol::d2xxExceptionBecomesOtherError()
             |= message.type == QtCriticalMsg && message.text == "FTDI I2C Comms: Unknown exception";
     QVERIFY(critical);
     QVERIFY(!ftdiI2cIsDeviceOpen(serial));
+}
+
+void TestAdapterProtocol::terminatedCallEndsItsThread()
+{
+    auto backend = std::make_shared<BlockingBackend>();
+    const auto previous = setD2xxBackend(backend);
+    vrctest::LogCapture log;
+    WritingThread thread;
+    thread.start();
+    QTRY_VERIFY(backend->entered);
+    // The thread unwinds out of the call; the program goes on.
+    thread.terminate();
+    QVERIFY(thread.wait(5000));
+    QVERIFY(!log.contains("FTDI I2C Comms: Unknown exception"));
+    // The lock of the interrupted call was released.
+    DWORD version = 0;
+    QCOMPARE(_FTDI_FT_GetLibraryVersion(&version), FT_STATUS(FT_OK));
+    QCOMPARE(version, DWORD(0x00010203));
+    setD2xxBackend(previous);
 }
 
 void TestAdapterProtocol::resetCyclesPort()

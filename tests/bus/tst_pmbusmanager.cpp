@@ -68,6 +68,7 @@ private slots:
     void writesSendTheLowByte();
     void scanSlaveLogsOnlyKnownDevices();
     void requestsToAClosedAdapter();
+    void openFailureIsLoggedOnceUntilItChanges();
     void delayUsesTheAdapterClock();
     void laterOperationsAnswerNotAvailable();
     void logErrorLevels_data();
@@ -387,6 +388,47 @@ void TestPmBusManager::requestsToAClosedAdapter()
     QTRY_COMPARE(errors.size(), 4);
     QCOMPARE(errors, (QStringList { expected, expected, expected, QString() }));
     disconnect(pm(), nullptr, this, nullptr);
+}
+
+void TestPmBusManager::openFailureIsLoggedOnceUntilItChanges()
+{
+    SimulatedBoard& board = m_bus->sim.board();
+    const auto open = [&] {
+        onPmBusThread([&] { pm()->requestOpenBoard(this, serial, 100000, false, false); });
+    };
+    const auto list = [&] { onPmBusThread([&] { pm()->requestListBoards(this); }); };
+    const QString held = "Open device failed with error: FT_OpenEx returned FT_DEVICE_NOT_OPENED";
+    const QString broken = "Open device failed with error: FT_OpenEx returned FT_IO_ERROR";
+    vrctest::LogCapture log;
+
+    board.injectD2xxFailure(d2xx("FT_OpenEx", FT_DEVICE_NOT_OPENED, -1));
+    for (int i = 0; i < 3; ++i)
+        open();
+    QCOMPARE(log.count(held), 1);
+
+    // Another failure is news.
+    board.clearD2xxFailures();
+    board.injectD2xxFailure(d2xx("FT_OpenEx", FT_IO_ERROR, -1));
+    open();
+    open();
+    QCOMPARE(log.count(broken), 1);
+
+    // So is the same failure after the adapter left the list and came back.
+    QVERIFY(board.unplug(serial));
+    list();
+    QVERIFY(board.plug(serial));
+    list();
+    open();
+    QCOMPARE(log.count(broken), 2);
+
+    // And after the adapter opened once.
+    board.clearD2xxFailures();
+    open();
+    QVERIFY(ftdiI2cIsDeviceOpen(serial));
+    board.injectD2xxFailure(d2xx("FT_OpenEx", FT_IO_ERROR, 1));
+    open();
+    QCOMPARE(log.count(broken), 3);
+    QCOMPARE(log.count("Open device failed"), 4);
 }
 
 void TestPmBusManager::delayUsesTheAdapterClock()

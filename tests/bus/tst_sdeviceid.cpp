@@ -121,6 +121,7 @@ class Sender : public QObject {
     Q_OBJECT
 signals:
     void send(SDeviceId id);
+    void received(SDeviceId id);
 };
 
 void TestSDeviceId::travelsThroughQueuedSignals()
@@ -132,9 +133,11 @@ void TestSDeviceId::travelsThroughQueuedSignals()
     thread.start();
     Sender sender;
     connect(&sender, &Sender::send, &echo, &Echo::echo);
-    QSignalSpy spy(&echo, &Echo::echoed);
+    // Back on this thread, queued as well.
+    connect(&echo, &Echo::echoed, &sender, &Sender::received);
+    QSignalSpy spy(&sender, &Sender::received);
     emit sender.send(SDeviceId(QStringLiteral("RM6COM0001"), 0x4C, 4));
-    QVERIFY(spy.wait());
+    QTRY_COMPARE(spy.count(), 1);
     const SDeviceId back = spy.at(0).at(0).value<SDeviceId>();
     QCOMPARE(back.toString(), QString("RM6COM0001:0x4C"));
     QCOMPARE(back.deviceType, 4);

@@ -72,6 +72,35 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("no serial number")
         << QByteArray(R"({"adapters": [{}]})") << "adapter without \"serialNumber\"";
     QTest::newRow("bad number") << QByteArray(R"({"seed": "many"})") << "\"seed\" is not a number";
+    QTest::newRow("number beyond 64 bits") << QByteArray(
+        R"({"reenumerationUs": 5e41})") << "\"reenumerationUs\" is out of range (0 to 3600000000)";
+    QTest::newRow("hexadecimal beyond 64 bits")
+        << QByteArray(R"({"seed": "0x1FFFFFFFFFFFFFFFF"})") << "\"seed\" is not a number";
+    QTest::newRow("seed beyond 32 bits")
+        << QByteArray(R"({"seed": "0x100000000"})") << "\"seed\" is out of range (0 to 4294967295)";
+    QTest::newRow("negative time")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "responseDelayUs": -1}]})")
+        << "\"responseDelayUs\" is out of range (0 to 3600000000)";
+    QTest::newRow("split delay without bound")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "failures": [
+               {"kind": "split", "count": 1, "delayUs": 9223370368577580701}]}]})")
+        << "\"delayUs\" is out of range (0 to 3600000000)";
+    QTest::newRow("nak code") << QByteArray(R"({"adapters": [{"serialNumber": "A", "failures": [
+               {"kind": "nak", "code": 1000}]}]})")
+                              << "\"code\" is out of range (0 to 999)";
+    QTest::newRow("times") << QByteArray(R"({"adapters": [{"serialNumber": "A", "failures": [
+               {"kind": "nak", "times": -2}]}]})")
+                           << "\"times\" is out of range (-1 to 2147483647)";
+    QTest::newRow("probability") << QByteArray(R"({"adapters": [{"serialNumber": "A", "failures": [
+               {"kind": "nak", "probability": 1.5}]}]})")
+                                 << "\"probability\" is out of range (0 to 1)";
+    QTest::newRow("device value wider than its command")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "commands": {"0x01": {"type": "byte", "value": "0x1FF"}}}]}]})")
+        << "A: command 0x01: \"value\" does not fit 1 bytes";
+    QTest::newRow("register value beyond 64 bits") << QByteArray(
+        R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "registers": {"0x10": 1e30}}]}]})") << "A: invalid register entry \"0x10\"";
     QTest::newRow("device address")
         << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 200}]}]})")
         << "device of A without a valid \"address\"";

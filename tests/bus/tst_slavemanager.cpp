@@ -5,9 +5,11 @@
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace bustest;
@@ -43,6 +45,7 @@ private slots:
     void queuedProbes();
     void exclusion();
     void dumpListsTheState();
+    void scanTimerRunsOnlyWithAnAdapter();
 
 private:
     // Probes sent so far, as "serial:0xAA present".
@@ -401,6 +404,45 @@ void TestSlaveManager::dumpListsTheState()
     QCOMPARE(items.value("Boards"), QString("Count 2: List: RM6COM0001;RM6COM0002;"));
     QCOMPARE(items.value("Slaves"), QString("Count 1: List: RM6COM0002:0x41;"));
     QCOMPARE(items.value("DeviceIdsQueued"), QString("Count 1: List: RM6COM0001:0x22;"));
+}
+
+// No 10 ms wake-ups while there is no adapter to probe.
+void TestSlaveManager::scanTimerRunsOnlyWithAnAdapter()
+{
+    const auto timers = [this] {
+        QList<int> intervals;
+        for (const auto& timer :
+            QAbstractEventDispatcher::instance()->registeredTimers(m_manager.get()))
+            intervals << timer.interval;
+        std::sort(intervals.begin(), intervals.end());
+        return intervals;
+    };
+    const QList<int> dumpOnly { 180000 };
+    const QList<int> scanning { 10, 180000 };
+
+    m_manager->boardAdded(a);
+    m_manager->boardRemoved(a);
+    m_manager->start();
+    QCOMPARE(timers(), dumpOnly);
+    m_manager->boardAdded(a);
+    QCOMPARE(timers(), scanning);
+    m_manager->boardAdded(b);
+    m_manager->boardRemoved(a);
+    QCOMPARE(timers(), scanning);
+    m_manager->boardRemoved(b);
+    QCOMPARE(timers(), dumpOnly);
+
+    // A suspended scan keeps its tick rule: the timer runs, ticks send nothing.
+    m_manager->suspend();
+    m_manager->boardAdded(c);
+    QCOMPARE(timers(), scanning);
+    answerAll({});
+    const int sent = m_probes->size();
+    m_manager->scanForSlaves();
+    QCOMPARE(m_probes->size(), sent);
+    m_manager->resume();
+    m_manager->scanForSlaves();
+    QCOMPARE(m_probes->size(), sent + 1);
 }
 
 VRC_TEST_MAIN(TestSlaveManager)

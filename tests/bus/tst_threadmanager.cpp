@@ -1,4 +1,5 @@
 #include "BoardManager.h"
+#include "BusTestSupport.h"
 #include "LogCapture.h"
 #include "MatlabManager.h"
 #include "PmBusManager.h"
@@ -51,33 +52,58 @@ int runScenario(const QByteArray& scenario)
 
         static std::atomic<bool> reachedCancelPoint { false };
         static std::atomic<bool> cancelled { false };
+        static std::atomic<bool> replied { false };
         static int writer = 0;
+        auto stuck = std::make_shared<bustest::BlockingBackend>();
         if (scenario == "critical") {
             // Stands in for an OTP write: one run of words takes longer than
-            // the whole budget, then the loop checks for cancellation.
+            // the whole budget, then the loop checks for cancellation; after
+            // the loop the request still logs and sends its reply.
+            QMetaObject::invokeMethod(PmBusManager::instance(), [] {
+                QString error;
+                {
+                    PmBusManager::CriticalScope scope(&writer, error);
+                    for (int run = 0; run < 3 && error.isEmpty(); ++run) {
+                        QThread::msleep(1300);
+                        reachedCancelPoint = true;
+                        if (PmBusManager::instance()->cancelledCorrelator() == &writer)
+                            error = QStringLiteral("Operation cancelled");
+                    }
+                }
+                cancelled = !error.isEmpty();
+                QThread::msleep(300);
+                replied = true;
+            });
+            QThread::msleep(50);
+        } else if (scenario == "stuck") {
+            // An OTP write whose adapter call never returns.
+            ThreadManager::setOperationWaitLimitMs(300);
+            setD2xxBackend(stuck);
             QMetaObject::invokeMethod(PmBusManager::instance(), [] {
                 QString error;
                 PmBusManager::CriticalScope scope(&writer, error);
-                for (int run = 0; run < 3 && error.isEmpty(); ++run) {
-                    QThread::msleep(1300);
-                    reachedCancelPoint = true;
-                    if (PmBusManager::instance()->cancelledCorrelator() == &writer)
-                        error = QStringLiteral("Operation cancelled");
-                }
-                cancelled = !error.isEmpty();
+                char byte = 0;
+                DWORD written = 0;
+                _FTDI_FT_Write(nullptr, &byte, 1, &written);
             });
-            QThread::msleep(50);
+            while (!stuck->entered)
+                QThread::msleep(5);
         } else if (scenario == "busy") {
             QMetaObject::invokeMethod(BoardManager::instance(), [] { QThread::msleep(1500); });
             QMetaObject::invokeMethod(MatlabManager::instance(), [] { QThread::msleep(3000); });
             QThread::msleep(50);
         }
 
+        QThread* pmBusThread = PmBusManager::instance()->thread();
         threads->stopThreads();
         if (scenario == "critical")
-            say(QStringLiteral("OP reached=%1 cancelled=%2")
+            say(QStringLiteral("OP reached=%1 cancelled=%2 replied=%3")
                     .arg(reachedCancelPoint.load())
-                    .arg(cancelled.load()));
+                    .arg(cancelled.load())
+                    .arg(replied.load()));
+        // A terminated thread unwinds out of the adapter call and ends.
+        if (scenario == "stuck")
+            say(QStringLiteral("PMBUS ended=%1").arg(pmBusThread->wait(5000)));
     }
     for (const vrctest::CapturedMessage& m : log.messages())
         std::printf("%d|%s\n", int(m.type), qPrintable(m.text));
@@ -94,6 +120,7 @@ private slots:
     void startupAndIdleShutdown();
     void programmingIsNotCutShort();
     void busyThreadsAreTerminated();
+    void stuckProgrammingIsTerminatedAfterTheLimit();
 
 private:
     // Runs a scenario in a child process; returns its debug lines.
@@ -151,8 +178,20 @@ void TestThreadManager::programmingIsNotCutShort()
             "Matlab Manager Thread : wait ok", "PmBus Manager Thread  : wait timeout",
             "PmBus Manager Thread  : waiting for the running operation to end",
             "PmBus Manager Thread  : wait ok" }));
-    // The write ran to its cancel point and ended there, not terminated.
-    QVERIFY2(lines.contains("OP reached=1 cancelled=1"), qPrintable(lines.join('\n')));
+    // The write ran to its cancel point and ended there, and its reply went
+    // out before the thread stopped: nothing was terminated.
+    QVERIFY2(lines.contains("OP reached=1 cancelled=1 replied=1"), qPrintable(lines.join('\n')));
+}
+
+void TestThreadManager::stuckProgrammingIsTerminatedAfterTheLimit()
+{
+    const QStringList lines = run("stuck");
+    QCOMPARE(matching(lines, ": wait|: waiting"),
+        (QStringList { "Board Manager Thread  : wait ok", "Slave Manager Thread  : wait ok",
+            "Matlab Manager Thread : wait ok", "PmBus Manager Thread  : wait timeout",
+            "PmBus Manager Thread  : waiting for the running operation to end",
+            "PmBus Manager Thread  : wait timeout" }));
+    QVERIFY2(lines.contains("PMBUS ended=1"), qPrintable(lines.join('\n')));
 }
 
 void TestThreadManager::busyThreadsAreTerminated()

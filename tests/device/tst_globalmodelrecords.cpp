@@ -62,7 +62,10 @@ private slots:
         QVERIFY(globalDeviceModel.toString().isEmpty());
         QVERIFY(getGlobalModels().isEmpty());
         QSignalSpy modified(&globalDeviceModel, &DMTValue::signalModified);
+        QCOMPARE(QMetaType::type("SDeviceInfo"), int(QMetaType::UnknownType));
         initializeGlobalModels();
+        // The device manager exists and has registered the device record.
+        QVERIFY(QMetaType::type("SDeviceInfo") != QMetaType::UnknownType);
 
         QCOMPARE(globalDeviceModel.options().size(), 13);
         QCOMPARE(globalDeviceModel.toString(), QString("RD5401P01"));
@@ -109,6 +112,17 @@ private slots:
         QCOMPARE(facts.revision, QString("RevB 00.98.52"));
         QVERIFY(facts.isRD52xx && !facts.isRD51xx);
         QCOMPARE(services.modelFacts("XY").deviceType, 0);
+        // The family comes from the catalogue, offered or not.
+        QCOMPARE(services.modelFacts("RM6330L01").deviceType, 4);
+        QCOMPARE(services.modelFacts("VXAL5201").deviceType, 4);
+        QVERIFY(services.modelFacts("VXAL5102").revision.startsWith("RevB "));
+        QCOMPARE(services.modelFacts("RD5402P01").deviceType, 5);
+        QCOMPARE(services.modelFacts("RD5402P01").revision, QString("RevA 01.02.70"));
+        QVERIFY(services.modelFacts("RD5402P01").isRD54xx);
+        QCOMPARE(services.modelFacts("PM6774").deviceType, 6);
+        QCOMPARE(services.modelFacts("PM6774").revision, QString());
+        QCOMPARE(services.modelFacts("RD5102").deviceType, 4);
+        QCOMPARE(services.latestFirmware(5), QString("RevA 01.02.70"));
         QCOMPARE(services.deviceTypeOfModel("rd5401p05"), 5);
         QCOMPARE(services.fwModelMap().value("VXAL6430L02"), QString("RM6430L02"));
         QString id, model, config;
@@ -155,6 +169,12 @@ private slots:
     {
         QCOMPARE(int(devicePmBusCode(5, "vout_command", false)), 0x21);
         QCOMPARE(int(devicePmBusCode(4, "VOUT_COMMAND", false)), 0x21);
+        // The Belvanta register map, laid out for the newest firmware; other
+        // types ask the same map.
+        QCOMPARE(deviceRegAddress(4, "CMC_OPERATION_ON_OFF_CONFIG", true), 0x37);
+        QCOMPARE(deviceRegAddress(7, "CMC_ON_OFF_CONFIG", true), 0x37);
+        QCOMPARE(deviceRegAddress(4, "CMC_MFR_LOW_TEMP_WIN_FLT_DELTA", true), 0x39);
+        QCOMPARE(deviceRegAddress(4, "VRC_PHCTL", true), 0xA000);
 
         LogCapture capture;
         QCOMPARE(int(devicePmBusCode(5, "NO_SUCH_COMMAND", false)), 255);
@@ -163,11 +183,46 @@ private slots:
 
         QCOMPARE(int(devicePmBusCode(6, "NO_SUCH_COMMAND", true)), 255);
         QCOMPARE(deviceRegAddress(6, "NO_SUCH_REGISTER", true), -1);
+        QCOMPARE(deviceRegAddress(4, "CMC_MFR_LOW_VIN_ENTER", true), -1);
         QCOMPARE(capture.texts(QtWarningMsg),
             QStringList({ "devicePmbCode: Device type 6, code for PmBus command "
                           "NO_SUCH_COMMAND unknown",
                 "deviceRegAddress: Device type 6, address for register "
-                "NO_SUCH_REGISTER unknown" }));
+                "NO_SUCH_REGISTER unknown",
+                "deviceRegAddress: Device type 4, address for register "
+                "CMC_MFR_LOW_VIN_ENTER unknown" }));
+    }
+
+    // The Pimo record answers at its revision, RevA 01.02.70, or at the one asked.
+    void pimoLookups()
+    {
+        QCOMPARE(rev(getGlobalModel(5, false)), QString("RevA 01.02.70"));
+        QCOMPARE(deviceRegAddress(5, "CMC_VOTPCS", false), 0x003F);
+        QCOMPARE(deviceRegAddress(5, "CMC_FLT_STATUS_EXT", false), 0x0041);
+        QCOMPARE(deviceRegAddress(5, "VRC_FGFREQ2", false), 0x8C48);
+        QCOMPARE(int(devicePmBusCode(5, "mfr_rtune_config", false)), 0xDA);
+        QCOMPARE(int(devicePmBusCode(5, "MFR_OT_FAULT_LIMIT", false)), 0xE2);
+
+        LogCapture capture;
+        QCOMPARE(deviceRegAddress(5, "CMC_PHASE", true), -1);
+        QCOMPARE(int(devicePmBusCode(5, "MFR_IOT_FAULT_LIMIT", true)), 255);
+        QCOMPARE(capture.texts(QtWarningMsg),
+            QStringList({ "deviceRegAddress: Device type 5, address for register CMC_PHASE "
+                          "unknown",
+                "devicePmbCode: Device type 5, code for PmBus command MFR_IOT_FAULT_LIMIT "
+                "unknown" }));
+
+        // An older device resolves at its own revision; the record stays.
+        capture.clear();
+        QCOMPARE(deviceRegAddress(5, "CMC_PHASE", true, "RevA 01.02.44"), 0x0041);
+        QCOMPARE(deviceRegAddress(5, "CMC_FLT_STATUS_EXT", true, "RevA 01.02.44"), 0x0045);
+        QCOMPARE(deviceRegAddress(5, "CMC_FLT_STATUS_EXT", true, "RevA 01.05.14"), 0x0041);
+        QCOMPARE(deviceRegAddress(5, "CMC_SEGMENT7_LR0", true, "RevA 01.02.61"), 0x0038);
+        QVERIFY(capture.texts(QtWarningMsg).isEmpty());
+        QCOMPARE(deviceRegAddress(5, "CMC_MFR_DRV_NOT_RDY_FLT_DLY", true, "RevA 01.02.61"), -1);
+        QCOMPARE(capture.texts(QtWarningMsg).size(), 1);
+        QCOMPARE(getGlobalModel(5, false)->registerModel->getRevision(), QString("RevA 01.02.70"));
+        QCOMPARE(deviceRegAddress(5, "CMC_SEGMENT7_LR0", false), -1);
     }
 
     void switchModelAndRevision()
@@ -190,6 +245,9 @@ private slots:
         QCOMPARE(belvanta->modelInformation->model, QString("RM6430L02"));
         QCOMPARE(belvanta->modelInformation->revision, QString("RevB 00.94.42"));
         QCOMPARE(belvanta->romFileLayout->getMfrRevision(), QString("RevB 00.94.42"));
+        QCOMPARE(deviceRegAddress(4, "CMC_MFR_LOW_TEMP_WIN_FLT_DELTA", true), 0x4D);
+        QCOMPARE(belvanta->otpMap->revision(), QString("RevB 00.94.42"));
+        QCOMPARE(belvanta->otpMap->lastAddress(), 0x122F);
         QCOMPARE(rev(pimo), QString("RevA 01.02.70"));
 
         // Nothing changes: nothing announced, with or without onlyIfChanged.

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
+
 using namespace vrctest;
 
 class TestSupport : public QObject {
@@ -75,6 +77,42 @@ private slots:
         delete t;
         QVERIFY(capture.contains("main 1"));
         QCOMPARE(capture.texts(QtDebugMsg), QStringList{"worker 2"});
+    }
+
+    // A capture that goes while a worker is still inside its handler waits for
+    // that handler to return.
+    void captureOutlivesHandlerInFlight()
+    {
+        static QSemaphore entered;
+        static QSemaphore release;
+        const QtMessageHandler outer = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) {
+                if (text != QLatin1String("from the worker"))
+                    return;
+                entered.release();
+                release.acquire();
+            });
+        auto* capture = new LogCapture(true);
+        QThread* worker = QThread::create([] { qDebug("from the worker"); });
+        worker->start();
+        entered.acquire();
+
+        std::atomic<bool> destroyed{false};
+        QThread* destroyer = QThread::create([&] {
+            delete capture;
+            destroyed = true;
+        });
+        destroyer->start();
+        QTest::qWait(50);
+        QVERIFY(!destroyed);
+
+        release.release();
+        QVERIFY(worker->wait(5000));
+        QVERIFY(destroyer->wait(5000));
+        QVERIFY(destroyed);
+        delete worker;
+        delete destroyer;
+        qInstallMessageHandler(outer);
     }
 };
 

@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(map.revision(), QStringLiteral("uninitialized"));
         QSignalSpy initialized(&map, &OtpMapBase::initialized);
         map.setRevisionAndModel(QString(), QString());
-        QCOMPARE(map.revision(), QStringLiteral("RevA 01.05.05"));
+        QCOMPARE(map.revision(), QStringLiteral("RevA 01.02.70"));
         QCOMPARE(map.model(), QStringLiteral("RD5401P01"));
         map.gain.setValue(4);
         map.setRevisionAndModel(QStringLiteral("RevA 01.05.05"), QStringLiteral("RD5401P01"));

@@ -133,6 +133,8 @@ private slots:
             QStringList { "Attempting to insert duplicate object name into register map "
                           "(register name 'STAT_A')" });
         QCOMPARE(model.getRegisterAddress(QStringLiteral("STAT_A")), 0x3004);
+        // A name lookup finds the first of them in address order.
+        QCOMPARE(model.findRegister(QStringLiteral("stat a"), false), &model.statA);
     }
 
     // Values with bit 31 set survive the image round trip as unsigned 32 bits.

@@ -5,8 +5,12 @@
 #include "RomFile.h"
 #include "RomFileLayout.h"
 #include "TestEnvironment.h"
+#include "VendorManager.h"
 
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace vrctest;
 
@@ -67,8 +71,8 @@ const QString expectedEmptyHeader
                      "// Firmware version:      \"\"\n"
                      "// Firmware patch level:  \"0\"\n"
                      "//\n"
-                     "// Manufacturer id:       \"VXAL\"\n"
-                     "// Manufacturer model:    \"5102\"\n"
+                     "// Manufacturer id:       \"\"\n"
+                     "// Manufacturer model:    \"\"\n"
                      "// Manufacturer configId: \"\"\n"
                      "//\n");
 
@@ -154,7 +158,8 @@ private slots:
         QTest::addColumn<QString>("readModel");
         QTest::addColumn<QString>("readRevision");
         const QString pimo = QStringLiteral("RD5401P01");
-        const QString belvanta = QStringLiteral("RD5102");
+        const QString belvanta = QStringLiteral("RM6430L02");
+        const QString defaultModel = RomFile().getModel();
         const QString revA = QStringLiteral("RevA 01.05.05");
         const QString revB = QStringLiteral("RevB 00.98.48");
         for (const char* kind : { "rom", "prod", "i8hex", "i8hexc", "srec", "srecc" }) {
@@ -162,10 +167,10 @@ private slots:
             // Without a header the file names no model or revision.
             const bool header = suffix != QLatin1String("i8hex");
             QTest::newRow(qPrintable(suffix + QStringLiteral(" Pimo")))
-                << suffix << pimo << revA << (header ? pimo : belvanta)
+                << suffix << pimo << revA << (header ? pimo : defaultModel)
                 << (header ? revA : QStringLiteral("RevA 0.00"));
             QTest::newRow(qPrintable(suffix + QStringLiteral(" Belvanta")))
-                << suffix << belvanta << revB << belvanta
+                << suffix << belvanta << revB << (header ? belvanta : defaultModel)
                 << (header ? revB : QStringLiteral("RevA 0.00"));
         }
     }
@@ -202,7 +207,8 @@ private slots:
         }
     }
 
-    // A production file of an inverting family stores non-firmware words complemented.
+    // A production file of an inverting family stores non-firmware words
+    // complemented; a Belvanta model that is not offered is no exception.
     void belvantaProductionInverts()
     {
         const QMap<int, int> image { { 0x0100, 0x0000 }, { 0x0D00, 0x0000 }, { 0x0D01, 0x1234 } };
@@ -210,7 +216,7 @@ private slots:
         RomFile rom;
         LogCapture capture;
         QVERIFY(rom.save(
-            prod, image, QStringLiteral("RD5102"), QStringLiteral("RevB 00.98.48"), QString()));
+            prod, image, QStringLiteral("RM6330L01"), QStringLiteral("RevB 00.98.48"), QString()));
         QCOMPARE(recordLines(readText(prod)),
             (QStringList { "@0100 0000 ", "@0D00 FFFF ", "@0D01 EDCB " }));
         QVERIFY(
@@ -222,7 +228,7 @@ private slots:
         // Format 1.3 files and Pimo files hold the image unchanged.
         const QString plain = path(QStringLiteral("b.rom"));
         QVERIFY(rom.save(
-            plain, image, QStringLiteral("RD5102"), QStringLiteral("RevB 00.98.48"), QString()));
+            plain, image, QStringLiteral("RM6330L01"), QStringLiteral("RevB 00.98.48"), QString()));
         QCOMPARE(recordLines(readText(plain)),
             (QStringList { "@0100 0000 ", "@0D00 0000 ", "@0D01 1234 " }));
         const QString pimo = path(QStringLiteral("p.prod"));
@@ -252,7 +258,7 @@ private slots:
         const QMap<int, int> image { { PatchMarker::address, word }, { 0x0D00, 0x0001 } };
         const QString prod = path(QStringLiteral("m.prod"));
         RomFile rom;
-        QVERIFY(rom.save(prod, image, QStringLiteral("RD5102"), QString(), QString()));
+        QVERIFY(rom.save(prod, image, QStringLiteral("RM6430L02"), QString(), QString()));
         QVERIFY(recordLines(readText(prod))
                     .contains(QStringLiteral("@%1 %2 ")
                                   .arg(PatchMarker::address, 4, 16, QLatin1Char('0'))
@@ -264,8 +270,8 @@ private slots:
 
         // The layout's own marker address is the one the file code honours.
         RomFile direct;
-        direct.setup(QStringLiteral("x.prod"), QStringLiteral("RD5102"), QString(), QString());
-        const RomFileLayout layout(QStringLiteral("RD5102"), QString());
+        direct.setup(QStringLiteral("x.prod"), QStringLiteral("RM6430L02"), QString(), QString());
+        const RomFileLayout layout(QStringLiteral("RM6430L02"), QString());
         QList<QPair<int, int>> out;
         direct.process(layout, { { layout.getPatchMarkerAddress(), word } }, out);
         QCOMPARE(out.first().second, word);
@@ -299,6 +305,13 @@ private slots:
         QTest::newRow("rom address too wide") << "rom"
                                               << ""
                                               << "@FFFFFFFF 1234" << 0;
+        // Writing the image again would count past the largest int.
+        QTest::newRow("rom address 0x7FFFFFFF") << "rom"
+                                                << "@2C00 1234"
+                                                << "@7FFFFFFF 1234" << 1;
+        QTest::newRow("rom address past four digits") << "rom"
+                                                      << ""
+                                                      << "@10000 0001" << 0;
         QTest::newRow("i8hex type 02") << "i8hex"
                                        << ""
                                        << ":020000021000EC" << 0;
@@ -371,6 +384,9 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("addresses");
+        QTest::newRow("rom highest address") << "rom"
+                                             << "@FFFF 0001\n"
+                                             << QList<int> { 0xFFFF };
         QTest::newRow("rom lower case") << "rom"
                                         << "@2c00 ffff\r\n\r\n  @2C01   0001 trailing words\n"
                                         << QList<int> { 0x2C00, 0x2C01 };
@@ -511,16 +527,19 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("lines");
         QTest::addColumn<QString>("model");
-        QTest::newRow("from file tag") << "RD5102P01_FW_3.rom"
+        QTest::newRow("from file tag") << "RD5401P03_FW_3.rom"
                                        << ""
-                                       << "RD5102P01";
+                                       << "RD5401P03";
         QTest::newRow("from file tag with underscores") << "x.rom"
-                                                        << "//FileName=RD5102P01__FW_3.rom\n"
-                                                        << "RD5102P01";
+                                                        << "//FileName=RD5401P03__FW_3.rom\n"
+                                                        << "RD5401P03";
+        QTest::newRow("not in the catalogue") << "RD5102P01_FW_3.rom"
+                                              << ""
+                                              << "RD5102P01";
         QTest::newRow("catalogue model")
             << "a.rom"
             << "// Manufacturer id: \"VXAL\"\n// Manufacturer model: \"5102\"\n"
-            << "RD5102";
+            << "VXAL5102";
         QTest::newRow("catalogue model with config id")
             << "a.rom"
             << "// Manufacturer id: \"VXAL\"\n// Manufacturer model: \"5401P01\"\n"
@@ -530,10 +549,6 @@ private slots:
             << "a.rom"
             << "// Manufacturer id: \"ACME\"\n// Manufacturer model: \"X1\"\n"
             << "unknown-ACMEX1";
-        QTest::newRow("config id defaulted")
-            << "a.rom"
-            << "// Manufacturer id: \"VXAL\"\n// Manufacturer model: \"5401P01\"\n"
-            << "unknown-VXAL5401P010x0000";
         QTest::newRow("nothing") << "a.rom"
                                  << ""
                                  << "RD5102";
@@ -549,10 +564,10 @@ private slots:
         RomFile rom;
         QVERIFY(rom.load(file));
         QCOMPARE(rom.getModel(), model);
-        if (fileName.contains(QLatin1String("_FW_"))) {
+        if (fileName.startsWith(QLatin1String("RD5401P03"))) {
             QCOMPARE(rom.getMetadata().value(QStringLiteral("->mfrId")), QStringLiteral("VXAL"));
             QCOMPARE(
-                rom.getMetadata().value(QStringLiteral("->mfrModel")), QStringLiteral("5102P01"));
+                rom.getMetadata().value(QStringLiteral("->mfrModel")), QStringLiteral("5401P03"));
         }
     }
 
@@ -662,7 +677,9 @@ private slots:
             QStringLiteral("// Gui exported ranges:   \"[0x2C00-0x2FFF],[0x3400-0x3401]\"\n")));
         QVERIFY(text.contains(QStringLiteral("// Firmware package rev:  \"A0\"\n")));
         QVERIFY(text.contains(QStringLiteral("// Firmware version:      \"01.05.05\"\n")));
-        QVERIFY(text.contains(QStringLiteral("// Manufacturer configId: \"0x0001\"\n")));
+        QVERIFY(text.contains(QStringLiteral("// Manufacturer id:       \"VXAL\"\n")));
+        QVERIFY(text.contains(QStringLiteral("// Manufacturer model:    \"5401P01\"\n")));
+        QVERIFY(text.contains(QStringLiteral("// Manufacturer configId: \"\"\n")));
         QCOMPARE(rom.getFirmwareVersion(), QStringLiteral("01.05.05"));
     }
 
@@ -676,7 +693,7 @@ private slots:
         QVERIFY(writer.save(source,
             { { 0x0100, 0x0001 }, { 0x0D00, 0x1111 }, { 0x0D01, 0x2222 }, { 0x0D02, 0x0000 },
                 { 0x0D03, 0x0005 } },
-            QStringLiteral("RD5102"), QStringLiteral("RevB 00.98.48"),
+            QStringLiteral("RM6430L02"), QStringLiteral("RevB 00.98.48"),
             QStringLiteral("Memory dump")));
         RomFile rom;
         QVERIFY(rom.load(source));
@@ -717,6 +734,64 @@ private slots:
             advanced, QStringLiteral("ROM/ROMv1 (*.rom);;Production/ROMv2 (*.prod);;Other (*)"));
     }
 
+    // Every catalogue model writes and reads its own family's production file:
+    // Belvanta models store non-firmware words inverted, whether offered or not.
+    void everyCatalogueModel()
+    {
+        const QMap<int, int> image { { 0x0100, 0x0000 }, { 0x0D00, 0x0000 }, { 0x0D01, 0x1234 } };
+        for (const SVendorModel& record : VendorManager::getModelMap()) {
+            const QString file = path(record.name + QStringLiteral(".prod"));
+            RomFile writer;
+            QVERIFY(writer.save(file, image, record.name, QString(), QString()));
+            const QString expected = record.deviceType == 4 ? QStringLiteral("@0D00 FFFF ")
+                                                            : QStringLiteral("@0D00 0000 ");
+            QVERIFY2(recordLines(readText(file)).contains(expected), qPrintable(record.name));
+            QVERIFY2(recordLines(readText(file)).contains(QStringLiteral("@0100 0000 ")),
+                qPrintable(record.name));
+            RomFile reader;
+            QMap<int, int> back;
+            QVERIFY(reader.load(file, back));
+            QVERIFY2(back == image, qPrintable(record.name));
+            QCOMPARE(reader.getModel(), record.name);
+        }
+    }
+
+    // A write that fails half-way (here: the file size limit) is reported and
+    // leaves the old file as it was, with no temporary file behind.
+    void failedWriteKeepsTheOldFile()
+    {
+        const QString folder = freshDir(QStringLiteral("full"));
+        const QString file = folder + QStringLiteral("/kept.rom");
+        writeText(file, QStringLiteral("@0100 0001\n"));
+        QMap<int, int> image;
+        for (int a = 0; a < 0x3000; ++a)
+            image.insert(a, a);
+
+        rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        RomFile rom;
+        const bool saved = rom.save(file, image, QStringLiteral("RD5401P01"), QString(), QString());
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(!saved);
+        QVERIFY2(rom.getError().startsWith(QStringLiteral("Failed to write %1: ").arg(file)),
+            qPrintable(rom.getError()));
+        QCOMPARE(readText(file), QStringLiteral("@0100 0001\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "kept.rom" });
+
+        // Without the limit the same save replaces the file.
+        QVERIFY(rom.save(file, image, QStringLiteral("RD5401P01"), QString(), QString()));
+        RomFile back;
+        QMap<int, int> read;
+        QVERIFY(back.load(file, read));
+        QCOMPARE(read, image);
+    }
+
     void openFailures()
     {
         RomFile rom;
@@ -724,7 +799,7 @@ private slots:
         QVERIFY(!rom.load(missing));
         QCOMPARE(rom.getError(), QStringLiteral("Failed to open %1 for reading").arg(missing));
         const QString folder = freshDir(QStringLiteral("folder"));
-        QVERIFY(!rom.save(folder, { { 1, 1 } }, QStringLiteral("RD5102"), QString(), QString()));
+        QVERIFY(!rom.save(folder, { { 1, 1 } }, QStringLiteral("RM6430L02"), QString(), QString()));
         QCOMPARE(rom.getError(), QStringLiteral("Failed to open %1 for writing").arg(folder));
     }
 };

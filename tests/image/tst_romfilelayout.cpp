@@ -3,6 +3,7 @@
 #include "OtpMap.h"
 #include "RomFileLayout.h"
 #include "TestEnvironment.h"
+#include "VendorManager.h"
 
 #include <QtTest>
 
@@ -119,6 +120,7 @@ private slots:
     }
 
     // The thresholds in ascending order: 0.9.3 < 00.94.26 < 00.94.32 < 0.9.6 < 00.98.48.
+    // RM64 and RM63 modules are RD51xx controllers, RM65 modules RD52xx ones.
     void belvantaRevisions_data()
     {
         QTest::addColumn<QString>("model");
@@ -131,54 +133,59 @@ private slots:
             << "RM6430L02"
             << "RevB 0.9.2"
             << "0C00-0FF9 1009-1009 100A-10FF 1100-11FF" << 0x0B << "0000-0BFF 1200-1FFF";
-        QTest::newRow("0.9.3") << "RM6430L02"
-                               << "RevB 0.9.3"
-                               << "0C00-0FF9 1009-1009 100A-10FF 1100-11F3" << 0x0B
-                               << "0000-0BFF 11F4-1FFF";
         QTest::newRow("0.9.3 RD51xx")
-            << "RD5102"
+            << "RM6430L02"
+            << "RevB 0.9.3"
+            << "0C00-0FF9 1009-1009 100A-10FF 1100-122F" << 0x0B << "0000-0BFF 1230-1FFF";
+        QTest::newRow("0.9.3 RD51xx controller")
+            << "VXAL5102"
             << "RevB 0.9.3"
             << "0C00-0FF9 1009-1009 100A-10FF 1100-122F" << 0x0B << "0000-0BFF 1230-1FFF";
         QTest::newRow("0.9.3 RD52xx")
-            << "RD5201"
+            << "RM6560"
             << "RevB 0.9.3"
             << "0C00-0FF9 1009-1009 100A-10FF 1100-11F3" << 0x0B << "0000-0BFF 11F4-1FFF";
-        QTest::newRow("00.94.20") << "RM6430L02"
+        QTest::newRow("00.94.20") << "RM6560"
                                   << "RevB 00.94.20"
                                   << "0C00-0FF9 1009-1009 100A-10FF 1100-11F3" << 0x0B
                                   << "0000-0BFF 11F4-1FFF";
-        QTest::newRow("00.94.26") << "RM6430L02"
+        QTest::newRow("00.94.26") << "RM6560"
                                   << "RevB 00.94.26"
                                   << "0C00-0FF9 1009-1009 100A-10FF 1100-11F3" << 0x0D
                                   << "0000-0BFF 11F4-1FFF";
-        QTest::newRow("00.94.32") << "RM6430L02"
+        QTest::newRow("00.94.32") << "RM6560"
                                   << "RevB 00.94.32"
                                   << "0C00-0F99 1009-1009 100A-10FF 1100-11F3 0F9A-0FF9" << 0x0D
                                   << "0000-0BFF 11F4-1FFF";
-        QTest::newRow("00.94.40") << "RM6430L02"
+        QTest::newRow("00.94.32 RD51xx")
+            << "RM6330L01"
+            << "RevB 00.94.32"
+            << "0C00-0F99 1009-1009 100A-10FF 1100-122F 0F9A-0FF9" << 0x0D << "0000-0BFF 1230-1FFF";
+        QTest::newRow("00.94.40") << "RM6560"
                                   << "RevB 00.94.40"
                                   << "0C00-0FF9 1009-1009 100A-10FF 1100-11F3" << 0x0D
                                   << "0000-0BFF 11F4-1FFF";
-        QTest::newRow("0.9.6") << "RM6430L02"
-                               << "RevB 0.9.6"
-                               << "0D00-0FF9 1009-1009 100A-10F7 10F8-11D3" << 0x0D
-                               << "0000-0CFF 11D4-1FFF";
         QTest::newRow("0.9.6 RD51xx")
-            << "RD5102"
+            << "RM6430L02"
             << "RevB 0.9.6"
             << "0D00-0FF9 1009-1009 100A-10F7 10F8-1207" << 0x0D << "0000-0CFF 1208-1FFF";
         QTest::newRow("0.9.6 RD52xx")
-            << "RD5201"
+            << "VXAL5201"
             << "RevB 0.9.6"
             << "0D00-0FF9 1009-1009 100A-10F7 10F8-1207" << 0x0D << "0000-0CFF 1208-1FFF";
-        QTest::newRow("00.97.99") << "RM6430L02"
+        QTest::newRow("00.97.99") << "RM6580"
                                   << "RevB 00.97.99"
-                                  << "0D00-0FF9 1009-1009 100A-10F7 10F8-11D3" << 0x0D
-                                  << "0000-0CFF 11D4-1FFF";
-        QTest::newRow("00.98.48") << "RD5102"
+                                  << "0D00-0FF9 1009-1009 100A-10F7 10F8-1207" << 0x0D
+                                  << "0000-0CFF 1208-1FFF";
+        QTest::newRow("00.98.48") << "RM6340N01"
                                   << "RevB 00.98.48"
                                   << "0D00-0FF9 1009-1009 100A-10F8 10F9-1208" << 0x0D
                                   << "0000-0CFF 1209-1FFF";
+        // A controller name outside the catalogue keeps its controller's family.
+        QTest::newRow("RD5102") << "RD5102"
+                                << "RevB 00.98.48"
+                                << "0D00-0FF9 1009-1009 100A-10F8 10F9-1208" << 0x0D
+                                << "0000-0CFF 1209-1FFF";
     }
 
     void belvantaRevisions()
@@ -230,8 +237,48 @@ private slots:
                      .getMfrRevision(),
             QStringLiteral("RevB 00.96.00"));
         const RomFileLayout newest(QStringLiteral("RD5401P01"), QString());
-        QCOMPARE(newest.getMfrRevision(), QStringLiteral("RevA 01.05.05"));
+        QCOMPARE(newest.getMfrRevision(), QStringLiteral("RevA 01.02.70"));
         QCOMPARE(newest.getDeviceModel(), QStringLiteral("RD5401P01"));
+        // Models that are not offered take their newest firmware too.
+        QCOMPARE(RomFileLayout(QStringLiteral("RD5401P07"), QString()).getMfrRevision(),
+            QStringLiteral("RevA 01.02.70"));
+        QVERIFY(RomFileLayout(QStringLiteral("VXAL5102"), QString())
+                    .getMfrRevision()
+                    .startsWith(QLatin1String("RevB 00.9")));
+    }
+
+    // Every catalogue model is laid out for its own family, whether offered or
+    // not: Belvanta stores non-firmware words inverted, Pimo does not, and
+    // other makers' controllers have no layout.
+    void everyCatalogueModel()
+    {
+        const QMap<QString, SVendorModel> catalogue = VendorManager::getModelMap();
+        QCOMPARE(catalogue.size(), 29);
+        for (const SVendorModel& record : catalogue) {
+            const RomFileLayout layout(record.name, QString());
+            const QString name = record.name;
+            switch (record.deviceType) {
+            case 4:
+                QVERIFY2(layout.getDeviceType() == 4, qPrintable(name));
+                QVERIFY2(layout.getFwInvertsNonFw(), qPrintable(name));
+                QVERIFY2(layout.getBlankValue(0x0D00) == 0, qPrintable(name));
+                QVERIFY2(layout.getConfigIdAddress() == 0x1009, qPrintable(name));
+                break;
+            case 5:
+                QVERIFY2(layout.getDeviceType() == 5, qPrintable(name));
+                QVERIFY2(!layout.getFwInvertsNonFw(), qPrintable(name));
+                QVERIFY2(
+                    layout.getMfrRevision() == QLatin1String("RevA 01.02.70"), qPrintable(name));
+                QVERIFY2(fmt(layout.configuration).startsWith(QLatin1String("0C12-0D22 0D23-0E62")),
+                    qPrintable(name));
+                break;
+            default:
+                QVERIFY2(record.deviceType == 6, qPrintable(name));
+                QVERIFY2(layout.getDeviceType() == 1, qPrintable(name));
+                QVERIFY2(layout.configuration.isEmpty(), qPrintable(name));
+                break;
+            }
+        }
     }
 
     // An unknown model used to be laid out as Belvanta (inverted storage, its
@@ -267,7 +314,7 @@ private slots:
         // Another maker's controller (type 6) has no layout either.
         layout.init(QStringLiteral("RD5401P01"), QString());
         QCOMPARE(layout.getDeviceType(), 5);
-        layout.init(QStringLiteral("XY9999"), QString());
+        layout.init(QStringLiteral("PM6774"), QString());
         QCOMPARE(layout.getDeviceType(), 1);
         QVERIFY(layout.configuration.isEmpty());
     }
@@ -283,7 +330,7 @@ private slots:
     void blankValues()
     {
         const RomFileLayout pimo(QStringLiteral("RD5401P01"), QString());
-        const RomFileLayout belvanta(QStringLiteral("RD5102"), QString());
+        const RomFileLayout belvanta(QStringLiteral("RM6430L02"), QString());
         QCOMPARE(belvanta.getBlankValue(0x0D00), 0);
         QCOMPARE(pimo.getBlankValue(0x0D00), 0xFFFF);
         QCOMPARE(belvanta.getBlankValue(0x0100), 0xFFFF);
@@ -355,7 +402,7 @@ private slots:
         QFETCH(bool, flag);
         QFETCH(int, expected);
         const RomFileLayout layout(
-            type == 4 ? QStringLiteral("RD5102") : QStringLiteral("RD5401P01"), QString());
+            type == 4 ? QStringLiteral("RM6430L02") : QStringLiteral("RD5401P01"), QString());
         const int address = layout.getParamStatusAddress();
         QMap<int, int> data { { address, word } };
         OtpRangeList all = layout.allOtp;
@@ -403,7 +450,7 @@ private slots:
 
     void belvantaChain()
     {
-        const RomFileLayout layout(QStringLiteral("RD5102"), QStringLiteral("RevB 00.98.48"));
+        const RomFileLayout layout(QStringLiteral("RM6430L02"), QStringLiteral("RevB 00.98.48"));
         const QMap<int, int> otp { { 0x1002, 0xAAAA }, { 0x1003, 0xBBBB } };
         QList<int> data, addresses, values;
         int before = 0, after = 0;
@@ -489,7 +536,7 @@ private slots:
 
     void chainDropsTrailingFillers()
     {
-        const RomFileLayout layout(QStringLiteral("RD5102"), QStringLiteral("RevB 00.98.48"));
+        const RomFileLayout layout(QStringLiteral("RM6430L02"), QStringLiteral("RevB 00.98.48"));
         FillerMap map({ 0x1008, 0x1009, 0x1004 });
         services.currentMap = &map;
         const QMap<int, int> otp { { 0x1004, 4 }, { 0x1007, 7 }, { 0x1008, 8 }, { 0x1009, 9 } };
@@ -512,9 +559,9 @@ private slots:
         QTest::newRow("Pimo new") << "RD5401P01" << false << false << 0x7005;
         QTest::newRow("Pimo programmed") << "RD5401P01" << true << false << 0x3005;
         QTest::newRow("Pimo invalidated") << "RD5401P01" << true << true << 0x1005;
-        QTest::newRow("Belvanta new") << "RD5102" << false << false << 0x0005;
-        QTest::newRow("Belvanta programmed") << "RD5102" << true << false << 0x4005;
-        QTest::newRow("Belvanta invalidated") << "RD5102" << true << true << 0x6005;
+        QTest::newRow("Belvanta new") << "RM6430L02" << false << false << 0x0005;
+        QTest::newRow("Belvanta programmed") << "RM6430L02" << true << false << 0x4005;
+        QTest::newRow("Belvanta invalidated") << "RM6430L02" << true << true << 0x6005;
     }
 
     void reconfigHeaders()
@@ -540,7 +587,7 @@ private slots:
     void blankHeaders()
     {
         const RomFileLayout pimo(QStringLiteral("RD5401P01"), QString());
-        const RomFileLayout belvanta(QStringLiteral("RD5102"), QString());
+        const RomFileLayout belvanta(QStringLiteral("RM6430L02"), QString());
         int length = -1, offset = -1;
         bool prog = false, invl = true;
         pimo.decodeReconfigHeader(0xFFFF, 0x1234, length, offset, prog, invl);

@@ -181,12 +181,13 @@ void TestCommonDataModel::protectionEventsByDeviceType()
 
 void TestCommonDataModel::familyOnlyValuesAreNotDeclared()
 {
-    for (int type : { 4, 5 }) {
+    // Only the Pimo model declares its own values.
+    for (int type : { 1, 4, 5 }) {
         auto model = makeModel(type);
         model->setup(QStringLiteral("Family"));
         for (const char* key :
             { "TrimISNS2", "CurrentBalanceKa1", "PhaseNPhaseCfg", "MfrGpioPxdir" })
-            QVERIFY2(!model->find(QString::fromLatin1(key), true), key);
+            QVERIFY2((model->find(QString::fromLatin1(key), true) != nullptr) == (type == 5), key);
     }
 }
 
@@ -229,7 +230,8 @@ void TestCommonDataModel::selectorsStopAtTheLastRecord()
     QCOMPARE(selector->validate(), int(DMTValue::ERROR));
     if (key != QLatin1String("BaseCompensator")) {
         QCOMPARE(selector->options().size(), 5);
-        QCOMPARE(selector->optionText(4), QStringLiteral("Comp4"));
+        // Without a compensation pin strap only the first is in use.
+        QCOMPARE(selector->optionText(4), QStringLiteral("Comp4 - not used"));
         QCOMPARE(selector->optionText(5), QString());
     }
 }
@@ -280,7 +282,7 @@ void TestCommonDataModel::initializeAgainKeepsTheLists()
     PimoDataModel model(DEVICE_MODEL);
     model.setup(QStringLiteral("Again"));
     model.reinitialize();
-    QCOMPARE(model.values(true, true).size(), 1778);
+    QCOMPARE(model.values(true, true).size(), 2077);
     QCOMPARE(model.compensationList.values.size(), 883);
     QCOMPARE(model.compensatorValueLists[1].size(), 171);
     QCOMPARE(model.protectionEventList.size(), 15);

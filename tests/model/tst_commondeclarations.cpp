@@ -78,10 +78,12 @@ QString unescape(const QString& text)
     return out;
 }
 
-// The fixture lines of one device type, without the type column.
+// The fixture lines of one device type, without the type column. The Pimo
+// model has its own fixture.
 QList<QStringList> fixtureFor(int type)
 {
-    QFile file(QStringLiteral(":/model/common-declarations.txt"));
+    QFile file(type == 5 ? QStringLiteral(":/model/pimo-declarations.txt")
+                         : QStringLiteral(":/model/common-declarations.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<QStringList> rows;
@@ -177,6 +179,16 @@ bool sameOptions(const QString& expected, const QString& actual)
     return true;
 }
 
+// The Pimo fixture holds the whole type-5 model; for the other types only the
+// common declarations are compared (the Belvanta model has a fixture of its own).
+void initializeForFixture(CommonDataModel& model, int type)
+{
+    if (type == 5)
+        model.initialize();
+    else
+        model.CommonDataModel::initialize();
+}
+
 } // namespace
 
 void TestCommonDeclarations::goldenDump_data()
@@ -194,8 +206,7 @@ void TestCommonDeclarations::goldenDump()
     QVERIFY(!expected.isEmpty());
 
     auto model = makeModel(type);
-    // The common declarations only; the family models add their own after them.
-    model->CommonDataModel::initialize();
+    initializeForFixture(*model, type);
     const QList<DMTValue*> values = model->values(true, true);
 
     QStringList mismatches;
@@ -237,30 +248,33 @@ void TestCommonDeclarations::goldenDump()
 void TestCommonDeclarations::sectionCounts_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<int>("protection");
+    QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<int>("total");
-    QTest::newRow("common (1)") << 1 << 318 << 1586;
-    QTest::newRow("Belvanta (4)") << 4 << 318 << 1586;
-    QTest::newRow("Pimo (5)") << 5 << 510 << 1778;
+    const QList<int> common = { 23, 127, 59, 883, 20, 318, 30, 10, 100, 16 };
+    QTest::newRow("common (1)") << 1 << common << 1586;
+    QTest::newRow("Belvanta (4)") << 4 << common << 1586;
+    // Six more protection events and the family's own values.
+    QTest::newRow("Pimo (5)") << 5 << QList<int>({ 31, 127, 231, 883, 106, 513, 30, 10, 130, 16 })
+                              << 2077;
 }
 
 void TestCommonDeclarations::sectionCounts()
 {
     QFETCH(int, type);
-    QFETCH(int, protection);
+    QFETCH(QList<int>, counts);
     QFETCH(int, total);
     auto model = makeModel(type);
-    model->CommonDataModel::initialize();
+    initializeForFixture(*model, type);
 
     QCOMPARE(model->listNames(),
         QStringList({ "Top", "Power Stage", "Pin", "Compensation", "Configuration", "Protection",
             "Control && Program", "Status && Monitor", "Firmware", "Matlab" }));
-    const QList<int> counts = { model->topList.values.size(), model->powerStageList.values.size(),
+    const QList<int> actual = { model->topList.values.size(), model->powerStageList.values.size(),
         model->pinList.values.size(), model->compensationList.values.size(),
         model->configurationList.values.size(), model->protectionList.values.size(),
         model->controlProgramList.values.size(), model->statusMonitorList.values.size(),
         model->firmwareList.values.size(), model->matlabList.values.size() };
-    QCOMPARE(counts, QList<int>({ 23, 127, 59, 883, 20, protection, 30, 10, 100, 16 }));
+    QCOMPARE(actual, counts);
     QCOMPARE(model->values(true, true).size(), total);
 }
 

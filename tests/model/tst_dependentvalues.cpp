@@ -175,9 +175,11 @@ void TestDependentValues::derivedValues_data()
     QTest::newRow("capacitor count 0") << "C0CRP1Units=0"
                                        << "C0CRP1CxTotal"
                                        << "0";
+    // The Pimo defaults: LOut 330 nH, a 1.5 us delay prescaler, an HKADC
+    // acquisition delay of 14 fast-clock periods.
     QTest::newRow("CIS at defaults") << ""
                                      << "CIS"
-                                     << "470";
+                                     << "330";
     QTest::newRow("RIS1 at defaults") << ""
                                       << "RIS1"
                                       << "1000";
@@ -186,16 +188,16 @@ void TestDependentValues::derivedValues_data()
                                                    << "0";
     QTest::newRow("BrkCalcDef") << ""
                                 << "C3BrkCalcDef"
-                                << QString::number(2 * (1.2 / 470e-9) / 5e5, 'g', 12);
+                                << QString::number(2 * (1.2 / 330e-9) / 5e5, 'g', 12);
     QTest::newRow("TcmpEnable") << "TcmpSource=-1"
                                 << "TcmpEnable"
                                 << "0";
-    QTest::newRow("MfrDlyUnit0 500 kept") << "MfrDlyUnit0=500"
+    QTest::newRow("MfrDlyUnit0 501 kept") << "MfrDlyUnit0=501"
                                           << "MfrDlyUnit0"
-                                          << "500";
-    QTest::newRow("MfrDlyUnit0 510 quantised") << "MfrDlyUnit0=510"
+                                          << "501";
+    QTest::newRow("MfrDlyUnit0 511 quantised") << "MfrDlyUnit0=511"
                                                << "MfrDlyUnit0"
-                                               << "500";
+                                               << "510";
     QTest::newRow("TmRsltn at defaults") << ""
                                          << "TmRsltn"
                                          << "7.8125";
@@ -210,10 +212,10 @@ void TestDependentValues::derivedValues_data()
                                                     << "7.8125";
     QTest::newRow("calcVinffAdv(50)") << ""
                                       << "calcVinffAdv(50)"
-                                      << "39";
+                                      << "45";
     QTest::newRow("calcVinffAdv above 500 kHz") << "SwitchFreq=800000"
                                                 << "calcVinffAdv(50)"
-                                                << "33";
+                                                << "39";
 }
 
 void TestDependentValues::derivedValues()
@@ -378,7 +380,8 @@ void TestDependentValues::delayUnitRecomputesEveryEvent()
     }
     model->setup(QStringLiteral("test"));
     *count = 0;
-    model->MfrDlyUnit0.setValue(1000);
+    // A multiple of both models' prescalers: the unit is not quantised again.
+    model->MfrDlyUnit0.setValue(1500);
     QCOMPARE(*count, expected);
 }
 
@@ -481,6 +484,7 @@ void TestDependentValues::firmwareDelayUnitsFollowTheirPrescaler()
     QCOMPARE(model->MfrDlyUnit0.maximum(), 250.0 * 65536);
 
     // A prescaler that rounds to 0 leaves the units as they are.
+    model->MfrDlyUnit0.setValue(500);
     model->MfrDlyUnitPresc.setValue(0.02);
     QCOMPARE(model->MfrDlyUnit0.value(), 500.0);
 }

@@ -232,7 +232,8 @@ void TestRules::rulesOnlyForTheFamilies()
 
 void TestRules::familyValuesSwitchOnTheirRules()
 {
-    PhaseModel<PimoDataModel> model;
+    // The Pimo model declares the phase-shedding values itself.
+    PimoDataModel model(WORKING_MODEL);
     model.setup(QStringLiteral("test"));
 
     model.PhasePhienTh.setValue(5);
@@ -248,7 +249,7 @@ void TestRules::familyValuesSwitchOnTheirRules()
 
     model.PhasePhmodeCfg.setValue(4);
     QCOMPARE(model.PhasePhienTh.state(), int(DMTValue::ERROR));
-    model.PhasePhienTh.setValue(25);
+    model.PhasePhienTh.setValue(30);
     QCOMPARE(model.PhasePhienTh.state(), int(DMTValue::OK));
 }
 
@@ -269,7 +270,7 @@ void TestRules::belvantaChecks()
     QVERIFY(!model.PhasePhienTh.warnings().isEmpty());
 
     // Pimo models leave the Belvanta checks out.
-    PhaseModel<PimoDataModel> pimo;
+    PimoDataModel pimo(WORKING_MODEL);
     pimo.setup(QStringLiteral("test"));
     pimo.PhasePhmodeCfg.setValue(4);
     pimo.PhasePhienTh.setValue(12);

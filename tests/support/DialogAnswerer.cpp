@@ -51,6 +51,16 @@ void DialogAnswerer::answer(QWidget* dialog)
         a = DialogAnswer::reject();
     }
 
+    if (a.kind == DialogAnswer::Call) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            seen.text = box->text();
+            seen.informativeText = box->informativeText();
+        }
+        m_seen.append(seen);
+        a.action(dialog);
+        return;
+    }
+
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
         seen.text = box->text();
         seen.informativeText = box->informativeText();

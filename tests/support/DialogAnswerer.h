@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 
 namespace vrctest {
 
@@ -21,11 +22,12 @@ struct SeenDialog {
 
 // One scripted answer to the next modal dialog.
 struct DialogAnswer {
-    enum Kind { Button, Input, File, Reject };
+    enum Kind { Button, Input, File, Reject, Call };
     Kind kind = Button;
     QMessageBox::StandardButton button = QMessageBox::Ok;
     QVariant value; // Input: text, int or double; File: the file path
     QString buttonText; // Button: click the button with this text instead
+    std::function<void(QWidget*)> action; // Call: answers the dialog itself
 
     static DialogAnswer press(QMessageBox::StandardButton b)
     {
@@ -51,6 +53,14 @@ struct DialogAnswer {
         DialogAnswer a;
         a.kind = File;
         a.value = path;
+        return a;
+    }
+    // Hands the dialog to a function (for dialogs of the program's own).
+    static DialogAnswer call(std::function<void(QWidget*)> f)
+    {
+        DialogAnswer a;
+        a.kind = Call;
+        a.action = std::move(f);
         return a;
     }
     static DialogAnswer reject()

@@ -1,34 +1,51 @@
 #include "LogCapture.h"
 
 #include <QStringList>
-
-#include <atomic>
+#include <QWaitCondition>
 
 namespace vrctest {
 
 namespace {
-std::atomic<LogCapture*> g_active{nullptr};
-}
+
+// The active capture and the handler calls running in it: a capture is not
+// destroyed while another thread is still writing into it.
+QMutex g_activeMutex;
+QWaitCondition g_idle;
+LogCapture* g_active = nullptr;
+int g_inFlight = 0;
+
+} // namespace
 
 LogCapture::LogCapture(bool forward) : m_forward(forward)
 {
-    LogCapture* expected = nullptr;
-    if (!g_active.compare_exchange_strong(expected, this))
-        qFatal("LogCapture: another capture is active");
+    {
+        QMutexLocker lock(&g_activeMutex);
+        if (g_active)
+            qFatal("LogCapture: another capture is active");
+        g_active = this;
+    }
     m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
 
 LogCapture::~LogCapture()
 {
     qInstallMessageHandler(m_previous);
-    g_active.store(nullptr);
+    QMutexLocker lock(&g_activeMutex);
+    g_active = nullptr;
+    while (g_inFlight > 0)
+        g_idle.wait(&g_activeMutex);
 }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
-    LogCapture* self = g_active.load();
-    if (!self)
-        return;
+    LogCapture* self = nullptr;
+    {
+        QMutexLocker lock(&g_activeMutex);
+        self = g_active;
+        if (!self)
+            return;
+        ++g_inFlight;
+    }
     {
         QMutexLocker lock(&self->m_mutex);
         self->m_messages.append({type, QString::fromLatin1(context.category),
@@ -37,6 +54,9 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, cons
     }
     if (self->m_forward && self->m_previous)
         self->m_previous(type, context, msg);
+    QMutexLocker lock(&g_activeMutex);
+    if (--g_inFlight == 0)
+        g_idle.wakeAll();
 }
 
 QList<CapturedMessage> LogCapture::messages() const

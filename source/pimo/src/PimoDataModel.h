@@ -2,14 +2,94 @@
 
 #include "CommonDataModel.h"
 
-// The parameter model of the Pimo family (device type 5). Its own values are
-// members of CommonDataModel; this class fills the family's pointer lists and
-// names its device type.
+#include <utility>
+
+// The parameter model of the Pimo family (device type 5). Every value is a
+// member of CommonDataModel; this class declares the family's own values,
+// changes some common ones, wires the family's dependent values and turns
+// the protection settings into fault-response words and back.
 class PimoDataModel : public CommonDataModel {
     Q_OBJECT
 
 public:
+    // Hooks of the family declaration tables (see PimoDeclarations.cpp).
+    enum PimoHook : quint8 {
+        VOutCommandDefault = FirstFamilyHook, // range of VOut, default on its row's step
+        VOutPercentDefault, // default = the row's command as a percentage of VOut
+        CompSelectionCells, // default from the row, maximum and options from the compensators
+        UpToNominalMaximum, // arg: nominal; 0 to its maximum, its sig and precision
+        NominalPlusOffset, // as UpToNominalMaximum, default = its value + def
+        FpgaDefaultOf, // arg: the default with the FPGA mode
+        OperationOptions, // the PMBus OPERATION codes
+        PhaseCountOptions, // phase counts, more with the Developer mode
+        PhaseModeOptions, // options from the common phase-mode list
+        DcmOrder, // moves the common DCM values next to DcmPossible
+        FeedForwardSwitch, // the common VInFfEnable becomes editable
+        ExpandPinStrapArrays
+    };
+
     Q_INVOKABLE explicit PimoDataModel(int kind, QObject* parent = nullptr);
 
     int deviceType() const override;
+    void initialize() override;
+    void connectSignals() override;
+    void recalculate() override;
+    bool isUsed(DMTValue* value) const override;
+    bool isCompUsed(int index) const override;
+    bool isCompEmpty(int index) const override;
+    bool isFirstUsedComp(int index) const override;
+
+    // The group's fault-response word from its settings, into
+    // CalcFaultResponse and ResponseText.
+    void encodeFaultResponse(ProtectionEvent& group);
+    // The group's settings from a fault-response word (the low 16 bits).
+    void decodeFaultResponse(ProtectionEvent& group, int word);
+    // What the group's word does, from its calculated values.
+    QString faultResponseText(const ProtectionEvent& group) const;
+
+public slots:
+    // Quantises the requested delays of the group that holds the sender, or
+    // of every group when called directly, and encodes their words.
+    void updateDelayCalculations() override;
+
+protected:
+    void beforeDeclaration(int hook, const DeclCells& row, DeclContext& context, DeclItem& item,
+        DMTValue* value) override;
+    void afterDeclaration(int hook, const DeclCells& row, DeclContext& context,
+        const DeclItem& item, DMTValue* value) override;
+    void expandDeclarations(int hook, const DeclCells& row, DeclContext& context) override;
+
+    // A family slot run by a value's signal; inside a bulk operation it waits
+    // for the recalculation that ends it, which runs every slot once.
+    template<void (CommonDataModel::*Slot)()>
+    void whenSettled()
+    {
+        if (!isBulkOperationActive())
+            (this->*Slot)();
+    }
+    // A command row and its percentage follow each other; the row is known
+    // without asking for the sender.
+    template<int Row>
+    void whenVOutCmdRowChanges()
+    {
+        if (!isBulkOperationActive())
+            updateVOutCmdPcts(Row, Row + 1);
+    }
+    template<int Row>
+    void whenVOutCmdPctRowChanges()
+    {
+        if (!isBulkOperationActive())
+            updateVOutCmds(Row, Row + 1);
+    }
+
+private:
+    template<int Row>
+    void connectVOutCmdRow();
+    template<std::size_t... Rows>
+    void connectVOutCmdRows(std::index_sequence<Rows...>);
+    void changeCommonDefaults();
+    void changeProtectionDefaults();
+    void setFamilyFlags(const QList<DMTValue*>& commonValues);
+    void calculateDelays(ProtectionEvent& group);
+    DMTDouble* nominalOf(int ref);
 };

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -335,6 +336,9 @@ private:
     int m_dumpTimer = 0;
     mutable QMutex m_cancelMutex;
     QElapsedTimer m_upTime;
+
+    // The last open failure logged per adapter (PmBus thread only).
+    QHash<QString, QString> m_openFailures;
 
     // Guarded by m_cancelMutex.
     int m_criticalDepth = 0;

@@ -69,9 +69,12 @@ private:
     qint64 now() const;
     void probe(const SDeviceId& deviceId, bool alreadyPresent);
     void logSlave(const char* what, const QString& serialNumber, char address) const;
+    // Runs the scan timer exactly while started and an adapter is scanned.
+    void updateScanTimer();
 
     int m_outstandingProbes = 0;
     int m_scanTimer = 0;
+    bool m_started = false;
     int m_dumpTimer = 0;
     qint64 m_lastScan = 0;
     qint64 m_clockStartUs = 0;

@@ -25,8 +25,14 @@ public:
     // Asks the managers to stop and waits for their threads within 1000 ms in
     // all; a thread still running afterwards is terminated, unless it is in an
     // operation that writes one-time memory or firmware: that operation is
-    // cancelled and its thread waited for until it ends at its next cancel point.
+    // cancelled and its thread waited for until it ends at its next cancel
+    // point (at most the operation wait limit), then given a fresh 1000 ms to
+    // reply and stop.
     void stopThreads();
+
+    // How long stopThreads waits for a running OTP or firmware write to reach
+    // its cancel point before the thread is terminated; 30000 ms by default.
+    static void setOperationWaitLimitMs(qint64 limitMs);
 
     // Runs on the GUI thread after a successful initialisation, before the
     // board, slave and PmBus managers start: the device layer wires the device
@@ -44,6 +50,9 @@ public slots:
 
 private:
     ThreadManager();
+
+    // True when the PmBus thread finished after its critical operation ended.
+    bool waitForCriticalOperation(QThread* thread);
 
     QThread* m_boardManagerThread = nullptr;
     QThread* m_slaveManagerThread = nullptr;

@@ -12,6 +12,11 @@
 QString getImagePath(const QString& name);
 QString getImageTag(const QString& name);
 QString getApplicationName();
+// The maker, the product name without it, and the program's version text
+// ("1.2.0 (Build 2337,5)"): one place for the About box, the log and exports.
+QString getCompanyName();
+QString getProductName();
+QString getApplicationVersion();
 QString getCalcTypeText(int calcType);
 QString getCalcModeText(int calcType, bool calculate);
 

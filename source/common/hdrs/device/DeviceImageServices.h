@@ -7,7 +7,10 @@
 // installs it before the first record is built.
 class DeviceImageServices : public ImageServices {
 public:
+    // The family comes from the model's catalogue record: a model that is
+    // not offered keeps its family and layout.
     SImageModelFacts modelFacts(const QString& model) const override;
+    QString latestFirmware(int deviceType) const override;
     QString currentDeviceModel() const override;
     int deviceTypeOfModel(const QString& model) const override;
     void getMfrIds(const QString& model, QString& mfrId, QString& mfrModel,
@@ -16,6 +19,7 @@ public:
     QMap<QString, QString> fwModelMap() const override;
     const OtpMapBase* currentOtpMap() const override;
     OtpMapBase* createOtpMap(int deviceType) const override;
+    int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const override;
 
     // Installs the one instance (idempotent).
     static void install();

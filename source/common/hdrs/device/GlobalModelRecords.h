@@ -50,7 +50,8 @@ void releaseGlobalModels();
 
 // Start-up: fills the options of the global device model from the catalogue,
 // selects the first model when none is set, switches to it and its newest
-// firmware and loads its default project when there is one.
+// firmware and loads its default project when there is one; then creates the
+// device manager.
 void initializeGlobalModels();
 
 void updateModel(QString model);
@@ -58,8 +59,11 @@ void updateRevision(QString revision);
 void setGlobalModel(const QString& model, const QString& revision, bool onlyIfChanged);
 
 // Register address / PMBus command code of a name in the models of a device
-// type; -1 or 255 when the model lacks the name.
-int deviceRegAddress(int deviceType, QString registerName, bool warn);
+// type; -1 or 255 when the model lacks the name. A register address is that
+// of the given firmware revision (a device's own may differ from the
+// record's); an empty revision means the record's.
+int deviceRegAddress(
+    int deviceType, QString registerName, bool warn, const QString& revision = QString());
 uchar devicePmBusCode(int deviceType, QString commandName, bool warn);
 
 // Reads a project file into a data model, an OTP map and the group list for a

@@ -1,58 +1,195 @@
 #pragma once
 
-#include <QMainWindow>
+#include "Assistant.h"
+#include "CommsViewer.h"
+#include "ConfigFile.h"
+#include "HelpViewer.h"
+#include "HistoryViewer.h"
+#include "LogViewer.h"
 
-class QLabel;
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class CommonDataModel;
+class QAction;
+class QActionGroup;
+class QListWidget;
+class QListWidgetItem;
+class QTabWidget;
+class QTimer;
 struct SDeviceId;
+struct SGlobalModel;
 
 namespace Ui {
 class MainWindow;
 }
 
-// The application's main window: menus bound to the global options, the
-// error count in the status bar and the start-up screen.
+// The application's one top-level window: the menus bound to the global
+// options, one workspace (parameter model) per chosen device model, the
+// family tab widgets, the project commands, the status bar and the docks.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Builds the device pages of one family into its tab widget, in page
+    // order, with the tab widget as their parent.
+    using PageFactory = std::function<QList<QWidget*>(QTabWidget* tabWidget, SGlobalModel* record)>;
+    // The family page sets register here, one factory per device type (4, 5
+    // or 6); setupTabs() asks it once per tab widget.
+    static void registerPageFactory(int deviceType, PageFactory factory);
+
+    // Extra data of the workspace list entries.
+    enum WorkspaceRole {
+        WorkspaceIdRole = Qt::UserRole, // 256
+        ModelRole, // 257
+        RevisionRole, // 258
+        SerialRole, // 259
+    };
+
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Offers "Open project" and "Quit"; true when the user chose a project
-    // (the window is then shown), false when the screen was left.
-    bool startupScreen(SDeviceId* id);
+    // Runs the start-up screen and prepares the window for the choice; true
+    // when the window was set up and shown, false when the program is to end
+    // (at start-up) or nothing is to change (later).
+    bool startupScreen(SDeviceId* deviceId);
 
-    // The project file chosen on the start-up screen.
-    QString projectFile() const { return m_projectFile; }
+    // Asks to save the current workspace's unsaved edits; false when the user
+    // cancelled or the save failed.
+    bool promptToSaveChanges();
+    // The wizards come with the power-block wizard; none finishes here.
+    bool runWizard(const QString& wizardName, QString& deviceModel, QString& projectFile);
+
+    void updateWindowTitle();
+    QTabWidget* currentTabWidget() const { return currentTabs; }
+    // Workspace ids whose edits are not saved in a project file yet.
+    QStringList unsavedWorkspaces() const;
+
+    void printWorkspaces(const QString& header);
+    void createWorkspace(
+        const QString& workspaceId, const QString& mfrModel, const QString& mfrRevision);
+    void saveWorkspace(const QString& workspaceId);
+    void restoreWorkspace(const QString& workspaceId);
+    CommonDataModel* workspaceModel(const QString& workspaceId) const;
+    bool hasWorkspace(const QString& workspaceId) const { return workspaces.contains(workspaceId); }
+
+    // Opens a project file into the working model (at start-up first into a
+    // new workspace of the file's model); false when it was not opened.
+    bool openProject(const QString& fileName);
+    bool saveProject(const QString& fileName);
+
+signals:
+    void signalProjectOpened();
+    void signalProjectSaved();
 
 public slots:
     void setApplicationBusyTrue();
     void setApplicationBusyFalse();
+    void updateStatusBar();
+    void setupDataModel();
+    void setupTabs();
+    void displayTabs();
     void whenErrorLogged();
-
-private slots:
+    void activityTimerTimeout();
+    void on_action_New_triggered();
+    void on_action_Open_triggered();
+    bool on_action_Save_triggered();
+    bool on_action_Save_As_triggered();
+    void on_action_Reformat_triggered();
+    void on_action_Encrypt_Project_File_triggered();
+    void on_action_Decrypt_Project_File_triggered();
     void on_action_Decrypt_Log_File_triggered();
-    void on_action_Simplis_Settings_triggered();
     void on_action_Exit_triggered();
+    void on_action_Simplis_Settings_triggered();
+    void when_i2c_speed_changed(QAction* pAction);
+    void when_I2cSpeed_changed();
+    void on_action_Banner_toggled();
+    void on_action_Log_Viewer_toggled();
+    void on_action_Help_Viewer_toggled();
+    void on_action_Comms_Viewer_toggled();
+    void on_action_History_Viewer_toggled();
+    void on_action_Review_Readback_toggled();
+    void on_action_Review_Votp_toggled();
+    void on_action_Suspend_Auto_Calc_toggled();
+    void on_action_Treat_RAM_as_OTP_toggled();
+    void on_action_Allow_Unsupported_Rev_toggled();
+    void on_action_User_Guide_triggered();
+    void on_action_Data_Sheet_triggered();
+    void on_action_Application_Help_triggered();
+    void on_action_About_triggered();
+    void whenFocusChanged(QWidget* old, QWidget* now);
+    void whenMenuChanged(QAction* action);
+    void whenTabChanged(int index);
+    void whenProjectOpened();
+    void whenProjectSaved();
+    void on_cEnableComms_stateChanged(int state);
+    void on_cEnableScanning_stateChanged(int state);
+    QListWidgetItem* getListItem(const QListWidget& lw, const QString& value, int role);
+    void reloadDefaultProjectForWorkspace(
+        const QString& workspaceId, const QString& mfrModel, const QString& mfrRevision);
+    void updateWorkspaceItemData(QListWidgetItem* item, const QString& decorationRole,
+        const QString& displayRole, const QString& workspaceId, const QString& mfrModel,
+        const QString& mfrRevision, const QString& mfrSerial);
+    void createWorkspaceForModel(const QString& mfrModel, const QString& mfrRevision,
+        bool setCurrent = false, bool reloadProject = false);
+    void on_lwWorkspaces_currentItemChanged(QListWidgetItem* current, QListWidgetItem* previous);
+    void setI2cSpeedDone(
+        void* correlator, const QString& serialNumber, int i2cSpeedHz, const QString& error);
+    void refreshUi();
 
-    void on_action_viewAnomaly_toggled(bool checked);
-    void on_action_viewBanner_toggled(bool checked);
-    void on_action_viewLog_toggled(bool checked);
-    void on_action_viewHelp_toggled(bool checked);
-    void on_action_viewHistory_toggled(bool checked);
-    void on_action_viewComms_toggled(bool checked);
-    void on_action_viewChanges_toggled(bool checked);
-    void on_action_viewEditor_toggled(bool checked);
-    void on_action_reviewReadback_toggled(bool checked);
-    void on_action_reviewVotp_toggled(bool checked);
-    void on_action_suspendAutoCalc_toggled(bool checked);
-    void on_action_treatRamAsOtp_toggled(bool checked);
-    void on_action_allowUnsupportedRev_toggled(bool checked);
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    bool openProject();
+    // Keeps the window's own value moves (workspace switches, project loads)
+    // from marking a workspace as edited.
+    struct QuietScope {
+        explicit QuietScope(MainWindow* window) : window(window) { ++window->quietModelChanges; }
+        ~QuietScope() { --window->quietModelChanges; }
+        MainWindow* window;
+    };
+
+    void setupMenus();
+    void setupBanner();
+    void setupStatusBar();
+    // Shows or hides a dock as its View action is checked and visible.
+    void showDock(QDockWidget& dock, QAction* action, Qt::DockWidgetArea area);
+    QTabWidget* tabWidgetOf(int deviceType) const;
+    int currentDeviceType() const;
+    QString currentWorkspaceId() const;
+    // The current record's working model, or null.
+    CommonDataModel* workingModel() const;
+    // Asks to save the edits of the given workspaces (the current one last);
+    // false when the user cancelled or a save failed.
+    bool askToSave(const QStringList& workspaceIds);
+    // The working model's edits mark the current workspace unless the window
+    // itself is moving values (switching workspaces, loading projects).
+    void whenWorkingModelSet();
+    void watchWorkingModels();
+    void openHelpDocument(const QString& title, const QString& pattern);
 
     Ui::MainWindow* ui;
-    QLabel* lErrors = nullptr;
-    QString m_projectFile;
+    ConfigFile configFile;
+    LogViewer logViewer;
+    HelpViewer helpViewer;
+    CommsViewer commsViewer;
+    HistoryViewer historyViewer;
+    Assistant assistant;
+    QLabel statusLabels[7];
+    QTabWidget* currentTabs = nullptr;
+    QTimer* activityTimer = nullptr;
+    QTimer* tooltipTimer = nullptr;
+    QTimer* dumpTimer = nullptr;
+    QMap<QString, CommonDataModel*> workspaces;
+
+    QActionGroup* i2cSpeedGroup = nullptr;
+    QSet<QString> editedWorkspaces;
+    int quietModelChanges = 0;
 };

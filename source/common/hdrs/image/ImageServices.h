@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 
+class CommonDataModel;
 class OtpMapBase;
 struct SDeviceInfo;
 
@@ -13,6 +14,9 @@ struct SImageModelFacts {
     QString revision; // newest supported firmware revision
     bool isRD51xx = false;
     bool isRD52xx = false;
+    bool isRD54xx = false;
+    int generalFeatures = 0; // firmware feature bits of the model's pages
+    int phaseCount = 1;
 };
 
 // What the image models need of the layers above them (device catalogue,
@@ -25,6 +29,8 @@ public:
 
     // Catalogue facts of a model; an unknown model gives device type 0.
     virtual SImageModelFacts modelFacts(const QString& model) const;
+    // Newest supported firmware revision of a device type ("" when none).
+    virtual QString latestFirmware(int deviceType) const;
     // Text of the global device-model value.
     virtual QString currentDeviceModel() const;
     // Device type that the global device-model option list gives for a model
@@ -43,6 +49,13 @@ public:
     virtual OtpMapBase* createOtpMap(int deviceType) const;
     // Register image of a device (register address -> last known value).
     virtual QMap<int, int> registerImage(const SDeviceInfo& info) const;
+    // Address of a named register in the register map of a device type's
+    // global model record; -1 when the map has no such register (then, with
+    // warn set, a warning names it).
+    virtual int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const;
+    // Whether the model is the own model of the selected device of the type,
+    // and that device's configuration is loaded.
+    virtual bool isLoadedDeviceModel(const CommonDataModel& model, int deviceType) const;
 
     // The installed services (the defaults when none is installed).
     static const ImageServices& instance();

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,9 @@ struct SDeviceInfo;
 // DMTHexCode whose address is the register address (-1: absent in this
 // revision) and whose size is the width in hexadecimal digits, grouped in
 // named blocks. The family models own the blocks and registers and declare
-// them in initialize(). Built and changed on the GUI thread only.
+// them in initialize(). A rebuild may run on another thread than the lookups:
+// the table is rebuilt under a lock that every lookup takes too, so a reader
+// never sees a half-built table.
 class RegisterModelBase : public DeviceValueModel {
     Q_OBJECT
 public:
@@ -28,6 +31,9 @@ public:
     QList<DMTValue*> getRegisters() const;
     QStringList getBlockNames() const;
     int getRegisterAddress(const QString& name) const;
+    // The register's address at another firmware revision of the same family;
+    // an empty revision means the model's own. The base knows only its own.
+    virtual int registerAddressAt(const QString& name, const QString& revision) const;
     QString getRegisterName(int address) const;
     DMTValue* findRegister(const QString& name, bool abbreviationOnly) const;
     void setRegisterAddress(const QString& name, int address, bool releaseOldHolder);
@@ -51,7 +57,13 @@ public slots:
     virtual void initialize();
 
 protected:
+    // Held while the table is rebuilt and while it is read.
+    mutable QRecursiveMutex tableMutex;
     QMap<QString, int> nameToAddress;
     QList<DMTValueList*> blocks;
     QMap<QString, QString> aliases;
+
+private:
+    // The table for a revision and model; false when nothing had to change.
+    bool rebuild(const QString& revision, const QString& model);
 };

@@ -476,6 +476,11 @@ public slots:
     double calcVinffAdv(double dutyPercent);
 
 protected:
+    // The command rows first to end - 1 from their percentages of VOut, and
+    // the other way round (with the divider notes).
+    void updateVOutCmds(int first, int end);
+    void updateVOutCmdPcts(int first, int end);
+
     void beforeDeclaration(int hook, const DeclCells& row, DeclContext& context, DeclItem& item,
         DMTValue* value) override;
     void afterDeclaration(int hook, const DeclCells& row, DeclContext& context, const DeclItem& item,

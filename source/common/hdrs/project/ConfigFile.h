@@ -30,6 +30,11 @@ public:
         QStringList& groups, QString fwVersion);
     bool load(QString fileName, CommonDataModel& model, OtpMapBase& otpMap, QStringList& groups,
         QString deviceModel);
+    // Reads only the root attributes of a project file (device model and
+    // versions), leaving every model alone. False with errorString set when
+    // the file cannot be read, is not a project or is for a model the
+    // catalogue does not know.
+    bool readProjectInfo(const QString& fileName);
 
     bool decryptFile(const QString& fileName);
     bool encryptFile(const QString& fileName);

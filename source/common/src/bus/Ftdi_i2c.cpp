@@ -12,6 +12,9 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#if defined(__GLIBCXX__)
+#include <cxxabi.h>
+#endif
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +143,11 @@ FT_STATUS d2xxCall(Call call)
     QMutexLocker lock(&g_d2xxMutex);
     try {
         return call();
+#if defined(__GLIBCXX__)
+    } catch (abi::__forced_unwind&) {
+        // A terminated thread unwinds through here: let it end.
+        throw;
+#endif
     } catch (...) {
         lock.unlock();
         qCritical("FTDI I2C Comms: Unknown exception");
@@ -743,12 +751,13 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
         bool retryable = false;
         bool written = false;
 
-        // Pacing: keep the gap after the last answer of this adapter.
+        // Pacing: keep the gap after the last answer of this adapter, sleeping
+        // for what is left of it rather than polling.
         const qint64 gapUs = g_interCommandGapUs.load();
         const qint64 lastAnswer = getLastAnswerTime(handle);
         qint64 elapsed = getTimeStampUs() - lastAnswer;
         while (elapsed < gapUs) {
-            clock.sleepUs(1000);
+            clock.sleepUs(gapUs - elapsed);
             elapsed = getTimeStampUs() - lastAnswer;
         }
 
@@ -1665,6 +1674,18 @@ void setDetectedDevices(const QList<DeviceInfo>& newList)
     g_reportedDevices = newList;
 }
 
+namespace {
+
+void releaseDroppedHandle(FT_HANDLE handle)
+{
+    _FTDI_FT_Close(handle);
+    delete getRxEvent(handle);
+    setRxEvent(handle, nullptr);
+    setDongleVersion(handle, QString());
+}
+
+} // namespace
+
 void ftdiI2cListDevices(QList<QString>& serialNumbers, QString& error)
 {
     serialNumbers.clear();
@@ -1751,7 +1772,18 @@ void ftdiI2cListDevices(QList<QString>& serialNumbers, QString& error)
     serialNumbers = newTable.keys();
     storeDetectedDevices(newDetected);
     setDetectedDevices(newReported);
-    QMutexLocker lock(&g_tablesMutex);
-    g_handles = newTable;
-    g_fullListPending = false;
+    QList<FT_HANDLE> dropped;
+    {
+        const QList<FT_HANDLE> kept = newTable.values();
+        QMutexLocker lock(&g_tablesMutex);
+        for (auto it = g_handles.constBegin(); it != g_handles.constEnd(); ++it) {
+            if (it.value() && !kept.contains(it.value()))
+                dropped.append(it.value());
+        }
+        g_handles = newTable;
+        g_fullListPending = false;
+    }
+    // An open adapter that has left the bus: release its handle and event.
+    for (FT_HANDLE handle : qAsConst(dropped))
+        releaseDroppedHandle(handle);
 }

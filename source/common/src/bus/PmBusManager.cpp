@@ -223,6 +223,15 @@ void PmBusManager::listBoards(void* correlator)
     QString error;
     ftdiI2cListDevices(serialNumbers, error);
     logError(QStringLiteral("List devices"), error);
+    if (error.isEmpty()) {
+        // An adapter that left the list is in a new state when it returns.
+        for (auto it = m_openFailures.begin(); it != m_openFailures.end();) {
+            if (serialNumbers.contains(it.key()))
+                ++it;
+            else
+                it = m_openFailures.erase(it);
+        }
+    }
     emit listBoardsDone(correlator, serialNumbers, error);
 }
 
@@ -234,7 +243,17 @@ void PmBusManager::openBoard(void* correlator, const QString& serialNumber, int 
     QString error;
     ftdiI2cOpenDevice(
         serialNumber, i2cSpeedHz, controlPin, driverVersion, dongleVersion, error, resetOnError);
-    logError(QStringLiteral("Open device"), error);
+    // The board manager retries every cycle: a failure is logged once until
+    // it changes, the adapter opens or it leaves the list.
+    if (error.isEmpty()) {
+        m_openFailures.remove(serialNumber);
+    } else {
+        const auto known = m_openFailures.constFind(serialNumber);
+        if (known == m_openFailures.constEnd() || known.value() != error) {
+            logError(QStringLiteral("Open device"), error);
+            m_openFailures.insert(serialNumber, error);
+        }
+    }
     emit openBoardDone(correlator, serialNumber, i2cSpeedHz, controlPin, resetOnError,
         driverVersion, dongleVersion, error);
 }

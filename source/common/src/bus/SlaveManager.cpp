@@ -111,12 +111,26 @@ bool SlaveManager::isSuspended() const
 
 void SlaveManager::start()
 {
-    m_scanTimer = startTimer(scanIntervalMs, Qt::CoarseTimer);
+    m_started = true;
+    updateScanTimer();
     m_dumpTimer = startTimer(dumpIntervalMs, Qt::CoarseTimer);
+}
+
+void SlaveManager::updateScanTimer()
+{
+    // The scan ticks only while there is an adapter to probe.
+    const bool wanted = m_started && !m_excluded.isEmpty();
+    if (wanted && m_scanTimer == 0) {
+        m_scanTimer = startTimer(scanIntervalMs, Qt::CoarseTimer);
+    } else if (!wanted && m_scanTimer != 0) {
+        killTimer(m_scanTimer);
+        m_scanTimer = 0;
+    }
 }
 
 void SlaveManager::stop()
 {
+    m_started = false;
     if (m_scanTimer != 0) {
         killTimer(m_scanTimer);
         m_scanTimer = 0;
@@ -152,6 +166,7 @@ void SlaveManager::boardAdded(const QString& serialNumber)
 {
     m_excluded.insert(serialNumber, QSet<char>());
     m_knownSlaves.insert(serialNumber, QSet<char>());
+    updateScanTimer();
     if (m_suspended)
         return;
 
@@ -163,6 +178,7 @@ void SlaveManager::boardAdded(const QString& serialNumber)
 void SlaveManager::boardRemoved(const QString& serialNumber)
 {
     m_excluded.remove(serialNumber);
+    updateScanTimer();
     const QSet<char> known = m_knownSlaves.take(serialNumber);
     for (char address : known) {
         emit slaveRemoved(serialNumber, address);

@@ -21,6 +21,15 @@ const qint64 stopBudgetMs = 1000;
 // While a programming operation finishes at exit, its cancel marker is set
 // again at this interval (each OTP loop clears it when it starts).
 const int cancelRepeatMs = 50;
+// Once that operation has ended, its thread gets this long to send its reply
+// and reach its stop.
+const qint64 finishBudgetMs = 1000;
+
+qint64& operationWaitLimitMs()
+{
+    static qint64 limit = 30000;
+    return limit;
+}
 
 std::function<void()>& startupHook()
 {
@@ -61,6 +70,11 @@ ThreadManager* ThreadManager::instance()
 ThreadManager::ThreadManager() : QObject(nullptr)
 {
     setObjectName(QStringLiteral("ThreadManager"));
+}
+
+void ThreadManager::setOperationWaitLimitMs(qint64 limitMs)
+{
+    operationWaitLimitMs() = limitMs;
 }
 
 void ThreadManager::setStartupHook(std::function<void()> hook)
@@ -190,17 +204,15 @@ void ThreadManager::stopThreads()
             continue;
 
         if (thread == m_pmBusManagerThread && !pmBus->prepareForTermination()) {
-            // Never cut an OTP or firmware write short: the operation has been
-            // cancelled and ends at its next cancel point.
+            // An OTP or firmware write is not cut short: it has been cancelled
+            // and ends at its next cancel point. Only one stuck for longer than
+            // the operation wait limit is terminated.
             logThread(thread, "waiting for the running operation to end");
-            while (!thread->wait(QDeadlineTimer(cancelRepeatMs))) {
-                if (pmBus->prepareForTermination())
-                    break;
-            }
-            if (thread->isFinished()) {
+            if (waitForCriticalOperation(thread)) {
                 logThread(thread, "wait ok");
                 continue;
             }
+            logThread(thread, "wait timeout");
         }
 
         thread->terminate();
@@ -209,4 +221,25 @@ void ThreadManager::stopThreads()
         if (thread->isFinished())
             thread->deleteLater();
     }
+}
+
+bool ThreadManager::waitForCriticalOperation(QThread* thread)
+{
+    PmBusManager* pmBus = PmBusManager::instance();
+    QElapsedTimer clock;
+    clock.start();
+    bool ended = false;
+    while (!thread->wait(QDeadlineTimer(cancelRepeatMs))) {
+        if (pmBus->prepareForTermination()) {
+            ended = true;
+            break;
+        }
+        if (clock.elapsed() >= operationWaitLimitMs())
+            return false;
+    }
+    // The operation has ended; what is left of the request (its log lines,
+    // its reply) and the stop request get a fresh budget.
+    if (ended)
+        thread->wait(QDeadlineTimer(finishBudgetMs));
+    return thread->isFinished();
 }

@@ -80,10 +80,25 @@ QString getImageTag(const QString& name)
     return QStringLiteral("<img src=\"") + getImagePath(name) + QStringLiteral("\" />");
 }
 
+QString getCompanyName()
+{
+    return QStringLiteral("Vexal");
+}
+
+QString getProductName()
+{
+    return QStringLiteral("Quorvant Pelmora");
+}
+
+QString getApplicationVersion()
+{
+    return QStringLiteral("1.2.0 (Build 2337,5)");
+}
+
 QString getApplicationName()
 {
-    const QString product = QStringLiteral("Quorvant Pelmora");
-    const QString maker = QStringLiteral("Vexal");
+    const QString product = getProductName();
+    const QString maker = getCompanyName();
     if (!product.contains(maker))
         return QStringLiteral("%1 %2").arg(maker, product);
     return product;

@@ -357,7 +357,7 @@ void Logger::logStartup()
                .arg(QCoreApplication::arguments().join(QLatin1Char(' ')));
     out << "\n";
     out << QStringLiteral("  %1 %2\n")
-               .arg(getApplicationName(), QStringLiteral("Version 1.2.0 (Build 2337,5)"));
+               .arg(getApplicationName(), QStringLiteral("Version ") + getApplicationVersion());
     out << QStringLiteral("  --Debug mode    : %1\n").arg(onOff(ModeFlags::debug));
     out << QStringLiteral("  --Expert mode   : %1\n").arg(onOff(ModeFlags::expert));
     out << QStringLiteral("  --Developer mode: %1\n").arg(onOff(ModeFlags::developer));

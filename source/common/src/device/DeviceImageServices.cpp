@@ -1,6 +1,7 @@
 #include "DeviceImageServices.h"
 
 #include "BelvantaOtpMap.h"
+#include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "ModelInformation.h"
 #include "PimoOtpMap.h"
@@ -9,14 +10,33 @@
 
 SImageModelFacts DeviceImageServices::modelFacts(const QString& model) const
 {
-    const ModelInformation info(model, false);
+    const ModelInformation info(model, true);
     SImageModelFacts facts;
-    facts.deviceType = info.deviceType;
     facts.model = info.model;
-    facts.revision = info.revision;
     facts.isRD51xx = info.isRD51xx;
     facts.isRD52xx = info.isRD52xx;
+    facts.isRD54xx = info.isRD54xx;
+    facts.generalFeatures = info.generalFeatures;
+    facts.phaseCount = info.phaseCount;
+
+    // The model facts' device type is that of the offered models only. A
+    // controller name outside the catalogue (RD5102, RD5201) keeps the family
+    // of its controller.
+    const QMap<QString, SVendorModel> catalogue = VendorManager::getModelMap();
+    const auto record = catalogue.constFind(model);
+    if (record != catalogue.constEnd())
+        facts.deviceType = record->deviceType;
+    else if (info.isRD54xx)
+        facts.deviceType = 5;
+    else if (info.isRD51xx || info.isRD52xx)
+        facts.deviceType = 4;
+    facts.revision = DeviceManager::getLatestFirmware(facts.deviceType, nullptr, &model);
     return facts;
+}
+
+QString DeviceImageServices::latestFirmware(int deviceType) const
+{
+    return DeviceManager::getLatestFirmware(deviceType, nullptr, nullptr);
 }
 
 QString DeviceImageServices::currentDeviceModel() const
@@ -60,6 +80,12 @@ OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
     default:
         return nullptr;
     }
+}
+
+int DeviceImageServices::deviceRegAddress(
+    int deviceType, const QString& registerName, bool warn) const
+{
+    return ::deviceRegAddress(deviceType, registerName, warn);
 }
 
 void DeviceImageServices::install()

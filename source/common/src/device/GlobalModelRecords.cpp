@@ -311,7 +311,9 @@ void setGlobalModel(const QString& model, const QString& revision, bool onlyIfCh
     updateRevision(revision);
 }
 
-void initializeGlobalModels()
+namespace {
+
+void fillGlobalModels()
 {
     QMutexLocker lock(&recordsMutex());
     DeviceImageServices::install();
@@ -347,12 +349,21 @@ void initializeGlobalModels()
     }
 }
 
-int deviceRegAddress(int deviceType, QString registerName, bool warn)
+} // namespace
+
+void initializeGlobalModels()
+{
+    fillGlobalModels();
+    DeviceManager::instance();
+}
+
+int deviceRegAddress(int deviceType, QString registerName, bool warn, const QString& revision)
 {
     QMutexLocker lock(&recordsMutex());
     const SGlobalModel* record = getGlobalModel(workingModelType(deviceType), true);
-    const int address
-        = record->registerModel ? record->registerModel->getRegisterAddress(registerName) : -1;
+    const int address = record->registerModel
+        ? record->registerModel->registerAddressAt(registerName, revision)
+        : -1;
     if (address == -1 && warn) {
         qWarning().noquote() << QStringLiteral(
             "deviceRegAddress: Device type %1, address for register %2 unknown")

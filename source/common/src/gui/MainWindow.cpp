@@ -2,60 +2,112 @@
 
 #include "ui_MainWindow.h"
 
+#include "BoardManager.h"
 #include "BusyState.h"
+#include "CommonDataModel.h"
+#include "DocumentLauncher.h"
+#include "Ftdi_i2c.h"
+#include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "Logger.h"
+#include "PmBusManager.h"
 #include "Settings.h"
+#include "ShowAbout.h"
+#include "SlaveManager.h"
 
+#include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// Status-bar label formats.
+const QString statusTipFormat = QStringLiteral("  %1  ");
+const QString modeFormat = QStringLiteral("  <b><font color=Chocolate>%1</font></b>  ");
+const QString revisionFormat = QStringLiteral("  <b><font color=Green>%1</font></b>  ");
+const QString alarmFormat = QStringLiteral("  <b><font color=Red>%1</font></b>  ");
+
+// The seven status labels: the fifth to seventh show parts of a status tip.
+enum StatusLabel {
+    ModeLabel,
+    RevisionLabel,
+    ErrorLabel,
+    ActivityLabel,
+    TipLabel1,
+    TipLabel2,
+    TipLabel3,
+    StatusLabelCount
+};
+
+QMap<int, MainWindow::PageFactory>& pageFactories()
+{
+    static QMap<int, MainWindow::PageFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+void MainWindow::registerPageFactory(int deviceType, PageFactory factory)
+{
+    pageFactories().insert(deviceType, std::move(factory));
+}
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
     loadSettings(this);
 
-    const struct {
-        DMTBoolean* option;
-        QAction* action;
-    } bindings[] = {
-        { &viewAnomaly, ui->action_viewAnomaly },
-        { &viewBanner, ui->action_viewBanner },
-        { &viewLog, ui->action_viewLog },
-        { &viewHelp, ui->action_viewHelp },
-        { &viewHistory, ui->action_viewHistory },
-        { &viewComms, ui->action_viewComms },
-        { &viewChanges, ui->action_viewChanges },
-        { &viewEditor, ui->action_viewEditor },
-        { &reviewReadback, ui->action_reviewReadback },
-        { &reviewVotp, ui->action_reviewVotp },
-        { &suspendAutoCalc, ui->action_suspendAutoCalc },
-        { &treatRamAsOtp, ui->action_treatRamAsOtp },
-        { &allowUnsupportedRev, ui->action_allowUnsupportedRev },
-    };
-    for (const auto& binding : bindings) {
-        connect(binding.option, &DMTBoolean::signalValue, binding.action, &QAction::setChecked);
-        if (binding.option != &viewAnomaly || ModeFlags::developer)
-            binding.action->setChecked(binding.option->value());
-    }
+    setupMenus();
+    setupDataModel();
+    setupTabs();
+    setupBanner();
+    displayTabs();
+    setupStatusBar();
 
-    setWindowTitle(getApplicationName());
-    lErrors = new QLabel(this);
-    lErrors->setObjectName(QStringLiteral("lErrors"));
-    statusBar()->addPermanentWidget(lErrors);
-
+    connect(BoardManager::instance(), &BoardManager::boardAdded, this, &MainWindow::refreshUi);
+    connect(BoardManager::instance(), &BoardManager::boardRemoved, this, &MainWindow::refreshUi);
+    connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::setupTabs);
+    connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::displayTabs);
+    connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::refreshUi);
+    // The history dock follows the working model of the current record.
+    connect(&globalDeviceModel, &DMTValue::signalModified, this, [this] { historyViewer.setup(); });
+    connect(ui->cEnableComms, &QCheckBox::stateChanged, this, &MainWindow::refreshUi);
+    connect(PmBusManager::instance(), &PmBusManager::setI2cSpeedDone, this,
+        &MainWindow::setI2cSpeedDone);
+    connect(PmBusManager::instance(), &PmBusManager::virtualOtpSequenceDone, this,
+        &MainWindow::refreshUi);
     connect(Logger::instance(), &Logger::signalErrorLogged, this, &MainWindow::whenErrorLogged);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::whenFocusChanged);
+
+    logViewer.setup();
+    whenErrorLogged();
+
+    activityTimer = new QTimer(this);
+    activityTimer->setObjectName(QStringLiteral("activityTimer"));
+    connect(activityTimer, &QTimer::timeout, this, &MainWindow::activityTimerTimeout);
+    activityTimer->start(60000);
+    // The device tool-tip refresh runs on this timer once devices are identified.
+    tooltipTimer = new QTimer(this);
+    tooltipTimer->setObjectName(QStringLiteral("tooltipTimer"));
+    tooltipTimer->start(3000);
+    // Started by the periodic device dump.
+    dumpTimer = new QTimer(this);
+    dumpTimer->setObjectName(QStringLiteral("dumpTimer"));
 }
 
 MainWindow::~MainWindow()
@@ -63,42 +115,287 @@ MainWindow::~MainWindow()
     if (singleInstance)
         saveSettings(this);
     delete ui;
+    // The workspace models live until the process ends.
+    workspaces.clear();
 }
 
-bool MainWindow::startupScreen(SDeviceId* id)
+void MainWindow::setupMenus()
 {
-    Q_UNUSED(id)
-    for (;;) {
-        QMessageBox box(
-            QMessageBox::NoIcon, getApplicationName(), tr("Open a project to start working."));
-        QPushButton* open = box.addButton(tr("Open project"), QMessageBox::AcceptRole);
-        QPushButton* quit = box.addButton(tr("Quit"), QMessageBox::RejectRole);
-        box.setDefaultButton(open);
-        box.setEscapeButton(quit);
-        box.exec();
-        if (box.clickedButton() != open) {
-            qDebug() << "StartupScreen, closed by user, exiting application";
-            return false;
+    i2cSpeedGroup = new QActionGroup(this);
+    i2cSpeedGroup->setExclusive(true);
+    if (CommonDataModel* model = workingModel()) {
+        for (const DMTOption& option : model->I2cSpeed.options()) {
+            auto* action = new QAction(option.first, i2cSpeedGroup);
+            action->setCheckable(true);
+            ui->menu_I2c_Speed->addAction(action);
         }
-        if (openProject()) {
-            show();
-            return true;
-        }
+    }
+    connect(i2cSpeedGroup, &QActionGroup::triggered, this, &MainWindow::when_i2c_speed_changed);
+
+    const bool expert = ModeFlags::expert;
+    const bool developer = ModeFlags::developer;
+    const bool expertOrAdvanced = ModeFlags::expertOrAdvanced;
+    const bool expertOrDeveloper = ModeFlags::expertOrDeveloper;
+    ui->action_New->setVisible(true);
+    ui->menu_I2c_Speed->menuAction()->setVisible(true);
+    ui->action_Banner->setVisible(true);
+    for (QAction* action :
+        { ui->action_Reformat, ui->action_Encrypt_Project_File, ui->action_Decrypt_Project_File,
+            ui->action_Decrypt_Log_File, ui->menu_Edit->menuAction(), ui->action_Trimming_Settings,
+            ui->action_Suspend_Auto_Calc, ui->action_Treat_RAM_as_OTP,
+            ui->action_Allow_Unsupported_Rev, ui->menu_Run->menuAction(), ui->action_Batch_File,
+            ui->action_Compare_Project, ui->action_Tester, ui->action_Export_Device,
+            ui->action_Export_Interface, ui->action_Export_ROM_Metadata,
+            ui->action_Application_Help })
+        action->setVisible(expert);
+    ui->action_Compensation_Settings->setVisible(ModeFlags::matlab);
+    for (QAction* action : { ui->action_Current_Sense_Settings, ui->action_Simplis_Settings,
+             ui->action_Comms_Viewer, ui->action_Change_Viewer })
+        action->setVisible(expertOrAdvanced);
+    ui->action_Editor_Viewer->setVisible(expertOrDeveloper);
+    ui->action_Log_Viewer->setVisible(expertOrDeveloper && !ModeFlags::noLog);
+    ui->action_Anomaly_Viewer->setVisible(developer);
+    ui->action_Help_Viewer->setVisible(developer);
+    ui->action_History_Viewer->setVisible(ModeFlags::debug);
+    ui->action_Review_Readback->setVisible(ui->action_Change_Viewer->isVisible());
+    ui->action_Review_Votp->setVisible(ui->action_Change_Viewer->isVisible());
+    ui->action_User_Guide->setVisible(
+        !listHelpDocuments(QStringLiteral("UserGuide%1.pdf")).isEmpty());
+    ui->action_Data_Sheet->setVisible(
+        !listHelpDocuments(QStringLiteral("DataSheet%1.pdf")).isEmpty());
+
+    // Commands whose dialogs and viewers are not part of this window yet.
+    for (QAction* action :
+        { ui->action_Compensation_Settings, ui->action_Current_Sense_Settings,
+            ui->action_Monitoring_Settings, ui->action_Trimming_Settings, ui->action_Anomaly_Viewer,
+            ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File, ui->action_Compare_Project, ui->action_Tester,
+            ui->action_Export_Device, ui->action_Export_Interface, ui->action_Export_ROM_Metadata })
+        action->setEnabled(false);
+
+    const struct {
+        DMTBoolean* option;
+        QAction* action;
+    } bindings[] = {
+        { &viewAnomaly, ui->action_Anomaly_Viewer },
+        { &viewBanner, ui->action_Banner },
+        { &viewChanges, ui->action_Change_Viewer },
+        { &viewComms, ui->action_Comms_Viewer },
+        { &viewEditor, ui->action_Editor_Viewer },
+        { &viewHelp, ui->action_Help_Viewer },
+        { &viewHistory, ui->action_History_Viewer },
+        { &viewLog, ui->action_Log_Viewer },
+        { &reviewReadback, ui->action_Review_Readback },
+        { &reviewVotp, ui->action_Review_Votp },
+        { &treatRamAsOtp, ui->action_Treat_RAM_as_OTP },
+        { &allowUnsupportedRev, ui->action_Allow_Unsupported_Rev },
+        { &suspendAutoCalc, ui->action_Suspend_Auto_Calc },
+    };
+    for (const auto& binding : bindings) {
+        connect(binding.option, &DMTBoolean::signalValue, binding.action, &QAction::setChecked);
+        if (binding.option != &viewAnomaly || developer)
+            binding.action->setChecked(binding.option->value());
+    }
+
+    connect(this, &MainWindow::signalProjectOpened, this, &MainWindow::setupDataModel);
+    connect(this, &MainWindow::signalProjectOpened, this, &MainWindow::whenProjectOpened);
+    connect(this, &MainWindow::signalProjectSaved, this, &MainWindow::whenProjectSaved);
+}
+
+void MainWindow::setupDataModel()
+{
+    connect(ui->menuBar, &QMenuBar::triggered, this, &MainWindow::whenMenuChanged,
+        Qt::UniqueConnection);
+    for (QTabWidget* tabs : { ui->tbwPimo, ui->tbwBelvanta, ui->tbwPmBus })
+        connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::whenTabChanged,
+            Qt::UniqueConnection);
+    watchWorkingModels();
+    when_I2cSpeed_changed();
+    historyViewer.setup();
+}
+
+void MainWindow::watchWorkingModels()
+{
+    for (SGlobalModel* record : getGlobalModels()) {
+        CommonDataModel* model = record->dataModel;
+        if (!model)
+            continue;
+        connect(&model->I2cSpeed, &DMTValue::signalSet, this, &MainWindow::when_I2cSpeed_changed,
+            Qt::UniqueConnection);
+        connect(model, &DataModelBase::signalSet, this, &MainWindow::whenWorkingModelSet,
+            Qt::UniqueConnection);
     }
 }
 
-bool MainWindow::openProject()
+int MainWindow::currentDeviceType() const
 {
-    const QString filter = tr("Project File (*.%1)").arg(getProjectFileExtension());
-    const QString file = QFileDialog::getOpenFileName(
-        nullptr, tr("Open Project"), lastPrjFile_Config, filter, nullptr, getFileDialogOptions());
-    if (file.isEmpty())
-        return false;
-    lastPrjFile_Config = file;
-    m_projectFile = file;
-    ui->lProject->setText(QDir::toNativeSeparators(file));
-    setWindowTitle(QStringLiteral("%1 - %2").arg(getApplicationName(), QFileInfo(file).fileName()));
+    return int(globalDeviceModel.optionValue(globalDeviceModel.toString()));
+}
+
+QTabWidget* MainWindow::tabWidgetOf(int deviceType) const
+{
+    switch (deviceType) {
+    case 4:
+        return ui->tbwBelvanta;
+    case 5:
+        return ui->tbwPimo;
+    case 6:
+        return ui->tbwPmBus;
+    default:
+        return nullptr;
+    }
+}
+
+CommonDataModel* MainWindow::workingModel() const
+{
+    return currentGlobalModel ? currentGlobalModel->dataModel : nullptr;
+}
+
+void MainWindow::setupTabs()
+{
+    const int current = currentDeviceType();
+    bool created = false;
+    for (int deviceType : { 4, 5, 6 }) {
+        SGlobalModel* record = getGlobalModel(deviceType, true);
+        QTabWidget* tabs = tabWidgetOf(deviceType);
+        if (deviceType != current || tabs->count() > 0)
+            continue;
+        const PageFactory factory = pageFactories().value(deviceType);
+        if (!factory)
+            continue;
+        const QList<QWidget*> pages = factory(tabs, record);
+        for (int index = 0; index < pages.size(); ++index) {
+            QWidget* page = pages.at(index);
+            page->setProperty("myOriginalTabIndex", index);
+            tabs->addTab(page, page->objectName());
+            created = true;
+        }
+    }
+    watchWorkingModels();
+    if (created)
+        globalDeviceModel.emitSignalModified(true);
+}
+
+void MainWindow::displayTabs()
+{
+    QTabWidget* shown = tabWidgetOf(currentDeviceType());
+    for (QTabWidget* tabs : { ui->tbwPimo, ui->tbwBelvanta, ui->tbwPmBus })
+        tabs->setVisible(tabs == shown);
+    if (shown != currentTabs) {
+        if (currentTabs && shown && currentTabs->currentIndex() >= 0) {
+            const QString text = currentTabs->tabText(currentTabs->currentIndex());
+            for (int index = 0; index < shown->count(); ++index) {
+                if (shown->tabText(index).compare(text, Qt::CaseInsensitive) == 0) {
+                    shown->setCurrentIndex(index);
+                    break;
+                }
+            }
+        }
+        currentTabs = shown;
+    }
+
+    const QString model = globalDeviceModel.toString();
+    ui->action_Open->setText(tr("&Open %1 Project").arg(model));
+    ui->action_Save->setText(tr("&Save %1 Project").arg(model));
+    ui->action_Save_As->setText(tr("Save %1 Project &As").arg(model));
+}
+
+void MainWindow::setupBanner()
+{
+    ui->lBannerIcon->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_left.bmp"))));
+    ui->lBannerText->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_middle.bmp"))));
+    ui->lBannerLogo->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_right.bmp"))));
+    on_action_Banner_toggled();
+
+    ui->cEnableScanning->show();
+    ui->pbReadFromChip->hide();
+
+    setStatusTip(getApplicationName());
+    updateWindowTitle();
+    setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"]{background-color: #e6e6e6}"));
+    refreshUi();
+}
+
+void MainWindow::setupStatusBar()
+{
+    const char* const names[StatusLabelCount] = { "lStatusMode", "lStatusRevision", "lStatusErrors",
+        "lStatusActivity", "lStatusTip1", "lStatusTip2", "lStatusTip3" };
+    for (int index = 0; index < StatusLabelCount; ++index) {
+        statusLabels[index].setObjectName(QLatin1String(names[index]));
+        statusLabels[index].setTextFormat(Qt::RichText);
+    }
+    for (int index :
+        { TipLabel1, TipLabel2, TipLabel3, ModeLabel, RevisionLabel, ErrorLabel, ActivityLabel })
+        ui->statusBar->addPermanentWidget(&statusLabels[index]);
+    statusLabels[TipLabel1].setTextFormat(Qt::PlainText);
+    statusLabels[TipLabel2].setTextFormat(Qt::PlainText);
+    statusLabels[TipLabel3].setTextFormat(Qt::PlainText);
+    updateStatusBar();
+}
+
+void MainWindow::updateStatusBar()
+{
+    QStringList modes;
+    const struct {
+        const std::atomic<bool>* flag;
+        const char* name;
+    } modeNames[] = {
+        { &ModeFlags::debug, QT_TR_NOOP("Debug") },
+        { &ModeFlags::expert, QT_TR_NOOP("Expert") },
+        { &ModeFlags::developer, QT_TR_NOOP("Developer") },
+        { &ModeFlags::advanced, QT_TR_NOOP("Advanced") },
+        { &ModeFlags::noLog, QT_TR_NOOP("No Log") },
+        { &ModeFlags::noBulk, QT_TR_NOOP("No Bulk") },
+    };
+    for (const auto& mode : modeNames) {
+        if (*mode.flag)
+            modes << tr(mode.name);
+    }
+    statusLabels[ModeLabel].setText(modes.isEmpty() ? QString() : modeFormat.arg(modes.join(' ')));
+
+    const QString revision = currentGlobalModel && currentGlobalModel->revision
+        ? currentGlobalModel->revision->toString()
+        : QString();
+    statusLabels[RevisionLabel].setText(
+        revision.isEmpty() ? QString() : revisionFormat.arg(revision.toHtmlEscaped()));
+    statusLabels[RevisionLabel].setToolTip(tr("Firmware revision of the current device model"));
+    statusLabels[ActivityLabel].setText(dumpTimer && dumpTimer->isActive()
+            ? alarmFormat.arg(tr("Periodic device dumps"))
+            : QString());
+}
+
+bool MainWindow::event(QEvent* e)
+{
+    if (e->type() != QEvent::StatusTip)
+        return QMainWindow::event(e);
+
+    QStringList parts = static_cast<QStatusTipEvent*>(e)->tip().split(
+        QStringLiteral("|||"), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    if (parts.size() != 4)
+        parts = QStringList { QString(), QString(), QString(), QString() };
+    ui->statusBar->showMessage(parts.at(0));
+    statusLabels[TipLabel1].setText(statusTipFormat.arg(parts.at(1)));
+    statusLabels[TipLabel2].setText(statusTipFormat.arg(parts.at(2)));
+    statusLabels[TipLabel3].setText(statusTipFormat.arg(parts.at(3)));
     return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    if (!ModeFlags::batch && isVisible()) {
+        const auto answer = QMessageBox::question(this, tr("Exit Application"),
+            tr("Are you sure you wish to exit?"), QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            e->ignore();
+            return;
+        }
+        // A cancelled or failed save keeps the window and its edits.
+        if (!askToSave(unsavedWorkspaces())) {
+            e->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(e);
 }
 
 void MainWindow::setApplicationBusyTrue()
@@ -116,8 +413,219 @@ void MainWindow::whenErrorLogged()
     const QStringList errors = Logger::errors();
     const QString text = tr("The log file contains a total of %1 errors:\n%2")
                              .arg(QString::number(errors.size()), errors.join(QLatin1Char('\n')));
-    lErrors->setText(text.section(QLatin1Char('\n'), 0, 0));
-    lErrors->setToolTip(text);
+    QLabel& label = statusLabels[ErrorLabel];
+    label.setText(errors.isEmpty()
+            ? QString()
+            : alarmFormat.arg(text.section(QLatin1Char('\n'), 0, 0).toHtmlEscaped()));
+    label.setToolTip(errors.isEmpty() ? QString() : text);
+}
+
+void MainWindow::activityTimerTimeout()
+{
+    qDebug() << "MainWindow activity timer fired";
+}
+
+void MainWindow::refreshUi()
+{
+    const bool commsEnabled = ui->cEnableComms->isChecked();
+    const QList<QString> boards = BoardManager::instance()->openBoards();
+    const QString led = commsEnabled && !boards.isEmpty() ? QStringLiteral("led_green_small.png")
+                                                          : QStringLiteral("led_grey_small.png");
+    ui->lBoardsStatus->setText(getImageTag(led));
+    ui->lBoardsStatus->setToolTip(!commsEnabled ? tr("Communications are switched off")
+            : boards.isEmpty()                  ? tr("No adapter connected")
+                                                : tr("Adapters: %1").arg(boards.join(", ")));
+
+    // Device facts follow the selected device; none is selected here.
+    for (QLabel* label : { ui->lDeviceAddressText, ui->lDeviceSerialText, ui->lDeviceModelStatus,
+             ui->lDeviceApplication, ui->lDeviceType, ui->lDeviceVersion, ui->lDeviceVersionStatus,
+             ui->lDeviceConfiguredStatus, ui->lDeviceExtTempCalStatus, ui->lDeviceIoutCalStatus,
+             ui->lDeviceSyncMasterStatus, ui->lDeviceTrimmedStatus, ui->lDeviceVotpBootedStatus,
+             ui->lDeviceRawFormatStatus, ui->lWriteWarning }) {
+        label->clear();
+        label->setToolTip(QString());
+    }
+    ui->lDeviceModel->setText(tr("No device selected"));
+    ui->pbDeviceDetails->setVisible(false);
+    // Reading and writing a chip come with the device operations.
+    ui->pbReadFromChip->setEnabled(false);
+    ui->pbWriteToChip->setEnabled(false);
+
+    updateStatusBar();
+    updateWindowTitle();
+}
+
+void MainWindow::showDock(QDockWidget& dock, QAction* action, Qt::DockWidgetArea area)
+{
+    // A dock whose action is hidden stays hidden, whatever its stored option.
+    const bool show = action->isChecked() && action->isVisible();
+    if (show && dock.parentWidget() != this)
+        addDockWidget(area, &dock);
+    dock.setVisible(show);
+}
+
+void MainWindow::on_action_Banner_toggled()
+{
+    const bool show = ui->action_Banner->isChecked();
+    viewBanner.setValue(show);
+    for (QLabel* label : { ui->lBannerIcon, ui->lBannerText, ui->lBannerLogo })
+        label->setVisible(show);
+}
+
+void MainWindow::on_action_Log_Viewer_toggled()
+{
+    viewLog.setValue(ui->action_Log_Viewer->isChecked());
+    showDock(logViewer, ui->action_Log_Viewer, Qt::BottomDockWidgetArea);
+}
+
+void MainWindow::on_action_Help_Viewer_toggled()
+{
+    viewHelp.setValue(ui->action_Help_Viewer->isChecked());
+    showDock(helpViewer, ui->action_Help_Viewer, Qt::RightDockWidgetArea);
+    if (helpViewer.isVisible() && QApplication::focusWidget())
+        helpViewer.display(QApplication::focusWidget()->objectName());
+}
+
+void MainWindow::on_action_Comms_Viewer_toggled()
+{
+    viewComms.setValue(ui->action_Comms_Viewer->isChecked());
+    showDock(commsViewer, ui->action_Comms_Viewer, Qt::BottomDockWidgetArea);
+}
+
+void MainWindow::on_action_History_Viewer_toggled()
+{
+    viewHistory.setValue(ui->action_History_Viewer->isChecked());
+    showDock(historyViewer, ui->action_History_Viewer, Qt::RightDockWidgetArea);
+}
+
+void MainWindow::on_action_Review_Readback_toggled()
+{
+    reviewReadback.setValue(ui->action_Review_Readback->isChecked());
+}
+
+void MainWindow::on_action_Review_Votp_toggled()
+{
+    reviewVotp.setValue(ui->action_Review_Votp->isChecked());
+}
+
+void MainWindow::on_action_Suspend_Auto_Calc_toggled()
+{
+    suspendAutoCalc.setValue(ui->action_Suspend_Auto_Calc->isChecked());
+}
+
+void MainWindow::on_action_Treat_RAM_as_OTP_toggled()
+{
+    treatRamAsOtp.setValue(ui->action_Treat_RAM_as_OTP->isChecked());
+}
+
+void MainWindow::on_action_Allow_Unsupported_Rev_toggled()
+{
+    allowUnsupportedRev.setValue(ui->action_Allow_Unsupported_Rev->isChecked());
+}
+
+void MainWindow::when_i2c_speed_changed(QAction* pAction)
+{
+    CommonDataModel* model = workingModel();
+    if (!model || !pAction)
+        return;
+    model->I2cSpeed.setValue(model->I2cSpeed.optionValue(pAction->text()));
+}
+
+void MainWindow::when_I2cSpeed_changed()
+{
+    CommonDataModel* model = workingModel();
+    if (!model || !i2cSpeedGroup)
+        return;
+    const QString text = model->I2cSpeed.optionText(model->I2cSpeed.value());
+    for (QAction* action : i2cSpeedGroup->actions())
+        action->setChecked(action->text().compare(text, Qt::CaseInsensitive) == 0);
+
+    // The adapters follow the working model's speed.
+    const int hz = int(model->I2cSpeed.value() * 1000);
+    BoardManager* boards = BoardManager::instance();
+    if (hz <= 0 || hz == boards->i2cSpeed())
+        return;
+    boards->setI2cSpeed(hz);
+    for (const QString& serialNumber : boards->openBoards())
+        PmBusManager::instance()->requestSetI2cSpeed(this, serialNumber, hz);
+}
+
+void MainWindow::setI2cSpeedDone(
+    void* correlator, const QString& serialNumber, int i2cSpeedHz, const QString& error)
+{
+    if (correlator != this || error.isEmpty())
+        return;
+    qWarning().noquote() << QStringLiteral("Set I2C speed of %1 to %2 Hz failed with error: %3")
+                                .arg(serialNumber)
+                                .arg(i2cSpeedHz)
+                                .arg(error);
+    QMessageBox::critical(this, tr("Set I2C Speed Failed"), error);
+}
+
+void MainWindow::on_cEnableComms_stateChanged(int state)
+{
+    if (state == Qt::Unchecked)
+        ftdiI2cDisable();
+    else
+        ftdiI2cEnable();
+}
+
+void MainWindow::on_cEnableScanning_stateChanged(int state)
+{
+    if (state == Qt::Unchecked)
+        SlaveManager::instance()->suspend();
+    else
+        SlaveManager::instance()->resume();
+}
+
+void MainWindow::whenFocusChanged(QWidget* old, QWidget* now)
+{
+    Q_UNUSED(old)
+    if (now && helpViewer.isVisible())
+        helpViewer.display(now->objectName());
+}
+
+void MainWindow::whenMenuChanged(QAction* action)
+{
+    if (action)
+        qDebug().noquote() << QStringLiteral("Menu entry '%1' chosen").arg(action->objectName());
+}
+
+void MainWindow::whenTabChanged(int index)
+{
+    auto* tabs = qobject_cast<QTabWidget*>(sender());
+    if (tabs && index >= 0)
+        qDebug().noquote() << QStringLiteral("Page '%1' of %2 shown")
+                                  .arg(tabs->tabText(index), tabs->objectName());
+}
+
+void MainWindow::on_action_Exit_triggered()
+{
+    close();
+}
+
+void MainWindow::on_action_User_Guide_triggered()
+{
+    doShowDocument(this, tr("User Guide"), QStringLiteral("UserGuide%1.pdf"));
+}
+
+void MainWindow::on_action_Data_Sheet_triggered()
+{
+    doShowDocument(this, tr("Data Sheet"), QStringLiteral("DataSheet%1.pdf"));
+}
+
+void MainWindow::on_action_Application_Help_triggered()
+{
+    QString error;
+    if (!assistant.showDocumentation(QStringLiteral("index.html"), error))
+        QMessageBox::warning(this, tr("Application Help"), error);
+}
+
+void MainWindow::on_action_About_triggered()
+{
+    ShowAbout about(this);
+    about.show();
+    about.exec();
 }
 
 void MainWindow::on_action_Decrypt_Log_File_triggered()
@@ -164,74 +672,4 @@ void MainWindow::on_action_Simplis_Settings_triggered()
         = QStringLiteral("%1%2%3.sit").arg(leInput->text(), QString(QDir::separator()), model);
     lastExpFile_SimplisOut
         = QStringLiteral("%1%2%3.txt").arg(leOutput->text(), QString(QDir::separator()), model);
-}
-
-void MainWindow::on_action_Exit_triggered()
-{
-    close();
-}
-
-void MainWindow::on_action_viewAnomaly_toggled(bool checked)
-{
-    viewAnomaly.setValue(checked);
-}
-
-void MainWindow::on_action_viewBanner_toggled(bool checked)
-{
-    viewBanner.setValue(checked);
-}
-
-void MainWindow::on_action_viewLog_toggled(bool checked)
-{
-    viewLog.setValue(checked);
-}
-
-void MainWindow::on_action_viewHelp_toggled(bool checked)
-{
-    viewHelp.setValue(checked);
-}
-
-void MainWindow::on_action_viewHistory_toggled(bool checked)
-{
-    viewHistory.setValue(checked);
-}
-
-void MainWindow::on_action_viewComms_toggled(bool checked)
-{
-    viewComms.setValue(checked);
-}
-
-void MainWindow::on_action_viewChanges_toggled(bool checked)
-{
-    viewChanges.setValue(checked);
-}
-
-void MainWindow::on_action_viewEditor_toggled(bool checked)
-{
-    viewEditor.setValue(checked);
-}
-
-void MainWindow::on_action_reviewReadback_toggled(bool checked)
-{
-    reviewReadback.setValue(checked);
-}
-
-void MainWindow::on_action_reviewVotp_toggled(bool checked)
-{
-    reviewVotp.setValue(checked);
-}
-
-void MainWindow::on_action_suspendAutoCalc_toggled(bool checked)
-{
-    suspendAutoCalc.setValue(checked);
-}
-
-void MainWindow::on_action_treatRamAsOtp_toggled(bool checked)
-{
-    treatRamAsOtp.setValue(checked);
-}
-
-void MainWindow::on_action_allowUnsupportedRev_toggled(bool checked)
-{
-    allowUnsupportedRev.setValue(checked);
 }

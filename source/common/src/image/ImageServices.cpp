@@ -1,5 +1,7 @@
 #include "ImageServices.h"
 
+#include <QDebug>
+
 #include <atomic>
 
 namespace {
@@ -14,6 +16,11 @@ SImageModelFacts ImageServices::modelFacts(const QString& model) const
     SImageModelFacts facts;
     facts.model = model;
     return facts;
+}
+
+QString ImageServices::latestFirmware(int) const
+{
+    return QString();
 }
 
 QString ImageServices::currentDeviceModel() const
@@ -57,6 +64,22 @@ OtpMapBase* ImageServices::createOtpMap(int) const
 QMap<int, int> ImageServices::registerImage(const SDeviceInfo&) const
 {
     return {};
+}
+
+int ImageServices::deviceRegAddress(int deviceType, const QString& registerName, bool warn) const
+{
+    if (warn) {
+        qWarning().noquote() << QStringLiteral(
+            "deviceRegAddress: Device type %1, address for register %2 unknown")
+                                    .arg(deviceType)
+                                    .arg(registerName);
+    }
+    return -1;
+}
+
+bool ImageServices::isLoadedDeviceModel(const CommonDataModel&, int) const
+{
+    return false;
 }
 
 const ImageServices& ImageServices::instance()

@@ -4,6 +4,7 @@
 #include "ImageServices.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -15,6 +16,34 @@ QString registerKey(QString name)
     return name.replace(QLatin1Char(' '), QLatin1Char('_')).toUpper();
 }
 
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// registerKey(name) == key, without building the key for plain ASCII names.
+bool matchesKey(const QString& name, const QString& key)
+{
+    if (!isAscii(name))
+        return registerKey(name) == key; // upper case may change the length
+    if (name.size() != key.size())
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        ushort c = name.at(i).unicode();
+        if (c == ' ')
+            c = '_';
+        else if (c >= 'a' && c <= 'z')
+            c -= 'a' - 'A';
+        if (c != key.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RegisterModelBase::RegisterModelBase(QObject* parent) : DeviceValueModel(parent) { }
@@ -23,8 +52,18 @@ RegisterModelBase::~RegisterModelBase() = default;
 
 void RegisterModelBase::setRevisionAndModel(const QString& revision, const QString& model)
 {
+    {
+        QMutexLocker lock(&tableMutex);
+        if (!rebuild(revision, model))
+            return;
+    }
+    emit initialized();
+}
+
+bool RegisterModelBase::rebuild(const QString& revision, const QString& model)
+{
     if (this->revision == revision && model.isEmpty())
-        return;
+        return false;
     this->revision = revision;
     aliases.clear();
     nameToAddress.clear();
@@ -47,13 +86,14 @@ void RegisterModelBase::setRevisionAndModel(const QString& revision, const QStri
     }
     createRegAddressMap();
     forwardSignals(getRegisters());
-    emit initialized();
+    return true;
 }
 
 void RegisterModelBase::initialize() { }
 
 QList<DMTValue*> RegisterModelBase::getRegisters() const
 {
+    QMutexLocker lock(&tableMutex);
     QList<DMTValue*> registers;
     for (const DMTValueList* block : blocks)
         registers.append(block->values);
@@ -65,6 +105,7 @@ QList<DMTValue*> RegisterModelBase::getRegisters() const
 
 QStringList RegisterModelBase::getBlockNames() const
 {
+    QMutexLocker lock(&tableMutex);
     QStringList names;
     for (const DMTValueList* block : blocks)
         names.append(block->name());
@@ -73,12 +114,19 @@ QStringList RegisterModelBase::getBlockNames() const
 
 int RegisterModelBase::getRegisterAddress(const QString& name) const
 {
+    QMutexLocker lock(&tableMutex);
     const QString resolved = aliases.value(name, name);
     return nameToAddress.value(resolved, -1);
 }
 
+int RegisterModelBase::registerAddressAt(const QString& name, const QString&) const
+{
+    return getRegisterAddress(name);
+}
+
 QString RegisterModelBase::getRegisterName(int address) const
 {
+    QMutexLocker lock(&tableMutex);
     for (auto it = nameToAddress.cbegin(); it != nameToAddress.cend(); ++it) {
         if (it.value() == address)
             return it.key();
@@ -88,18 +136,36 @@ QString RegisterModelBase::getRegisterName(int address) const
 
 DMTValue* RegisterModelBase::findRegister(const QString& name, bool abbreviationOnly) const
 {
+    QMutexLocker lock(&tableMutex);
     const QString key = registerKey(name);
-    for (DMTValue* value : getRegisters()) {
-        if (!abbreviationOnly && registerKey(value->name()) == key)
-            return value;
-        if (registerKey(value->abbrev()) == key)
-            return value;
+    // The first match in the order of getRegisters(), found without sorting:
+    // the lowest address wins, then block order; values that are not
+    // registers come after every register.
+    DMTValue* found = nullptr;
+    bool foundRegister = false;
+    int foundAddress = 0;
+    for (const DMTValueList* block : blocks) {
+        for (DMTValue* value : block->values) {
+            if (!matchesKey(value->abbrev(), key)
+                && (abbreviationOnly || !matchesKey(value->name(), key)))
+                continue;
+            if (auto* hex = qobject_cast<DMTHexCode*>(value)) {
+                if (!foundRegister || hex->address() < foundAddress) {
+                    found = value;
+                    foundRegister = true;
+                    foundAddress = hex->address();
+                }
+            } else if (!found) {
+                found = value;
+            }
+        }
     }
-    return nullptr;
+    return found;
 }
 
 void RegisterModelBase::setRegisterAddress(const QString& name, int address, bool releaseOldHolder)
 {
+    QMutexLocker lock(&tableMutex);
     if (nameToAddress.isEmpty())
         createRegAddressMap();
     if (releaseOldHolder) {
@@ -120,11 +186,13 @@ void RegisterModelBase::setRegisterAddress(const QString& name, int address, boo
 
 void RegisterModelBase::addRegisterAlias(const QString& alias, const QString& target)
 {
+    QMutexLocker lock(&tableMutex);
     aliases.insert(alias, target);
 }
 
 void RegisterModelBase::createRegAddressMap()
 {
+    QMutexLocker lock(&tableMutex);
     nameToAddress.clear();
     for (DMTValue* value : getRegisters()) {
         auto* hex = qobject_cast<DMTHexCode*>(value);
@@ -187,6 +255,7 @@ void RegisterModelBase::clearFoundFlags()
 
 void RegisterModelBase::printRegAddressMap() const
 {
+    QMutexLocker lock(&tableMutex);
     QString text
         = QStringLiteral("Register address map contains %1 entries\n").arg(nameToAddress.size());
     for (auto it = nameToAddress.cbegin(); it != nameToAddress.cend(); ++it)

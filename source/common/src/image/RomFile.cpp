@@ -13,14 +13,15 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <memory>
 
 namespace {
 
-const QString applicationName = QStringLiteral("Quorvant Pelmora");
-const QString applicationVersion = QStringLiteral("Version 1.2.0 (Build 2337,5)");
+// The highest word address a record can name.
+constexpr int maxWordAddress = 0xFFFF;
 
 int hexDigit(QChar c)
 {
@@ -235,8 +236,10 @@ bool RomFile::readRomLine(const QString& line, QList<QPair<int, int>>& words) co
     bool valueOk = false;
     const int address = parts[0].mid(1).toInt(&addressOk, 16);
     const int value = parts[1].toInt(&valueOk, 16);
-    // An OTP word address is not negative and a word holds 16 bits.
-    if (!addressOk || !valueOk || address < 0 || value < 0 || value > 0xFFFF)
+    // A word address has four hexadecimal digits, as every kind writes it,
+    // and a word holds 16 bits.
+    if (!addressOk || !valueOk || address < 0 || address > maxWordAddress || value < 0
+        || value > 0xFFFF)
         return false;
     words.append({ address, value });
     return true;
@@ -544,8 +547,8 @@ QString RomFile::headerText(const QList<QPair<int, int>>& processed, const QStri
     text += p + QStringLiteral("FileName=") + fileTag + QLatin1Char('\n');
     text += p + QStringLiteral("FileFormat=") + fileFormat + QLatin1Char('\n');
     text += p + QLatin1Char('\n');
-    text += labelled("Gui name", applicationName);
-    text += labelled("Gui version", applicationVersion);
+    text += labelled("Gui name", getProductName());
+    text += labelled("Gui version", QStringLiteral("Version ") + getApplicationVersion());
     text += labelled("Gui export", guiExport);
     text += labelled("Gui exported ranges", ranges);
     text += p + QLatin1Char('\n');
@@ -719,8 +722,10 @@ bool RomFile::writeStream(QTextStream& stream)
 
 bool RomFile::writeFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text)) {
+    // Written to a temporary file that replaces the target only when complete:
+    // a failed write leaves the old file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         error = tr("Failed to open %1 for writing").arg(fileName);
         return false;
     }
@@ -728,8 +733,12 @@ bool RomFile::writeFile(const QString& fileName)
     QString dump = QStringLiteral("Dumping ROM file ") + fileName + QStringLiteral(" on save:\n");
     const int start = dump.size();
     buildText(dump);
-    file.write(dump.midRef(start).toLatin1());
-    file.close();
+    const QByteArray bytes = dump.midRef(start).toLatin1();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error = tr("Failed to write %1: %2").arg(fileName, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
     logDebugText(dump, QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC);
     return true;
 }

@@ -742,17 +742,32 @@ void CommonDataModel::whenSwitchFreqChanges()
 
 void CommonDataModel::whenMfrDlyUnitPrescChanges()
 {
+    // A prescaler that is no number, or rounds to 0, gives no steps to
+    // quantise to: the units keep their last values.
     const double prescaler = MfrDlyUnitPresc.value();
     const double step = MfrDlyUnitPresc.roundedValue();
-    MfrDlyUnit0.setRange(prescaler * 0, prescaler * 65536);
-    MfrDlyUnit1.setRange(0, prescaler * 65536 / 1000);
-    // A prescaler that rounds to 0 gives no steps to quantise to.
-    if (step != 0) {
+    if (std::isfinite(prescaler)) {
+        MfrDlyUnit0.setRange(prescaler * 0, prescaler * 65536);
+        MfrDlyUnit1.setRange(0, prescaler * 65536 / 1000);
+    }
+    if (step != 0 && std::isfinite(step)) {
         MfrDlyUnit0.setValue(step * std::trunc(MfrDlyUnit0.roundedValue() / step));
         MfrDlyUnit1.setValue(step * std::trunc(MfrDlyUnit1.roundedValue() * 1000 / step) / 1000);
+    } else {
+        qWarning().noquote() << QStringLiteral(
+            "whenMfrDlyUnitPrescChanges: MfrDlyUnitPresc %1 gives no delay step; "
+            "MfrDlyUnit0 and MfrDlyUnit1 keep their values")
+                                    .arg(MfrDlyUnitPresc.toString());
     }
     // The firmware units follow the firmware prescaler as entered.
     const double firmware = FwDlyUnitPresc.roundedValue();
+    if (!std::isfinite(firmware)) {
+        qWarning().noquote() << QStringLiteral(
+            "whenMfrDlyUnitPrescChanges: FwDlyUnitPresc %1 is no number; "
+            "the firmware delay units keep their values")
+                                    .arg(FwDlyUnitPresc.toString());
+        return;
+    }
     FwTmpDlyUnit.setValue(firmware * 10);
     FwTmpDlyRtyUnit.setValue(firmware * 256);
     FwFltDlyUnit.setValue(firmware * 1);
@@ -1048,33 +1063,44 @@ QPair<int, int> CommonDataModel::vOutCmdRows()
 void CommonDataModel::whenVOutCmdPctChanges()
 {
     const QPair<int, int> rows = vOutCmdRows();
-    const int end = qMin(rows.second, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
-    for (int r = rows.first; r < end; ++r)
-        vOutCmdList.at(r)->setValue(VOut.value() * vOutCmdPctList.at(r)->value() / 100);
+    updateVOutCmds(rows.first, rows.second);
 }
 
 void CommonDataModel::whenVOutCmdChanges()
 {
+    const QPair<int, int> rows = vOutCmdRows();
+    updateVOutCmdPcts(rows.first, rows.second);
+}
+
+void CommonDataModel::updateVOutCmds(int first, int end)
+{
+    end = qMin(end, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
+    for (int r = first; r < end; ++r)
+        vOutCmdList.at(r)->setValue(VOut.value() * vOutCmdPctList.at(r)->value() / 100);
+}
+
+void CommonDataModel::updateVOutCmdPcts(int first, int end)
+{
     if (VOut.value() == 0)
         return;
-    const QPair<int, int> rows = vOutCmdRows();
-    const int end = qMin(rows.second, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
-    for (int r = rows.first; r < end; ++r)
+    end = qMin(end, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
+    for (int r = first; r < end; ++r)
         vOutCmdPctList.at(r)->setValue(
             vOutCmdList.at(r)->value() / nonZeroOr(VOut.value(), 1) * 100);
-    if (end <= rows.first || !currentDeviceModelFacts().isRD51xx)
+    if (end <= first || !currentDeviceModelFacts().isRD51xx)
         return;
     const int notes = qMin(end, vOutCmdInfoList.size());
-    for (int r = rows.first; r < notes; ++r)
+    for (int r = first; r < notes; ++r)
         vOutCmdInfoList.at(r)->setValue(feedbackDividerNote(vOutCmdList.at(r)->value()));
 }
 
 void CommonDataModel::whenTarvellVOutChanges()
 {
+    // VOut concerns every row, whoever signalled.
     if (UsePSPercent.value())
-        whenVOutCmdPctChanges();
+        updateVOutCmds(0, pinStrapRowCount);
     else
-        whenVOutCmdChanges();
+        updateVOutCmdPcts(0, pinStrapRowCount);
 }
 
 // Compensator use and sequencer resolution

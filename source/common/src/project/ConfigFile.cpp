@@ -8,6 +8,7 @@
 #include "DMTHexCode.h"
 #include "DMTString.h"
 #include "Globals.h"
+#include "Helpers.h"
 #include "OtpMap.h"
 #include "ProjectXmlWriter.h"
 #include "Settings.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-const QString guiVersionText = QStringLiteral("1.2.0 (Build 2337,5)");
 const QString dataModelTag = QStringLiteral("DATA_MODEL");
 const QString otpParamsTag = QStringLiteral("ALL_OTP_PARAMS");
 
@@ -82,7 +82,7 @@ void ConfigFile::prepareWrite(QDomDocument& document, QDomElement& root, const Q
     document.appendChild(root);
     m_fileVersion = QStringLiteral("1.0");
     m_fwVersion = fwVersion;
-    m_guiVersion = guiVersionText;
+    m_guiVersion = getApplicationVersion();
     m_deviceModel = globalDeviceModel.toString();
     m_loading = false;
     m_groups = &groups;
@@ -253,6 +253,36 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
     else
         qInfo().noquote()
             << timing.arg(fileName, QStringLiteral("fine")).arg(walkSeconds).arg(totalSeconds);
+    return true;
+}
+
+bool ConfigFile::readProjectInfo(const QString& fileName)
+{
+    m_errorString.clear();
+    QString text;
+    if (!readProjectText(fileName, text, QObject::tr("Failed to open %1 for reading")))
+        return false;
+    QDomDocument document;
+    if (!parseProjectText(fileName, text, document))
+        return false;
+    const QDomElement root = document.documentElement();
+    if (root.tagName().compare(QLatin1String(rootTag), Qt::CaseInsensitive) != 0) {
+        m_errorString
+            = QObject::tr("File %1 is not a power configuration file (unknown root element)")
+                  .arg(fileName);
+        return false;
+    }
+    const QString fileModel = root.attribute(QStringLiteral("deviceModel"));
+    if (!VendorManager::getModelMap().contains(fileModel)) {
+        m_errorString = QObject::tr("File '%1' is for device model %2.\n\nIt is not supported by "
+                                    "this application.")
+                            .arg(QFileInfo(fileName).fileName(), fileModel);
+        return false;
+    }
+    m_fileVersion = root.attribute(QStringLiteral("fileVersion"));
+    m_fwVersion = root.attribute(QStringLiteral("fwVersion"));
+    m_guiVersion = root.attribute(QStringLiteral("guiVersion"));
+    m_deviceModel = fileModel;
     return true;
 }
 

@@ -1,0 +1,145 @@
+#include "Simulation.h"
+#include "TestEnvironment.h"
+#include "ThreadManager.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QMap>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+
+// What the program's threads cost while nobody asks anything of them: the
+// board, slave, calculation and PmBus managers run as at start-up, first
+// without any adapter, then with the demo scenario (two adapters, three
+// devices). Each window lasts VRC_IDLE_BENCH_SECONDS (10 by default) and
+// reports, per thread, wake-ups per second (voluntary context switches) and
+// CPU, and the process's CPU in percent of one core. The figures are printed;
+// this program checks no target, since a loaded machine inflates them.
+namespace {
+
+struct ThreadSample {
+    QString name;
+    qint64 cpuNs = 0;
+    qint64 switches = 0;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 statusField(const QByteArray& status, const char* field)
+{
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return 0;
+}
+
+QMap<QString, ThreadSample> sampleThreads()
+{
+    QMap<QString, ThreadSample> samples;
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString base = tasks + QLatin1Char('/') + tid + QLatin1Char('/');
+        ThreadSample sample;
+        sample.name = QString::fromUtf8(readFile(base + "comm").trimmed());
+        sample.cpuNs = readFile(base + "schedstat").split(' ').value(0).toLongLong();
+        const QByteArray status = readFile(base + "status");
+        // Each time the thread went to sleep it was woken once; preemptions
+        // (involuntary switches) are no wake-ups.
+        sample.switches = statusField(status, "voluntary_ctxt_switches");
+        samples.insert(tid, sample);
+    }
+    return samples;
+}
+
+qint64 processCpuUs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
+        + usage.ru_stime.tv_usec;
+}
+
+int windowSeconds()
+{
+    const int seconds = qEnvironmentVariableIntValue("VRC_IDLE_BENCH_SECONDS");
+    return seconds > 0 ? seconds : 10;
+}
+
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the GUI thread's event loop for one window and prints the figures.
+void measureWindow(const char* title)
+{
+    const int seconds = windowSeconds();
+    const QMap<QString, ThreadSample> before = sampleThreads();
+    const qint64 cpuBefore = processCpuUs();
+    QElapsedTimer wall;
+    wall.start();
+    runEventLoop(seconds * 1000);
+    const double elapsedS = wall.nsecsElapsed() / 1e9;
+    const qint64 cpuUs = processCpuUs() - cpuBefore;
+    const QMap<QString, ThreadSample> after = sampleThreads();
+
+    std::printf("\n%s, %.1f s\n", title, elapsedS);
+    std::printf("  %-18s %12s %8s\n", "thread", "wake-ups/s", "CPU %");
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const ThreadSample start = before.value(it.key(), ThreadSample { it->name, 0, 0 });
+        std::printf("  %-18s %12.1f %8.3f\n", qPrintable(it->name),
+            (it->switches - start.switches) / elapsedS,
+            100.0 * (it->cpuNs - start.cpuNs) / (elapsedS * 1e9));
+    }
+    std::printf("  %-18s %12s %8.3f\n", "process", "", 100.0 * cpuUs / (elapsedS * 1e6));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+class BenchIdle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The program would log to its file; here the lines would only be noise.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        ThreadManager::instance()->startThreads(nullptr);
+    }
+
+    void cleanupTestCase() { ThreadManager::instance()->stopThreads(); }
+
+    void noAdapter()
+    {
+        // The managers have started; the first discovery cycles have run.
+        runEventLoop(1000);
+        measureWindow("No adapter");
+    }
+
+    void demoScenario()
+    {
+        qputenv("VRCX_SIMULATION", QByteArray(VRC_SOURCE_DIR "/resources/scenarios/demo.json"));
+        QString error;
+        QVERIFY2(installSimulationFromEnvironment(&error), qPrintable(error));
+        // Adapters found and opened, their buses swept.
+        runEventLoop(3000);
+        measureWindow("Demo scenario");
+    }
+};
+
+VRC_TEST_MAIN(BenchIdle)
+#include "bench_idle.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDockWidget>
+#include <QString>
+
+namespace Ui {
+class CommsViewer;
+}
+
+// Communications dock: one row per adapter command while the dock is shown.
+class CommsViewer : public QDockWidget {
+    Q_OBJECT
+
+public:
+    // The table keeps the newest rows up to this count.
+    static constexpr int maxRows = 5000;
+
+    // Columns of the table.
+    enum Column {
+        TypeColumn,
+        NoteColumn,
+        TxColumn,
+        RxColumn,
+        DecodedTxColumn,
+        DecodedRxColumn,
+        PmBusNameColumn,
+        PmBusTxColumn,
+        PmBusRxColumn,
+        ErrorColumn,
+        ColumnCount
+    };
+    // View types of cbView.
+    enum ViewType { AllTraffic, ErrorsOnly };
+
+    explicit CommsViewer(QWidget* parent = nullptr);
+    ~CommsViewer() override;
+
+    Ui::CommsViewer* form() const { return ui; }
+
+    // The bytes as upper-case hexadecimal pairs separated by blanks.
+    static QString prettyPrintHexString(const QByteArray& bytes);
+
+public slots:
+    void setup();
+    void refreshUi();
+    void on_cBulkMode_toggled();
+    void on_pbClearViewer_clicked();
+    void on_pbExport_clicked();
+    void whenCmdResponse(void* ftHandle, QByteArray command, QByteArray response, int responseLen,
+        QString error, int errorCode, int responseTimeoutUs);
+
+private:
+    bool isRowShown(int row) const;
+    void updateLineCount();
+
+    Ui::CommsViewer* ui;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QMetaObject>
+#include <QPointer>
+
+class DataModelBase;
+class DataModelHistory;
+class QTableWidget;
+struct SDataModelEdit;
+
+namespace Ui {
+class HistoryViewer;
+}
+
+// The edit-history dock: the parameters whose text differs from where it
+// started (summary) and every recorded change in order (full list). Undo sets
+// the selected summary rows back to their starting texts. Infinity shows as
+// its sign.
+class HistoryViewer : public QDockWidget {
+    Q_OBJECT
+
+public:
+    explicit HistoryViewer(QWidget* parent = nullptr);
+    ~HistoryViewer() override;
+
+    // Follows the edit history of the model; without one, that of the current
+    // global model record's working model. The model replaces its history
+    // when it is set up again; the dock follows the new one.
+    void setup(DataModelBase* model = nullptr);
+
+    QTableWidget* summaryTable() const;
+    QTableWidget* fullTable() const;
+
+public slots:
+    void populateTable();
+    void whenUpdatedSummary(SDataModelEdit* pDMEdit);
+    void whenUpdatedFull(SDataModelEdit* pDMEdit);
+
+private slots:
+    void on_pbUndo_clicked();
+
+private:
+    void followHistory();
+    void removeSummaryRows(const QString& abbrev);
+    void addSummaryRow(const SDataModelEdit& edit);
+    void addFullRow(const SDataModelEdit& edit);
+
+    Ui::HistoryViewer* ui;
+    QPointer<DataModelBase> m_model;
+    QPointer<DataModelHistory> m_history;
+    QMetaObject::Connection m_modelConnection;
+    QMetaObject::Connection m_historyConnections[3];
+};

@@ -1,0 +1,69 @@
+#include "HelpViewer.h"
+
+#include "Assistant.h"
+
+#include <QDebug>
+#include <QHelpEngine>
+#include <QHelpLink>
+#include <QVBoxLayout>
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) { }
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name)
+{
+    if (m_engine && name.scheme() == QLatin1String("qthelp"))
+        return m_engine->fileData(name);
+    return QTextBrowser::loadResource(type, name);
+}
+
+HelpViewer::HelpViewer(QWidget* parent) : QDockWidget(parent)
+{
+    setObjectName(QStringLiteral("HelpViewer"));
+    setWindowTitle(tr("Help Viewer"));
+    resize(405, 303);
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+
+    auto* contents = new QWidget(this);
+    contents->setObjectName(QStringLiteral("dockWidgetContents"));
+    auto* layout = new QVBoxLayout(contents);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    helpBrowser = new HelpBrowser(contents);
+    helpBrowser->setObjectName(QStringLiteral("helpBrowser"));
+    layout->addWidget(helpBrowser);
+    setWidget(contents);
+}
+
+HelpViewer::~HelpViewer()
+{
+    delete m_engine;
+}
+
+QUrl HelpViewer::source() const
+{
+    return helpBrowser->source();
+}
+
+void HelpViewer::display(QString ref)
+{
+    if (!m_engine) {
+        m_engine = new QHelpEngine(Assistant::collectionFile());
+        connect(m_engine, &QHelpEngineCore::warning, this, &HelpViewer::warning);
+        if (!m_engine->setupData())
+            warning(m_engine->error());
+        helpBrowser->setHelpEngine(m_engine);
+    }
+    if (ref.isEmpty())
+        return;
+    QList<QHelpLink> links = m_engine->documentsForIdentifier(ref);
+    if (links.isEmpty())
+        links = m_engine->documentsForKeyword(ref);
+    if (links.isEmpty())
+        return;
+    if (helpBrowser->source() != links.first().url)
+        helpBrowser->setSource(links.first().url);
+}
+
+void HelpViewer::warning(QString msg)
+{
+    qWarning().noquote() << QStringLiteral("Help engine: %1").arg(msg);
+}

@@ -1,0 +1,332 @@
+// The main window's project commands: the start-up screen, open, save and
+// the project file tools.
+#include "MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "CommonDataModel.h"
+#include "DeviceManager.h"
+#include "Ftdi_i2c.h"
+#include "GlobalModelRecords.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "OtpMap.h"
+#include "Settings.h"
+#include "ShowStartup.h"
+#include "VendorManager.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMessageBox>
+
+namespace {
+
+QString projectFilter()
+{
+    return QObject::tr("Project File (*.%1)").arg(getProjectFileExtension());
+}
+
+} // namespace
+
+bool MainWindow::startupScreen(SDeviceId* deviceId)
+{
+    const bool visible = isVisible();
+    ShowStartup dialog(visible ? this : nullptr, Qt::Dialog, deviceId);
+    dialog.launch();
+
+    switch (dialog.getSelectionType()) {
+    case ShowStartup::OpenProject:
+        qCritical().noquote() << QStringLiteral(
+            "StartupScreen, user selected 'open' project for device model %1")
+                                     .arg(dialog.getDeviceModel());
+        on_action_Open_triggered();
+        if (!visible && configFile.fileName().isEmpty())
+            return startupScreen(deviceId);
+        break;
+    case ShowStartup::NewProject:
+        qCritical().noquote() << QStringLiteral(
+            "StartupScreen, user selected 'new' project for device model %1, project file %2")
+                                     .arg(dialog.getDeviceModel(), dialog.getProjectFile());
+        if (visible) {
+            // A new project reloads the model's workspace: its edits are
+            // asked about as well as the current workspace's.
+            QStringList unsaved;
+            for (const QString& id : { currentWorkspaceId(), dialog.getDeviceModel() }) {
+                if (editedWorkspaces.contains(id) && !unsaved.contains(id))
+                    unsaved << id;
+            }
+            if (!askToSave(unsaved))
+                return false;
+        }
+        break;
+    case ShowStartup::RunWizard: {
+        qCritical().noquote() << QStringLiteral("StartupScreen, user selected 'wizard' %1")
+                                     .arg(dialog.getWizardName());
+        QString model;
+        QString project;
+        if (!runWizard(dialog.getWizardName(), model, project)) {
+            if (!visible) {
+                qCritical().noquote()
+                    << QStringLiteral("StartupScreen, wizard closed by user, exiting application");
+                close();
+            }
+            return false;
+        }
+        dialog.setDeviceModel(model);
+        dialog.setProjectFile(project);
+        break;
+    }
+    default:
+        if (!visible)
+            qCritical().noquote() << QStringLiteral(
+                "StartupScreen, closed by user, exiting application");
+        return false;
+    }
+
+    const QString model = dialog.getDeviceModel();
+    if (!model.isEmpty()) {
+        // Without a connected device that fits, the workspace is the model's.
+        const int deviceType = int(globalDeviceModel.optionValue(model));
+        const QString revision = DeviceManager::getLatestFirmware(deviceType, nullptr, &model);
+        createWorkspaceForModel(model, revision, true, true);
+    }
+
+    ui->cEnableComms->setChecked(ftdiI2cIsEnabled());
+    setupTabs();
+    globalDeviceModel.emitSignalModified(globalDeviceModel.isWriteRequired());
+    showMaximized();
+    return true;
+}
+
+bool MainWindow::runWizard(const QString& wizardName, QString& deviceModel, QString& projectFile)
+{
+    Q_UNUSED(wizardName)
+    Q_UNUSED(deviceModel)
+    Q_UNUSED(projectFile)
+    return false;
+}
+
+void MainWindow::on_action_New_triggered()
+{
+    startupScreen(nullptr);
+}
+
+QStringList MainWindow::unsavedWorkspaces() const
+{
+    QStringList ids = editedWorkspaces.values();
+    ids.sort(Qt::CaseInsensitive);
+    return ids;
+}
+
+bool MainWindow::promptToSaveChanges()
+{
+    const QString current = currentWorkspaceId();
+    if (current.isEmpty() || !editedWorkspaces.contains(current))
+        return true;
+    return askToSave({ current });
+}
+
+bool MainWindow::askToSave(const QStringList& workspaceIds)
+{
+    if (workspaceIds.isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Warning, tr("Changes have not been saved!"),
+        tr("You have not saved your modifications.\nDo you wish to save your modifications first?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setInformativeText(tr("Workspaces with unsaved modifications: %1")
+                               .arg(workspaceIds.join(QStringLiteral(", "))));
+    box.setDefaultButton(QMessageBox::Yes);
+    const int answer = box.exec();
+    if (answer == QMessageBox::No)
+        return true;
+    if (answer != QMessageBox::Yes)
+        return false;
+
+    // Each workspace is saved from the working model, so it is made current
+    // first; the one current now is saved last and stays current.
+    QListWidget* list = ui->lwWorkspaces;
+    QListWidgetItem* current = list->currentItem();
+    QStringList order = workspaceIds;
+    if (current && order.removeAll(currentWorkspaceId()) > 0)
+        order.append(currentWorkspaceId());
+    for (const QString& id : qAsConst(order)) {
+        QListWidgetItem* item = getListItem(*list, id, WorkspaceIdRole);
+        if (!item)
+            continue;
+        if (item != list->currentItem())
+            list->setCurrentItem(item);
+        if (!on_action_Save_triggered()) {
+            if (current && list->currentItem() != current)
+                list->setCurrentItem(current);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::on_action_Open_triggered()
+{
+    if (!promptToSaveChanges())
+        return;
+    const QString file = QFileDialog::getOpenFileName(this,
+        tr("Open project file for device type %1").arg(globalDeviceModel.toString()),
+        lastPrjFile_Config, projectFilter(), nullptr, getFileDialogOptions());
+    if (file.isEmpty())
+        return;
+    lastPrjFile_Config = file;
+    openProject(file);
+}
+
+bool MainWindow::openProject(const QString& fileName)
+{
+    // At start-up the file decides the device model and its workspace.
+    if (!isVisible()) {
+        ConfigFile probe;
+        if (!probe.readProjectInfo(fileName)) {
+            qWarning().noquote()
+                << QStringLiteral("Open project failed with error: %1").arg(probe.errorString());
+            QMessageBox::critical(this, tr("Open Project Failed"), probe.errorString());
+            return false;
+        }
+        const QString model = probe.deviceModel();
+        QString revision = probe.fwVersion();
+        if (revision.isEmpty()) {
+            const int deviceType = int(globalDeviceModel.optionValue(model));
+            revision = DeviceManager::getLatestFirmware(deviceType, nullptr, &model);
+        }
+        createWorkspaceForModel(model, revision, true, false);
+    }
+
+    SGlobalModel* record = currentGlobalModel;
+    if (!record || !record->dataModel || !record->otpMap || !record->projectGroups)
+        return false;
+    {
+        QuietScope quiet(this);
+        if (!configFile.load(fileName, *record->dataModel, *record->otpMap, *record->projectGroups,
+                globalDeviceModel.toString())) {
+            qWarning().noquote() << QStringLiteral("Open project failed with error: %1")
+                                        .arg(configFile.errorString());
+            QMessageBox::critical(this, tr("Open Project Failed"), configFile.errorString());
+            return false;
+        }
+    }
+    record->dataModel->setConfigFilePath(fileName);
+    editedWorkspaces.remove(currentWorkspaceId());
+    emit signalProjectOpened();
+    return true;
+}
+
+bool MainWindow::on_action_Save_triggered()
+{
+    CommonDataModel* model = workingModel();
+    if (!model)
+        return false;
+    // The catalogue's default project is a template: it is saved elsewhere.
+    const QString path = model->configFilePath();
+    const QString defaultPath = VendorManager::getDefaultProjectPath(globalDeviceModel.toString());
+    if (path.isEmpty() || QFileInfo(path) == QFileInfo(defaultPath))
+        return on_action_Save_As_triggered();
+    return saveProject(path);
+}
+
+bool MainWindow::on_action_Save_As_triggered()
+{
+    if (!workingModel())
+        return false;
+    const QString filter = projectFilter();
+    QString selected = filter;
+    QString file = QFileDialog::getSaveFileName(this,
+        tr("Save project file for device type %1").arg(globalDeviceModel.toString()),
+        lastPrjFile_Config, filter, &selected, getFileDialogOptions());
+    if (file.isEmpty())
+        return false;
+    file = appendFilterExtension(file, selected.isEmpty() ? filter : selected);
+    lastPrjFile_Config = file;
+    return saveProject(file);
+}
+
+bool MainWindow::saveProject(const QString& fileName)
+{
+    SGlobalModel* record = currentGlobalModel;
+    if (!record || !record->dataModel || !record->otpMap || !record->projectGroups)
+        return false;
+    const QString revision = record->revision ? record->revision->toString() : QString();
+    if (!configFile.save(
+            fileName, *record->dataModel, *record->otpMap, *record->projectGroups, revision)) {
+        qWarning().noquote()
+            << QStringLiteral("Save project failed with error: %1").arg(configFile.errorString());
+        QMessageBox::critical(this, tr("Save Project Failed"), configFile.errorString());
+        return false;
+    }
+    record->dataModel->setConfigFilePath(fileName);
+    editedWorkspaces.remove(currentWorkspaceId());
+    emit signalProjectSaved();
+    return true;
+}
+
+void MainWindow::whenProjectOpened()
+{
+    updateWindowTitle();
+    refreshUi();
+}
+
+void MainWindow::whenProjectSaved()
+{
+    updateWindowTitle();
+    refreshUi();
+}
+
+void MainWindow::updateWindowTitle()
+{
+    const CommonDataModel* model = workingModel();
+    const QString path = model ? model->configFilePath() : QString();
+    const QString name = QFileInfo(path).fileName();
+    setWindowTitle(name.isEmpty() ? getApplicationName()
+                                  : QStringLiteral("%1 - %2").arg(name, getApplicationName()));
+}
+
+void MainWindow::on_action_Reformat_triggered()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Reformat project file"),
+        lastPrjFile_Format, projectFilter(), nullptr, getFileDialogOptions());
+    if (file.isEmpty())
+        return;
+    lastPrjFile_Format = file;
+    ConfigFile project;
+    QStringList groups;
+    if (project.reformatFile(file, groups))
+        QMessageBox::information(this, tr("Reformat Project"), tr("Reformatted %1").arg(file));
+    else
+        QMessageBox::warning(this, tr("Reformat Project Failed"), project.errorString());
+}
+
+void MainWindow::on_action_Encrypt_Project_File_triggered()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Encrypt project file"),
+        lastPrjFile_Decrypt, projectFilter(), nullptr, getFileDialogOptions());
+    if (file.isEmpty())
+        return;
+    lastPrjFile_Decrypt = file;
+    ConfigFile project;
+    if (project.encryptFile(file))
+        QMessageBox::information(this, tr("Encrypt Project"), tr("Encrypted %1").arg(file));
+    else
+        QMessageBox::warning(this, tr("Encrypt Project Failed"), project.errorString());
+}
+
+void MainWindow::on_action_Decrypt_Project_File_triggered()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Decrypt project file"),
+        lastPrjFile_Decrypt, projectFilter(), nullptr, getFileDialogOptions());
+    if (file.isEmpty())
+        return;
+    lastPrjFile_Decrypt = file;
+    ConfigFile project;
+    if (project.decryptFile(file))
+        QMessageBox::information(this, tr("Decrypt Project"), tr("Decrypted %1").arg(file));
+    else
+        QMessageBox::warning(this, tr("Decrypt Project Failed"), project.errorString());
+}

@@ -1,0 +1,262 @@
+// Workspaces: one parameter model per chosen device model, entries of
+// lwWorkspaces; switching entries moves values between the working model and
+// the workspace models.
+#include "MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "BelvantaDataModel.h"
+#include "BelvantaOtpMap.h"
+#include "CommonDataModel.h"
+#include "GlobalModelRecords.h"
+#include "Helpers.h"
+#include "PimoDataModel.h"
+#include "PimoOtpMap.h"
+#include "Settings.h"
+#include "VendorManager.h"
+
+#include <QDebug>
+#include <QListWidget>
+#include <QPixmap>
+
+#include <memory>
+
+namespace {
+
+int deviceTypeOf(const QString& model)
+{
+    return int(globalDeviceModel.optionValue(model));
+}
+
+std::unique_ptr<OtpMapBase> otpMapFor(int deviceType)
+{
+    switch (deviceType) {
+    case 4:
+        return std::make_unique<BelvantaOtpMap>();
+    case 5:
+        return std::make_unique<PimoOtpMap>();
+    default:
+        return std::make_unique<OtpMapBase>();
+    }
+}
+
+// Loads a model's default project into a workspace model; false when there
+// is none or it failed (the failure is logged).
+bool loadDefaultProject(CommonDataModel& model, const QString& mfrModel, const QString& revision)
+{
+    const QString path = VendorManager::getDefaultProjectPath(mfrModel);
+    if (path.isEmpty())
+        return false;
+    const std::unique_ptr<OtpMapBase> otpMap = otpMapFor(model.deviceType());
+    otpMap->setRevisionAndModel(revision, mfrModel);
+    ConfigFile file;
+    QStringList groups;
+    if (!file.load(path, model, *otpMap, groups, mfrModel)) {
+        qWarning().noquote() << QStringLiteral("Default project %1 of %2 failed to load: %3")
+                                    .arg(path, mfrModel, file.errorString());
+        return false;
+    }
+    model.setConfigFilePath(path);
+    return true;
+}
+
+} // namespace
+
+QString MainWindow::currentWorkspaceId() const
+{
+    const QListWidgetItem* item = ui->lwWorkspaces->currentItem();
+    return item ? item->data(WorkspaceIdRole).toString() : QString();
+}
+
+CommonDataModel* MainWindow::workspaceModel(const QString& workspaceId) const
+{
+    return workspaces.value(workspaceId, nullptr);
+}
+
+void MainWindow::whenWorkingModelSet()
+{
+    if (quietModelChanges > 0 || sender() != workingModel())
+        return;
+    const QString id = currentWorkspaceId();
+    if (!id.isEmpty())
+        editedWorkspaces.insert(id);
+}
+
+void MainWindow::printWorkspaces(const QString& header)
+{
+    QString text = QStringLiteral("PrintWorkspaces, map contains %1 workspaces [header: %2]\n")
+                       .arg(workspaces.size())
+                       .arg(header);
+    for (auto it = workspaces.constBegin(); it != workspaces.constEnd(); ++it) {
+        const CommonDataModel* model = it.value();
+        text += QStringLiteral("  workspaceId '%1', device type %2, , configFilePath '%3'\n")
+                    .arg(it.key())
+                    .arg(model ? model->deviceType() : 0)
+                    .arg(model ? model->configFilePath() : QString());
+    }
+    qDebug().noquote() << text;
+}
+
+void MainWindow::createWorkspace(
+    const QString& workspaceId, const QString& mfrModel, const QString& mfrRevision)
+{
+    qDebug().noquote()
+        << QStringLiteral("CreateWorkspace, called for workspaceId '%1'").arg(workspaceId);
+    if (workspaces.contains(workspaceId))
+        return;
+
+    CommonDataModel* model = nullptr;
+    switch (deviceTypeOf(mfrModel)) {
+    case 5:
+        model = new PimoDataModel(DEVICE_MODEL);
+        break;
+    case 4:
+        model = new BelvantaDataModel(DEVICE_MODEL);
+        break;
+    default:
+        break;
+    }
+    if (model) {
+        model->startBulkOperation();
+        model->setup(mfrRevision);
+        loadDefaultProject(*model, mfrModel, mfrRevision);
+        model->endBulkOperation();
+    }
+    workspaces.insert(workspaceId, model);
+    printWorkspaces(QStringLiteral("CreateWorkspace for workspaceId '%1'").arg(workspaceId));
+}
+
+void MainWindow::saveWorkspace(const QString& workspaceId)
+{
+    qDebug().noquote()
+        << QStringLiteral("SaveWorkspace, called for workspaceId '%1'").arg(workspaceId);
+    CommonDataModel* model = workspaces.value(workspaceId, nullptr);
+    if (!model)
+        return;
+    const SGlobalModel* record = getGlobalModel(model->deviceType(), true);
+    if (!record->dataModel)
+        return;
+    model->setConfigFilePath(record->dataModel->configFilePath());
+    model->copyValues(*record->dataModel, false);
+    printWorkspaces(QStringLiteral("SaveWorkspace for workspaceId '%1'").arg(workspaceId));
+}
+
+void MainWindow::restoreWorkspace(const QString& workspaceId)
+{
+    qDebug().noquote()
+        << QStringLiteral("RestoreWorkspace, called for workspaceId '%1'").arg(workspaceId);
+    CommonDataModel* model = workspaces.value(workspaceId, nullptr);
+    if (!model)
+        return;
+    const SGlobalModel* record = getGlobalModel(model->deviceType(), true);
+    if (!record->dataModel)
+        return;
+    QuietScope quiet(this);
+    record->dataModel->setConfigFilePath(model->configFilePath());
+    record->dataModel->copyValues(*model, false);
+    printWorkspaces(QStringLiteral("RestoreWorkspace for workspaceId '%1'").arg(workspaceId));
+}
+
+void MainWindow::reloadDefaultProjectForWorkspace(
+    const QString& workspaceId, const QString& mfrModel, const QString& mfrRevision)
+{
+    qDebug().noquote()
+        << QStringLiteral("ReloadProject, called for workspaceId '%1'").arg(workspaceId);
+    if (!workspaces.contains(workspaceId))
+        return;
+    CommonDataModel* model = workspaces.value(workspaceId);
+    if (model) {
+        model->setup(mfrRevision);
+        // Without a default project the workspace starts again from the
+        // model's defaults rather than keeping its old values.
+        if (!loadDefaultProject(*model, mfrModel, mfrRevision))
+            model->reinitialize();
+    }
+    editedWorkspaces.remove(workspaceId);
+    if (getListItem(*ui->lwWorkspaces, workspaceId, WorkspaceIdRole)
+        == ui->lwWorkspaces->currentItem())
+        restoreWorkspace(workspaceId);
+}
+
+void MainWindow::updateWorkspaceItemData(QListWidgetItem* item, const QString& decorationRole,
+    const QString& displayRole, const QString& workspaceId, const QString& mfrModel,
+    const QString& mfrRevision, const QString& mfrSerial)
+{
+    if (!item)
+        return;
+    if (!decorationRole.isNull())
+        item->setData(Qt::DecorationRole, QPixmap(getImagePath(decorationRole)));
+    if (!displayRole.isNull())
+        item->setData(Qt::DisplayRole, displayRole);
+    if (!workspaceId.isNull())
+        item->setData(WorkspaceIdRole, workspaceId);
+    if (!mfrModel.isNull())
+        item->setData(ModelRole, mfrModel);
+    if (!mfrRevision.isNull())
+        item->setData(RevisionRole, mfrRevision);
+    if (!mfrSerial.isNull())
+        item->setData(SerialRole, mfrSerial);
+}
+
+QListWidgetItem* MainWindow::getListItem(const QListWidget& lw, const QString& value, int role)
+{
+    for (int row = 0; row < lw.count(); ++row) {
+        QListWidgetItem* item = lw.item(row);
+        if (item->data(role).toString().compare(value, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return nullptr;
+}
+
+void MainWindow::createWorkspaceForModel(
+    const QString& mfrModel, const QString& mfrRevision, bool setCurrent, bool reloadProject)
+{
+    QListWidget* list = ui->lwWorkspaces;
+    // Model workspaces are found by their id: a device workspace of the same
+    // model is another workspace.
+    QListWidgetItem* item = getListItem(*list, mfrModel, WorkspaceIdRole);
+    const bool makeCurrent = setCurrent || !list->currentItem() || item == list->currentItem();
+    if (makeCurrent)
+        setGlobalModel(mfrModel, mfrRevision, true);
+
+    if (!item) {
+        createWorkspace(mfrModel, mfrModel, mfrRevision);
+        item = new QListWidgetItem();
+        updateWorkspaceItemData(item, QStringLiteral("no-icon-mini.png"), mfrModel, mfrModel,
+            mfrModel, mfrRevision, QString());
+        list->insertItem(list->count(), item);
+    } else if (reloadProject) {
+        reloadDefaultProjectForWorkspace(mfrModel, mfrModel, mfrRevision);
+    }
+
+    if (makeCurrent) {
+        if (item == list->currentItem())
+            list->setCurrentItem(nullptr);
+        list->setCurrentItem(item);
+    }
+    refreshUi();
+}
+
+void MainWindow::on_lwWorkspaces_currentItemChanged(
+    QListWidgetItem* current, QListWidgetItem* previous)
+{
+    qCritical().noquote() << QStringLiteral(
+        "lwWorkspaces, currentItemChanged previousName '%1' , currentName '%2'")
+                                 .arg(previous ? previous->text() : QString(),
+                                     current ? current->text() : QString());
+    QuietScope quiet(this);
+    if (previous)
+        saveWorkspace(previous->data(WorkspaceIdRole).toString());
+    if (current) {
+        qCritical().noquote() << QStringLiteral(
+            "CurrentItemChanged: Switching to workspace %1 (model %2, mfrRevision %3, "
+            "device %4)")
+                                     .arg(current->text(), current->data(ModelRole).toString(),
+                                         current->data(RevisionRole).toString(),
+                                         current->data(SerialRole).toString());
+        setGlobalModel(
+            current->data(ModelRole).toString(), current->data(RevisionRole).toString(), true);
+        restoreWorkspace(current->data(WorkspaceIdRole).toString());
+    }
+    globalDeviceModel.emitSignalModified(true);
+}

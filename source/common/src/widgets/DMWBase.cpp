@@ -1,0 +1,192 @@
+#include "DMWidgets.h"
+
+#include "DMTDouble.h"
+#include "Helpers.h"
+#include "TabIconizer.h"
+#include "WidgetResources.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPolygon>
+#include <QStringList>
+
+namespace {
+
+// Corner triangles of the markers, in pixels.
+constexpr int markerSize = 6;
+const QColor modifiedColor(255, 140, 0);
+const QColor onTheFlyColor(30, 120, 220);
+
+QString withUnits(const QString& range, const QString& units)
+{
+    if (range.isEmpty())
+        return units;
+    if (units.isEmpty())
+        return range;
+    return range + QLatin1Char(' ') + units;
+}
+
+} // namespace
+
+DMWBase::DMWBase(QWidget* widget) : m_widget(widget)
+{
+    // Forms and pages with bound widgets use the layer's pictures.
+    ensureWidgetResources();
+}
+
+DMWBase::~DMWBase()
+{
+    release();
+}
+
+void DMWBase::release()
+{
+    for (QMetaObject::Connection& connection : m_connections)
+        QObject::disconnect(connection);
+    if (m_value)
+        m_value->setAttachedWidgets(m_value->attachedWidgets() - 1);
+    m_value.clear();
+}
+
+bool DMWBase::setDMT(DMTValue* value)
+{
+    if (!value)
+        return false;
+    if (value != m_value) {
+        release();
+        m_value = value;
+        value->setAttachedWidgets(value->attachedWidgets() + 1);
+        if (!m_formStyleTaken) {
+            m_formStyleSheet = m_widget->styleSheet();
+            m_formStyleTaken = true;
+        }
+        // signalSet first: slots that a page connects later see the widget
+        // already showing the new value. A set changes the text and may change
+        // the italics of an edited value; messages, range and state come with
+        // signalState.
+        m_connections[0] = QObject::connect(value, &DMTValue::signalSet, m_widget, [this] {
+            refreshValue();
+            refreshStyleSheet();
+            followSelfValidation();
+        });
+        m_connections[1] = QObject::connect(
+            value, &DMTValue::signalState, m_widget, [this] { refreshDisplayState(); });
+        m_connections[2] = QObject::connect(
+            value, &DMTValue::signalOptions, m_widget, [this] { optionsChanged(); });
+        m_connections[3] = QObject::connect(
+            value, &DMTValue::signalModified, m_widget, [this] { m_widget->update(); });
+        refreshing([this] { setupFromValue(); });
+    }
+    refreshValue();
+    refreshDisplayState();
+    m_widget->update();
+    return true;
+}
+
+void DMWBase::followSelfValidation()
+{
+    // A value that checks itself after the set signals nothing when only its
+    // messages change (its state stays): look again once the set is done.
+    if (!m_value->isSelfValidating() || m_tipsPending)
+        return;
+    m_tipsPending = true;
+    QMetaObject::invokeMethod(
+        m_widget,
+        [this] {
+            m_tipsPending = false;
+            refreshDisplayState();
+        },
+        Qt::QueuedConnection);
+}
+
+int DMWBase::displayState()
+{
+    if (m_value && m_value->state() == DMTValue::UNDEFINED)
+        refreshDisplayState();
+    return m_displayState;
+}
+
+void DMWBase::refreshDisplayState()
+{
+    if (!m_value)
+        return;
+    // A value about to be shown is validated first; its state signal brings
+    // us back here once, so do not recurse again.
+    if (m_value->state() == DMTValue::UNDEFINED && !m_revalidating) {
+        m_revalidating = true;
+        m_value->revalidate(false);
+        m_revalidating = false;
+        if (!m_value)
+            return;
+    }
+    const int state = m_value->state();
+
+    // The range text formats two numbers by locale: once for both tips.
+    const auto* number = qobject_cast<const DMTDouble*>(m_value.data());
+    const QString range = number ? number->rangeText() : QString();
+    const QString rangeAndUnits = withUnits(range, m_value->units());
+    const QString toolTip = toolTipFor(range.isEmpty()
+            ? QString()
+            : QCoreApplication::translate("DMWBase", "Range: %1").arg(rangeAndUnits));
+    if (m_widget->toolTip() != toolTip)
+        m_widget->setToolTip(toolTip);
+    const QString statusTip = QStringList { m_value->description(), m_value->abbrev(),
+        rangeAndUnits, DMTValue::stateToString(state) }
+                                  .join(QStringLiteral("|||"));
+    if (m_widget->statusTip() != statusTip)
+        m_widget->setStatusTip(statusTip);
+    refreshStyleSheet();
+    setDisplayState(state);
+}
+
+void DMWBase::refreshStyleSheet()
+{
+    if (!m_value)
+        return;
+    const QString style = m_formStyleSheet + m_value->styleSheet();
+    if (m_widget->styleSheet() != style)
+        m_widget->setStyleSheet(style);
+}
+
+void DMWBase::setDisplayState(int state)
+{
+    if (state == m_displayState)
+        return;
+    m_displayState = state;
+    TabIconizerManager::displayStateChanged(m_widget);
+}
+
+QString DMWBase::toolTipFor(const QString& rangeLine) const
+{
+    QString text = m_value->toolTipText(false);
+    if (!rangeLine.isEmpty()) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += rangeLine;
+    }
+    return text;
+}
+
+QString DMWBase::valueText(const DMTValue* value)
+{
+    return replaceInfinity(value->toString(), false);
+}
+
+void DMWBase::paintMarkers(QWidget* target) const
+{
+    if (!m_value || !(m_value->isWriteRequired() || m_value->isOnTheFly()))
+        return;
+    QPainter painter(target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const int right = target->width();
+    if (m_value->isWriteRequired()) {
+        painter.setBrush(modifiedColor);
+        painter.drawPolygon(QPolygon({ QPoint(0, 0), QPoint(markerSize, 0), QPoint(0, markerSize) }));
+    }
+    if (m_value->isOnTheFly()) {
+        painter.setBrush(onTheFlyColor);
+        painter.drawPolygon(QPolygon(
+            { QPoint(right, 0), QPoint(right - markerSize, 0), QPoint(right, markerSize) }));
+    }
+}

@@ -1,0 +1,163 @@
+#include "HistoryViewer.h"
+
+#include "ui_HistoryViewer.h"
+
+#include "CommonDataModel.h"
+#include "DMTValue.h"
+#include "DataModelHistory.h"
+#include "GlobalModelRecords.h"
+#include "Helpers.h"
+
+#include <QTableWidget>
+
+namespace {
+
+enum SummaryColumn { SummaryAbbrev, SummaryStart, SummaryCurrent };
+enum FullColumn { FullAbbrev, FullBefore, FullAfter };
+
+// Shown with infinity as its sign; the item keeps the raw text for undo.
+QTableWidgetItem* textItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(replaceInfinity(text, false));
+    item->setData(Qt::UserRole, text);
+    return item;
+}
+
+bool differs(const SDataModelEdit& edit)
+{
+    return edit.oldText.compare(edit.newText, Qt::CaseInsensitive) != 0;
+}
+
+} // namespace
+
+HistoryViewer::HistoryViewer(QWidget* parent) : QDockWidget(parent), ui(new Ui::HistoryViewer)
+{
+    ui->setupUi(this);
+    ui->twSummary->setColumnCount(3);
+    ui->twSummary->setHorizontalHeaderLabels({ tr("Parameter"), tr("Start"), tr("Current") });
+    ui->twFull->setColumnCount(3);
+    ui->twFull->setHorizontalHeaderLabels({ tr("Parameter"), tr("Before"), tr("After") });
+}
+
+HistoryViewer::~HistoryViewer()
+{
+    delete ui;
+}
+
+QTableWidget* HistoryViewer::summaryTable() const
+{
+    return ui->twSummary;
+}
+
+QTableWidget* HistoryViewer::fullTable() const
+{
+    return ui->twFull;
+}
+
+void HistoryViewer::setup(DataModelBase* model)
+{
+    if (!model && currentGlobalModel)
+        model = currentGlobalModel->dataModel;
+    if (model != m_model) {
+        disconnect(m_modelConnection);
+        m_model = model;
+        if (model) {
+            m_modelConnection = connect(
+                model, &DataModelBase::initialized, this, &HistoryViewer::followHistory);
+        }
+    }
+    followHistory();
+}
+
+void HistoryViewer::followHistory()
+{
+    for (QMetaObject::Connection& connection : m_historyConnections)
+        disconnect(connection);
+    m_history = m_model ? m_model->history() : nullptr;
+    if (m_history) {
+        m_historyConnections[0] = connect(m_history, &DataModelHistory::signalCleared, this,
+            &HistoryViewer::populateTable);
+        m_historyConnections[1] = connect(m_history, &DataModelHistory::signalUpdatedSummary,
+            this, &HistoryViewer::whenUpdatedSummary);
+        m_historyConnections[2] = connect(m_history, &DataModelHistory::signalUpdatedFull, this,
+            &HistoryViewer::whenUpdatedFull);
+    }
+    populateTable();
+}
+
+void HistoryViewer::populateTable()
+{
+    ui->twSummary->setRowCount(0);
+    ui->twFull->setRowCount(0);
+    if (!m_history)
+        return;
+    for (const SDataModelEdit& edit : m_history->edits()) {
+        if (differs(edit))
+            addSummaryRow(edit);
+    }
+    for (const SDataModelEdit& edit : m_history->order())
+        addFullRow(edit);
+}
+
+void HistoryViewer::whenUpdatedSummary(SDataModelEdit* pDMEdit)
+{
+    if (!pDMEdit)
+        return;
+    removeSummaryRows(pDMEdit->abbrev);
+    if (differs(*pDMEdit))
+        addSummaryRow(*pDMEdit);
+}
+
+void HistoryViewer::whenUpdatedFull(SDataModelEdit* pDMEdit)
+{
+    if (pDMEdit)
+        addFullRow(*pDMEdit);
+}
+
+void HistoryViewer::removeSummaryRows(const QString& abbrev)
+{
+    for (int row = ui->twSummary->rowCount() - 1; row >= 0; --row) {
+        const QTableWidgetItem* item = ui->twSummary->item(row, SummaryAbbrev);
+        if (item && item->text() == abbrev)
+            ui->twSummary->removeRow(row);
+    }
+}
+
+void HistoryViewer::addSummaryRow(const SDataModelEdit& edit)
+{
+    // Sorted by abbreviation, as the history keeps its summary.
+    int row = 0;
+    while (row < ui->twSummary->rowCount() && ui->twSummary->item(row, SummaryAbbrev)->text() < edit.abbrev)
+        ++row;
+    ui->twSummary->insertRow(row);
+    ui->twSummary->setItem(row, SummaryAbbrev, new QTableWidgetItem(edit.abbrev));
+    ui->twSummary->setItem(row, SummaryStart, textItem(edit.oldText));
+    ui->twSummary->setItem(row, SummaryCurrent, textItem(edit.newText));
+}
+
+void HistoryViewer::addFullRow(const SDataModelEdit& edit)
+{
+    const int row = ui->twFull->rowCount();
+    ui->twFull->insertRow(row);
+    ui->twFull->setItem(row, FullAbbrev, new QTableWidgetItem(edit.abbrev));
+    ui->twFull->setItem(row, FullBefore, textItem(edit.oldText));
+    ui->twFull->setItem(row, FullAfter, textItem(edit.newText));
+}
+
+void HistoryViewer::on_pbUndo_clicked()
+{
+    if (!m_model)
+        return;
+    // Collected first: every set below rebuilds rows of the summary.
+    QList<QPair<QString, QString>> starts;
+    for (const QModelIndex& index : ui->twSummary->selectionModel()->selectedRows()) {
+        starts.append({ ui->twSummary->item(index.row(), SummaryAbbrev)->text(),
+            ui->twSummary->item(index.row(), SummaryStart)->data(Qt::UserRole).toString() });
+    }
+    for (const auto& start : qAsConst(starts)) {
+        if (!m_model)
+            return;
+        if (DMTValue* value = m_model->find(start.first, true))
+            value->setFromString(start.second);
+    }
+}

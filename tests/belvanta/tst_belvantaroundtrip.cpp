@@ -1,0 +1,123 @@
+#include "ConversionFixture.h"
+#include "TestEnvironment.h"
+
+#include <QtTest>
+
+using namespace vrctest;
+
+namespace {
+
+// Names of the words that differ between two images of one layout.
+QStringList differences(const BelvantaOtpMap& map, const QMap<int, int>& a, const QMap<int, int>& b)
+{
+    QStringList names;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        if (b.value(it.key(), -1) != it.value())
+            names << QStringLiteral("%1 %2 -> %3")
+                         .arg(map.getAddressName(it.key()))
+                         .arg(it.value(), 4, 16, QLatin1Char('0'))
+                         .arg(b.value(it.key(), -1), 4, 16, QLatin1Char('0'));
+    }
+    return names;
+}
+
+// Settings away from the defaults, in an order the model's own relations keep.
+const char* const editedSettings
+    = "VIn=12;VOut=1.1;VOutOn=1.1;VOutOff=0.3;StartCond=4;"
+      "TmOnDelay=2.5;TmOnRise=1.5;TmOnMax=10;TmOffDelay=1;TmOffFall=2;TmOffMax=8;"
+      "VoutOVFault=1.3;VoutOVWarn=1.25;VOutUVFault=0.9;VOutUVWarn=0.95;IOutOCFault=30;"
+      "IOutOCWarn=25;VInUVFault=8;VInUVWarn=9;VInOVFault=14;VInOVWarn=13.5;PGoodOn=1.0;"
+      "PGoodOff=0.95;ExtTOTFault=115;ExtTOTWarn=105;IntTOTFault=120;IntTOTWarn=110;"
+      "SwitchFreq=400000;VoutOVhasHiz=1;VoutOVDelay=0.5;VoutOVRetries=3;VoutOVResponse=1;"
+      "VInUVhasFilter=1;IOutOCLVhasFault=0;MfrAclKi=0.5;SyncKpCoeff=100;SyncControl=2;"
+      "DcmLmtEnter=2;VinFfK=3;PhaseLpfEn=1;PhaseLpfSize=5;VOutCalOffset=0.01;"
+      "VOutMarginHighPct=5;VOutMarginLowPct=5;VInOn=9.5;VInOff=9;TempOn=20;WriteProtect=128;"
+      "MfrPctlTsel=2;MfrIctlMode=1;MfrTransCfgSsc=9;MinDutyCycle=3;MaxDutyCycle=80;"
+      "IOutRvrsOCEnable=1;IOutRvrsOC=-2;C0ATREnable=1;C0ATRThresh=20;C0NLPEnable=1;"
+      "MfrIirCoeffKpnl1GainFactor=1.5;MfrIirCoeffKpnl1Threshold=12;LowVInEnter=7;LowVInExit=7.5;"
+      "VOutCalGain=1.01;MfrDrvCtlGpio5Dpwm=2;WaferLot1=0x80001234;TrimPsu2=0x00AB;"
+      "CurrentBalanceLmtNeg=-50;CurrentBalanceLmtPos=60;PhasePhenTew=20;PhasePhienTh=5;"
+      "ExtTempOff0=720;ExtTempOff1=720";
+
+void edit(BelvantaDataModel& model)
+{
+    for (const QString& setting : QString::fromLatin1(editedSettings).split(';')) {
+        const int eq = setting.indexOf('=');
+        DMTValue* value = model.find(setting.left(eq), true);
+        QVERIFY2(value, qPrintable(setting));
+        value->setFromString(setting.mid(eq + 1));
+    }
+    CompensatorRecord* records[]
+        = { &model.compensatorList.at(0)->ccmRecord, &model.compensatorList.at(0)->trzRecord };
+    int n = 300;
+    for (CompensatorRecord* r : records) {
+        r->KP.setValue(2);
+        for (DMTDouble* v : { &r->RegKP, &r->RegKI, &r->RegKD, &r->RegTD1, &r->RegTD2, &r->RegKP_2,
+                 &r->RegKI_2, &r->RegKD_2, &r->RegTD1_2, &r->RegTD2_2 })
+            v->setValue(n += 7);
+    }
+}
+
+} // namespace
+
+// Round trips through the OTP image for both controllers and every address
+// plan: what a model writes into the image reads back to the same words.
+class TestBelvantaRoundTrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useDeviceCatalogue(); }
+
+    void roundTrips_data()
+    {
+        QTest::addColumn<QString>("deviceModel");
+        QTest::addColumn<QString>("revision");
+        for (const QString& model : { singlePhaseModel, dualPhaseModel }) {
+            for (const QString& revision : addressPlanRevisions())
+                QTest::newRow(qPrintable(model + ' ' + revision)) << model << revision;
+        }
+    }
+
+    void roundTrips()
+    {
+        QFETCH(QString, deviceModel);
+        QFETCH(QString, revision);
+        ConversionFixture f(deviceModel, revision);
+        edit(*f.model);
+        f.map.generate(*f.model, QString(), false);
+        const QMap<int, int> image = f.map.getOtpData();
+        QString name = deviceModel;
+
+        // Words that come back one step away, once:
+        QStringList expected {
+            // VOutOff returns through the 10-bit turn-off code (1.40625 mV).
+            QStringLiteral("MFR_VOUT_OFF 099a -> 0996"),
+        };
+        // A single-phase controller has no second sensor: its offset reads as 1.
+        if (deviceModel == singlePhaseModel)
+            expected << QStringLiteral("MFR_TSENSE_EXT_REFV_1 0400 -> 0001");
+
+        // Model -> image -> model, as a project file: the compensator's
+        // engineering values come with the file's parameters.
+        auto project = f.freshModel();
+        project->compensatorList.at(0)->ccmRecord.KP.setValue(2);
+        f.map.interpret(*project, revision, name, InterpretProjectFile);
+        f.map.generate(*project, QString(), false);
+        QCOMPARE(differences(f.map, image, f.map.getOtpData()), expected);
+
+        // Image -> model -> image, as a device read-back, and once more.
+        f.map.generate(*f.model, QString(), false);
+        auto readBack = f.freshModel();
+        f.map.interpret(*readBack, revision, name, InterpretDeviceRead);
+        f.map.generate(*readBack, QString(), false);
+        const QMap<int, int> second = f.map.getOtpData();
+        QCOMPARE(differences(f.map, image, second), expected);
+        auto again = f.freshModel();
+        f.map.interpret(*again, revision, name, InterpretDeviceRead);
+        f.map.generate(*again, QString(), false);
+        QCOMPARE(differences(f.map, second, f.map.getOtpData()), QStringList());
+    }
+};
+
+VRC_TEST_MAIN(TestBelvantaRoundTrip)
+#include "tst_belvantaroundtrip.moc"

@@ -1,0 +1,219 @@
+// About box, performance viewer, log and communications docks, help
+// documents.
+#include "CommsViewer.h"
+#include "DocumentLauncher.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "LogViewer.h"
+#include "PerformanceViewer.h"
+#include "ShowAbout.h"
+#include "TestEnvironment.h"
+#include "TimingStatistics.h"
+
+#include "ui_CommsViewer.h"
+#include "ui_LogViewer.h"
+
+#include <QHeaderView>
+#include <QtTest>
+
+using namespace vrctest;
+
+namespace {
+
+QStringList visibleRows(const QTableWidget* table, int column)
+{
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (!table->isRowHidden(row))
+            rows << table->item(row, column)->text();
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aboutBox()
+    {
+        ShowAbout about(nullptr);
+        QCOMPARE(about.windowTitle(), QStringLiteral("About Vexal Quorvant Pelmora"));
+        QVERIFY(about.lQtVersion->text().contains(QString::fromLatin1(qVersion())));
+        QVERIFY(!about.lQtVersion->text().contains("commercial"));
+        QVERIFY(about.lCompanyName->text().contains("Vexal"));
+        QCOMPARE(about.lProductName->text(), getApplicationName());
+        QCOMPARE(about.lProductVersion->text(), QStringLiteral("Version 1.2.0 (Build 2337,5)"));
+        QVERIFY(about.lCompanyName->isVisibleTo(&about));
+        QVERIFY(!about.lKorlamVersion->isVisibleTo(&about));
+        QVERIFY(!about.lTrademark1->isVisibleTo(&about));
+        QVERIFY(!about.lTrademark2->isVisibleTo(&about));
+        QVERIFY(about.pbIcon1->toolTip().isEmpty());
+        QCOMPARE(about.minimumSize(), about.maximumSize());
+
+        ModeFlags::matlab = true;
+        ShowAbout withCalculations(nullptr);
+        ModeFlags::matlab = false;
+        QVERIFY(withCalculations.lKorlamVersion->isVisibleTo(&withCalculations));
+        QCOMPARE(
+            withCalculations.lKorlamVersion->text(), QStringLiteral("Korlam Version 0.0 (9.00)"));
+    }
+
+    void performanceViewer()
+    {
+        {
+            PerformanceViewer empty(nullptr);
+            QCOMPARE(empty.table->rowCount(), 0);
+            QCOMPARE(empty.table->columnCount(), 4);
+            QCOMPARE(empty.table->horizontalHeaderItem(3)->text(), QStringLiteral("Context"));
+        }
+        recordTiming("Save", 2'000'000);
+        recordTiming("Save", 4'000'000);
+        recordTiming("save", 1'000'000);
+        recordTiming("Load", 123'456'789);
+
+        PerformanceViewer viewer(nullptr);
+        QCOMPARE(viewer.windowTitle(), QStringLiteral("Performance Viewer"));
+        QCOMPARE(viewer.table->rowCount(), 3);
+        viewer.table->sortItems(3);
+        QCOMPARE(visibleRows(viewer.table, 3), QStringList({ "Load", "Save", "save" }));
+        QCOMPARE(viewer.table->item(1, 0)->text(), QStringLiteral("     6.00"));
+        QCOMPARE(viewer.table->item(1, 1)->text(), QStringLiteral("  3.00"));
+        QCOMPARE(viewer.table->item(1, 2)->text(), QStringLiteral("     2"));
+        QCOMPARE(viewer.table->item(1, 0)->toolTip(), QStringLiteral("1)      2.00\n2)      4.00"));
+
+        viewer.leContextFilter->setText("SAV");
+        QCOMPARE(visibleRows(viewer.table, 3), QStringList({ "Save", "save" }));
+        viewer.leContextFilter->clear();
+        QCOMPARE(visibleRows(viewer.table, 3).size(), 3);
+
+        recordTiming("Export", 1);
+        viewer.pbRefresh->click();
+        QCOMPARE(viewer.table->rowCount(), 4);
+    }
+
+    void logDock()
+    {
+        LogViewer dock(nullptr);
+        QVERIFY(!(dock.features() & QDockWidget::DockWidgetClosable));
+        QVERIFY(dock.features() & QDockWidget::DockWidgetMovable);
+        QVERIFY(dock.features() & QDockWidget::DockWidgetFloatable);
+        QTableWidget* table = dock.form()->table;
+        QCOMPARE(table->columnCount(), 0);
+
+        dock.setup();
+        QCOMPARE(table->columnCount(), 7);
+        const SMessageLogContext context { "default", "MainWindow.cpp", 42, "void f()" };
+        const QDateTime time(QDate(2024, 5, 6), QTime(7, 8, 9));
+        emit Logger::instance()->signalLog(time, QtDebugMsg, context, "trace");
+        emit Logger::instance()->signalLog(time, QtWarningMsg, context, "trouble\nsecond line");
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(visibleRows(table, 0), QStringList { "trouble ..." });
+        QCOMPARE(table->item(1, 0)->toolTip(), QStringLiteral("trouble\nsecond line"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("2024.05.06 07:08:09"));
+        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("[E]"));
+        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("42"));
+
+        dock.form()->cDebug->setChecked(true);
+        QCOMPARE(visibleRows(table, 0), QStringList({ "trace", "trouble ..." }));
+        dock.form()->pbClearViewer->click();
+        QCOMPARE(table->rowCount(), 0);
+    }
+
+    void logDockKeepsTheNewestRows()
+    {
+        LogViewer dock(nullptr);
+        dock.setup();
+        const SMessageLogContext context;
+        for (int i = 0; i < LogViewer::maxRows + 3; ++i)
+            dock.addLog(QDateTime(), QtWarningMsg, context, QString::number(i));
+        QTableWidget* table = dock.form()->table;
+        QCOMPARE(table->rowCount(), LogViewer::maxRows);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("3"));
+    }
+
+    void commsDock()
+    {
+        CommsViewer dock(nullptr);
+        QVERIFY(!(dock.features() & QDockWidget::DockWidgetClosable));
+        QTableWidget* table = dock.form()->table;
+        QCOMPARE(table->columnCount(), 10);
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(table->horizontalHeaderItem(9)->text(), QStringLiteral("Error"));
+        QVERIFY(!table->horizontalHeaderItem(0)->toolTip().isEmpty());
+
+        emit Logger::instance()->signalCmd(
+            nullptr, QByteArray("R2011\r\n"), QByteArray("\x06\x12\xAB", 3), 3, QString(), 0, 5000);
+        emit Logger::instance()->signalCmd(
+            nullptr, QByteArray("W20AA"), QByteArray(), 0, "issueCmd: NAK", 33, 5000);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, CommsViewer::TypeColumn)->text(), QStringLiteral("R"));
+        QCOMPARE(table->item(0, CommsViewer::TxColumn)->text(), QStringLiteral("R2011"));
+        QCOMPARE(table->item(0, CommsViewer::RxColumn)->text(), QStringLiteral("06 12 AB"));
+        QCOMPARE(
+            table->item(1, CommsViewer::ErrorColumn)->text(), QStringLiteral("issueCmd: NAK [33]"));
+
+        dock.form()->cbView->setCurrentIndex(CommsViewer::ErrorsOnly);
+        QCOMPARE(visibleRows(table, CommsViewer::TxColumn), QStringList { "W20AA" });
+        dock.form()->cbView->setCurrentIndex(CommsViewer::AllTraffic);
+        dock.form()->leFilter->setText("r20");
+        QCOMPARE(visibleRows(table, CommsViewer::TxColumn), QStringList { "R2011" });
+
+        dock.form()->cBulkMode->setChecked(true);
+        QVERIFY(ModeFlags::noBulk);
+        dock.form()->cBulkMode->setChecked(false);
+        QVERIFY(!ModeFlags::noBulk);
+    }
+
+    void helpDocumentEditions_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("general only") << QStringList { "UserGuide.pdf" } << 5 << "M"
+                                      << "UserGuide.pdf";
+        QTest::newRow("type edition")
+            << QStringList { "UserGuide.pdf", "UserGuide_5.pdf" } << 5 << "M"
+            << "UserGuide_5.pdf";
+        QTest::newRow("other type")
+            << QStringList { "UserGuide.pdf", "UserGuide_5.pdf" } << 4 << "M"
+            << "UserGuide.pdf";
+        QTest::newRow("letter case") << QStringList { "userguide_5_m.pdf" } << 5 << "M"
+                                     << "userguide_5_m.pdf";
+        QTest::newRow("one or more") << QStringList { QStringLiteral("UserGuide_5_M1\u00A3.pdf") }
+                                     << 5 << "M12" << QStringLiteral("UserGuide_5_M1\u00A3.pdf");
+        QTest::newRow("one or more, none")
+            << QStringList { QStringLiteral("UserGuide_5_M1\u00A3.pdf") } << 5 << "M1"
+            << "";
+        QTest::newRow("one character") << QStringList { "UserGuide_5_M10$.pdf" } << 5 << "M101"
+                                       << "UserGuide_5_M10$.pdf";
+        QTest::newRow("one character, too long")
+            << QStringList { "UserGuide_5_M10$.pdf" } << 5 << "M1000"
+            << "";
+        QTest::newRow("model before pattern")
+            << QStringList { "UserGuide_5_M10$.pdf", "UserGuide_5_M101.pdf" } << 5 << "M101"
+            << "UserGuide_5_M101.pdf";
+        QTest::newRow("pattern before type")
+            << QStringList { "UserGuide_5.pdf", "UserGuide_5_M10$.pdf" } << 5 << "M101"
+            << "UserGuide_5_M10$.pdf";
+        QTest::newRow("unknown model")
+            << QStringList { "UserGuide_5.pdf", "UserGuide_0.pdf" } << 0 << "X"
+            << "UserGuide_0.pdf";
+        QTest::newRow("nothing") << QStringList() << 5 << "M"
+                                 << "";
+    }
+
+    void helpDocumentEditions()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, deviceType);
+        QFETCH(QString, model);
+        QFETCH(QString, chosen);
+        QCOMPARE(chooseHelpDocument(files, "UserGuide%1.pdf", deviceType, model), chosen);
+    }
+};
+
+VRC_TEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

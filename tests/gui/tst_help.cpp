@@ -1,0 +1,115 @@
+// Context help from the help collection, and the Qt Assistant launcher.
+#include "Assistant.h"
+#include "HelpViewer.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace vrctest;
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool processExists(qint64 pid)
+{
+    return pid > 0 && QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+} // namespace
+
+class TestHelp : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The built collection goes where the program looks for it.
+    void initTestCase()
+    {
+        const QDir built(VRC_HELP_DIR);
+        QDir().mkpath(homeDir() + "/help");
+        for (const char* name : { "VRCXGui.qhc", "VRCXGui.qch" })
+            QVERIFY(QFile::copy(built.filePath(name), homeDir() + "/help/" + name));
+    }
+
+    void contextHelpFollowsObjectNames()
+    {
+        HelpViewer viewer(nullptr);
+        QVERIFY(!(viewer.features() & QDockWidget::DockWidgetClosable));
+        viewer.display("lwWorkspaces");
+        QCOMPARE(viewer.source(),
+            QUrl("qthelp://vexal.quorvantpelmora/doc/mainwindow.html#lwWorkspaces"));
+        QVERIFY(viewer.browser()->toPlainText().contains("Each device model you work on has a "
+                                                         "workspace"));
+
+        viewer.display("pbOpen");
+        QCOMPARE(viewer.source(), QUrl("qthelp://vexal.quorvantpelmora/doc/startup.html#pbOpen"));
+        viewer.display("noSuchWidget");
+        viewer.display(QString());
+        QCOMPARE(viewer.source(), QUrl("qthelp://vexal.quorvantpelmora/doc/startup.html#pbOpen"));
+    }
+
+    // A stand-in Assistant records its arguments and the remote-control lines.
+    void assistantIsSteeredAndEnded()
+    {
+        const QString dir = freshDir("assistant");
+        const QString script = dir + "/assistant.sh";
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n"
+                   "echo $$ > \"$(dirname \"$0\")/pid\"\n"
+                   "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                   "while read line; do echo \"$line\" >> \"$(dirname \"$0\")/lines\"; done\n");
+        file.close();
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+        auto assistant = std::make_unique<Assistant>();
+        assistant->setProgram(script);
+        QString error;
+        QVERIFY2(assistant->showDocumentation("index.html", error), qPrintable(error));
+        QTRY_VERIFY(contentOf(dir + "/lines").contains("index.html"));
+        QCOMPARE(QString::fromUtf8(contentOf(dir + "/args")).split('\n', Qt::SkipEmptyParts),
+            QStringList(
+                { "-collectionFile", Assistant::collectionFile(), "-enableRemoteControl" }));
+        QVERIFY(assistant->showDocumentation("startup.html", error));
+        QTRY_VERIFY(contentOf(dir + "/lines").contains("startup.html"));
+        QCOMPARE(QString::fromUtf8(contentOf(dir + "/lines")).split('\n', Qt::SkipEmptyParts),
+            QStringList({ "setSource qthelp://vexal.quorvantpelmora/doc/index.html",
+                "setSource qthelp://vexal.quorvantpelmora/doc/startup.html" }));
+
+        const qint64 pid = contentOf(dir + "/pid").trimmed().toLongLong();
+        QVERIFY(processExists(pid));
+        QElapsedTimer clock;
+        clock.start();
+        assistant.reset();
+        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(!processExists(pid));
+    }
+
+    void assistantFailuresAreReported()
+    {
+        Assistant assistant;
+        assistant.setProgram(freshDir("none") + "/assistant");
+        QString error;
+        QVERIFY(!assistant.showDocumentation("index.html", error));
+        QVERIFY2(error.startsWith("Unable to launch Qt Assistant"), qPrintable(error));
+
+        QFile::rename(homeDir() + "/help/VRCXGui.qhc", homeDir() + "/help/moved.qhc");
+        Assistant noCollection;
+        QVERIFY(!noCollection.showDocumentation("index.html", error));
+        QVERIFY2(error.contains("does not exist"), qPrintable(error));
+        QFile::rename(homeDir() + "/help/moved.qhc", homeDir() + "/help/VRCXGui.qhc");
+    }
+};
+
+VRC_TEST_MAIN(TestHelp)
+#include "tst_help.moc"

@@ -1,0 +1,255 @@
+// The start-up screen and what the main window makes of its choice.
+#include "CommonDataModel.h"
+#include "DialogAnswerer.h"
+#include "Globals.h"
+#include "GuiTestSupport.h"
+#include "LogCapture.h"
+#include "MainWindow.h"
+#include "Settings.h"
+#include "ShowStartup.h"
+#include "TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vrctest;
+
+namespace {
+
+// Answers the start-up screen by clicking one of its buttons.
+DialogAnswer clickOnScreen(const QString& buttonName)
+{
+    return DialogAnswer::call([buttonName](QWidget* dialog) {
+        auto* screen = qobject_cast<ShowStartup*>(dialog);
+        if (!screen) {
+            dialog->close();
+            return;
+        }
+        screen->cDeviceRequired->setChecked(false);
+        screen->highlightButtons();
+        if (QPushButton* button = screen->findChild<QPushButton*>(buttonName))
+            button->click();
+        else
+            screen->reject();
+    });
+}
+
+QStringList buttonNames(const QGridLayout* grid)
+{
+    QStringList names;
+    for (int i = 0; i < grid->count(); ++i)
+        names << grid->itemAt(i)->widget()->objectName();
+    return names;
+}
+
+QString currentId(MainWindow& window)
+{
+    QListWidgetItem* item = window.findChild<QListWidget*>("lwWorkspaces")->currentItem();
+    return item ? item->data(MainWindow::WorkspaceIdRole).toString() : QString();
+}
+
+} // namespace
+
+class TestStartupScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initGlobalModels();
+        singleInstance = false;
+    }
+
+    void cleanup() { startupValues().familyId = 1; }
+
+    void catalogueButtons()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        QCOMPARE(screen.windowTitle(),
+            QStringLiteral("Project selection (with all connected devices highlighted)"));
+        QCOMPARE(screen.columns(), 6);
+
+        QVERIFY(screen.gbDualPhase->isVisibleTo(&screen));
+        QCOMPARE(screen.gbDualPhase->title(), QStringLiteral("Multi Phase Devices"));
+        QCOMPARE(buttonNames(screen.glDualPhase),
+            QStringList({ "pbRD5401P01", "pbRD5401P03", "pbRD5401P05" }));
+        QVERIFY(screen.gbIntegration->isVisibleTo(&screen));
+        QCOMPARE(screen.gbIntegration->title(), QStringLiteral("Modules"));
+        QCOMPARE(buttonNames(screen.glIntegration),
+            QStringList({ "pbRM6420H01", "pbRM6420L01", "pbRM6430H01", "pbRM6430L02", "pbRM6440P01",
+                "pbRM6560", "pbRM6580" }));
+        QCOMPARE(screen.glIntegration->rowCount(), 2);
+        for (QGroupBox* hidden : { screen.gbInternal, screen.gbSinglePhase, screen.gbWizards })
+            QVERIFY(!hidden->isVisibleTo(&screen));
+        QVERIFY(screen.pbOpen->isVisibleTo(&screen));
+        QVERIFY(screen.line->isVisibleTo(&screen));
+        QVERIFY(screen.lNew->isVisibleTo(&screen));
+
+        QPushButton* button = screen.findChild<QPushButton*>("pbRD5401P01");
+        QCOMPARE(button->size(), QSize(200, 60));
+        QCOMPARE(button->minimumSize(), button->maximumSize());
+        QCOMPARE(button->toolTip(), QStringLiteral("RD5401P01 - 4-Phase 500kHz"));
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(screen.modelButtons().value(button), QStringLiteral("RD5401P01"));
+    }
+
+    // With "Device required" a model needs a fitting device; unchecking it
+    // frees the buttons after 5 s, not at the 200 ms refresh.
+    void deviceRequired()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        QVERIFY(screen.highlightTimer().isActive());
+        QCOMPARE(screen.highlightTimer().interval(), 200);
+        screen.highlightButtons();
+        QPushButton* button = screen.findChild<QPushButton*>("pbRM6430L02");
+        QVERIFY(!button->isEnabled());
+
+        screen.cDeviceRequired->setChecked(false);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(screen.highlightTimer().isActive());
+        QCOMPARE(screen.highlightTimer().interval(), 5000);
+        screen.highlightButtons();
+        QVERIFY(button->isEnabled());
+    }
+
+    void onlyTheOpenButtonIsTakenAtOnce()
+    {
+        startupValues().familyId = 6;
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        QVERIFY(screen.modelButtons().isEmpty());
+        QVERIFY(!screen.lNew->isVisibleTo(&screen));
+        LogCapture log;
+        DialogAnswerer answerer;
+        screen.launch();
+        QCOMPARE(answerer.seen().size(), 0);
+        QCOMPARE(screen.getSelectionType(), int(ShowStartup::OpenProject));
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
+        QVERIFY(log.contains(
+            "ShowStartup only contains one button (Project File), automatically selecting it"));
+    }
+
+    void closedAtStartupEndsTheProgram()
+    {
+        MainWindow window;
+        LogCapture log;
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::reject();
+        QVERIFY(!window.startupScreen(nullptr));
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().at(0).className, QStringLiteral("ShowStartup"));
+        QVERIFY(log.contains("StartupScreen, closed by user, exiting application"));
+        QVERIFY(!window.isVisible());
+    }
+
+    void newProjectForAModel()
+    {
+        MainWindow window;
+        DialogAnswerer answerer;
+        answerer << clickOnScreen("pbRM6430L02");
+        QVERIFY(window.startupScreen(nullptr));
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isMaximized());
+        QCOMPARE(currentId(window), QStringLiteral("RM6430L02"));
+        QCOMPARE(globalDeviceModel.toString(), QStringLiteral("RM6430L02"));
+        QVERIFY(window.findChild<QTabWidget*>("tbwBelvanta")->isVisibleTo(&window));
+
+        // From File/New a closed screen changes nothing.
+        LogCapture log;
+        answerer.clear();
+        answerer << DialogAnswer::reject();
+        window.findChild<QAction*>("action_New")->trigger();
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(window.isVisible());
+        QCOMPARE(currentId(window), QStringLiteral("RM6430L02"));
+        QCOMPARE(window.findChild<QListWidget*>("lwWorkspaces")->count(), 1);
+        QVERIFY(!log.contains("StartupScreen"));
+        window.hide();
+    }
+
+    // A new project reloads the model's workspace: unsaved edits there are
+    // asked about first, also when another workspace is current.
+    void newProjectAsksAboutTheWorkspaceItReloads()
+    {
+        MainWindow window;
+        window.createWorkspaceForModel("RM6430L02", "RevA 01.05.01", true);
+        currentGlobalModel->dataModel->VOut.setValue(0.85);
+        window.createWorkspaceForModel("RD5401P01", "RevA 01.05.01", true);
+        window.show();
+
+        DialogAnswerer answerer;
+        answerer << clickOnScreen("pbRM6430L02") << DialogAnswer::press(QMessageBox::Cancel);
+        window.findChild<QAction*>("action_New")->trigger();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Changes have not been saved!"));
+        QVERIFY(answerer.seen().at(1).informativeText.endsWith(": RM6430L02"));
+        QCOMPARE(currentId(window), QStringLiteral("RD5401P01"));
+        QCOMPARE(window.workspaceModel("RM6430L02")->VOut.value(), 0.85);
+
+        answerer.clear();
+        answerer << clickOnScreen("pbRM6430L02") << DialogAnswer::press(QMessageBox::No);
+        window.findChild<QAction*>("action_New")->trigger();
+        QCOMPARE(currentId(window), QStringLiteral("RM6430L02"));
+        QCOMPARE(currentGlobalModel->dataModel->VOut.value(), 1.2);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+        window.hide();
+    }
+
+    // At start-up the project file decides the model and its workspace; a
+    // cancelled file dialog brings the screen back.
+    void openProjectAtStartup()
+    {
+        const QString file = freshDir("startup-open") + "/module.app";
+        {
+            setGlobalModel("RM6430L02", QString(), true);
+            SGlobalModel* record = currentGlobalModel;
+            record->dataModel->VOut.setValue(0.95);
+            ConfigFile project;
+            QVERIFY(project.save(file, *record->dataModel, *record->otpMap, *record->projectGroups,
+                record->revision->toString()));
+            record->dataModel->VOut.setValue(1.2);
+            setGlobalModel("RD5401P01", QString(), true);
+        }
+
+        MainWindow window;
+        DialogAnswerer answerer;
+        answerer << clickOnScreen("pbOpen") << DialogAnswer::reject() << clickOnScreen("pbOpen")
+                 << DialogAnswer::file(file);
+        QVERIFY(window.startupScreen(nullptr));
+        QCOMPARE(answerer.seen().size(), 4);
+        QCOMPARE(answerer.seen().at(2).className, QStringLiteral("ShowStartup"));
+        QCOMPARE(currentId(window), QStringLiteral("RM6430L02"));
+        QCOMPARE(globalDeviceModel.toString(), QStringLiteral("RM6430L02"));
+        QCOMPARE(currentGlobalModel->dataModel->configFilePath(), file);
+        QCOMPARE(currentGlobalModel->dataModel->VOut.value(), 0.95);
+        QVERIFY(window.isMaximized());
+        window.hide();
+    }
+
+    void openAtStartupRefusesAnUnknownModel()
+    {
+        const QString file = freshDir("startup-unknown") + "/foreign.app";
+        QFile foreign(file);
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("<HKW-VRC-1921 deviceModel=\"XY9999\" fwVersion=\"RevA 01.00.00\"/>");
+        foreign.close();
+
+        MainWindow window;
+        DialogAnswerer answerer;
+        answerer << clickOnScreen("pbOpen") << DialogAnswer::file(file)
+                 << DialogAnswer::press(QMessageBox::Ok) << DialogAnswer::reject();
+        QVERIFY(!window.startupScreen(nullptr));
+        QCOMPARE(answerer.seen().size(), 4);
+        QCOMPARE(answerer.seen().at(2).title, QStringLiteral("Open Project Failed"));
+        QVERIFY(answerer.seen().at(2).text.contains("XY9999"));
+        QCOMPARE(window.findChild<QListWidget*>("lwWorkspaces")->count(), 0);
+    }
+};
+
+VRC_TEST_MAIN(TestStartupScreen)
+#include "tst_startupscreen.moc"
