@@ -1,11 +1,13 @@
 #include "LogCapture.h"
 #include "Settings.h"
+#include "TabIconizer.h"
 #include "TestEnvironment.h"
 #include "Util.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -26,6 +28,7 @@ private slots:
     void showTabPage();
     void showOrHideTwiceChangesNothing();
     void pageWithoutOriginalIndexStays();
+    void onlyAReinsertedPageRefreshesTheIcons();
 
     void overlayGroupBoxTitle();
     void fadedPixmap();
@@ -43,7 +46,7 @@ struct Pages {
     {
         tabs.setObjectName(QStringLiteral("twPages"));
         for (int i = 0; i < 6; ++i) {
-            auto* page = new QWidget;
+            auto* page = new QScrollArea;
             page->setObjectName(QStringLiteral("p%1").arg(i));
             page->setProperty("myOriginalTabIndex", i);
             tabs.addTab(page, page->objectName());
@@ -60,7 +63,7 @@ struct Pages {
     }
 
     QTabWidget tabs;
-    QList<QWidget*> pages;
+    QList<QScrollArea*> pages;
 };
 
 } // namespace
@@ -170,6 +173,28 @@ void TestTabPages::pageWithoutOriginalIndexStays()
     lone.setProperty("myOriginalTabIndex", 1);
     ::showTabPage(&lone, QString(), true);
     QVERIFY(lone.parent() == nullptr);
+}
+
+void TestTabPages::onlyAReinsertedPageRefreshesTheIcons()
+{
+    Pages fixture;
+    TabIconizer watcher(fixture.pages.at(0));
+    auto iconsDue = [&] {
+        bool due = watcher.isDirty();
+        TabIconizerManager::instance()->whenTimerTicks();
+        return due;
+    };
+    iconsDue();
+    QVERIFY(!watcher.isDirty());
+
+    ::showTabPage(fixture.pages.at(3), QString(), false);
+    QVERIFY(!iconsDue());
+    ::showTabPage(fixture.pages.at(3), QString(), false);
+    QVERIFY(!iconsDue());
+    ::showTabPage(fixture.pages.at(0), QString(), true);
+    QVERIFY(!iconsDue());
+    ::showTabPage(fixture.pages.at(3), QString(), true);
+    QVERIFY(iconsDue());
 }
 
 void TestTabPages::overlayGroupBoxTitle()

@@ -2,6 +2,7 @@
 
 #include "Helpers.h"
 #include "Settings.h"
+#include "TabIconizer.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -63,6 +64,7 @@ void showTabPage(QWidget* page, const QString& title, bool show)
         && tabWidget->widget(position)->property(originalTabIndexProperty).toInt() <= original)
         ++position;
     tabWidget->insertTab(position, page, title);
+    TabIconizerManager::instance()->update();
 }
 
 QLabel* createOverlayGroupBoxTitle(QGroupBox* box, const QString& title)
