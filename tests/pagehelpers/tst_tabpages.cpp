@@ -262,6 +262,17 @@ void TestTabPages::buttonHtmlIcon()
             painted = image.pixelColor(x, y).alpha() > 0;
     }
     QVERIFY(painted);
+
+    // A text width wraps the lines: as wide as asked, taller than unwrapped.
+    const QString face = QStringLiteral(
+        "<font size='4'>RD5401P01</font><br><b><font size='2'>Four-Phase PWM Controller with "
+        "Extended Feature Set</font></b>");
+    setButtonHtmlIcon(&button, face);
+    const QSize natural = button.iconSize();
+    setButtonHtmlIcon(&button, face, 120);
+    QCOMPARE(button.iconSize().width(), 120);
+    QVERIFY(natural.width() > 120);
+    QVERIFY(button.iconSize().height() > natural.height());
 }
 
 void TestTabPages::notifyCurrentModelModified()

@@ -41,7 +41,9 @@ void showTabPage(QWidget* page, const QString& title, bool show);
 // Labels, pictures and buttons.
 QLabel* createOverlayGroupBoxTitle(QGroupBox* box, const QString& title);
 void setFadedPixmap(QLabel* label, const QString& imageName);
-void setButtonHtmlIcon(QAbstractButton* button, const QString& html);
+// The button's icon is the HTML rendered at its natural size; with a text
+// width above 0 its lines wrap at that width.
+void setButtonHtmlIcon(QAbstractButton* button, const QString& html, int textWidth = 0);
 
 // Re-announces the modified flag of the current device model, so that every
 // widget bound to it refreshes.

@@ -99,9 +99,11 @@ void setFadedPixmap(QLabel* label, const QString& imageName)
     label->setPixmap(pixmap);
 }
 
-void setButtonHtmlIcon(QAbstractButton* button, const QString& html)
+void setButtonHtmlIcon(QAbstractButton* button, const QString& html, int textWidth)
 {
     QTextDocument document;
+    if (textWidth > 0)
+        document.setTextWidth(textWidth);
     document.setHtml(html);
     const QSizeF size = document.size();
     QPixmap pixmap(int(size.width()), int(size.height()));
