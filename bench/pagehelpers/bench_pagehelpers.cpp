@@ -1,6 +1,9 @@
 #include "DataModelRules.h"
 #include "DialogAnswerer.h"
+#include "GlobalModelRecords.h"
+#include "OtpMap.h"
 #include "PimoDataModel.h"
+#include "Settings.h"
 #include "TestEnvironment.h"
 #include "Util.h"
 
@@ -8,7 +11,8 @@
 #include <QtTest>
 
 // A compensator copied to all four others in a working model with its rule
-// engine (the dialog answered at once), and a 16 x 16 address table.
+// engine (the dialog answered at once), a 16 x 16 address table, and the
+// SIMPLIS model of a whole type-5 record.
 class BenchPageHelpers : public QObject {
     Q_OBJECT
 
@@ -18,6 +22,7 @@ private slots:
 
     void copyCompensatorToAll();
     void fillAddressTable();
+    void exportSimplisModel();
 };
 
 namespace {
@@ -96,6 +101,41 @@ void BenchPageHelpers::fillAddressTable()
         fillPmBusAddressTable(&table, &note, labels, labels, addresses);
     }
     QCOMPARE(table.item(15, 15)->text(), QStringLiteral("*0x7F"));
+}
+
+void BenchPageHelpers::exportSimplisModel()
+{
+    // The benchmark runs this function more than once; the models are built once.
+    static const bool initialized = [] {
+        initializeGlobalModels();
+        return true;
+    }();
+    Q_UNUSED(initialized)
+    setGlobalModel(QStringLiteral("RD5401P01"), QString(), true);
+    SGlobalModel* record = currentGlobalModel;
+    QVERIFY(record && record->dataModel && record->otpMap);
+
+    // Every parameter and every OTP value, each expanded into its line.
+    const QString dir = vrctest::freshDir(QStringLiteral("simplis"));
+    simplisDefaulted = true;
+    lastExpFile_SimplisIn = dir + QStringLiteral("/template.sit");
+    lastExpFile_SimplisOut = dir + QStringLiteral("/model.txt");
+    QFile deck(dir + QStringLiteral("/RD5401P01.sit"));
+    QVERIFY(deck.open(QIODevice::WriteOnly | QIODevice::Text));
+    deck.write("* model\n$var{dm_*}$var{om_*}.END\n");
+    deck.close();
+
+    vrctest::DialogAnswerer answerer;
+    QBENCHMARK {
+        answerer << vrctest::DialogAnswer::press(QMessageBox::No);
+        generateSimplisModel(nullptr, record);
+    }
+    simplisDefaulted = false;
+    QFile model(dir + QStringLiteral("/RD5401P01.txt"));
+    QVERIFY(model.open(QIODevice::ReadOnly | QIODevice::Text));
+    const int lines = model.readAll().count('\n');
+    QVERIFY2(lines > record->dataModel->values(true, true).size() / 2, qPrintable(QString::number(lines)));
+    QVERIFY(lines > record->otpMap->values().size());
 }
 
 VRC_TEST_MAIN(BenchPageHelpers)

@@ -252,6 +252,10 @@ void TestSimplisModel::parameterPlaceholders_data()
     QTest::newRow("empty template") << ""
                                     << "";
     QTest::newRow("long value not cut") << "${dm_A}|" << field("0.0025m") + "|";
+    QTest::newRow("stray openings around a placeholder")
+        << "$ ${} $var{ ${dm_Nope ${dm_A}$var{dm_A}}$"
+        << "$ ${} $var{ ${dm_Nope " + field("0.0025m")
+            + line("dm_A", "0.0025m", "Output current limit") + "}$";
 }
 
 void TestSimplisModel::parameterPlaceholders()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTextStream>
@@ -30,11 +31,6 @@ const QLatin1String otpPrefix("om_");
 QString variablePlaceholder(const QString& key)
 {
     return QStringLiteral("$var{%1}").arg(key);
-}
-
-QString valuePlaceholder(const QString& key)
-{
-    return QStringLiteral("${%1}").arg(key);
 }
 
 QString valueField(const QString& text)
@@ -68,10 +64,71 @@ QString unitLetter(const QString& units)
     }
 }
 
-// Placeholders are literal text, matched ignoring case.
-void replaceAll(QString& text, const QString& placeholder, const QString& by)
+// What the placeholders of one key become: the variable line and the value field.
+struct Replacement {
+    QString line;
+    QString field;
+};
+
+// Keys compare ignoring case; of two values with one name the first counts.
+using Replacements = QHash<QString, Replacement>;
+
+void addReplacement(Replacements& replacements, const QString& key, Replacement replacement)
 {
-    text.replace(placeholder, by, Qt::CaseInsensitive);
+    const QString folded = key.toCaseFolded();
+    if (!replacements.contains(folded))
+        replacements.insert(folded, std::move(replacement));
+}
+
+// Replaces the expansion placeholder "$var{<prefix>*}" by a variable placeholder
+// line per name, so that the replacements below fill them like written ones.
+void expand(QString& text, const QString& prefix, const QStringList& names)
+{
+    const QString expansion = variablePlaceholder(prefix + QLatin1Char('*'));
+    if (!text.contains(expansion, Qt::CaseInsensitive))
+        return;
+    QString lines;
+    for (const QString& name : names)
+        lines += variablePlaceholder(prefix + name) + QLatin1Char('\n');
+    text.replace(expansion, lines, Qt::CaseInsensitive);
+}
+
+// Replaces every "$var{key}" and "${key}" of a known key in one pass over the
+// text; the placeholders are literal text, matched ignoring case. Unknown keys
+// stay as they are, and inserted text is not searched again.
+void replacePlaceholders(QString& text, const Replacements& replacements)
+{
+    const QLatin1String variableOpening("$var{");
+    const QLatin1String valueOpening("${");
+    QString result;
+    result.reserve(text.size());
+    int copied = 0;
+    int at = text.indexOf(QLatin1Char('$'));
+    while (at >= 0) {
+        const QStringRef rest = text.midRef(at);
+        const bool variable = rest.startsWith(variableOpening, Qt::CaseInsensitive);
+        const int keyStart
+            = at + (variable ? variableOpening.size() : valueOpening.size());
+        const int keyEnd = variable || rest.startsWith(valueOpening)
+            ? text.indexOf(QLatin1Char('}'), keyStart)
+            : -1;
+        if (keyEnd >= 0) {
+            const auto found
+                = replacements.constFind(text.mid(keyStart, keyEnd - keyStart).toCaseFolded());
+            if (found != replacements.constEnd()) {
+                result += text.midRef(copied, at - copied);
+                result += variable ? found->line : found->field;
+                copied = keyEnd + 1;
+                at = text.indexOf(QLatin1Char('$'), copied);
+                continue;
+            }
+        }
+        at = text.indexOf(QLatin1Char('$'), at + 1);
+    }
+    if (copied == 0)
+        return;
+    result += text.midRef(copied);
+    text = result;
 }
 
 // Numbers and booleans only; text kinds keep their placeholders.
@@ -88,42 +145,37 @@ QList<DMTValue*> exportedParameters(const DataModelBase& model)
 void fillParameters(QString& text, const DataModelBase& model)
 {
     const QList<DMTValue*> parameters = exportedParameters(model);
-    const QString expansion = variablePlaceholder(parameterPrefix + QLatin1Char('*'));
-    if (text.contains(expansion, Qt::CaseInsensitive)) {
-        QString lines;
-        for (const DMTValue* value : parameters)
-            lines += variablePlaceholder(parameterPrefix + value->abbrev()) + QLatin1Char('\n');
-        replaceAll(text, expansion, lines);
-    }
+    QStringList names;
+    Replacements replacements;
+    replacements.reserve(parameters.size());
     for (const DMTValue* value : parameters) {
-        const QString key = parameterPrefix + value->abbrev();
+        names << value->abbrev();
         const QString field = valueField(value->toString() + unitLetter(value->units()));
-        replaceAll(text, variablePlaceholder(key),
-            variableLine(parameterPrefix, value->abbrev(), field, value->description()));
-        replaceAll(text, valuePlaceholder(key), field);
+        addReplacement(replacements, parameterPrefix + value->abbrev(),
+            { variableLine(parameterPrefix, value->abbrev(), field, value->description()),
+                field });
     }
+    expand(text, parameterPrefix, names);
+    replacePlaceholders(text, replacements);
 }
 
 void fillOtpValues(QString& text, const OtpMapBase& map)
 {
-    const QString expansion = variablePlaceholder(otpPrefix + QLatin1Char('*'));
-    if (text.contains(expansion, Qt::CaseInsensitive)) {
-        QString lines;
-        for (const OtpValue* value : map.values())
-            lines += variablePlaceholder(otpPrefix + value->name()) + QLatin1Char('\n');
-        replaceAll(text, expansion, lines);
-    }
+    QStringList names;
+    Replacements replacements;
+    replacements.reserve(map.values().size());
     for (const OtpValue* value : map.values()) {
-        const QString key = otpPrefix + value->name();
+        names << value->name();
         const QString number = QString::number(value->value());
         const QString field = valueField(number);
         const QString comment
             = QStringLiteral("%1 == %2")
                   .arg(number, toHexString(value->value(), value->bits() / 4, true));
-        replaceAll(
-            text, variablePlaceholder(key), variableLine(otpPrefix, value->name(), field, comment));
-        replaceAll(text, valuePlaceholder(key), field);
+        addReplacement(replacements, otpPrefix + value->name(),
+            { variableLine(otpPrefix, value->name(), field, comment), field });
     }
+    expand(text, otpPrefix, names);
+    replacePlaceholders(text, replacements);
 }
 
 // Asks for a file like the other export dialogs; empty when cancelled.
