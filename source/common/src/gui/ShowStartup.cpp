@@ -3,17 +3,14 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "SDeviceId.h"
+#include "Util.h"
 #include "VendorManager.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDebug>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
-#include <QTextDocument>
 
 namespace {
 
@@ -22,24 +19,6 @@ const QString buttonTextFormat = QStringLiteral(
     "<font color='black' size='4'>%1</font><br><b><font color='Chocolate' size='2'>%2</font></b>");
 const QString buttonStyleFormat
     = QStringLiteral("QPushButton {text-align: left; padding-left: 25px; %1 }");
-
-// Renders rich text onto a transparent picture and makes it the button's icon;
-// lines wrap at the width given (none when 0).
-void setButtonHtmlIcon(QAbstractButton* button, const QString& html, int width)
-{
-    QTextDocument document;
-    if (width > 0)
-        document.setTextWidth(width);
-    document.setHtml(html);
-    const QSize size = document.size().toSize();
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    document.drawContents(&painter);
-    painter.end();
-    button->setIcon(QIcon(pixmap));
-    button->setIconSize(pixmap.size());
-}
 
 QString projectsFolder()
 {
