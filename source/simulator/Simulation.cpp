@@ -1,5 +1,6 @@
 #include "Simulation.h"
 
+#include "DeviceSecrets.h"
 #include "ManualAdapterClock.h"
 
 #include <QMutex>
@@ -27,6 +28,7 @@ bool installSimulationFromEnvironment(QString* error)
         return false;
     }
     setD2xxBackend(board);
+    DeviceSecrets::setRunValues(scenario.secrets);
     QMutexLocker lock(&g_installedMutex);
     g_installed = board;
     return true;

@@ -1,5 +1,7 @@
 #include "SimulationScenario.h"
 
+#include "DeviceSecrets.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -223,6 +225,18 @@ bool SimulationScenario::fromJson(
     result.reenumerationUs = reenumeration;
     result.driverVersion = DWORD(driver);
     result.libraryVersion = DWORD(library);
+    const QJsonObject secrets = root.value(QLatin1String("secrets")).toObject();
+    for (auto it = secrets.begin(); it != secrets.end(); ++it) {
+        if (!DeviceSecrets::isSecretName(it.key())) {
+            error = QStringLiteral("\"secrets\": unknown field \"%1\"").arg(it.key());
+            return false;
+        }
+        if (!it.value().isString()) {
+            error = QStringLiteral("\"secrets\": \"%1\" is not a text").arg(it.key());
+            return false;
+        }
+        result.secrets.insert(it.key(), it.value().toString());
+    }
     for (const QJsonValue& value : root.value(QLatin1String("adapters")).toArray()) {
         SimAdapterSetup adapter;
         if (!parseAdapter(value.toObject(), adapter, error))

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -95,6 +96,8 @@ struct SimulationScenario {
     DWORD libraryVersion = 0x00030215;
     QList<SimAdapterSetup> adapters;
     QList<SimFailure> d2xxFailures;
+    // Values of the "secrets" settings for the scenario's own devices.
+    QHash<QString, QString> secrets;
 
     static bool fromJson(const QByteArray& json, SimulationScenario& scenario, QString& error);
     static bool fromFile(const QString& path, SimulationScenario& scenario, QString& error);

@@ -76,6 +76,10 @@ void TestSimulator::scenarioErrors_data()
         R"({"reenumerationUs": 5e41})") << "\"reenumerationUs\" is out of range (0 to 3600000000)";
     QTest::newRow("hexadecimal beyond 64 bits")
         << QByteArray(R"({"seed": "0x1FFFFFFFFFFFFFFFF"})") << "\"seed\" is not a number";
+    QTest::newRow("unknown secret") << QByteArray(R"({"secrets": {"password": "1234"}})")
+                                    << "\"secrets\": unknown field \"password\"";
+    QTest::newRow("secret not a text") << QByteArray(R"({"secrets": {"otpAccessCode": 4660}})")
+                                       << "\"secrets\": \"otpAccessCode\" is not a text";
     QTest::newRow("seed beyond 32 bits")
         << QByteArray(R"({"seed": "0x100000000"})") << "\"seed\" is out of range (0 to 4294967295)";
     QTest::newRow("negative time")

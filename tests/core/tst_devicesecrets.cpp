@@ -75,6 +75,27 @@ private slots:
         QCOMPARE(code, quint16(0xA55A));
     }
 
+    // A scenario's values stand in for the settings during its run only.
+    void runValuesTakeThePlaceOfSettings()
+    {
+        QSettings().setValue(QStringLiteral("secrets/otpAccessCode"), QStringLiteral("1234"));
+        QVERIFY(DeviceSecrets::isSecretName(QStringLiteral("otpAccessCode")));
+        QVERIFY(DeviceSecrets::isSecretName(DeviceSecrets::pimoUnlockKeyName("RevA 01.02.70")));
+        QVERIFY(!DeviceSecrets::isSecretName(QStringLiteral("password")));
+
+        DeviceSecrets::setRunValues({ { QStringLiteral("otpAccessCode"), QStringLiteral("BEEF") } });
+        quint16 code = 0;
+        QString error;
+        QVERIFY(DeviceSecrets::otpAccessCode(code, error));
+        QCOMPARE(code, quint16(0xBEEF));
+        QCOMPARE(QSettings().value(QStringLiteral("secrets/otpAccessCode")).toString(),
+            QStringLiteral("1234"));
+
+        DeviceSecrets::setRunValues({});
+        QVERIFY(DeviceSecrets::otpAccessCode(code, error));
+        QCOMPARE(code, quint16(0x1234));
+    }
+
     void revisionsWithoutKeyUseAnEmptyKey()
     {
         QString error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,7 +21,17 @@
 //
 // The simulated devices read the same settings, so a test or a demo sets
 // them once for both sides.
+//
+// A simulation scenario may bring the values of its own simulated devices:
+// they take the place of the settings for this run only, are kept in memory
+// and never written or logged.
 namespace DeviceSecrets {
+
+// Whether `name` (without the group) is the name of one of the values above.
+bool isSecretName(const QString& name);
+
+// Replaces the values of this run; an empty map ends them.
+void setRunValues(const QHash<QString, QString>& values);
 
 // The Pimo firmware revisions that have an unlock key of their own; every
 // other revision unlocks with an empty key.

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QMutex>
 #include <QSettings>
 
 namespace {
@@ -18,8 +19,17 @@ const char* const pimoKeyRevisions[] = {
     "RevA 01.05.14",
 };
 
+QMutex g_runValuesMutex;
+QHash<QString, QString> g_runValues;
+
 QString settingText(const QString& name)
 {
+    {
+        QMutexLocker lock(&g_runValuesMutex);
+        const auto it = g_runValues.constFind(name);
+        if (it != g_runValues.cend())
+            return it->trimmed();
+    }
     QSettings settings;
     return settings.value(QStringLiteral("secrets/") + name).toString().trimmed();
 }
@@ -123,6 +133,25 @@ bool softwareResetTrigger(quint16& trigger, QString& error)
         return false;
     trigger = quint16(value);
     return true;
+}
+
+bool isSecretName(const QString& name)
+{
+    static const QStringList fixed = { QStringLiteral("belvantaUnlockConstant"),
+        QStringLiteral("otpAccessCode"), QStringLiteral("softwareResetTrigger") };
+    if (fixed.contains(name))
+        return true;
+    for (const char* revision : pimoKeyRevisions) {
+        if (name == pimoUnlockKeyName(QLatin1String(revision)))
+            return true;
+    }
+    return false;
+}
+
+void setRunValues(const QHash<QString, QString>& values)
+{
+    QMutexLocker lock(&g_runValuesMutex);
+    g_runValues = values;
 }
 
 } // namespace DeviceSecrets
