@@ -2,6 +2,7 @@
 
 #include "BelvantaDataModel.h"
 #include "DataModelRules.h"
+#include "ModelTestSupport.h"
 #include "PimoDataModel.h"
 #include "QFormat.h"
 
@@ -52,26 +53,9 @@ private slots:
     void familyRules();
 };
 
+using namespace ModelTestSupport;
+
 namespace {
-
-void apply(CommonDataModel& model, const QString& inputs)
-{
-    for (const QString& input : inputs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = input.indexOf(QLatin1Char('='));
-        DMTValue* value = model.find(input.left(eq), true);
-        QVERIFY2(value, qPrintable(input));
-        value->setFromString(input.mid(eq + 1));
-    }
-}
-
-QString describe(DMTValue* value)
-{
-    return QStringLiteral("%1: state %2, errors [%3], warnings [%4]")
-        .arg(value->abbrev())
-        .arg(value->state())
-        .arg(
-            value->errors().join(QLatin1String("; ")), value->warnings().join(QLatin1String("; ")));
-}
 
 ProtectionEvent* eventOf(BelvantaDataModel& model, const QString& prefix)
 {

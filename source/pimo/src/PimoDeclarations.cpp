@@ -118,17 +118,6 @@ const DeclRow<CommonDataModel> kPinRows[] = {
     {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, PimoDataModel::ExpandPinStrapArrays, 0, "", nullptr, nullptr, 0}},
 };
 
-// One element of each pin-strap array; %1 is the element's index.
-const DeclCells kPinStrapCells[] = {
-    {"VOutCmd%1", "VOut Command %1", "V", -1, -1, -1, -1, -1, 0, PimoDataModel::VOutCommandDefault, CommonDataModel::RefVOut, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for VOut Command %1 (in Volts)"), nullptr, nullptr, 0},
-    {"VOutCmdPct%1", "VOut Command Percent %1", "%", -1, 0, -1, 5, 2, 0, PimoDataModel::VOutPercentDefault, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for VOut Command Percent %1 (as an absolute percent of the nominal value)"), nullptr, nullptr, 0},
-    {"VOutCmdInfo%1", "VOut Command Information %1", "", 0, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Information associated with VOut Command %1"), nullptr, "", 0},
-    {"CompSelection%1", "Compensator selection %1", "", -1, -1, -1, 1, 0, 0, PimoDataModel::CompSelectionCells, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for compensator selection %1"), nullptr, nullptr, 0},
-    {"CompScaling%1", "Compensator scaling %1", "", 1, 0, 10, 6, 3, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for Compensator scaler %1"), nullptr, nullptr, 0},
-    {"CompIsUsed%1", "Compensator is used %1", "", 0, 0, 0, 0, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Indicates whether compensator %1 is used or not (internally calculated)"), nullptr, nullptr, 0},
-    {"CompIsEmpty%1", "Compensator is empty %1", "", 0, 0, 0, 0, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Indicates whether compensator %1 is empty or not (internally calculated)"), nullptr, nullptr, 0},
-};
-
 const DeclRow<CommonDataModel> kConfigurationRows[] = {
     {&CommonDataModel::VOutMarginHighPct, {"VOutMarginHighPct", "VOut margin high percent increase", "%", 10, 0, 50, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the VOUT percent increase when VOUT_MARGIN_HIGH command is in effect"), nullptr, nullptr, 0}},
     {&CommonDataModel::VOutMarginLowPct, {"VOutMarginLowPct", "VOut margin low percent decrease", "%", 10, 0, 50, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the VOUT percent decrease when VOUT_MARGIN_LOW command is in effect"), nullptr, nullptr, 0}},
@@ -274,14 +263,6 @@ void declareTopVOut(CommonDataModel& model, DeclContext& context)
 void declarePin(CommonDataModel& model, DeclContext& context)
 {
     DeclarationEngine::declare(model, kPinRows, context);
-}
-
-void declarePinStrapElement(DMTValue* value, int array, DeclContext& context)
-{
-    static const DeclKind kinds[PinStrapArrayCount] = { DeclKind::Double, DeclKind::Double,
-        DeclKind::String, DeclKind::Double, DeclKind::Double, DeclKind::Boolean,
-        DeclKind::Boolean };
-    DeclarationEngine::declare(value, kinds[array], kPinStrapCells[array], context);
 }
 
 void declareConfiguration(CommonDataModel& model, DeclContext& context)

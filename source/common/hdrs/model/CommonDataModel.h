@@ -99,6 +99,12 @@ public:
         ExpandIoutCalRecords,
         ExpandExtTempOffsets,
         SwitchFreqOptions, // options and maximum for the device model
+        // Hooks of the family tables and of the pin-strap arrays they expand.
+        PhaseModeOptions, // options from updatePhaseModeList
+        ExpandPinStrapArrays, // the seven pin-strap arrays, element by element
+        PinStrapCommandDefault, // range, sig and precision of VOut; default spread up to VOutMax
+        PinStrapPercentDefault, // default = the row's command in percent of VOut
+        PinStrapCompSelection, // default row modulo capacitor sets, maximum and options
         FirstFamilyHook = 100
     };
 
@@ -476,10 +482,57 @@ public slots:
     double calcVinffAdv(double dutyPercent);
 
 protected:
+    using Slot = void (CommonDataModel::*)();
+
     // The command rows first to end - 1 from their percentages of VOut, and
     // the other way round (with the divider notes).
     void updateVOutCmds(int first, int end);
     void updateVOutCmdPcts(int first, int end);
+
+    // What the family models share (CommonFamilyValues.cpp). A plain model
+    // uses none of it: its pin-strap lists stay empty.
+
+    // The pin-strap and compensator-flag lists over their arrays, and the
+    // pin-strap percentages among the preserved switches.
+    void fillPinStrapLists();
+    // Family values the model computes, and the entry aids that with them
+    // never reach a device.
+    QSet<DMTValue*> familyInternalValues();
+    QSet<DMTValue*> familyEntryAids();
+
+    // A slot run by a value's signal; inside a bulk operation it waits for
+    // the recalculation that ends it, which runs every slot once.
+    template<Slot S>
+    void whenSettled()
+    {
+        if (!isBulkOperationActive())
+            (this->*S)();
+    }
+    // The slot itself, or with Settled its whenSettled form.
+    template<Slot S, bool Settled>
+    static constexpr Slot familySlot()
+    {
+        if constexpr (Settled)
+            return &CommonDataModel::whenSettled<S>;
+        else
+            return S;
+    }
+    // The dependent values both families wire alike: pin configuration and
+    // row counts, compensators in use, phase mode, DCM and feed-forward. The
+    // command rows and the family's own relations are the family's.
+    template<bool Settled>
+    void connectFamilySignals();
+    // The first of the family recalculations, in the order of the connections.
+    void recalculateFamilyValues();
+
+    // A pin-strap row is used below its pin's row count, a compensator and
+    // its capacitor set by the compensator's flag; anything else is used.
+    bool familyValueUsed(DMTValue* value) const;
+    // Outside 0..4 a compensator is not used and empty.
+    bool familyCompUsed(int index) const;
+    bool familyCompEmpty(int index) const;
+    // Index -1 stands for "none is used".
+    bool familyFirstUsedComp(int index) const;
 
     void beforeDeclaration(int hook, const DeclCells& row, DeclContext& context, DeclItem& item,
         DMTValue* value) override;
@@ -487,8 +540,10 @@ protected:
         DMTValue* value) override;
     void expandDeclarations(int hook, const DeclCells& row, DeclContext& context) override;
 
-private:
+    // The value a NominalRef names.
     DMTDouble* nominal(int ref);
+
+private:
     void classify();
 
     ProtectionEvent& protection(int index) { return protectionEvents[index]; }

@@ -24,6 +24,20 @@ void declareIoutCalRecord(IoutCalRecord& record, DeclContext& context);
 void declareResistor(DMTDouble& value, int series, DeclContext& context);
 void declareExtTempOffset(DMTDouble& value, DeclContext& context);
 
+// The pin-strap arrays that the family models declare, in declaration order.
+enum PinStrapArray {
+    VOutCmdArray,
+    VOutCmdPctArray,
+    VOutCmdInfoArray,
+    CompSelectionArray,
+    CompScalingArray,
+    CompIsUsedArray,
+    CompIsEmptyArray,
+    PinStrapArrayCount
+};
+// Element context.index of a pin-strap array.
+void declarePinStrapElement(DMTValue& value, int array, DeclContext& context);
+
 // Resistances in ohms of a series (0 E8, 1 E12, 2 E96).
 struct ResistorTable {
     const int* ohms;
