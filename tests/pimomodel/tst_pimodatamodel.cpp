@@ -501,7 +501,7 @@ public:
     bool canConnectPercentRow()
     {
         return bool(connect(&vOutCmdPcts[Row], &DMTValue::signalSet, this,
-            &ConnectedModel::whenVOutCmdPctRowChanges<Row>, Qt::UniqueConnection));
+            &ConnectedModel::whenVOutCmdPctRowChanges<Row, true>, Qt::UniqueConnection));
     }
 };
 

@@ -78,10 +78,7 @@ void BelvantaDataModel::initialize()
 
     for (DMTValueList* list :
         { &topList, &pinList, &configurationList, &protectionList, &firmwareList }) {
-        DeclContext context;
-        context.list = list;
-        context.hooks = this;
-        context.trContext = "BelvantaDataModel";
+        DeclContext context = declarationContext(*list, "BelvantaDataModel");
         BelvantaDeclarations::declareSection(list->name(), *this, context);
     }
     classifyFamilyValues(QSet<DMTValue*>(common.begin(), common.end()));
@@ -134,10 +131,6 @@ void BelvantaDataModel::connectSignals()
     auto onSetOwn = [this, unique](DMTValue& value, void (BelvantaDataModel::*slot)()) {
         connect(&value, &DMTValue::signalSet, this, slot, unique);
     };
-    for (int i = 0; i < vOutCmdList.size() && i < vOutCmdPctList.size(); ++i) {
-        onSet(*vOutCmdList.at(i), &CommonDataModel::whenVOutCmdChanges);
-        onSet(*vOutCmdPctList.at(i), &CommonDataModel::whenVOutCmdPctChanges);
-    }
     // After the phase-mode slot of the family table.
     onSetOwn(PhasePhmodeCfg, &BelvantaDataModel::updateDcmPossible);
 

@@ -41,13 +41,7 @@ void PimoDataModel::initialize()
 
     changeCommonDefaults();
 
-    auto context = [this](DMTValueList& list) {
-        DeclContext c;
-        c.list = &list;
-        c.hooks = this;
-        c.trContext = "PimoDataModel";
-        return c;
-    };
+    auto context = [this](DMTValueList& list) { return declarationContext(list, "PimoDataModel"); };
 
     DeclContext top = context(topList);
     PimoDeclarations::declareTopTrims(*this, top);
@@ -230,28 +224,11 @@ void PimoDataModel::afterDeclaration(
 
 // Dependent values
 
-template<int Row>
-void PimoDataModel::connectVOutCmdRow()
-{
-    connect(&vOutCmds[Row], &DMTValue::signalSet, this, &PimoDataModel::whenVOutCmdRowChanges<Row>,
-        Qt::UniqueConnection);
-    connect(&vOutCmdPcts[Row], &DMTValue::signalSet, this,
-        &PimoDataModel::whenVOutCmdPctRowChanges<Row>, Qt::UniqueConnection);
-}
-
-template<std::size_t... Rows>
-void PimoDataModel::connectVOutCmdRows(std::index_sequence<Rows...>)
-{
-    // Row by row: each command, then its percentage.
-    (connectVOutCmdRow<int(Rows)>(), ...);
-}
-
 void PimoDataModel::connectSignals()
 {
     CommonDataModel::connectSignals();
     // Every family slot waits out a bulk operation.
     connectFamilySignals<true>();
-    connectVOutCmdRows(std::make_index_sequence<pinStrapRowCount>());
 }
 
 void PimoDataModel::recalculate()

@@ -2,8 +2,6 @@
 
 #include "CommonDataModel.h"
 
-#include <utility>
-
 // The parameter model of the Pimo family (device type 5). Every value is a
 // member of CommonDataModel; this class declares the family's own values,
 // changes some common ones, wires the family's dependent values and turns
@@ -54,26 +52,7 @@ protected:
     void afterDeclaration(int hook, const DeclCells& row, DeclContext& context,
         const DeclItem& item, DMTValue* value) override;
 
-    // A command row and its percentage follow each other; the row is known
-    // without asking for the sender.
-    template<int Row>
-    void whenVOutCmdRowChanges()
-    {
-        if (!isBulkOperationActive())
-            updateVOutCmdPcts(Row, Row + 1);
-    }
-    template<int Row>
-    void whenVOutCmdPctRowChanges()
-    {
-        if (!isBulkOperationActive())
-            updateVOutCmds(Row, Row + 1);
-    }
-
 private:
-    template<int Row>
-    void connectVOutCmdRow();
-    template<std::size_t... Rows>
-    void connectVOutCmdRows(std::index_sequence<Rows...>);
     void changeCommonDefaults();
     void changeProtectionDefaults();
     void setFamilyFlags(const QList<DMTValue*>& commonValues);

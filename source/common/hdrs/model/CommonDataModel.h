@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QString>
 
+#include <utility>
+
 // The parameter set that both device families share. Every value is an
 // embedded member, built in its default state by the constructor; initialize
 // names, limits and files the common values into the ten section lists from
@@ -495,6 +497,9 @@ protected:
     // The pin-strap and compensator-flag lists over their arrays, and the
     // pin-strap percentages among the preserved switches.
     void fillPinStrapLists();
+    // A context that declares into the list with this model's hooks, its
+    // texts translated in trContext (the common one by default).
+    DeclContext declarationContext(DMTValueList& list, const char* trContext = nullptr);
     // Family values the model computes, and the entry aids that with them
     // never reach a device.
     QSet<DMTValue*> familyInternalValues();
@@ -517,9 +522,24 @@ protected:
         else
             return S;
     }
+    // A command row and its percentage follow each other; the row is known
+    // without asking for the sender. With Settled the update waits out a
+    // bulk operation.
+    template<int Row, bool Settled>
+    void whenVOutCmdRowChanges()
+    {
+        if (!Settled || !isBulkOperationActive())
+            updateVOutCmdPcts(Row, Row + 1);
+    }
+    template<int Row, bool Settled>
+    void whenVOutCmdPctRowChanges()
+    {
+        if (!Settled || !isBulkOperationActive())
+            updateVOutCmds(Row, Row + 1);
+    }
     // The dependent values both families wire alike: pin configuration and
-    // row counts, compensators in use, phase mode, DCM and feed-forward. The
-    // command rows and the family's own relations are the family's.
+    // row counts, command rows, compensators in use, phase mode, DCM and
+    // feed-forward. The family's own relations are the family's.
     template<bool Settled>
     void connectFamilySignals();
     // The first of the family recalculations, in the order of the connections.
@@ -551,6 +571,9 @@ private:
     DMTDouble& tempOnNominal();
     // Rows that a pin-strap slot addresses: the sender's row, else all.
     QPair<int, int> vOutCmdRows();
+    // Each command row and its percentage, row by row.
+    template<bool Settled, std::size_t... Rows>
+    void connectVOutCmdRows(std::index_sequence<Rows...>);
 
     // The switching frequency that the coefficient sets' KI values belong to;
     // 0 until known.

@@ -105,9 +105,7 @@ void CommonDataModel::initialize()
     }
 
     for (int i = 0; i < CommonDeclarations::sectionCount; ++i) {
-        DeclContext context;
-        context.list = sections[i];
-        context.hooks = this;
+        DeclContext context = declarationContext(*sections[i]);
         CommonDeclarations::declareSection(i, *this, context);
     }
 

@@ -22,6 +22,16 @@ void CommonDataModel::fillPinStrapLists()
     preservedValues.insert(&UsePSPercent);
 }
 
+DeclContext CommonDataModel::declarationContext(DMTValueList& list, const char* trContext)
+{
+    DeclContext context;
+    context.list = &list;
+    context.hooks = this;
+    if (trContext)
+        context.trContext = trContext;
+    return context;
+}
+
 QSet<DMTValue*> CommonDataModel::familyInternalValues()
 {
     // Counts, summaries and results that the model computes.
@@ -44,6 +54,17 @@ QSet<DMTValue*> CommonDataModel::familyEntryAids()
     return aids;
 }
 
+template<bool Settled, std::size_t... Rows>
+void CommonDataModel::connectVOutCmdRows(std::index_sequence<Rows...>)
+{
+    const auto unique = Qt::UniqueConnection;
+    ((connect(&vOutCmds[Rows], &DMTValue::signalSet, this,
+          &CommonDataModel::whenVOutCmdRowChanges<int(Rows), Settled>, unique),
+         connect(&vOutCmdPcts[Rows], &DMTValue::signalSet, this,
+             &CommonDataModel::whenVOutCmdPctRowChanges<int(Rows), Settled>, unique)),
+        ...);
+}
+
 template<bool Settled>
 void CommonDataModel::connectFamilySignals()
 {
@@ -61,6 +82,7 @@ void CommonDataModel::connectFamilySignals()
     onSet(CompPinConfig, compIsUsed);
     onSet(globalDeviceModel, compIsUsed);
     onSet(VOut, familySlot<&CommonDataModel::whenTarvellVOutChanges, Settled>());
+    connectVOutCmdRows<Settled>(std::make_index_sequence<pinStrapRowCount>());
     for (DMTDouble* selection : qAsConst(compSelectionList))
         onSet(*selection, compIsUsed);
     for (DMTBoolean* flag : qAsConst(compIsUsedList))
