@@ -52,8 +52,7 @@ QList<DMTValue*> familyValues(BelvantaDataModel& model)
 
 void TestBelvantaDeclarations::goldenDump()
 {
-    const QStringList expected
-        = fixtureLines(QStringLiteral(":/belvantamodel/belvanta-model.txt"));
+    const QStringList expected = fixtureLines(QStringLiteral(":/belvantamodel/belvanta-model.txt"));
     QVERIFY(!expected.isEmpty());
 
     BelvantaDataModel model(DEVICE_MODEL);
@@ -76,14 +75,9 @@ void TestBelvantaDeclarations::sectionCounts()
 {
     BelvantaDataModel model(DEVICE_MODEL);
     model.initialize();
-    const QList<int> counts = { model.topList.values.size(), model.powerStageList.values.size(),
-        model.pinList.values.size(), model.compensationList.values.size(),
-        model.configurationList.values.size(), model.protectionList.values.size(),
-        model.controlProgramList.values.size(), model.statusMonitorList.values.size(),
-        model.firmwareList.values.size(), model.matlabList.values.size() };
     // The common counts plus 6 Top, 12 + 160 Pin, 79 Configuration,
     // 3 Protection and 26 Firmware values of the family.
-    QCOMPARE(counts, QList<int>({ 29, 127, 231, 883, 99, 321, 30, 10, 126, 16 }));
+    QCOMPARE(sectionSizes(model), QList<int>({ 29, 127, 231, 883, 99, 321, 30, 10, 126, 16 }));
     QCOMPARE(familyValues(model).size(), 126 + 5 * 30 + 2 * 5);
 }
 

@@ -50,6 +50,16 @@ inline void verifyRuleMessage(DMTValue* checked, const QString& kind, const QStr
     }
 }
 
+// The number of values in each section list, in the sections' order.
+inline QList<int> sectionSizes(const CommonDataModel& model)
+{
+    return { model.topList.values.size(), model.powerStageList.values.size(),
+        model.pinList.values.size(), model.compensationList.values.size(),
+        model.configurationList.values.size(), model.protectionList.values.size(),
+        model.controlProgramList.values.size(), model.statusMonitorList.values.size(),
+        model.firmwareList.values.size(), model.matlabList.values.size() };
+}
+
 // Declaration fixtures: one value a line, its fields separated by tabs, with
 // backslash, newline and tab escaped; empty lines and '#' lines are skipped.
 

@@ -67,9 +67,9 @@ std::unique_ptr<CommonDataModel> makeModel(int type)
 // model has its own fixture.
 QList<QStringList> fixtureFor(int type)
 {
-    const QStringList lines = fixtureLines(type == 5
-            ? QStringLiteral(":/model/pimo-declarations.txt")
-            : QStringLiteral(":/model/common-declarations.txt"));
+    const QStringList lines
+        = fixtureLines(type == 5 ? QStringLiteral(":/model/pimo-declarations.txt")
+                                 : QStringLiteral(":/model/common-declarations.txt"));
     QList<QStringList> rows;
     const QChar typeChar = QLatin1Char(char('0' + type));
     for (const QString& line : lines) {
@@ -198,12 +198,7 @@ void TestCommonDeclarations::sectionCounts()
     QCOMPARE(model->listNames(),
         QStringList({ "Top", "Power Stage", "Pin", "Compensation", "Configuration", "Protection",
             "Control && Program", "Status && Monitor", "Firmware", "Matlab" }));
-    const QList<int> actual = { model->topList.values.size(), model->powerStageList.values.size(),
-        model->pinList.values.size(), model->compensationList.values.size(),
-        model->configurationList.values.size(), model->protectionList.values.size(),
-        model->controlProgramList.values.size(), model->statusMonitorList.values.size(),
-        model->firmwareList.values.size(), model->matlabList.values.size() };
-    QCOMPARE(actual, counts);
+    QCOMPARE(sectionSizes(*model), counts);
     QCOMPARE(model->values(true, true).size(), total);
 }
 

@@ -1,6 +1,7 @@
 #include "BelvantaDeclarations.h"
 
 #include "BelvantaDataModel.h"
+#include "CommonDeclarations.h"
 
 // The Belvanta family's declaration tables, in the columns of the common
 // tables: member, key, name, units, default, minimum, maximum, sig,
@@ -22,13 +23,6 @@ const DeclOption kPGoodOcmItems[] = {
     {"Open Drain", 1},
 };
 const DeclOptionList kPGoodOcmOptions = {kPGoodOcmItems, 2, false, nullptr};
-
-const DeclOption kResistorTypeItems[] = {
-    {"E8", 2},
-    {"E12", 0},
-    {"E96", 1},
-};
-const DeclOptionList kResistorTypeOptions = {kResistorTypeItems, 3, false, nullptr};
 
 const DeclOption kVOutPinConfigItems[] = {
     {TR("Disabled"), 0},
@@ -81,8 +75,8 @@ const DeclRow<M> kTopRows[] = {
 const DeclRow<M> kPinRows[] = {
     {&M::UsePSPercent, {"UsePSPercent", "Use Pin Strap Percentages", "", 0, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Check this if using pin strap percentages"), nullptr, nullptr, 0}},
     {&M::PGoodOcm, {"PGoodOcm", "PGoodOcm", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select POK pin operation"), &kPGoodOcmOptions, nullptr, 0}},
-    {&M::Config0ResistorType, {"Config0ResistorType", "Config0 Resistor Series", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select the resistor series to use on Config0"), &kResistorTypeOptions, nullptr, 0}},
-    {&M::Config1ResistorType, {"Config1ResistorType", "Config1 Resistor Series", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select the resistor series to use on Config1"), &kResistorTypeOptions, nullptr, 0}},
+    {&M::Config0ResistorType, {"Config0ResistorType", "Config0 Resistor Series", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select the resistor series to use on Config0"), &CommonDeclarations::resistorTypeOptions, nullptr, 0}},
+    {&M::Config1ResistorType, {"Config1ResistorType", "Config1 Resistor Series", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select the resistor series to use on Config1"), &CommonDeclarations::resistorTypeOptions, nullptr, 0}},
     {&M::VOutPinConfig, {"VOutPinConfig", "VOut PIN Configuration", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select which pin will determine VOut"), &kVOutPinConfigOptions, nullptr, 0}},
     {&M::CompPinConfig, {"CompPinConfig", "Compensation PIN Configuration", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select which pin will determine Compensation"), &kCompPinConfigOptions, nullptr, 0}},
     {&M::Config0PinRows, {"Config0PinRows", "Config0 PIN Rows", "", 0, 0, 30, 2, 0, DeclFlag::RO, M::NoHook, 0, TR("The number of pin strapped Config0 rows"), nullptr, nullptr, 0}},

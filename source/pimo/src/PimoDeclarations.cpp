@@ -1,5 +1,6 @@
 #include "PimoDeclarations.h"
 
+#include "CommonDeclarations.h"
 #include "Helpers.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,6 @@ const DeclOption kPGoodOcmItems[] = {
     {QT_TRANSLATE_NOOP("PimoDataModel", "Auto - PMBus addr"), 2},
 };
 const DeclOptionList kPGoodOcmOptions = {kPGoodOcmItems, 3, true, nullptr};
-
-const DeclOption kResistorTypeItems[] = {
-    {"E8", 2},
-    {"E12", 0},
-    {"E96", 1},
-};
-const DeclOptionList kResistorTypeOptions = {kResistorTypeItems, 3, false, nullptr};
 
 const DeclOption kVOutPinConfigItems[] = {
     {QT_TRANSLATE_NOOP("PimoDataModel", "Disabled"), 0},
@@ -105,8 +99,8 @@ const DeclRow<CommonDataModel> kTopVOutRows[] = {
 const DeclRow<CommonDataModel> kPinRows[] = {
     {&CommonDataModel::UsePSPercent, {"UsePSPercent", "Use Pin Strap Percentages", "", 0, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Check this if using pin strap percentages"), nullptr, nullptr, 0}},
     {&CommonDataModel::PGoodOcm, {"PGoodOcm", "PGoodOcm", "", 2, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select POK pin operation"), &kPGoodOcmOptions, nullptr, 0}},
-    {&CommonDataModel::Config0ResistorType, {"Config0ResistorType", "Config0 Resistor Series", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select the resistor series to use on Config0"), &kResistorTypeOptions, nullptr, 0}},
-    {&CommonDataModel::Config1ResistorType, {"Config1ResistorType", "Config1 Resistor Series", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select the resistor series to use on Config1"), &kResistorTypeOptions, nullptr, 0}},
+    {&CommonDataModel::Config0ResistorType, {"Config0ResistorType", "Config0 Resistor Series", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select the resistor series to use on Config0"), &CommonDeclarations::resistorTypeOptions, nullptr, 0}},
+    {&CommonDataModel::Config1ResistorType, {"Config1ResistorType", "Config1 Resistor Series", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select the resistor series to use on Config1"), &CommonDeclarations::resistorTypeOptions, nullptr, 0}},
     {&CommonDataModel::VOutPinConfig, {"VOutPinConfig", "VOut PIN Configuration", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select which pin will determine VOut"), &kVOutPinConfigOptions, nullptr, 0}},
     {&CommonDataModel::CompPinConfig, {"CompPinConfig", "Compensation PIN Configuration", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select which pin will determine Compensation"), &kCompPinConfigOptions, nullptr, 0}},
     {&CommonDataModel::Config0PinRows, {"Config0PinRows", "Config0 PIN Rows", "", 0, 0, 30, 2, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "The number of pin strapped Config0 rows"), nullptr, nullptr, 0}},

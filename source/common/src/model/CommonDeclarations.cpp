@@ -753,7 +753,17 @@ const char* const kSectionNames[sectionCount]
     = { "Top", "Power Stage", "Pin", "Compensation", "Configuration", "Protection",
           "Control && Program", "Status && Monitor", "Firmware", "Matlab" };
 
+// clang-format off
+const DeclOption kResistorTypeItems[] = {
+    {"E8", 2},
+    {"E12", 0},
+    {"E96", 1},
+};
+// clang-format on
+
 } // namespace
+
+const DeclOptionList resistorTypeOptions = { kResistorTypeItems, 3, false, nullptr };
 
 const char* sectionName(int section)
 {

@@ -24,6 +24,10 @@ void declareIoutCalRecord(IoutCalRecord& record, DeclContext& context);
 void declareResistor(DMTDouble& value, int series, DeclContext& context);
 void declareExtTempOffset(DMTDouble& value, DeclContext& context);
 
+// The resistor series of the family's Config0/1ResistorType, by the codes
+// getResistorList reads.
+extern const DeclOptionList resistorTypeOptions;
+
 // The pin-strap arrays that the family models declare, in declaration order.
 enum PinStrapArray {
     VOutCmdArray,
