@@ -43,7 +43,10 @@ QString project()
         const QString file = vrctest::homeDir() + "/projects/bench.app";
         QDir().mkpath(QFileInfo(file).path());
         QFile f(file);
-        f.open(QIODevice::WriteOnly);
+        // A project of the default model without parameters: the start-up
+        // screen's "Open project" takes the model from it.
+        if (f.open(QIODevice::WriteOnly))
+            f.write("<HKW-VRC-1921 deviceModel=\"RD5401P01\"/>\n");
         return file;
     }();
     return path;
@@ -83,10 +86,11 @@ private slots:
             window << a.at(1);
         }
         const double bareMs = median(bare);
-        qInfo("bare window shown:            %.1f ms (median of %d)", bareMs, runs);
-        qInfo("start-up screen shown:        %.1f ms, ratio %.2f", median(screen),
+        qInfo("platform %s", qgetenv("QT_QPA_PLATFORM").constData());
+        qInfo("bare window mapped:            %.1f ms (median of %d)", bareMs, runs);
+        qInfo("start-up screen mapped:        %.1f ms, ratio %.2f", median(screen),
             median(screen) / bareMs);
-        qInfo("main window shown (answered): %.1f ms, ratio %.2f", median(window),
+        qInfo("main window mapped (answered): %.1f ms, ratio %.2f", median(window),
             median(window) / bareMs);
     }
 };

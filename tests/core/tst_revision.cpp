@@ -54,6 +54,10 @@ private slots:
                                            << "RevA 00.00.00" << -1;
         QTest::newRow("no number reads as 0") << "RevA xx.05.01"
                                               << "RevA 0.05.01" << 0;
+        QTest::newRow("extremes of int") << "x -2147483648"
+                                         << "x 2147483647" << -1;
+        QTest::newRow("beyond int reads as 0") << "x 99999999999"
+                                               << "x 1" << -1;
     }
     void compare()
     {

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "TextRecord.h"
 
@@ -8,6 +9,8 @@ namespace {
 
 const QString checksumMessage = QStringLiteral(
     "Checksum-error: The calculated checksum does not match the received checksum");
+const QString sizeMessage
+    = QStringLiteral("Record-error: The stated text size exceeds the limit");
 
 QByteArray recordBytes(const QString& record)
 {
@@ -313,6 +316,63 @@ private slots:
         QString error = QStringLiteral("stale");
         QCOMPARE(decryptText(toRecord(bytes), 5, error), text);
         QCOMPARE(error, checksumError ? checksumMessage : QString());
+    }
+
+    // Records are outside input: a size header is checked before anything is
+    // reserved for it, and a payload that does not inflate logs nothing.
+    void damagedPayloads_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QByteArray stream = qCompress(QByteArray("abc"), 9).mid(4);
+        QTest::newRow("1 GB stated, 24 characters")
+            << QByteArray::fromHex("40000000") + QByteArray::fromHex("78da4b040000620062")
+            << QString() << sizeMessage;
+        QTest::newRow("4 GB stated") << QByteArray::fromHex("ffffffff") + stream << QString()
+                                     << sizeMessage;
+        QTest::newRow("size too small still inflates")
+            << QByteArray::fromHex("00000001") + stream << "abc" << QString();
+        QTest::newRow("stream cut short")
+            << QByteArray::fromHex("00000003") + stream.left(stream.size() - 3) << QString()
+            << QString();
+        QTest::newRow("not a zlib stream")
+            << QByteArray::fromHex("00000003") + QByteArray("garbage") << QString() << QString();
+        QTest::newRow("size header only, not zero") << QByteArray::fromHex("00000003")
+                                                    << QString() << QString();
+        QTest::newRow("size header cut") << QByteArray::fromHex("0000") << QString() << QString();
+    }
+    void damagedPayloads()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const quint16 crc = textRecordChecksum(payload);
+        const QByteArray bytes
+            = QByteArray("\x05\x07\x11", 3) + char(crc >> 8) + char(crc & 0xFF) + payload;
+        vrctest::LogCapture log;
+        QString error;
+        QCOMPARE(decryptText(toRecord(bytes), 1, error), text);
+        QCOMPARE(error, message);
+        QCOMPARE(log.texts(), QStringList());
+    }
+
+    // A stream that inflates beyond the limit is refused however small its
+    // stated size.
+    void inflatingBeyondTheLimitIsRefused()
+    {
+        const QByteArray big(17 * 1024 * 1024, 'x');
+        QByteArray payload = qCompress(big, 9);
+        payload[0] = 0;
+        payload[1] = 0;
+        payload[2] = 0;
+        payload[3] = 16;
+        const quint16 crc = textRecordChecksum(payload);
+        const QByteArray bytes
+            = QByteArray("\x05\x07\x11", 3) + char(crc >> 8) + char(crc & 0xFF) + payload;
+        QString error;
+        QCOMPARE(decryptText(toRecord(bytes), 1, error), QString());
+        QCOMPARE(error, sizeMessage);
     }
 };
 

@@ -8,8 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <cmath>
-#include <limits>
+#include <memory>
 
 using namespace vrctest;
 
@@ -236,6 +235,33 @@ private slots:
         QCOMPARE(value ? value->name() : QString(), found);
     }
 
+    // find() answers from an index that follows every change of a name, an
+    // abbreviation or a list.
+    void findFollowsRenames()
+    {
+        TestModel model(DEVICE_MODEL);
+        model.setup("RM6330");
+        QCOMPARE(model.find("Output Current", false), &model.iout);
+        model.iout.setName("Load Current");
+        QCOMPARE(model.find("Output Current", false), nullptr);
+        QCOMPARE(model.find("load_current", false), &model.iout);
+
+        model.iout.init(&model.main, "ILoad", "Load Current", "A", "", false, 1, -1, -1, 0, 1, -1,
+            -1);
+        model.main.values.removeLast(); // registered again by init
+        QCOMPARE(model.find("IOut", true), nullptr);
+        QCOMPARE(model.find("iload", true), &model.iout);
+
+        model.main.values.removeAll(&model.iout);
+        QCOMPARE(model.find("ILoad", true), nullptr);
+        model.settings.values.append(&model.iout);
+        QCOMPARE(model.find("ILoad", true), &model.iout);
+
+        model.reinitialize(); // the model's own definitions again
+        QCOMPARE(model.find("IOut", true), &model.iout);
+        QCOMPARE(model.find("ILoad", true), nullptr);
+    }
+
     void objectNameMapWarnsOfDuplicates()
     {
         TestModel model(DEVICE_MODEL);
@@ -330,6 +356,92 @@ private slots:
         QCOMPARE(validate.count(), 0);
     }
 
+    // The relay runs between the listeners connected before the model's set-up
+    // and those connected after it, for each of the four signals.
+    void relaysKeepTheListenersOrder()
+    {
+        TestModel model(DEVICE_MODEL);
+        QStringList calls;
+        const auto listen = [&](DMTValue* value, const QString& when) {
+            connect(value, &DMTValue::signalSet, [&calls, when] { calls << when + " set"; });
+            connect(value, &DMTValue::signalState, [&calls, when] { calls << when + " state"; });
+            connect(value, &DMTValue::signalValidate,
+                [&calls, when] { calls << when + " validate"; });
+            connect(value, &DMTValue::signalModified,
+                [&calls, when] { calls << when + " modified"; });
+        };
+        listen(&model.iout, "before");
+        model.setup("RM6330");
+        listen(&model.iout, "after");
+        connect(&model, &DataModelBase::signalSet, [&calls] { calls << "model set"; });
+        connect(&model, &DataModelBase::signalState, [&calls] { calls << "model state"; });
+        connect(&model, &DataModelBase::signalValidate, [&calls] { calls << "model validate"; });
+        connect(&model, &DataModelBase::signalModified, [&calls] { calls << "model modified"; });
+        calls.clear();
+
+        model.iout.setValue(20);
+        model.iout.setState(DMTValue::WARN, false);
+        model.iout.setWriteRequired(true);
+        QCOMPARE(calls,
+            QStringList({ "before set", "model set", "after set", "before validate",
+                "model validate", "after validate", "before state", "model state", "after state",
+                "before modified", "model modified", "after modified" }));
+
+        // A value without earlier listeners: the model first.
+        listen(&model.enable, "after");
+        calls.clear();
+        model.enable.setValue(false);
+        model.enable.setState(DMTValue::WARN, false);
+        model.enable.setWriteRequired(true);
+        QCOMPARE(calls,
+            QStringList({ "model set", "after set", "model validate", "after validate",
+                "model state", "after state", "model modified", "after modified" }));
+
+        // Blocked signals relay nothing.
+        calls.clear();
+        model.enable.blockSignals(true);
+        model.enable.setValue(true);
+        model.enable.blockSignals(false);
+        QCOMPARE(calls, QStringList());
+    }
+
+    // A value listed by two models is relayed by both; one that outlives its
+    // model is relayed once by the next.
+    void relaysOfSharedAndSurvivingValues()
+    {
+        DMTDouble shared;
+        shared.init(nullptr, "Shared", "Shared", "", "", false, 0, -1, -1, 0, 0, -1, -1);
+        TestModel first(DEVICE_MODEL);
+        first.setup("RM6330");
+        first.main.values.append(&shared);
+        first.connectValueSignals();
+        auto second = std::make_unique<TestModel>(DEVICE_MODEL);
+        second->setup("RM6330");
+        second->main.values.append(&shared);
+        second->connectValueSignals();
+        second->connectValueSignals();
+        QSignalSpy firstSet(&first, &DataModelBase::signalSet);
+        QSignalSpy secondSet(second.get(), &DataModelBase::signalSet);
+        shared.setValue(1);
+        QCOMPARE(spiedAbbrevs(firstSet), QStringList { "Shared" });
+        QCOMPARE(spiedAbbrevs(secondSet), QStringList { "Shared" });
+
+        DMTDouble survivor;
+        survivor.init(nullptr, "Survivor", "Survivor", "", "", false, 0, -1, -1, 0, 0, -1, -1);
+        second->main.values.append(&survivor);
+        second->connectValueSignals();
+        second.reset();
+        survivor.setValue(1); // its model is gone: nothing is relayed
+        first.main.values.append(&survivor);
+        first.connectValueSignals();
+        first.connectValueSignals();
+        firstSet.clear();
+        survivor.setValue(2);
+        QCOMPARE(spiedAbbrevs(firstSet), QStringList { "Survivor" });
+        first.main.values.removeAll(&shared);
+        first.main.values.removeAll(&survivor);
+    }
+
     // --- bulk operations ---
 
     void bulkChangeAndRevertIsNotAnnouncedButRevalidated()
@@ -382,6 +494,49 @@ private slots:
         QCOMPARE(events.last(), QString("ended"));
         QCOMPARE(events.count("VOutTwice set"), 1);
         QCOMPARE(model.twice.value(), 4.0);
+    }
+
+    // Closing with REVALIDATE_CHANGES validates what changed (text or range)
+    // and what held no result; the rest keeps its validation and announces
+    // its state.
+    void closeRevalidatingChanges()
+    {
+        TestModel model(WORKING_MODEL);
+        model.setup("RM6330");
+        model.vout.setValue(6); // outside 0 to 5
+        model.startBulkOperation();
+        model.endBulkOperation(); // every value validated
+        QCOMPARE(model.vout.state(), int(DMTValue::ERROR));
+        const QStringList voutErrors = model.vout.errors();
+        QCOMPARE(model.iout.state(), int(DMTValue::OK));
+
+        QSignalSpy validate(&model, &DataModelBase::signalValidate);
+        QSignalSpy state(&model, &DataModelBase::signalState);
+        model.startBulkOperation();
+        model.reinitialize(); // as a project load does: every value back to its definition
+        model.vout.setValue(6);
+        model.iout.setValue(20);
+        model.endBulkOperation(DataModelBase::REVALIDATE_CHANGES);
+        QCOMPARE(spiedAbbrevs(validate), QStringList { "IOut" });
+        QCOMPARE(model.vout.state(), int(DMTValue::ERROR));
+        QCOMPARE(model.vout.errors(), voutErrors);
+        QCOMPARE(model.iout.state(), int(DMTValue::OK));
+        QCOMPARE(state.count(), allAbbrevs.size());
+
+        // A range that changed, and a value that held no result.
+        validate.clear();
+        model.label.setState(DMTValue::NOT_VALIDATED, false);
+        model.startBulkOperation();
+        model.iout.setMaximum(15);
+        model.endBulkOperation(DataModelBase::REVALIDATE_CHANGES);
+        QCOMPARE(spiedAbbrevs(validate), (QStringList { "IOut", "Label" }));
+        QCOMPARE(model.iout.state(), int(DMTValue::ERROR));
+
+        // Without the option every value is validated.
+        validate.clear();
+        model.startBulkOperation();
+        model.endBulkOperation();
+        QCOMPARE(spiedAbbrevs(validate), allAbbrevs);
     }
 
     void nestedBracketsReplayOnceAtTheOuterClose()
@@ -582,8 +737,6 @@ private slots:
         }
         a.vout.setValue(1.5);
         b.vout.setValue(2.25);
-        a.iout.setValue(std::numeric_limits<double>::quiet_NaN());
-        b.iout.setValue(std::numeric_limits<double>::quiet_NaN());
         a.twice.setPrecision(1); // 1.25 shows as 1.2 there, as 1.25 here
         a.twice.setValue(1.25);
         b.twice.setValue(1.25);
@@ -591,15 +744,14 @@ private slots:
         LogCapture capture;
         a.compareValues(b);
         const QStringList warnings = capture.texts(QtWarningMsg);
-        QCOMPARE(warnings.size(), 4);
+        QCOMPARE(warnings.size(), 3);
         QCOMPARE(warnings.at(0),
             QString("CompareValues: DataModel name VOut, value differs (value1=1.5, value2=2.25)"));
-        QVERIFY(warnings.at(1).startsWith("CompareValues: DataModel name IOut, value differs"));
-        QCOMPARE(warnings.at(2),
+        QCOMPARE(warnings.at(1),
             QString(
                 "CompareValues: DataModel name VOutTwice, value differs (value1=%1, value2=1.25)")
                 .arg(a.twice.toString()));
-        QCOMPARE(warnings.at(3),
+        QCOMPARE(warnings.at(2),
             QString("CompareValues: DataModel name Label, value differs (value1=, value2=other)"));
     }
 

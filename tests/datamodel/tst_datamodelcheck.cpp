@@ -1,5 +1,6 @@
 #include "CalculationStatus.h"
 #include "DataModelCheck.h"
+#include "DataModelRules.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"
 #include "LogCapture.h"
@@ -52,7 +53,11 @@ class TestDataModelCheck : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { ModeFlags::matlab = false; }
+    void cleanup()
+    {
+        ModeFlags::matlab = false;
+        DataModelRules::setClockSource(nullptr);
+    }
 
     // --- calculation manager (runs first: the manager is one per process) ---
 
@@ -249,6 +254,27 @@ private slots:
         QCOMPARE(capture.texts(QtDebugMsg).first(),
             QString(
                 "Input parameters have warnings: Output Voltage, Output Current, Output Voltage"));
+    }
+
+    // The rule engine leaves a value NOT_VALIDATED while it is validated too
+    // often; before a write it is validated again and its error counts.
+    void valuesLeftNotValidatedAreValidatedAgain()
+    {
+        qint64 now = 0;
+        DataModelRules::setClockSource([&now] { return now; });
+        TestModel model(WORKING_MODEL);
+        model.setup("RM6330");
+        model.vout.setSupported(true);
+        for (int i = 0; i < 60; ++i)
+            model.vout.setValue(i % 2 ? 6 : 7); // outside 0 to 5
+        QCOMPARE(model.vout.state(), int(DMTValue::NOT_VALIDATED));
+
+        now += 3000;
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        QVERIFY(!DataModelCheck::checkParams(nullptr, { &model.vout }, false, true));
+        QCOMPARE(model.vout.state(), int(DMTValue::ERROR));
+        QCOMPARE(answerer.seen().size(), 1);
     }
 
     void escapeOnTheWarningBoxHeedsTheWarnings()

@@ -10,8 +10,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace vrctest;
 
@@ -417,6 +421,10 @@ private slots:
         QTest::newRow("word") << "abc" << 0.0;
         QTest::newRow("exponent") << "2e3" << 2000.0;
         QTest::newRow("group separator") << "1,000" << 0.0;
+        QTest::newRow("nan is no number") << "nan" << 0.0;
+        QTest::newRow("NaN is no number") << "NaN" << 0.0;
+        QTest::newRow("infinity clamps") << "inf" << 1e200;
+        QTest::newRow("minus infinity clamps") << "-inf" << -1e200;
     }
 
     void numberFromString()
@@ -427,6 +435,89 @@ private slots:
         number.init(nullptr, "N", "Number", "", "", false, 7, -1, -1, 0, 3, -1, -1);
         number.setFromString(text);
         QCOMPARE(number.value(), expected);
+    }
+
+    // Reduction to a precision and the text give what Qt's text conversion
+    // gives, ties (rounded away from zero) and zero's sign included.
+    void roundingMatchesTextConversion()
+    {
+        QRandomGenerator random(42);
+        QVector<double> samples { 0, -0.0, 1, 2.5, -2.5, 0.125, 31.25, 0.91350000000000009,
+            1.0049999999999999, 123456.78901234, 1e-9, -7.77777777, 0.1 + 0.2, 999999999.5 };
+        for (int i = 0; i < 3000; ++i) {
+            const double magnitude = std::pow(10.0, random.bounded(-6, 12));
+            samples << (random.generateDouble() - 0.5) * magnitude;
+            samples << std::round(random.generateDouble() * 1e6) / 8.0; // exact binary fractions
+        }
+        for (int precision = -1; precision <= 15; ++precision) {
+            DMTDouble number;
+            number.init(nullptr, "N", "Number", "", "", false, 0, -1, -1, 0, precision, -1, -1);
+            for (double x : samples) {
+                const QString text = QString::number(x, 'f', precision);
+                const double expected = text.toDouble();
+                const double got = number.round(x, precision < 1 ? 0 : precision);
+                if (got != expected)
+                    QFAIL(qPrintable(QString("%1 at %2: %3 against %4")
+                                         .arg(x, 0, 'g', 17)
+                                         .arg(precision)
+                                         .arg(got, 0, 'g', 17)
+                                         .arg(expected, 0, 'g', 17)));
+                number.init(nullptr, "N", "Number", "", "", false, x, -1, -1, 0, precision, -1, -1);
+                if (number.format(false, 0) != text)
+                    QFAIL(qPrintable(QString("%1 at %2: %3 against %4")
+                                         .arg(x, 0, 'g', 17)
+                                         .arg(precision)
+                                         .arg(number.format(false, 0), text)));
+            }
+        }
+    }
+
+    // A number never holds NaN: it would pass every range check and make
+    // pairs that set each other recurse without end.
+    void numberRefusesNaN()
+    {
+        const double nan = std::nan("");
+        DMTDouble number;
+        number.init(nullptr, "N", "Number", "", "", false, 7, 0, 10, 0, 3, -1, -1);
+        SignalTrace trace;
+        trace.watch(&number);
+        number.setValue(nan);
+        number.setFound(nan);
+        number.setDefaultValue(nan);
+        number.reset(nan);
+        QCOMPARE(trace.names, QStringList());
+        QCOMPARE(number.value(), 7.0);
+        QCOMPARE(number.defaultValue(), 7.0);
+        QVERIFY(!number.isFF());
+        QCOMPARE(number.valueAsFound(), -1.0);
+
+        // A found infinity is held as the clamped number, so it is not an edit.
+        number.setFound(std::numeric_limits<double>::infinity());
+        QCOMPARE(number.value(), 1e200);
+        QCOMPARE(number.valueAsFound(), 1e200);
+        QVERIFY(!number.isEdited());
+    }
+
+    // Two numbers that follow each other, as a threshold and its percentage do.
+    void followingPairStopsAtNaN()
+    {
+        DMTDouble value, percent;
+        value.init(nullptr, "V", "Value", "", "", false, 1, -1, -1, 0, 3, -1, -1);
+        percent.init(nullptr, "P", "Percent", "", "", false, 100, -1, -1, 0, 2, -1, -1);
+        double nominal = 0; // 0 / 0 gives NaN
+        int sets = 0;
+        connect(&value, &DMTValue::signalSet, [&] {
+            ++sets;
+            percent.setValue(value.value() / nominal * 100);
+        });
+        connect(&percent, &DMTValue::signalSet, [&] {
+            ++sets;
+            value.setValue(nominal * percent.value() / 100);
+        });
+        value.setFromString("nan");
+        QCOMPARE(value.value(), 0.0);
+        QVERIFY(sets < 10);
+        QCOMPARE(percent.value(), 100.0);
     }
 
     void numberValidation_data()

@@ -1,4 +1,5 @@
 #include "CommonDataModel.h"
+#include "DMTHexCode.h"
 #include "DMTString.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
@@ -223,6 +224,22 @@ private slots:
         QCOMPARE(capture.texts(QtWarningMsg).size(), 1);
         QCOMPARE(getGlobalModel(5, false)->registerModel->getRevision(), QString("RevA 01.02.70"));
         QCOMPARE(deviceRegAddress(5, "CMC_SEGMENT7_LR0", false), -1);
+    }
+
+    void commandLabelsOfTheCurrentRecord()
+    {
+        PmBusModelBase* commands = currentGlobalModel->pmBusModel;
+        DMTHexCode* vout = commands->findCommand(0x21);
+        QVERIFY(vout);
+        vout->setSupported(false);
+        commands->findCommand(0x01)->setSupported(true);
+        const QHash<int, SPmBusCommandLabel> labels
+            = currentPmBusCommandLabels({ 0x21, 0x01, 0xFF });
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.value(0x21).name, QString("VOUT_COMMAND"));
+        QVERIFY(!labels.value(0x21).supported);
+        QCOMPARE(labels.value(0x01).name, QString("OPERATION"));
+        QVERIFY(labels.value(0x01).supported);
     }
 
     void switchModelAndRevision()

@@ -135,6 +135,15 @@ void TestDependentValues::derivedValues_data()
     QTest::newRow("VIn 0 zeroes the value") << "VIn=0;VInOVWarnPct=120"
                                             << "VInOVWarn"
                                             << "0";
+    QTest::newRow("nan typed into a threshold") << "VIn=12;VInOVWarn=nan"
+                                                << "VInOVWarnPct"
+                                                << "0";
+    QTest::newRow("nan typed into a percentage") << "VIn=12;VInOVWarnPct=nan"
+                                                 << "VInOVWarn"
+                                                 << "0";
+    QTest::newRow("nan typed into the nominal") << "VIn=nan"
+                                                << "VInOVWarnPct"
+                                                << "108";
     QTest::newRow("VccOnPct of VIn") << "VIn=10;VccOn=5"
                                      << "VccOnPct"
                                      << "50";

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "ConfigFile.h"
+#include "DataModelRules.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "LogCapture.h"
@@ -36,6 +37,11 @@ private slots:
     void refusedFiles();
     void readingRules();
     void numberThatDoesNotParseKeepsDefault();
+    void notANumberInTheFullModel();
+    void reopenedProjectHasNoEdits_data();
+    void reopenedProjectHasNoEdits();
+    void loadSuccessIsLoggedAsInformation();
+    void otherXmlIsNoRecord();
     void failedSaveKeepsFileAndEdits();
     void damagedEncodedProjectRefused();
     void copies();
@@ -319,11 +325,24 @@ void TestConfigFile::refusedFiles_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("callerModel");
     QTest::addColumn<QString>("message");
+    QString encodeError;
     QTest::newRow("missing") << QByteArray() << pimoModel << "Failed to open %1 for reading";
     QTest::newRow("root") << QByteArray("<OTHER><HKW-VRC-1921/></OTHER>") << pimoModel
                           << "File %1 is not a power configuration file (unknown root element)";
     QTest::newRow("not xml") << QByteArray("<HKW-VRC-1921>") << pimoModel
                              << "Failed to parse %1 at line";
+    QTest::newRow("xml of another kind")
+        << QByteArray("<?xml version=\"1.0\"?>\n<settings>\n <a b=\"1\"/>\n</settings>\n")
+        << pimoModel << "File %1 is not a power configuration file (unknown root element)";
+    QTest::newRow("text of another kind")
+        << QByteArray("Just some notes, not a project.\n") << pimoModel
+        << "Failed to parse %1 at line";
+    QTest::newRow("record of no project")
+        << encryptText("<notes/>", 1, encodeError).toLatin1() << pimoModel
+        << "File %1 is not a power configuration file (unknown root element)";
+    QTest::newRow("record claiming 1 GB") << QByteArray("BQcRv89AAAAAeNpLBAAAYgBi")
+                                          << pimoModel
+                                          << "Record-error: The stated text size exceeds the limit";
     QTest::newRow("unsupported")
         << QByteArray("<HKW-VRC-1921 deviceModel=\"rd5401p01\"/>") << pimoModel
         << "File 'refused.app' is for device model rd5401p01.\n\nIt is not supported by this "
@@ -347,8 +366,12 @@ void TestConfigFile::refusedFiles()
     m_map->acqDelay.setValue(1);
     ConfigFile config;
     QStringList groups { "kept" };
+    vrctest::LogCapture log;
     QVERIFY(!config.load(file, *m_model, *m_map, groups, callerModel));
-    QVERIFY2(config.errorString().startsWith(message.arg(file)), qPrintable(config.errorString()));
+    const QString expected = message.contains("%1") ? message.arg(file) : message;
+    QVERIFY2(config.errorString().startsWith(expected), qPrintable(config.errorString()));
+    // Nothing counts as a logged error.
+    QVERIFY2(log.texts(QtWarningMsg).isEmpty(), qPrintable(log.texts(QtWarningMsg).join('\n')));
     QCOMPARE(config.fileName(), QString(""));
     QVERIFY(m_model->enable.value());
     QVERIFY(m_map->acqDelay.isSet());
@@ -393,7 +416,8 @@ void TestConfigFile::numberThatDoesNotParseKeepsDefault()
     const QString file = path("nan.app");
     writeAll(file,
         "<HKW-VRC-1921 deviceModel=\"RD5401P01\">\n <DATA_MODEL>\n"
-        "  <SwitchFreq value=\"4OO\"/>\n </DATA_MODEL>\n <ALL_OTP_PARAMS>\n"
+        "  <SwitchFreq value=\"4OO\"/>\n  <Exact value=\"nan\"/>\n </DATA_MODEL>\n"
+        " <ALL_OTP_PARAMS>\n"
         "  <PARAM001 description=\"WIDE_VALUE\" value=\"0xZZ\"/>\n"
         " </ALL_OTP_PARAMS>\n</HKW-VRC-1921>\n");
     m_model->whole.setValue(5);
@@ -403,10 +427,113 @@ void TestConfigFile::numberThatDoesNotParseKeepsDefault()
     QVERIFY(config.load(file, *m_model, *m_map, groups, pimoModel));
     QCOMPARE(m_model->whole.value(), 400.0);
     QVERIFY(!m_model->whole.isFF());
+    QCOMPARE(m_model->exact.value(), 1.5);
+    QVERIFY(!m_model->exact.isFF());
     QVERIFY(!m_map->wide.isSet());
     const QStringList warnings = log.texts(QtWarningMsg);
     QVERIFY(warnings.filter("SwitchFreq").filter("'4OO'").size() == 1);
+    QVERIFY(warnings.filter("Exact").filter("'nan'").size() == 1);
     QVERIFY(warnings.filter("WIDE_VALUE").filter("'0xZZ'").size() == 1);
+}
+
+// Values set from the text "nan" would make the threshold and percentage
+// pairs set each other until the stack overflows.
+void TestConfigFile::notANumberInTheFullModel()
+{
+    SGlobalModel* pimo = getGlobalModel(5, true);
+    CommonDataModel& model = *pimo->dataModel;
+    DMTValue* vin = model.find("VIn", true);
+    DMTValue* warn = model.find("VInOVWarn", true);
+    QVERIFY(vin && warn);
+    const QString file = path("nan_pimo.app");
+    writeAll(file,
+        "<HKW-VRC-1921 deviceModel=\"RD5401P01\">\n <DATA_MODEL>\n"
+        "  <VIn value=\"nan\"/>\n  <VInOVWarn value=\"NaN\"/>\n </DATA_MODEL>\n"
+        "</HKW-VRC-1921>\n");
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY(config.load(file, model, *pimo->otpMap, groups, pimoModel));
+    QVERIFY(!vin->isFF() && !warn->isFF());
+    QVERIFY(!vin->toString().contains("nan", Qt::CaseInsensitive));
+    QVERIFY(!warn->toString().contains("nan", Qt::CaseInsensitive));
+}
+
+// A project saved and opened again holds no edits, also where a derived
+// number written with its few extra decimals reads back on the other side of
+// a rounding step (VOut 1.05 gives VOutUVWarn 0.91350000000000009, written
+// 0.9135, read 0.91349999999999998).
+void TestConfigFile::reopenedProjectHasNoEdits_data()
+{
+    QTest::addColumn<QStringList>("vouts");
+    QTest::newRow("1.05") << QStringList { "1.05" };
+    QStringList sweep;
+    for (int millivolts = 500; millivolts <= 3300; millivolts += 50)
+        sweep << QString::number(millivolts / 1000.0);
+    QTest::newRow("sweep 0.5 V to 3.3 V") << sweep;
+}
+
+void TestConfigFile::reopenedProjectHasNoEdits()
+{
+    QFETCH(QStringList, vouts);
+    qint64 now = 0; // each load validates every value: no loop detection here
+    DataModelRules::setClockSource([&now] { return now; });
+    SGlobalModel* pimo = getGlobalModel(5, true);
+    CommonDataModel& model = *pimo->dataModel;
+    DMTValue* vout = model.find("VOut", true);
+    QVERIFY(vout);
+    const QString file = path("reopen.app");
+    QStringList failures;
+    for (const QString& volts : vouts) {
+        now += 5000;
+        vout->setFromString(volts);
+        QStringList groups;
+        ConfigFile config;
+        QVERIFY(config.save(file, model, *pimo->otpMap, groups, "RevA 01.02.70"));
+        QStringList shown;
+        for (DMTValue* value : model.values(true, false))
+            shown << value->toString();
+        QVERIFY2(config.load(file, model, *pimo->otpMap, groups, pimoModel),
+            qPrintable(config.errorString()));
+        const QList<DMTValue*> values = model.values(true, false);
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i]->isEdited() || values[i]->toString() != shown[i]) {
+                failures << QString("VOut %1: %2 %3 (saved as %4)")
+                                .arg(volts, values[i]->abbrev(), values[i]->toString(), shown[i]);
+            }
+        }
+    }
+    DataModelRules::setClockSource(nullptr);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+// The load's closing line is the program's information level: critical,
+// written as [I].
+void TestConfigFile::loadSuccessIsLoggedAsInformation()
+{
+    const QString file = saveFixture("logged.app");
+    vrctest::LogCapture log;
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY(config.load(file, *m_model, *m_map, groups, pimoModel));
+    const QStringList lines = log.texts(QtCriticalMsg);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first(),
+        QString("ConfigFile::load of %1 was fine. (Seconds: walk=0, total=0)").arg(file));
+    QVERIFY(log.texts(QtInfoMsg).isEmpty());
+}
+
+// Only Base64 text is taken for an encoded record: an XML file of another
+// kind is copied and reformatted as the text it is.
+void TestConfigFile::otherXmlIsNoRecord()
+{
+    const QString other = path("settings.xml");
+    writeAll(other, "<settings><a b='1'/></settings>");
+    ConfigFile config;
+    QVERIFY2(config.decryptFile(other), qPrintable(config.errorString()));
+    QCOMPARE(readAll(other + "_decrypted.xml"), QString("<settings><a b='1'/></settings>"));
+    QStringList groups;
+    QVERIFY2(config.reformatFile(other, groups), qPrintable(config.errorString()));
+    QCOMPARE(readAll(other), QString("<settings>\n <a b=\"1\"/>\n</settings>\n"));
 }
 
 void TestConfigFile::failedSaveKeepsFileAndEdits()

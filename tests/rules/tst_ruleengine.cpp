@@ -30,6 +30,7 @@ private slots:
     void conditions_data();
     void conditions();
     void impactedValuesDoNotSpread();
+    void batchValidatesEachValueOnce();
     void loopDetectorRefusesAndRevalidatesLater();
     void tableNumbering();
 };
@@ -255,6 +256,44 @@ void TestRuleEngine::impactedValuesDoNotSpread()
     QCOMPARE(validations.value("A"), 1);
     QCOMPARE(validations.value("B"), 1);
     QCOMPARE(validations.value("C"), 0);
+}
+
+// As a model's bulk operation closes, each value is validated once; one that
+// is validated again (it changed) makes the values validated before it
+// follow at the end.
+void TestRuleEngine::batchValidatesEachValueOnce()
+{
+    SmallModel model;
+    model.setup(QStringLiteral("small"));
+    DataModelRules rules;
+    rules.setup(&model);
+    rules.addRule(&model.a, QStringLiteral("A"), RULE_WARNING, RULE_LESS, &model.b,
+        QStringLiteral("B"), RULE_WARNING, 1);
+    rules.addRule(&model.b, QStringLiteral("B"), RULE_WARNING, RULE_LESS, &model.c,
+        QStringLiteral("C"), RULE_WARNING, 1);
+    QMap<QString, int> validations;
+    for (DMTValue* value : std::initializer_list<DMTValue*> { &model.a, &model.b, &model.c }) {
+        connect(value, &DMTValue::signalState, this,
+            [value, &validations] { ++validations[value->abbrev()]; });
+    }
+
+    rules.beginValidationBatch();
+    for (DMTValue* value : std::initializer_list<DMTValue*> { &model.a, &model.b, &model.c })
+        value->revalidate(false);
+    rules.endValidationBatch();
+    QCOMPARE(validations, (QMap<QString, int> { { "A", 1 }, { "B", 1 }, { "C", 1 } }));
+
+    // B drops below A after A was validated: A follows at the end.
+    validations.clear();
+    rules.beginValidationBatch();
+    model.a.revalidate(false);
+    model.b.revalidate(false);
+    model.b.setValue(0.5);
+    rules.endValidationBatch();
+    QCOMPARE(model.a.state(), int(DMTValue::WARN));
+    QCOMPARE(model.a.warnings(), QStringList({ "A should be less than B" }));
+    QCOMPARE(validations.value("A"), 2);
+    QCOMPARE(validations.value("C"), 1);
 }
 
 void TestRuleEngine::loopDetectorRefusesAndRevalidatesLater()

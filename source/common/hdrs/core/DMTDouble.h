@@ -31,6 +31,8 @@ public:
     QString format(bool trimZeros, int decimals) const;
     QString rangeText() const;
 
+    // NaN is refused: the value, its found value and its default stay as
+    // they are. Beyond +-1e200 numbers are clamped.
     void setValue(double x);
     void setFound(double x);
     void setDefaultValue(double x);

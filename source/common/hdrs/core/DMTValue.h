@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,11 @@ struct DMTValueList {
     QList<DMTValue*> values;
 
 private:
+    friend class DataModelBase;
     QString m_name;
+    // Counts the inits: a lookup built from the list compares its values
+    // again after one (a list filled again alike keeps the lookup current).
+    quint64 m_fills = 0;
 };
 
 // Choices of a choice widget: text and number, in display order.
@@ -56,7 +61,7 @@ public:
     DMTValueList* list() const { return m_list; }
     const QString& abbrev() const { return m_abbrev; }
     const QString& name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
+    void setName(const QString& name);
     const QString& units() const { return m_units; }
     const QString& description() const { return m_description; }
     void setDescription(const QString& description) { m_description = description; }
@@ -109,6 +114,11 @@ public:
     void revalidate(bool isImpacted);
     void validateSelf();
 
+    // Moves on whenever the name or abbreviation of a value that a lookup
+    // was built from changes: the lookups can tell they are stale. GUI
+    // thread only, like the values.
+    static quint64 identityGeneration() { return s_identityGeneration; }
+
     void emitSignalSet();
     void emitSignalState();
     void emitSignalOptions();
@@ -130,7 +140,17 @@ signals:
     void signalModified(bool isWriteRequired);
     void signalOptions();
 
+private slots:
+    // The relays to the model that lists the value (see attachRelay()).
+    void relaySet();
+    void relayState();
+    void relayValidate(bool isImpacted);
+    void relayModified(bool isWriteRequired);
+
 protected:
+    // Emit signalSet() and its relay; the kinds announce through it.
+    void announceSet();
+
     // Writes one dump line as a debug message of the given function.
     static void writeDump(const char* function, const QStringList& items);
     static QString boolText(bool b);
@@ -144,6 +164,29 @@ protected:
     void storeDefaultText(QString& defaultText, const QString& text);
 
 private:
+    friend struct DMTValueList;
+    friend class DataModelBase;
+    static quint64 s_identityGeneration;
+
+    // DataModelBase::connectValueSignals(): relays the four signals to the
+    // model's signals of the same names, which carry the value, as
+    // connections would in that place. The relay of a signal without a
+    // listener yet runs first at each emission instead of through a
+    // connection (most values have none: this keeps a model's set-up from
+    // making thousands of connections); one with listeners is connected to
+    // the value itself after them, so the relay needs no search for its
+    // sender. False when another model relays the value already.
+    bool attachRelay(QObject* model);
+    void announceState();
+    void announceValidate(bool isImpacted);
+    void announceModified(bool isWriteRequired);
+    enum RelayFlag : quint8 { RelaySet = 1, RelayState = 2, RelayValidate = 4, RelayModified = 8 };
+
+    bool m_indexed = false; // a lookup was built from the value
+    QPointer<QObject> m_relayModel; // the DataModelBase the relays emit on
+    quint8 m_leadingRelays = 0; // relays run ahead of the connections
+    quint8 m_connectedRelays = 0; // relays made as connections
+
     DMTValueList* m_list = nullptr;
     QString m_abbrev;
     QString m_name;

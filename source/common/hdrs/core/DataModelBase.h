@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class DataModelRules;
 class DataModelHistory;
@@ -62,7 +63,13 @@ public:
 
     // Bulk operations, comparison and copying.
     void startBulkOperation();
-    void endBulkOperation();
+    // The outermost close revalidates every value, or with
+    // REVALIDATE_CHANGES only the values whose text or range changed since
+    // the outermost start or that held no validation then (and, through the
+    // rule engine, those that depend on them); the others keep what their
+    // last validation found. Project loading closes so.
+    enum eBulkRevalidation { REVALIDATE_ALL, REVALIDATE_CHANGES };
+    void endBulkOperation(eBulkRevalidation revalidation = REVALIDATE_ALL);
     void copyValues(DataModelBase& other, bool coerce);
     void compareValues(DataModelBase& other);
     bool compatibleLists(QList<DMTValue*>& thisList, QList<DMTValue*>& otherList);
@@ -97,7 +104,42 @@ private:
     const int m_kind;
     int m_bulkOperationLevel = 0;
     QMap<QString, DMTValue*> m_objectNameMap;
-    QMap<DMTValue*, QString> m_bulkSnapshot;
-    // Relays made by connectValueSignals(), one set per value.
+    // Each value at the outermost start of a bulk operation: its text, and
+    // its validation with what it was validated against.
+    struct SRange {
+        double bounds[4] = { 0, 0, 0, 0 };
+        int precision = 0;
+        bool operator==(const SRange& other) const;
+    };
+    struct SBulkEntry {
+        QString text;
+        int state = 0;
+        QStringList errors;
+        QStringList warnings;
+        SRange range; // a number's bounds and precision
+    };
+    QHash<DMTValue*, SBulkEntry> m_bulkSnapshot;
+    static SRange rangeOf(const DMTValue* value);
+    // Relays of values that another model relays already (see
+    // connectValueSignals()).
     QHash<DMTValue*, QMetaObject::Connection> m_relays;
+
+    // find()'s case-folded keys of every name and abbreviation, each with the
+    // position of its first value. Built on first use; rebuilt once the lists
+    // or a value's identity changed (DMTValue::identityGeneration).
+    struct SIndexedList {
+        const DMTValueList* list;
+        int size;
+        quint64 fills; // the list's inits when its values were last compared
+    };
+    struct FindIndex {
+        quint64 generation = 0;
+        QVector<SIndexedList> shape;
+        QVector<DMTValue*> order;
+        QHash<QString, int> byAbbrev;
+        QHash<QString, int> byName; // filled on the first lookup by name
+        bool hasNames = false;
+    };
+    const FindIndex& findIndex(bool withNames) const;
+    mutable FindIndex m_findIndex;
 };

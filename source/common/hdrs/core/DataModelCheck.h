@@ -14,6 +14,7 @@ class DataModelCheck : public QObject {
 
 public:
     // False stops the operation: errors (always), or warnings the user heeds.
+    // Values left NOT_VALIDATED are validated again first.
     static bool checkParams(
         QWidget* parent, const QList<DMTValue*>& values, bool includeUnsupported, bool interactive);
     // False when the user cancelled the wait.

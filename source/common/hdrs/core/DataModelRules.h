@@ -80,6 +80,12 @@ public:
     QSet<DMTValue*> impacted(DMTValue* value) const { return m_impacted.value(value); }
     QList<SDataModelCondition> conditions(DMTValue* value) const;
 
+    // Between these, as a model's bulk operation closes, each value is
+    // validated once: the values that depend on the validated ones are
+    // collected and validated at the end, once each, unless already done.
+    void beginValidationBatch();
+    void endValidationBatch();
+
     // Values that the loop detector refused and that wait for revalidation.
     QList<DMTValue*> refusedValues() const { return m_refused.values(); }
     // Revalidates the refused values whose burst is over; a timer calls it
@@ -114,6 +120,8 @@ private:
     void checkRule(DMTValue* value, const SDataModelRule& rule);
     void recordValidation(DMTValue* value, bool applicable);
     void triggerImpacted(DMTValue* value);
+    void logImpacted(DMTValue* value) const;
+    void noteBatchValidation(DMTValue* value, bool isImpacted);
     int currentSecond() const;
     int recentValidations(DMTValue* value, int second) const;
 
@@ -131,4 +139,14 @@ private:
     std::unique_ptr<DataModelBuiltInChecks> m_checks;
     QSet<DMTValue*> m_refused;
     QTimer m_burstTimer;
+
+    struct Batch {
+        bool active = false;
+        quint64 sequence = 0;
+        quint64 lastRepeat = 0; // when a value was validated a second time
+        QHash<DMTValue*, quint64> validated; // last validation of each value
+        QSet<DMTValue*> dependents;
+        QVector<DMTValue*> order; // the dependents in the order found
+    };
+    Batch m_batch;
 };

@@ -16,7 +16,8 @@ QString encryptText(const QString& text, int type, QString& error);
 
 // Decodes a record written with the given type. Clears error, and sets it to the
 // checksum message when the stored checksum does not match; the decoded text is
-// returned all the same.
+// returned all the same. A record whose text would exceed 16 MiB gives an
+// empty text and the size message.
 QString decryptText(const QString& record, int type, QString& error);
 
 // Largest key version of the type, or 0 when the type has no key.

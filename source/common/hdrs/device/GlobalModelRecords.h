@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ struct SGlobalModel {
     void setModel(const QString& model);
     // Stores the revision and rebuilds everything that depends on it.
     void setRevision(const QString& revision);
+    // Rebuilds the firmware layout and the model facts for a model and
+    // revision (the facts without keeping an empty revision).
+    void setLayoutAndFacts(const QString& model, const QString& revision);
     // Deletes the owned objects except the layout and the model facts.
     void release();
 };
@@ -43,6 +47,10 @@ extern SGlobalModel* currentGlobalModel;
 // The record of a device type (5 Pimo, 6 other makers, any other type the
 // default record); with create set, a type 4, 5 or 6 record is filled first.
 SGlobalModel* getGlobalModel(int deviceType, bool create);
+// A copy of the current record's firmware layout, taken under the records'
+// lock, for threads other than the GUI thread; a default layout when there is
+// no current record.
+RomFileLayout currentRomFileLayout();
 // The records whose objects were created, in creation order.
 QList<SGlobalModel*> getGlobalModels();
 void createGlobalModel(int deviceType);
@@ -57,6 +65,16 @@ void initializeGlobalModels();
 void updateModel(QString model);
 void updateRevision(QString revision);
 void setGlobalModel(const QString& model, const QString& revision, bool onlyIfChanged);
+
+// A PMBus command as the current record's command model names it.
+struct SPmBusCommandLabel {
+    QString name;
+    bool supported = false;
+};
+// The commands of the given codes that the current record's command model
+// knows, copied under the records' lock: the PMBus thread's periodic dump
+// asks while the GUI thread may switch models.
+QHash<int, SPmBusCommandLabel> currentPmBusCommandLabels(const QList<int>& codes);
 
 // Register address / PMBus command code of a name in the models of a device
 // type; -1 or 255 when the model lacks the name. A register address is that

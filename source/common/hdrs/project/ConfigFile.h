@@ -4,9 +4,11 @@
 #include <QDomNode>
 #include <QMultiMap>
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
 class CommonDataModel;
+class DMTDouble;
 class DMTValue;
 class OtpMapBase;
 class OtpValue;
@@ -71,6 +73,9 @@ private:
     void walkValue(QDomNode& element, DMTValue* value);
     void walkOtpParams(QDomNode& section);
     void walkOtpValue(QDomNode& element, OtpValue& value);
+    // After a load: found numbers that the recalculation moved only below the
+    // file's own precision take the recalculated number as found.
+    void keepRecalculatedNumbers();
 
     QString m_fileName;
     QString m_fileVersion;
@@ -83,5 +88,8 @@ private:
     OtpMapBase* m_otpMap = nullptr;
     bool m_loading = false;
     QMultiMap<QString, QString> m_aliases;
+    QHash<QString, QString> m_newerNames; // aliasNames()' way up the table
     QDomDocument* m_document = nullptr; // the document being written
+    // Numbers read by the running load, with the decimals of their text.
+    QHash<DMTDouble*, int> m_foundNumbers;
 };

@@ -19,7 +19,7 @@ void DMTBoolean::store(bool b)
     emit signalPreset();
     m_val = b;
     emitValue();
-    emit signalSet();
+    announceSet();
     revalidate(false);
 }
 

@@ -5,7 +5,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -14,6 +16,31 @@ constexpr double largest = 1e200;
 QString generalText(double x)
 {
     return QString::number(x, 'g', 6);
+}
+
+double clamped(double x)
+{
+    return std::max(-largest, std::min(x, largest));
+}
+
+// x in fixed notation with that many decimals, as Qt's conversion writes it,
+// into text; its length, or 0 where only Qt's conversion can write it. Every
+// comparison and display of a number runs through here, so the common case
+// avoids the heap. to_chars rounds as Qt does except for a tie (exactly
+// halfway between two results: to even, where Qt rounds away from zero); a
+// tie needs x * 2^(decimals + 1) to be an odd integer. Zero has no sign in
+// Qt's text.
+int fixedText(double x, int decimals, char* text, int size)
+{
+    if (decimals < 0 || decimals > 15 || !(std::fabs(x) < 1e15))
+        return 0;
+    if (x == 0)
+        x = 0;
+    const double scaled = std::ldexp(x, decimals + 1);
+    if (scaled == std::trunc(scaled) && std::fmod(scaled, 2.0) != 0)
+        return 0;
+    const auto written = std::to_chars(text, text + size, x, std::chars_format::fixed, decimals);
+    return written.ec == std::errc() ? int(written.ptr - text) : 0;
 }
 
 } // namespace
@@ -51,6 +78,11 @@ void DMTDouble::init(DMTValueList* list, const QString& abbrev, const QString& n
 
 double DMTDouble::reduce(double x, int decimals)
 {
+    char text[48];
+    const int length = fixedText(x, decimals, text, sizeof text);
+    double result = 0;
+    if (length > 0 && std::from_chars(text, text + length, result).ec == std::errc())
+        return result;
     // Text conversion with a negative count uses 6 decimals.
     return QString::number(x, 'f', decimals).toDouble();
 }
@@ -67,16 +99,28 @@ double DMTDouble::roundedValue() const
 
 QString DMTDouble::format(bool trimZeros, int decimals) const
 {
-    QString text = QString::number(m_val, 'f', decimals < 1 ? m_pre : decimals);
-    if (trimZeros && text.contains(QLatin1Char('.'))) {
-        int end = text.size();
-        while (end > 0 && text.at(end - 1) == QLatin1Char('0'))
-            --end;
-        if (end > 0 && text.at(end - 1) == QLatin1Char('.'))
-            --end;
-        text.truncate(end);
+    const int d = decimals < 1 ? m_pre : decimals;
+    char buffer[48];
+    int length = fixedText(m_val, d, buffer, sizeof buffer);
+    if (length == 0) {
+        QString text = QString::number(m_val, 'f', d);
+        if (trimZeros && text.contains(QLatin1Char('.'))) {
+            int end = text.size();
+            while (end > 0 && text.at(end - 1) == QLatin1Char('0'))
+                --end;
+            if (end > 0 && text.at(end - 1) == QLatin1Char('.'))
+                --end;
+            text.truncate(end);
+        }
+        return text;
     }
-    return text;
+    if (trimZeros && std::find(buffer, buffer + length, '.') != buffer + length) {
+        while (length > 0 && buffer[length - 1] == '0')
+            --length;
+        if (length > 0 && buffer[length - 1] == '.')
+            --length;
+    }
+    return QString::fromLatin1(buffer, length);
 }
 
 QString DMTDouble::toString() const
@@ -101,28 +145,33 @@ QString DMTDouble::rangeText() const
 
 void DMTDouble::setValue(double x)
 {
-    if (!std::isnan(x))
-        x = std::max(-largest, std::min(x, largest));
+    // NaN is no number: it would pass every range check and never compare
+    // equal, so dependent pairs would set each other without end.
+    if (std::isnan(x))
+        return;
+    x = clamped(x);
     if (round(m_val, -1) == round(x, -1))
         return;
     emit signalPreset();
     m_val = x;
     emitValue();
-    emit signalSet();
+    announceSet();
     revalidate(false);
 }
 
 void DMTDouble::setFound(double x)
 {
+    if (std::isnan(x))
+        return;
     setFF(true);
-    m_vaf = x;
+    m_vaf = clamped(x);
     setValue(x);
     revalidate(false);
 }
 
 void DMTDouble::setDefaultValue(double x)
 {
-    if (x == m_def)
+    if (std::isnan(x) || x == m_def)
         return;
     m_def = x;
     revalidate(false);
@@ -238,7 +287,7 @@ void DMTDouble::setFromString(QString text)
 {
     bool ok = false;
     const double x = text.toDouble(&ok);
-    setValue(ok ? x : 0);
+    setValue(ok && !std::isnan(x) ? x : 0);
 }
 
 void DMTDouble::show()

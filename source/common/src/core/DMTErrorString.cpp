@@ -9,7 +9,7 @@ void DMTErrorString::setText(const QString& text)
     emit signalPreset();
     m_text = text;
     emitValue();
-    emit signalSet();
+    announceSet();
     revalidate(false);
 }
 

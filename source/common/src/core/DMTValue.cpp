@@ -1,9 +1,11 @@
 #include "DMTValue.h"
 
+#include "DataModelBase.h"
 #include "Globals.h"
 #include "Helpers.h"
 
 #include <QMessageLogger>
+#include <QMetaMethod>
 #include <QSet>
 
 static void registerDataModelResources()
@@ -22,10 +24,13 @@ void ensureResources()
 
 } // namespace
 
+quint64 DMTValue::s_identityGeneration = 1;
+
 void DMTValueList::init(const QString& name)
 {
     values.clear();
     m_name = name;
+    ++m_fills;
 }
 
 DMTValue::DMTValue(QObject* parent) : QObject(parent)
@@ -39,6 +44,8 @@ DMTValue::~DMTValue() = default;
 void DMTValue::init(DMTValueList* list, const QString& abbrev, const QString& name,
     const QString& units, const QString& description, bool readOnly)
 {
+    if (m_indexed && (abbrev != m_abbrev || name != m_name))
+        ++s_identityGeneration;
     m_list = list;
     m_abbrev = abbrev;
     m_name = name;
@@ -62,6 +69,15 @@ void DMTValue::init(DMTValueList* list, const QString& abbrev, const QString& na
         list->values.append(this);
 }
 
+void DMTValue::setName(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    if (m_indexed)
+        ++s_identityGeneration;
+}
+
 int DMTValue::validate()
 {
     return OK;
@@ -77,7 +93,7 @@ void DMTValue::setState(int state, bool force)
     const bool changed = state != m_state;
     m_state = state;
     if (changed || force)
-        emit signalState();
+        announceState();
 }
 
 void DMTValue::setInfo(const QString& info)
@@ -85,7 +101,7 @@ void DMTValue::setInfo(const QString& info)
     if (info == m_info)
         return;
     m_info = info;
-    emit signalState();
+    announceState();
 }
 
 void DMTValue::setHighlight(const QString& highlight)
@@ -93,7 +109,7 @@ void DMTValue::setHighlight(const QString& highlight)
     if (highlight == m_highlight)
         return;
     m_highlight = highlight;
-    emit signalState();
+    announceState();
 }
 
 bool DMTValue::isUserConfigurable() const
@@ -112,7 +128,7 @@ void DMTValue::setWriteRequired(bool writeRequired)
     if (writeRequired == m_writeRequired)
         return;
     m_writeRequired = writeRequired;
-    emit signalModified(writeRequired);
+    announceModified(writeRequired);
 }
 
 void DMTValue::setSelfValidating(bool selfValidating)
@@ -171,12 +187,97 @@ void DMTValue::setDependencies(const QList<DMTValue*>& sources, QObject* model, 
     }
 }
 
+bool DMTValue::attachRelay(QObject* model)
+{
+    const QObject* current = m_relayModel.data();
+    if (current)
+        return current == model;
+    m_relayModel = model;
+    static const struct {
+        quint8 flag;
+        QMetaMethod signal;
+        int relay;
+    } relays[] = {
+        { RelaySet, QMetaMethod::fromSignal(&DMTValue::signalSet),
+            staticMetaObject.indexOfSlot("relaySet()") },
+        { RelayState, QMetaMethod::fromSignal(&DMTValue::signalState),
+            staticMetaObject.indexOfSlot("relayState()") },
+        { RelayValidate, QMetaMethod::fromSignal(&DMTValue::signalValidate),
+            staticMetaObject.indexOfSlot("relayValidate(bool)") },
+        { RelayModified, QMetaMethod::fromSignal(&DMTValue::signalModified),
+            staticMetaObject.indexOfSlot("relayModified(bool)") },
+    };
+    for (const auto& relay : relays) {
+        if ((m_leadingRelays | m_connectedRelays) & relay.flag)
+            continue; // in place since an earlier model
+        if (isSignalConnected(relay.signal)) {
+            QMetaObject::connect(this, relay.signal.methodIndex(), this, relay.relay);
+            m_connectedRelays |= relay.flag;
+        } else {
+            m_leadingRelays |= relay.flag;
+        }
+    }
+    return true;
+}
+
+void DMTValue::announceSet()
+{
+    if ((m_leadingRelays & RelaySet) && !signalsBlocked())
+        relaySet();
+    emit signalSet();
+}
+
+void DMTValue::announceState()
+{
+    if ((m_leadingRelays & RelayState) && !signalsBlocked())
+        relayState();
+    emit signalState();
+}
+
+void DMTValue::announceValidate(bool isImpacted)
+{
+    if ((m_leadingRelays & RelayValidate) && !signalsBlocked())
+        relayValidate(isImpacted);
+    emit signalValidate(isImpacted);
+}
+
+void DMTValue::announceModified(bool isWriteRequired)
+{
+    if ((m_leadingRelays & RelayModified) && !signalsBlocked())
+        relayModified(isWriteRequired);
+    emit signalModified(isWriteRequired);
+}
+
+void DMTValue::relaySet()
+{
+    if (auto* model = static_cast<DataModelBase*>(m_relayModel.data()))
+        emit model->signalSet(this);
+}
+
+void DMTValue::relayState()
+{
+    if (auto* model = static_cast<DataModelBase*>(m_relayModel.data()))
+        emit model->signalState(this);
+}
+
+void DMTValue::relayValidate(bool isImpacted)
+{
+    if (auto* model = static_cast<DataModelBase*>(m_relayModel.data()))
+        emit model->signalValidate(this, isImpacted);
+}
+
+void DMTValue::relayModified(bool isWriteRequired)
+{
+    if (auto* model = static_cast<DataModelBase*>(m_relayModel.data()))
+        emit model->signalModified(this, isWriteRequired);
+}
+
 void DMTValue::revalidate(bool isImpacted)
 {
     if (m_selfValidating)
         validateSelf();
     else
-        emit signalValidate(isImpacted);
+        announceValidate(isImpacted);
 }
 
 void DMTValue::validateSelf()
@@ -188,12 +289,12 @@ void DMTValue::validateSelf()
 
 void DMTValue::emitSignalSet()
 {
-    emit signalSet();
+    announceSet();
 }
 
 void DMTValue::emitSignalState()
 {
-    emit signalState();
+    announceState();
 }
 
 void DMTValue::emitSignalOptions()
@@ -203,7 +304,7 @@ void DMTValue::emitSignalOptions()
 
 void DMTValue::emitSignalModified(bool flag)
 {
-    emit signalModified(flag);
+    announceModified(flag);
 }
 
 QString DMTValue::stateToString(int state)
@@ -314,7 +415,7 @@ void DMTValue::storeText(QString& current, const QString& text)
     emit signalPreset();
     current = text;
     emitValue();
-    emit signalSet();
+    announceSet();
     revalidate(false);
 }
 

@@ -10,37 +10,33 @@
 #include "Globals.h"
 
 #include <QElapsedTimer>
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cmath>
 
 namespace {
 
-// Blanks and underscores are interchangeable, letter case never matters. The
-// key has its blanks replaced already. Compares in place: find() runs over
-// every value of a model.
-bool keyMatches(const QString& text, const QString& key)
+// A name or abbreviation as find() compares it: blanks and underscores are
+// interchangeable, letter case never matters.
+QString findKey(const QString& text)
 {
-    const int size = text.size();
-    if (size != key.size())
-        return false;
-    const QChar* a = text.constData();
-    const QChar* b = key.constData();
-    for (int i = 0; i < size; ++i) {
-        QChar x = a[i];
-        const QChar y = b[i];
-        if (x == QLatin1Char(' '))
-            x = QLatin1Char('_');
-        if (x == y)
-            continue;
-        if (x.isSurrogate() || y.isSurrogate()) {
-            QString normalized = text;
-            normalized.replace(QLatin1Char(' '), QLatin1Char('_'));
-            return normalized.compare(key, Qt::CaseInsensitive) == 0;
+    QString key(text.size(), Qt::Uninitialized);
+    QChar* out = key.data();
+    const QChar* in = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = in[i];
+        if (c.isSurrogate()) {
+            // Folded as code points; rare in names.
+            key = text;
+            key.replace(QLatin1Char(' '), QLatin1Char('_'));
+            return key.toCaseFolded();
         }
-        if (x.toCaseFolded() != y.toCaseFolded())
-            return false;
+        out[i] = c == QLatin1Char(' ') ? QChar(QLatin1Char('_')) : c.toCaseFolded();
     }
-    return true;
+    return key;
 }
 
 } // namespace
@@ -108,16 +104,70 @@ QStringList DataModelBase::listNames() const
 
 DMTValue* DataModelBase::find(QString key, bool abbrevOnly) const
 {
-    key.replace(QLatin1Char(' '), QLatin1Char('_'));
-    for (const DMTValueList* list : lists) {
-        for (DMTValue* value : list->values) {
-            if (!abbrevOnly && keyMatches(value->name(), key))
-                return value;
-            if (keyMatches(value->abbrev(), key))
-                return value;
-        }
+    // The first value in list order whose name (unless abbrevOnly) or
+    // abbreviation matches; a value's name before its abbreviation.
+    const FindIndex& index = findIndex(!abbrevOnly);
+    const QString folded = findKey(key);
+    int position = index.byAbbrev.value(folded, -1);
+    if (!abbrevOnly) {
+        const int byName = index.byName.value(folded, -1);
+        if (byName >= 0 && (position < 0 || byName < position))
+            position = byName;
     }
-    return nullptr;
+    return position < 0 ? nullptr : index.order.at(position);
+}
+
+const DataModelBase::FindIndex& DataModelBase::findIndex(bool withNames) const
+{
+    FindIndex& index = m_findIndex;
+    bool current = index.generation == DMTValue::identityGeneration()
+        && index.shape.size() == lists.size();
+    int first = 0; // position of the list's first value
+    for (int i = 0; current && i < lists.size(); ++i) {
+        SIndexedList& indexed = index.shape[i];
+        const DMTValueList* list = lists.at(i);
+        current = indexed.list == list && indexed.size == list->values.size();
+        if (current && indexed.fills != list->m_fills) {
+            // Filled again since (a model re-initialised): still current
+            // when it holds the same values in the same order.
+            for (int v = 0; current && v < indexed.size; ++v)
+                current = index.order.at(first + v) == list->values.at(v);
+            indexed.fills = list->m_fills;
+        }
+        first += indexed.size;
+    }
+
+    // The first value of a key wins.
+    const auto keepFirst = [](QHash<QString, int>& keys, const QString& key, int position) {
+        if (!keys.contains(key))
+            keys.insert(key, position);
+    };
+    if (!current) {
+        index.generation = DMTValue::identityGeneration();
+        index.shape.clear();
+        index.order.clear();
+        index.byAbbrev.clear();
+        index.byName.clear();
+        index.hasNames = false;
+        for (const DMTValueList* list : lists) {
+            index.shape.append({ list, list->values.size(), list->m_fills });
+            for (DMTValue* value : list->values) {
+                value->m_indexed = true;
+                index.order.append(value);
+            }
+        }
+        index.byAbbrev.reserve(index.order.size());
+        for (int i = 0; i < index.order.size(); ++i)
+            keepFirst(index.byAbbrev, findKey(index.order.at(i)->abbrev()), i);
+    }
+    // Names only when asked for: loading a project looks up abbreviations.
+    if (withNames && !index.hasNames) {
+        index.byName.reserve(index.order.size());
+        for (int i = 0; i < index.order.size(); ++i)
+            keepFirst(index.byName, findKey(index.order.at(i)->name()), i);
+        index.hasNames = true;
+    }
+    return index;
 }
 
 DMTValue* DataModelBase::findByObjectName(const QString& name) const
@@ -140,9 +190,14 @@ void DataModelBase::createObjectNameMap()
 
 void DataModelBase::connectValueSignals()
 {
-    // The relays carry their value: QObject::sender() would search every
-    // connection into the model on each signal.
+    // Each value relays its signals in the place where connections to the
+    // model's relays would be made now (DMTValue::attachRelay()), so every
+    // listener of a value is called in the same order.
     for (DMTValue* value : values(true, true)) {
+        if (value->attachRelay(this))
+            continue;
+        // Relayed by another model already (a value shared by two models):
+        // this model relays it through connections of its own.
         QMetaObject::Connection& relay = m_relays[value];
         if (relay)
             continue;
@@ -279,15 +334,38 @@ void DataModelBase::startBulkOperation()
                                   .arg(deviceType())
                                   .arg(m_bulkOperationLevel);
         m_bulkSnapshot.clear();
-        for (DMTValue* value : values(true, true)) {
+        const QList<DMTValue*> all = values(true, true);
+        m_bulkSnapshot.reserve(all.size());
+        for (DMTValue* value : all) {
             value->blockSignals(true);
-            m_bulkSnapshot.insert(value, value->toString());
+            m_bulkSnapshot.insert(value,
+                { value->toString(), value->m_state, value->m_errors, value->m_warnings,
+                    rangeOf(value) });
         }
     }
     emit bulkOperationStarted();
 }
 
-void DataModelBase::endBulkOperation()
+bool DataModelBase::SRange::operator==(const SRange& other) const
+{
+    return std::equal(std::begin(bounds), std::end(bounds), std::begin(other.bounds))
+        && precision == other.precision;
+}
+
+DataModelBase::SRange DataModelBase::rangeOf(const DMTValue* value)
+{
+    SRange range;
+    if (const auto* number = qobject_cast<const DMTDouble*>(value)) {
+        range.bounds[0] = number->minimum();
+        range.bounds[1] = number->maximum();
+        range.bounds[2] = number->warningMinimum();
+        range.bounds[3] = number->warningMaximum();
+        range.precision = number->precision();
+    }
+    return range;
+}
+
+void DataModelBase::endBulkOperation(eBulkRevalidation revalidation)
 {
     if (m_bulkOperationLevel > 1) {
         --m_bulkOperationLevel;
@@ -313,14 +391,15 @@ void DataModelBase::endBulkOperation()
 
     const QList<DMTValue*> all = values(true, true);
     QList<DMTValue*> changed;
+    QSet<DMTValue*> textChanged;
     for (DMTValue* value : all) {
         auto entry = m_bulkSnapshot.find(value);
         if (entry == m_bulkSnapshot.end())
-            entry = m_bulkSnapshot.insert(value, QString());
-        if (value->toString() != entry.value())
+            entry = m_bulkSnapshot.insert(value, SBulkEntry());
+        if (value->toString() != entry->text) {
             changed.append(value);
-        else
-            m_bulkSnapshot.erase(entry);
+            textChanged.insert(value);
+        }
     }
 
     stage.restart();
@@ -345,10 +424,34 @@ void DataModelBase::endBulkOperation()
     const qint64 tmSignal = stage.elapsed();
 
     stage.restart();
+    // Every value is validated once; what depends on it follows at the end.
+    if (m_rules)
+        m_rules->beginValidationBatch();
     for (DMTValue* value : all) {
         perValue.start();
         value->emitSignalOptions();
-        value->revalidate(false);
+        const SBulkEntry& entry = m_bulkSnapshot[value];
+        // A value keeps its validation when neither its text nor its range
+        // changed and it held a result at the start (not refused, in use);
+        // the values it depends on are followed by the rule engine. Its text
+        // is as compared above: a value set since was validated then, in a
+        // model that validates, and holds the new result.
+        const bool keeps = revalidation == REVALIDATE_CHANGES && !textChanged.contains(value)
+            && (entry.state == DMTValue::OK || entry.state == DMTValue::WARN
+                || entry.state == DMTValue::ERROR)
+            && rangeOf(value) == entry.range;
+        if (keeps) {
+            // One re-initialised in the bulk operation takes its validation
+            // back; one validated since keeps the new one.
+            if (value->m_state == DMTValue::UNDEFINED) {
+                value->m_state = entry.state;
+                value->m_errors = entry.errors;
+                value->m_warnings = entry.warnings;
+            }
+            value->emitSignalState();
+        } else {
+            value->revalidate(false);
+        }
         const qint64 elapsed = perValue.elapsed();
         if (elapsed > limit) {
             qWarning().noquote() << QStringLiteral(
@@ -357,6 +460,8 @@ void DataModelBase::endBulkOperation()
                                         .arg(elapsed);
         }
     }
+    if (m_rules)
+        m_rules->endValidationBatch();
     const qint64 tmValidate = stage.elapsed();
 
     stage.restart();

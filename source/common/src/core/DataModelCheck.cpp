@@ -15,6 +15,15 @@
 bool DataModelCheck::checkParams(
     QWidget* parent, const QList<DMTValue*>& values, bool includeUnsupported, bool interactive)
 {
+    // A value the rule engine refused during a burst of validations is not
+    // known to be valid: it is validated again before anything is written.
+    // All first, then the states, as one validation may change another's.
+    for (DMTValue* value : values) {
+        if ((includeUnsupported || value->isSupported())
+            && value->state() == DMTValue::NOT_VALIDATED)
+            value->revalidate(false);
+    }
+
     QStringList warningNames;
     QStringList errorNames;
     for (const DMTValue* value : values) {

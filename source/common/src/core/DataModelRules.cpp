@@ -153,8 +153,47 @@ void DataModelRules::validate(DMTValue* pDMT, bool isImpacted)
         checkValue(pDMT);
     }
     recordValidation(pDMT, applicable);
-    if (!isImpacted)
+    if (m_batch.active)
+        noteBatchValidation(pDMT, isImpacted);
+    else if (!isImpacted)
         triggerImpacted(pDMT);
+}
+
+void DataModelRules::beginValidationBatch()
+{
+    m_batch = Batch();
+    m_batch.active = true;
+}
+
+void DataModelRules::noteBatchValidation(DMTValue* value, bool isImpacted)
+{
+    Batch& batch = m_batch;
+    const quint64 sequence = ++batch.sequence;
+    // Asked for once more: the value may have changed since, so everything
+    // validated before it counts as stale.
+    if (!isImpacted && batch.validated.contains(value))
+        batch.lastRepeat = sequence;
+    batch.validated.insert(value, sequence);
+    if (isImpacted)
+        return;
+    logImpacted(value);
+    for (DMTValue* member : qAsConst(m_toRevalidate)) {
+        if (member != value && !batch.dependents.contains(member)) {
+            batch.dependents.insert(member);
+            batch.order.append(member);
+        }
+    }
+}
+
+void DataModelRules::endValidationBatch()
+{
+    const Batch batch = std::move(m_batch);
+    m_batch = Batch();
+    for (DMTValue* member : batch.order) {
+        const quint64 validated = batch.validated.value(member, 0);
+        if (validated == 0 || validated < batch.lastRepeat)
+            member->revalidate(true);
+    }
 }
 
 bool DataModelRules::isApplicable(DMTValue* value)
@@ -327,7 +366,7 @@ bool DataModelRules::detectLoop(DMTValue* value)
     return true;
 }
 
-void DataModelRules::triggerImpacted(DMTValue* value)
+void DataModelRules::logImpacted(DMTValue* value) const
 {
     if (ModeFlags::debug && m_toRevalidate.size() > 30) {
         QString text = QStringLiteral("Field %1 has triggered validation of %2 other fields:")
@@ -339,6 +378,11 @@ void DataModelRules::triggerImpacted(DMTValue* value)
         }
         qDebug().noquote() << text;
     }
+}
+
+void DataModelRules::triggerImpacted(DMTValue* value)
+{
+    logImpacted(value);
     const QSet<DMTValue*> members = m_toRevalidate;
     for (DMTValue* member : members) {
         if (member != value)

@@ -47,10 +47,12 @@ int compareRevisions(const QString& a, const QString& b)
     if (prefix != 0)
         return prefix;
 
+    // Compared, not subtracted: the parts span the whole int range.
     for (int i = 1; i <= 5; ++i) {
-        const int difference = partValue(partsA.at(i)) - partValue(partsB.at(i));
-        if (difference != 0)
-            return difference;
+        const int x = partValue(partsA.at(i));
+        const int y = partValue(partsB.at(i));
+        if (x != y)
+            return x < y ? -1 : 1;
     }
     return 0;
 }

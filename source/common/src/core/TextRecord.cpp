@@ -11,6 +11,12 @@ namespace {
 
 const char* const checksumError
     = "Checksum-error: The calculated checksum does not match the received checksum";
+const char* const sizeError = "Record-error: The stated text size exceeds the limit";
+
+// The largest text a record may carry. Log lines and projects (dump files
+// included) stay far below it; a larger size header is damage or an attack
+// and is refused before any memory is reserved for it.
+constexpr quint32 maxRecordTextBytes = 16u * 1024 * 1024;
 
 enum RecordFlag : quint8 {
     FlagCompressed = 0x01,
@@ -129,6 +135,42 @@ QByteArray compressPayload(const QByteArray& data)
     return deflater.compress(data);
 }
 
+// Undoes compressPayload. Unlike qUncompress it warns about nothing (records
+// are outside input; a damaged one is no program error) and never inflates
+// beyond maxRecordTextBytes. An empty result for data that does not inflate.
+QByteArray uncompressPayload(const QByteArray& payload, bool& tooLarge)
+{
+    tooLarge = false;
+    if (payload.size() <= 4)
+        return QByteArray();
+    const quint32 stated = qFromBigEndian<quint32>(payload.constData());
+    if (stated > maxRecordTextBytes) {
+        tooLarge = true;
+        return QByteArray();
+    }
+    const auto* source = reinterpret_cast<const Bytef*>(payload.constData() + 4);
+    const uLong sourceSize = uLong(payload.size() - 4);
+    // The size header is a hint, as for qUncompress: a short one grows.
+    uLong capacity = qMax<uLong>(stated, 1);
+    for (;;) {
+        QByteArray out(int(capacity), Qt::Uninitialized);
+        uLongf size = capacity;
+        const int result
+            = ::uncompress(reinterpret_cast<Bytef*>(out.data()), &size, source, sourceSize);
+        if (result == Z_OK) {
+            out.resize(int(size));
+            return out;
+        }
+        if (result != Z_BUF_ERROR)
+            return QByteArray();
+        if (capacity >= maxRecordTextBytes) {
+            tooLarge = true;
+            return QByteArray();
+        }
+        capacity = qMin<uLong>(capacity * 2, maxRecordTextBytes);
+    }
+}
+
 } // namespace
 
 quint16 textRecordChecksum(const QByteArray& bytes)
@@ -216,8 +258,12 @@ QString decryptText(const QString& record, int type, QString& error)
         payload = body.mid(1);
     }
 
-    if (flags & FlagCompressed)
-        payload = qUncompress(payload);
+    if (flags & FlagCompressed) {
+        bool tooLarge = false;
+        payload = uncompressPayload(payload, tooLarge);
+        if (tooLarge && error.isEmpty())
+            error = QString::fromLatin1(sizeError);
+    }
 
     return QString::fromUtf8(payload);
 }

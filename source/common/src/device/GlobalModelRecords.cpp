@@ -17,6 +17,7 @@
 #include "PimoRegisterModel.h"
 #include "RomFileLayout.h"
 #include "Settings.h"
+#include "ThreadManager.h"
 #include "VendorManager.h"
 
 #include <QDebug>
@@ -126,6 +127,17 @@ void SGlobalModel::setRevision(const QString& newRevision)
     }
 }
 
+void SGlobalModel::setLayoutAndFacts(const QString& model, const QString& revision)
+{
+    QMutexLocker lock(&recordsMutex());
+    if (romFileLayout) {
+        romFileLayout->init(model, revision);
+    }
+    if (modelInformation) {
+        modelInformation->update(model, revision, false);
+    }
+}
+
 void SGlobalModel::release()
 {
     QMutexLocker lock(&recordsMutex());
@@ -155,6 +167,15 @@ SGlobalModel* getGlobalModel(int deviceType, bool create)
         }
     }
     return record;
+}
+
+RomFileLayout currentRomFileLayout()
+{
+    QMutexLocker lock(&recordsMutex());
+    if (currentGlobalModel && currentGlobalModel->romFileLayout) {
+        return *currentGlobalModel->romFileLayout;
+    }
+    return RomFileLayout();
 }
 
 QList<SGlobalModel*> getGlobalModels()
@@ -313,6 +334,12 @@ void setGlobalModel(const QString& model, const QString& revision, bool onlyIfCh
 
 namespace {
 
+// Builds the current model's record before the first window. The others are
+// built by the main window's page set-up, also before the worker threads
+// start, and cannot wait until a window shows: device identification on the
+// PMBus thread asks for the record of the type it found (a record built there
+// would give its models the wrong thread), and the device manager connects
+// to every listed record's data model when the threads start.
 void fillGlobalModels()
 {
     QMutexLocker lock(&recordsMutex());
@@ -355,6 +382,8 @@ void initializeGlobalModels()
 {
     fillGlobalModels();
     DeviceManager::instance();
+    // Once the worker threads run, the device list listens to them.
+    ThreadManager::setStartupHook([] { DeviceManager::instance()->initialize(); });
 }
 
 int deviceRegAddress(int deviceType, QString registerName, bool warn, const QString& revision)
@@ -389,6 +418,22 @@ uchar devicePmBusCode(int deviceType, QString commandName, bool warn)
                                     .arg(commandName);
     }
     return 255;
+}
+
+QHash<int, SPmBusCommandLabel> currentPmBusCommandLabels(const QList<int>& codes)
+{
+    QMutexLocker lock(&recordsMutex());
+    QHash<int, SPmBusCommandLabel> labels;
+    const PmBusModelBase* model = currentGlobalModel ? currentGlobalModel->pmBusModel : nullptr;
+    if (!model) {
+        return labels;
+    }
+    for (int code : codes) {
+        if (const DMTHexCode* command = model->findCommand(code)) {
+            labels.insert(code, { command->name(), command->isSupported() });
+        }
+    }
+    return labels;
 }
 
 void setGlobalModelProjectLoader(GlobalModelProjectLoader loader)

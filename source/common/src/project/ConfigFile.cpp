@@ -23,7 +23,10 @@
 #include <QLocale>
 #include <QObject>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextStream>
+
+#include <cmath>
 
 namespace {
 
@@ -40,12 +43,33 @@ QString yesNoAsDigit(const QString& text)
     return text;
 }
 
-// A parameter name as the model's find() compares it: letter case ignored,
-// a blank and "_" alike.
-QString lookupKey(QString name)
+// An encoded project is one Base64 record (blanks and line ends allowed).
+// Text with other characters is no record: read as it is, an XML file of
+// another kind gets the format error instead of a checksum complaint.
+bool isRecordText(const QString& text)
 {
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return name.toCaseFolded();
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool base64 = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')
+            || (u >= '0' && u <= '9') || u == '+' || u == '/' || u == '=';
+        if (!base64 && u != ' ' && u != '\t' && u != '\r' && u != '\n')
+            return false;
+    }
+    return true;
+}
+
+// Decimals of a number as a project file holds it: those the writer used
+// (two beyond the precision), or more when the text carries more.
+int decimalsOfFoundText(const QString& text, int precision)
+{
+    const int written = precision > 0 ? precision + 2 : qMax(precision, 0);
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return written;
+    int digits = 0;
+    for (int i = point + 1; i < text.size() && text.at(i).isDigit(); ++i)
+        ++digits;
+    return qMax(written, digits);
 }
 
 // Keeps the whole calling sequence busy, whatever way it leaves.
@@ -158,7 +182,7 @@ bool ConfigFile::readProjectText(const QString& fileName, QString& text, const Q
     QTextStream in(&file);
     text = in.readAll();
     file.close();
-    if (isEncodedProjectText(text)) {
+    if (isEncodedProjectText(text) && isRecordText(text)) {
         QString error;
         text = decryptText(text, 1, error);
         if (!error.isEmpty()) {
@@ -234,6 +258,7 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
     QElapsedTimer timer;
     timer.start();
 
+    m_foundNumbers.clear();
     model.startBulkOperation();
     model.stopHistory();
     model.reinitialize();
@@ -241,7 +266,9 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
     walkDocument(root);
     model.startHistory();
     const qint64 walkSeconds = timer.elapsed() / 1000;
-    model.endBulkOperation();
+    // What the file left as it was keeps its validation.
+    model.endBulkOperation(DataModelBase::REVALIDATE_CHANGES);
+    keepRecalculatedNumbers();
     const qint64 totalSeconds = timer.elapsed() / 1000;
     m_loading = false;
 
@@ -251,7 +278,7 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
         qWarning().noquote()
             << timing.arg(fileName, QStringLiteral("slow")).arg(walkSeconds).arg(totalSeconds);
     else
-        qInfo().noquote()
+        qCritical().noquote()
             << timing.arg(fileName, QStringLiteral("fine")).arg(walkSeconds).arg(totalSeconds);
     return true;
 }
@@ -298,6 +325,12 @@ void ConfigFile::loadAliases()
         m_aliases.insert(trz.arg(QLatin1String("TD1_2")), trz.arg(QLatin1String("TD_2")));
     }
     m_aliases.insert(QStringLiteral("ExtTempOff0"), QStringLiteral("ExtTempOff"));
+    // Earlier name to the first current name (in key order) that lists it.
+    m_newerNames.clear();
+    for (auto it = m_aliases.constBegin(); it != m_aliases.constEnd(); ++it) {
+        if (!m_newerNames.contains(it.value()))
+            m_newerNames.insert(it.value(), it.key());
+    }
 
     if (ModeFlags::debug) {
         QString text = QStringLiteral("ConfigFile contains the following aliases (#compensators "
@@ -315,18 +348,9 @@ void ConfigFile::loadAliases()
 QStringList ConfigFile::aliasNames(const QString& name) const
 {
     QString current = name;
-    for (;;) {
-        QString newer;
-        for (auto it = m_aliases.constBegin(); it != m_aliases.constEnd(); ++it) {
-            if (it.value() == current) {
-                newer = it.key();
-                break;
-            }
-        }
-        if (newer.isNull())
-            break;
-        current = newer;
-    }
+    for (auto newer = m_newerNames.constFind(current); newer != m_newerNames.cend();
+         newer = m_newerNames.constFind(current))
+        current = newer.value();
     QStringList result { current };
     while (m_aliases.contains(current)) {
         current = m_aliases.value(current);
@@ -392,20 +416,10 @@ void ConfigFile::walkRootAttributes(QDomElement& root)
 void ConfigFile::walkDataModel(QDomNode& section)
 {
     if (m_loading) {
-        // The model's abbreviations as find(name, true) compares them, first
-        // one wins; one table per section instead of a search per element.
-        QHash<QString, DMTValue*> byAbbrev;
-        const QList<DMTValue*> all = m_model->values(true, true);
-        byAbbrev.reserve(all.size());
-        for (DMTValue* value : all) {
-            const QString key = lookupKey(value->abbrev());
-            if (!byAbbrev.contains(key))
-                byAbbrev.insert(key, value);
-        }
         for (QDomNode node = section.firstChild(); node.isElement(); node = node.nextSibling()) {
             const QStringList names = aliasNames(node.nodeName());
             for (const QString& name : names) {
-                if (DMTValue* value = byAbbrev.value(lookupKey(name), nullptr)) {
+                if (DMTValue* value = m_model->find(name, true)) {
                     walkValue(node, value);
                     break;
                 }
@@ -461,7 +475,7 @@ void ConfigFile::walkValue(QDomNode& node, DMTValue* value)
         }
         bool ok = false;
         const double x = QLocale::c().toDouble(yesNoAsDigit(t), &ok);
-        if (!ok) {
+        if (!ok || std::isnan(x)) {
             // Keeps the value it has (its default after the re-initialisation).
             qWarning().noquote() << QStringLiteral(
                 "ConfigFile: %1 has the value '%2', which is not a number; "
@@ -470,6 +484,33 @@ void ConfigFile::walkValue(QDomNode& node, DMTValue* value)
             return;
         }
         number->setFound(x);
+        m_foundNumbers.insert(number, decimalsOfFoundText(t, number->precision()));
+    }
+}
+
+void ConfigFile::keepRecalculatedNumbers()
+{
+    // A derived number is written with a few decimals more than it shows; read
+    // back, it can fall on the other side of a rounding step than the number
+    // the load recalculates from the same inputs (0.91350000000000009 is
+    // written as 0.9135, read as 0.91349999999999998: 0.914 against 0.913).
+    // Where the two agree at the file's own precision the file meant the
+    // recalculated number, which then counts as found.
+    QSet<DMTDouble*> moved;
+    for (auto it = m_foundNumbers.cbegin(); it != m_foundNumbers.cend(); ++it) {
+        DMTDouble* number = it.key();
+        if (number->value() != number->valueAsFound() && number->isEdited()
+            && number->round(number->value(), it.value())
+                == number->round(number->valueAsFound(), it.value()))
+            moved.insert(number);
+    }
+    m_foundNumbers.clear();
+    if (moved.isEmpty())
+        return;
+    for (DMTValue* value : m_model->values(true, true)) {
+        auto* number = qobject_cast<DMTDouble*>(value);
+        if (number && moved.contains(number))
+            number->setFound(number->value());
     }
 }
 
@@ -560,7 +601,7 @@ bool ConfigFile::copyFile(const QString& fileName, bool encrypt)
     if (encrypt) {
         if (!isEncodedProjectText(text))
             text = encryptText(text, 1, error);
-    } else if (isEncodedProjectText(text)) {
+    } else if (isEncodedProjectText(text) && isRecordText(text)) {
         text = decryptText(text, 1, error);
         if (!error.isEmpty()) {
             m_errorString = error;

@@ -2,8 +2,8 @@
 
 #include "CommonDataModel.h"
 #include "ConfigFile.h"
-#include "DMTHexCode.h"
 #include "DataModelBase.h"
+#include "Device.h"
 #include "DeviceManager.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
@@ -11,7 +11,6 @@
 #include "Logger.h"
 #include "MatlabManager.h"
 #include "OtpMap.h"
-#include "PmBusModel.h"
 #include "RegisterModel.h"
 #include "RomFile.h"
 
@@ -144,6 +143,35 @@ void LogDumps::logEnvironment()
     logDebug(environmentText());
 }
 
+QString LogDumps::deviceText(const Device* device)
+{
+    QString text;
+    QTextStream out(&text);
+    out << "--- DEVICE ---\n";
+    if (!device) {
+        return text;
+    }
+    const SDeviceInfo& info = device->getDeviceInfo();
+    const auto line = [&out](const char* label, const QString& value) {
+        out << QStringLiteral("  %1 = [%2]\n").arg(QString::fromLatin1(label).leftJustified(10), value);
+    };
+    out << QStringLiteral("  %1 = [0x%2]\n")
+               .arg(QStringLiteral("Address").leftJustified(10),
+                   QStringLiteral("%1").arg(quint8(device->getDeviceId().address), 2, 16,
+                       QLatin1Char('0')).toUpper());
+    line("Model", info.mfrModel);
+    line("Device", info.isOtp ? QStringLiteral("OTP") : QStringLiteral("RAM"));
+    line("Running", info.isFirmware ? QStringLiteral("Firmware") : QStringLiteral("Bootloader"));
+    line("Revision", info.mfrRevision);
+    line("Serial", info.mfrSerial);
+    return text;
+}
+
+void LogDumps::logDevice(Device* device)
+{
+    logDebug(deviceText(device));
+}
+
 QString LogDumps::deviceRegDataText(const QMap<int, int>& regData)
 {
     const RegisterModelBase* registers
@@ -172,7 +200,11 @@ QString LogDumps::commandsUsedText()
 {
     const QMap<uchar, int> counts = ftdiI2cCommandsUsed();
     const QList<char> order = ftdiI2cCommandsUsedOrder();
-    const PmBusModelBase* pmBus = currentGlobalModel ? currentGlobalModel->pmBusModel : nullptr;
+    // Runs on the PMBus thread: the command names come as a copy.
+    QList<int> codes;
+    for (char c : order)
+        codes.append(uchar(c));
+    const QHash<int, SPmBusCommandLabel> commands = currentPmBusCommandLabels(codes);
     QString text;
     QTextStream out(&text);
     out << "--- FtdiI2C commands used ---\n";
@@ -180,12 +212,11 @@ QString LogDumps::commandsUsedText()
         const uchar code = uchar(c);
         QString label = QStringLiteral("0x")
             + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
-        if (pmBus) {
-            if (const DMTHexCode* command = pmBus->findCommand(int(code))) {
-                label = command->name();
-                if (!command->isSupported())
-                    label += QLatin1Char('!');
-            }
+        const auto command = commands.constFind(code);
+        if (command != commands.cend()) {
+            label = command->name;
+            if (!command->supported)
+                label += QLatin1Char('!');
         }
         out << QStringLiteral("  %1 = %2\n").arg(label.leftJustified(30)).arg(counts.value(code));
     }
