@@ -174,10 +174,6 @@ void PimoDataModel::beforeDeclaration(
             d.defaultValue = n->value() + row.def;
         break;
     }
-    case FpgaDefaultOf:
-        if (ModeFlags::fpga)
-            d.defaultValue = row.arg;
-        break;
     case PhaseCountOptions:
         if (ModeFlags::developer)
             d.maximum = 7;
@@ -214,7 +210,6 @@ void PimoDataModel::afterDeclaration(
         break;
     case UpToNominalMaximum:
     case NominalPlusOffset:
-    case FpgaDefaultOf:
         break;
     default:
         CommonDataModel::afterDeclaration(hook, row, context, item, value);

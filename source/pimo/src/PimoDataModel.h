@@ -15,7 +15,6 @@ public:
         // arg: nominal; 0 to its maximum, its sig and precision
         UpToNominalMaximum = FirstFamilyHook,
         NominalPlusOffset, // as UpToNominalMaximum, default = its value + def
-        FpgaDefaultOf, // arg: the default with the FPGA mode
         OperationOptions, // the PMBus OPERATION codes
         PhaseCountOptions, // phase counts, more with the Developer mode
         DcmOrder, // moves the common DCM values next to DcmPossible

@@ -79,7 +79,7 @@ public:
         DelayUnitOfPrescaler, // default = prescaler x def; arg 1: maximum = prescaler x max
         HkadcClockPeriods, // default, minimum and maximum in clock periods
         TelemetryWindow, // default = SwitchFreq / 10
-        FpgaDefault, // default 1 with the FPGA mode
+        FpgaDefault, // arg: the default with the FPGA mode
         FreqCalcErrorText, // display text of MatlabFreqCalcError
         CompCalcErrorText, // display text of a coefficient set's status
         TransientDefault, // arg: which default differs in the transient input set

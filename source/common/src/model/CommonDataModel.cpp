@@ -335,7 +335,7 @@ void CommonDataModel::beforeDeclaration(
         break;
     case FpgaDefault:
         if (ModeFlags::fpga)
-            d.defaultValue = 1;
+            d.defaultValue = row.arg;
         break;
     case TransientDefault:
         if (context.record == 1)
