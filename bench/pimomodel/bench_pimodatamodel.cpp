@@ -39,21 +39,7 @@ const QString kModel = QStringLiteral("RD5401P01");
 // The common values of a type-5 model with the family's lists undeclared.
 class CommonOnlyModel : public CommonDataModel {
 public:
-    explicit CommonOnlyModel(int kind) : CommonDataModel(kind)
-    {
-        for (int i = 0; i < pinStrapRowCount; ++i) {
-            vOutCmdList.append(&vOutCmds[i]);
-            vOutCmdPctList.append(&vOutCmdPcts[i]);
-            vOutCmdInfoList.append(&vOutCmdInfos[i]);
-            compSelectionList.append(&compSelections[i]);
-            compScalingList.append(&compScalings[i]);
-        }
-        for (int i = 0; i < compensatorSetCount; ++i) {
-            compIsUsedList.append(&compIsUsed[i]);
-            compIsEmptyList.append(&compIsEmpty[i]);
-        }
-        preservedValues.insert(&UsePSPercent);
-    }
+    explicit CommonOnlyModel(int kind) : CommonDataModel(kind) { fillPinStrapLists(); }
     int deviceType() const override { return 5; }
 };
 

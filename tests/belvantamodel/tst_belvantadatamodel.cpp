@@ -2,6 +2,7 @@
 
 #include "BelvantaDataModel.h"
 #include "DataModelRules.h"
+#include "ModelTestSupport.h"
 #include "PimoDataModel.h"
 #include "QFormat.h"
 
@@ -38,6 +39,7 @@ private slots:
     void compensatorUseOutsideTheList();
     void firstUsedCompensator();
     void valuesInUse();
+    void commandRowsFollowTheirPercentages();
 
     void dcmPossibleFollowsPhaseMode_data();
     void dcmPossibleFollowsPhaseMode();
@@ -52,26 +54,9 @@ private slots:
     void familyRules();
 };
 
+using namespace ModelTestSupport;
+
 namespace {
-
-void apply(CommonDataModel& model, const QString& inputs)
-{
-    for (const QString& input : inputs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = input.indexOf(QLatin1Char('='));
-        DMTValue* value = model.find(input.left(eq), true);
-        QVERIFY2(value, qPrintable(input));
-        value->setFromString(input.mid(eq + 1));
-    }
-}
-
-QString describe(DMTValue* value)
-{
-    return QStringLiteral("%1: state %2, errors [%3], warnings [%4]")
-        .arg(value->abbrev())
-        .arg(value->state())
-        .arg(
-            value->errors().join(QLatin1String("; ")), value->warnings().join(QLatin1String("; ")));
-}
 
 ProtectionEvent* eventOf(BelvantaDataModel& model, const QString& prefix)
 {
@@ -476,6 +461,21 @@ void TestBelvantaDataModel::valuesInUse()
     QVERIFY(!plain.isUsed(&plain.compensatorSets[1].ATRThresh));
     QVERIFY(plain.isUsed(&plain.capacitorList.at(3)->groupList.at(0)->Cx));
     QVERIFY(!plain.isUsed(&plain.capacitorList.at(0)->groupList.at(0)->Cx));
+}
+
+void TestBelvantaDataModel::commandRowsFollowTheirPercentages()
+{
+    BelvantaDataModel model(DEVICE_MODEL);
+    model.setup(QStringLiteral("RM6430L01"));
+    model.VOut.setValue(1.2);
+    model.vOutCmds[4].setValue(0.6);
+    QCOMPARE(model.vOutCmdPcts[4].value(), 50.0);
+    model.vOutCmdPcts[6].setValue(25);
+    QCOMPARE(model.vOutCmds[6].value(), 0.3);
+    model.vOutCmds[29].setValue(0.9);
+    QCOMPARE(model.vOutCmdPcts[29].value(), 75.0);
+    // Each row follows its own percentage only.
+    QCOMPARE(model.vOutCmds[4].value(), 0.6);
 }
 
 void TestBelvantaDataModel::dcmPossibleFollowsPhaseMode_data()

@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
 
 #include "BelvantaDataModel.h"
+#include "ModelTestSupport.h"
 
-#include <QFile>
 #include <QtTest>
 
 // Every declaration of the Belvanta model, the common set included, against
@@ -20,85 +20,17 @@ private slots:
     void defaultsLieInTheirRanges();
 };
 
+using namespace ModelTestSupport;
+
 namespace {
 
-QString escaped(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-    return text;
-}
-
-QString number(double x)
-{
-    return QString::number(x, 'g', 17);
-}
-
-// One value as a fixture line: section, key, kind, name, units, default,
-// minimum, maximum, warning minimum, warning maximum, sig, precision, flags,
-// description, options and the kind's extra attribute.
+// One value as a fixture line.
 QString dumpLine(DMTValue* value)
 {
-    QStringList f;
-    f << value->list()->name() << value->abbrev()
-      << QString::fromLatin1(value->metaObject()->className()).mid(3) << value->name()
-      << value->units();
-    if (auto* d = qobject_cast<DMTDouble*>(value)) {
-        f << number(d->defaultValue()) << number(d->minimum()) << number(d->maximum())
-          << number(d->warningMinimum()) << number(d->warningMaximum()) << QString::number(d->sig())
-          << QString::number(d->precision());
-    } else {
-        QString def;
-        if (auto* b = qobject_cast<DMTBoolean*>(value))
-            def = b->defaultValue() ? QStringLiteral("true") : QStringLiteral("false");
-        else if (auto* s = qobject_cast<DMTString*>(value))
-            def = s->defaultValue();
-        else if (auto* h = qobject_cast<DMTHexCode*>(value))
-            def = h->defaultValue();
-        f << def << QString() << QString() << QString() << QString() << QString() << QString();
-    }
-    QStringList flags;
-    if (value->isReadOnly())
-        flags << QStringLiteral("RO");
-    if (value->isUserConfigurable())
-        flags << QStringLiteral("UC");
-    if (value->isRangeEnforced())
-        flags << QStringLiteral("RE");
-    if (value->isInternal())
-        flags << QStringLiteral("INT");
-    if (value->isOnTheFly())
-        flags << QStringLiteral("OTF");
-    if (!value->isSupported())
-        flags << QStringLiteral("NS");
-    f << flags.join(QLatin1Char(' ')) << value->description();
-    QStringList options;
-    for (const DMTOption& option : value->options())
-        options << option.first + QLatin1Char('=') + number(option.second);
-    f << options.join(QLatin1Char(';'));
-    if (auto* h = qobject_cast<DMTHexCode*>(value))
-        f << QStringLiteral("size=%1").arg(h->size());
-    else if (auto* e = qobject_cast<DMTErrorString*>(value))
-        f << QStringLiteral("display=") + e->displayText();
-    else
-        f << QString();
-    for (QString& field : f)
+    QStringList fields = declarationFields(value);
+    for (QString& field : fields)
         field = escaped(field);
-    return f.join(QLatin1Char('\t'));
-}
-
-QStringList fixtureLines()
-{
-    QFile file(QStringLiteral(":/belvantamodel/belvanta-model.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
-            lines.append(line);
-    }
-    return lines;
+    return fields.join(QLatin1Char('\t'));
 }
 
 // The values the family declares: those a plain initialize of the common
@@ -120,7 +52,7 @@ QList<DMTValue*> familyValues(BelvantaDataModel& model)
 
 void TestBelvantaDeclarations::goldenDump()
 {
-    const QStringList expected = fixtureLines();
+    const QStringList expected = fixtureLines(QStringLiteral(":/belvantamodel/belvanta-model.txt"));
     QVERIFY(!expected.isEmpty());
 
     BelvantaDataModel model(DEVICE_MODEL);
@@ -143,14 +75,9 @@ void TestBelvantaDeclarations::sectionCounts()
 {
     BelvantaDataModel model(DEVICE_MODEL);
     model.initialize();
-    const QList<int> counts = { model.topList.values.size(), model.powerStageList.values.size(),
-        model.pinList.values.size(), model.compensationList.values.size(),
-        model.configurationList.values.size(), model.protectionList.values.size(),
-        model.controlProgramList.values.size(), model.statusMonitorList.values.size(),
-        model.firmwareList.values.size(), model.matlabList.values.size() };
     // The common counts plus 6 Top, 12 + 160 Pin, 79 Configuration,
     // 3 Protection and 26 Firmware values of the family.
-    QCOMPARE(counts, QList<int>({ 29, 127, 231, 883, 99, 321, 30, 10, 126, 16 }));
+    QCOMPARE(sectionSizes(model), QList<int>({ 29, 127, 231, 883, 99, 321, 30, 10, 126, 16 }));
     QCOMPARE(familyValues(model).size(), 126 + 5 * 30 + 2 * 5);
 }
 

@@ -2,9 +2,9 @@
 
 #include "BelvantaDataModel.h"
 #include "CommonDataModel.h"
+#include "ModelTestSupport.h"
 #include "PimoDataModel.h"
 
-#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +43,8 @@ private:
     };
 };
 
+using namespace ModelTestSupport;
+
 namespace {
 
 const char* const kColumnNames[] = { "section", "key", "kind", "name", "units", "default",
@@ -61,97 +63,24 @@ std::unique_ptr<CommonDataModel> makeModel(int type)
     }
 }
 
-QString unescape(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
-            const QChar next = text.at(++i);
-            out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
-                : next == QLatin1Char('t')  ? QChar(QLatin1Char('\t'))
-                                            : next;
-        } else {
-            out += text.at(i);
-        }
-    }
-    return out;
-}
-
 // The fixture lines of one device type, without the type column. The Pimo
 // model has its own fixture.
 QList<QStringList> fixtureFor(int type)
 {
-    QFile file(type == 5 ? QStringLiteral(":/model/pimo-declarations.txt")
-                         : QStringLiteral(":/model/common-declarations.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    const QStringList lines
+        = fixtureLines(type == 5 ? QStringLiteral(":/model/pimo-declarations.txt")
+                                 : QStringLiteral(":/model/common-declarations.txt"));
     QList<QStringList> rows;
     const QChar typeChar = QLatin1Char(char('0' + type));
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
+    for (const QString& line : lines) {
         QStringList fields = line.split(QLatin1Char('\t'));
         if (!fields.takeFirst().contains(typeChar))
             continue;
         for (QString& field : fields)
-            field = unescape(field);
+            field = unescaped(field);
         rows.append(fields);
     }
     return rows;
-}
-
-QString number(double x)
-{
-    return QString::number(x, 'g', 17);
-}
-
-QStringList dump(DMTValue* value)
-{
-    QStringList f;
-    f << value->list()->name() << value->abbrev()
-      << QString::fromLatin1(value->metaObject()->className()).mid(3) << value->name()
-      << value->units();
-    if (auto* d = qobject_cast<DMTDouble*>(value)) {
-        f << number(d->defaultValue()) << number(d->minimum()) << number(d->maximum())
-          << number(d->warningMinimum()) << number(d->warningMaximum()) << QString::number(d->sig())
-          << QString::number(d->precision());
-    } else {
-        QString def;
-        if (auto* b = qobject_cast<DMTBoolean*>(value))
-            def = b->defaultValue() ? QStringLiteral("true") : QStringLiteral("false");
-        else if (auto* s = qobject_cast<DMTString*>(value))
-            def = s->defaultValue();
-        else if (auto* h = qobject_cast<DMTHexCode*>(value))
-            def = h->defaultValue();
-        f << def << QString() << QString() << QString() << QString() << QString() << QString();
-    }
-    QStringList flags;
-    if (value->isReadOnly())
-        flags << QStringLiteral("RO");
-    if (value->isUserConfigurable())
-        flags << QStringLiteral("UC");
-    if (value->isRangeEnforced())
-        flags << QStringLiteral("RE");
-    if (value->isInternal())
-        flags << QStringLiteral("INT");
-    if (value->isOnTheFly())
-        flags << QStringLiteral("OTF");
-    if (!value->isSupported())
-        flags << QStringLiteral("NS");
-    f << flags.join(QLatin1Char(' ')) << value->description();
-    QStringList options;
-    for (const DMTOption& option : value->options())
-        options << option.first + QLatin1Char('=') + number(option.second);
-    f << options.join(QLatin1Char(';'));
-    if (auto* h = qobject_cast<DMTHexCode*>(value))
-        f << QStringLiteral("size=%1").arg(h->size());
-    else if (auto* e = qobject_cast<DMTErrorString*>(value))
-        f << QStringLiteral("display=") + e->displayText();
-    else
-        f << QString();
-    return f;
 }
 
 bool sameNumber(const QString& a, const QString& b)
@@ -217,7 +146,7 @@ void TestCommonDeclarations::goldenDump()
                     : QStringLiteral("missing ") + expected.at(i).value(Key));
             continue;
         }
-        const QStringList actual = dump(values.at(i));
+        const QStringList actual = declarationFields(values.at(i));
         const QStringList& wanted = expected.at(i);
         QCOMPARE(wanted.size(), int(ColumnCount));
         const bool numeric = wanted.at(Kind) == QLatin1String("Double");
@@ -269,12 +198,7 @@ void TestCommonDeclarations::sectionCounts()
     QCOMPARE(model->listNames(),
         QStringList({ "Top", "Power Stage", "Pin", "Compensation", "Configuration", "Protection",
             "Control && Program", "Status && Monitor", "Firmware", "Matlab" }));
-    const QList<int> actual = { model->topList.values.size(), model->powerStageList.values.size(),
-        model->pinList.values.size(), model->compensationList.values.size(),
-        model->configurationList.values.size(), model->protectionList.values.size(),
-        model->controlProgramList.values.size(), model->statusMonitorList.values.size(),
-        model->firmwareList.values.size(), model->matlabList.values.size() };
-    QCOMPARE(actual, counts);
+    QCOMPARE(sectionSizes(*model), counts);
     QCOMPARE(model->values(true, true).size(), total);
 }
 

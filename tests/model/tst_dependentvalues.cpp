@@ -4,6 +4,7 @@
 #include "DeviceModelFacts.h"
 #include "Globals.h"
 #include "LogCapture.h"
+#include "ModelTestSupport.h"
 #include "PimoDataModel.h"
 #include "Settings.h"
 
@@ -46,6 +47,8 @@ private slots:
     void extTempCalParams();
 };
 
+using ModelTestSupport::apply;
+
 namespace {
 
 std::unique_ptr<CommonDataModel> makeModel(int type)
@@ -66,17 +69,6 @@ double number(DMTValue* value)
     if (auto* b = qobject_cast<DMTBoolean*>(value))
         return b->value() ? 1 : 0;
     return std::nan("");
-}
-
-// "Key=text;Key=text" applied in order through the values' text form.
-void apply(CommonDataModel& model, const QString& inputs)
-{
-    for (const QString& input : inputs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = input.indexOf(QLatin1Char('='));
-        DMTValue* value = model.find(input.left(eq), true);
-        QVERIFY2(value, qPrintable(input));
-        value->setFromString(input.mid(eq + 1));
-    }
 }
 
 void useFacts(int variant, int phaseCount, bool isRD51xx)

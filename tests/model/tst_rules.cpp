@@ -3,6 +3,7 @@
 #include "BelvantaDataModel.h"
 #include "CommonDataModel.h"
 #include "DataModelRules.h"
+#include "ModelTestSupport.h"
 #include "PimoDataModel.h"
 
 #include <QtTest>
@@ -26,6 +27,8 @@ private slots:
     void belvantaChecks();
 };
 
+using namespace ModelTestSupport;
+
 namespace {
 
 // A family model that declares the phase-shedding values as its family will.
@@ -47,25 +50,6 @@ public:
         this->DcmIctlHwDcmEn.init(list, "DcmIctlHwDcmEn", "DCM", "", "", false, false);
     }
 };
-
-void apply(CommonDataModel& model, const QString& inputs)
-{
-    for (const QString& input : inputs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = input.indexOf(QLatin1Char('='));
-        DMTValue* value = model.find(input.left(eq), true);
-        QVERIFY2(value, qPrintable(input));
-        value->setFromString(input.mid(eq + 1));
-    }
-}
-
-QString describe(DMTValue* value)
-{
-    return QStringLiteral("%1: state %2, errors [%3], warnings [%4]")
-        .arg(value->abbrev())
-        .arg(value->state())
-        .arg(
-            value->errors().join(QLatin1String("; ")), value->warnings().join(QLatin1String("; ")));
-}
 
 } // namespace
 
@@ -180,22 +164,7 @@ void TestRules::messages()
     apply(model, inputs);
     DMTValue* checked = model.find(value, true);
     QVERIFY(checked);
-
-    const QString all = (checked->errors() + checked->warnings()).join(QLatin1Char('\n'));
-    if (kind == QLatin1String("E")) {
-        QVERIFY2(checked->errors().join(QLatin1Char('\n')).contains(message),
-            qPrintable(describe(checked)));
-        QCOMPARE(checked->state(), int(DMTValue::ERROR));
-    } else if (kind == QLatin1String("W")) {
-        QVERIFY2(checked->warnings().join(QLatin1Char('\n')).contains(message),
-            qPrintable(describe(checked)));
-        QVERIFY(checked->state() >= DMTValue::WARN);
-    } else if (kind == QLatin1String("N")) {
-        QVERIFY2(!all.contains(message), qPrintable(describe(checked)));
-    } else {
-        QCOMPARE(checked->state(), int(DMTValue::NOT_VALIDATED));
-        QVERIFY(all.isEmpty());
-    }
+    verifyRuleMessage(checked, kind, message);
 }
 
 void TestRules::rulesOnlyForTheFamilies_data()

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "Globals.h"
+#include "ModelTestSupport.h"
 #include "PimoDataModel.h"
 #include "Settings.h"
 
@@ -35,6 +36,8 @@ private slots:
     void dependentValues();
     void cloneHasItsOwnLists();
 };
+
+using ModelTestSupport::sectionSizes;
 
 namespace {
 
@@ -317,12 +320,7 @@ void TestPimoDataModel::familyValueCounts()
     // The common set with the six Pimo-only protection groups, the 139
     // family values and the seven pin-strap arrays.
     QCOMPARE(model.values(true, true).size(), 1778 + 139 + 5 * 30 + 2 * 5);
-    const QList<int> counts = { model.topList.values.size(), model.powerStageList.values.size(),
-        model.pinList.values.size(), model.compensationList.values.size(),
-        model.configurationList.values.size(), model.protectionList.values.size(),
-        model.controlProgramList.values.size(), model.statusMonitorList.values.size(),
-        model.firmwareList.values.size(), model.matlabList.values.size() };
-    QCOMPARE(counts,
+    QCOMPARE(sectionSizes(model),
         QList<int>({ 23 + 8, 127, 59 + 12 + 160, 883, 20 + 86, 510 + 3, 30, 10, 100 + 30, 16 }));
 
     // A second initialisation rebuilds the same set.
@@ -501,7 +499,7 @@ public:
     bool canConnectPercentRow()
     {
         return bool(connect(&vOutCmdPcts[Row], &DMTValue::signalSet, this,
-            &ConnectedModel::whenVOutCmdPctRowChanges<Row>, Qt::UniqueConnection));
+            &ConnectedModel::whenVOutCmdPctRowChanges<Row, true>, Qt::UniqueConnection));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "DataModelRules.h"
+#include "ModelTestSupport.h"
 #include "PimoDataModel.h"
 
 #include <QtTest>
@@ -17,28 +18,7 @@ private slots:
     void messages();
 };
 
-namespace {
-
-void apply(PimoDataModel& model, const QString& inputs)
-{
-    for (const QString& input : inputs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = input.indexOf(QLatin1Char('='));
-        DMTValue* value = model.find(input.left(eq), true);
-        QVERIFY2(value, qPrintable(input));
-        value->setFromString(input.mid(eq + 1));
-    }
-}
-
-QString describe(DMTValue* value)
-{
-    return QStringLiteral("%1: state %2, errors [%3], warnings [%4]")
-        .arg(value->abbrev())
-        .arg(value->state())
-        .arg(
-            value->errors().join(QLatin1String("; ")), value->warnings().join(QLatin1String("; ")));
-}
-
-} // namespace
+using namespace ModelTestSupport;
 
 void TestPimoRules::cleanup()
 {
@@ -171,23 +151,12 @@ void TestPimoRules::messages()
     apply(model, inputs);
     DMTValue* checked = model.find(value, true);
     QVERIFY(checked);
-
-    const QString all = (checked->errors() + checked->warnings()).join(QLatin1Char('\n'));
-    if (kind == QLatin1String("E")) {
-        QVERIFY2(checked->errors().join(QLatin1Char('\n')).contains(message),
-            qPrintable(describe(checked)));
-        QCOMPARE(checked->state(), int(DMTValue::ERROR));
-    } else if (kind == QLatin1String("W")) {
-        QVERIFY2(checked->warnings().join(QLatin1Char('\n')).contains(message),
-            qPrintable(describe(checked)));
-        QVERIFY(checked->state() >= DMTValue::WARN);
-    } else if (kind == QLatin1String("N")) {
-        QVERIFY2(!all.contains(message), qPrintable(describe(checked)));
+    verifyRuleMessage(checked, kind, message);
+    if (QTest::currentTestFailed())
+        return;
+    // Here "N" also means the value is not in error.
+    if (kind == QLatin1String("N"))
         QVERIFY2(checked->state() != DMTValue::ERROR, qPrintable(describe(checked)));
-    } else {
-        QVERIFY2(checked->state() == DMTValue::NOT_VALIDATED, qPrintable(describe(checked)));
-        QVERIFY(all.isEmpty());
-    }
 }
 
 VRC_TEST_MAIN(TestPimoRules)

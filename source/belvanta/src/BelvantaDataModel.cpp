@@ -61,18 +61,7 @@ constexpr int kMaximumUnits = 7 * 31;
 
 BelvantaDataModel::BelvantaDataModel(int kind, QObject* parent) : CommonDataModel(kind, parent)
 {
-    for (int i = 0; i < pinStrapRowCount; ++i) {
-        vOutCmdList.append(&vOutCmds[i]);
-        vOutCmdPctList.append(&vOutCmdPcts[i]);
-        vOutCmdInfoList.append(&vOutCmdInfos[i]);
-        compSelectionList.append(&compSelections[i]);
-        compScalingList.append(&compScalings[i]);
-    }
-    for (int i = 0; i < compensatorSetCount; ++i) {
-        compIsUsedList.append(&compIsUsed[i]);
-        compIsEmptyList.append(&compIsEmpty[i]);
-    }
-    preservedValues.insert(&UsePSPercent);
+    fillPinStrapLists();
 }
 
 int BelvantaDataModel::deviceType() const
@@ -89,10 +78,7 @@ void BelvantaDataModel::initialize()
 
     for (DMTValueList* list :
         { &topList, &pinList, &configurationList, &protectionList, &firmwareList }) {
-        DeclContext context;
-        context.list = list;
-        context.hooks = this;
-        context.trContext = "BelvantaDataModel";
+        DeclContext context = declarationContext(*list, "BelvantaDataModel");
         BelvantaDeclarations::declareSection(list->name(), *this, context);
     }
     classifyFamilyValues(QSet<DMTValue*>(common.begin(), common.end()));
@@ -100,21 +86,8 @@ void BelvantaDataModel::initialize()
 
 void BelvantaDataModel::classifyFamilyValues(const QSet<DMTValue*>& commonValues)
 {
-    // Counts, summaries and results that the model computes.
-    QSet<DMTValue*> internal { &ReconfigFreePct, &Config0PinRows, &Config1PinRows, &VOutPinRows,
-        &CompPinRows, &SummaryComps, &DcmPossible, &DcmCotDcmBlk };
-    for (DMTString* info : qAsConst(vOutCmdInfoList))
-        internal.insert(info);
-    for (DMTBoolean* flag : qAsConst(compIsUsedList))
-        internal.insert(flag);
-    for (DMTBoolean* flag : qAsConst(compIsEmptyList))
-        internal.insert(flag);
-
-    // Entry aids that never reach a device.
-    QSet<DMTValue*> notSupported = internal;
-    notSupported.insert(&UsePSPercent);
-    for (DMTDouble* percent : qAsConst(vOutCmdPctList))
-        notSupported.insert(percent);
+    const QSet<DMTValue*> internal = familyInternalValues();
+    const QSet<DMTValue*> notSupported = internal + familyEntryAids();
 
     for (DMTValue* value : values(true, true)) {
         if (commonValues.contains(value))
@@ -130,26 +103,6 @@ void BelvantaDataModel::beforeDeclaration(
 {
     ValueDefinition& d = item.definition;
     switch (hook) {
-    case VOutCmdDefault: {
-        d.minimum = VOut.minimum();
-        d.maximum = VOut.maximum();
-        d.significantDigits = VOut.sig();
-        d.precision = VOut.precision();
-        // The rows divide the range above VOutMin in equal steps up to VOutMax.
-        const int rows = qMax(1, int(vOutCmdList.size()));
-        d.defaultValue = VOutMin.value()
-            + double(context.index + 1) / rows * (VOutMax.value() - VOutMin.value());
-        break;
-    }
-    case VOutCmdPctDefault: {
-        const DMTDouble* command = vOutCmdList.value(context.index, nullptr);
-        d.defaultValue = command ? command->value() / nonZeroOr(VOut.value(), 1) * 100 : 0;
-        break;
-    }
-    case CompSelectionSetup:
-        d.defaultValue = capacitorList.isEmpty() ? 0 : context.index % capacitorList.size();
-        d.maximum = compensatorCount() - 1;
-        break;
     case IOutThresholdDefault:
         d.minimum = IOut.minimum();
         d.maximum = IOut.maximum();
@@ -163,76 +116,13 @@ void BelvantaDataModel::beforeDeclaration(
     }
 }
 
-void BelvantaDataModel::afterDeclaration(
-    int hook, const DeclCells& row, DeclContext& context, const DeclItem& item, DMTValue* value)
-{
-    switch (hook) {
-    case CompSelectionSetup: {
-        const auto* selection = static_cast<DMTDouble*>(value);
-        DMTOptionList options;
-        for (int j = truncated(selection->minimum()); j <= selection->maximum(); ++j)
-            options.append({ QStringLiteral("Comp%1").arg(j), double(j) });
-        value->setOptions(options);
-        break;
-    }
-    case PhaseModeOptions:
-        updatePhaseModeList();
-        break;
-    default:
-        CommonDataModel::afterDeclaration(hook, row, context, item, value);
-        break;
-    }
-}
-
-void BelvantaDataModel::expandDeclarations(int hook, const DeclCells& row, DeclContext& context)
-{
-    if (hook != ExpandPinStrapArrays) {
-        CommonDataModel::expandDeclarations(hook, row, context);
-        return;
-    }
-    QList<DMTValue*> elements;
-    switch (row.arg) {
-    case BelvantaDeclarations::VOutCmds:
-        elements = ruleValueList(VOutCmdList, -1);
-        break;
-    case BelvantaDeclarations::VOutCmdPcts:
-        elements = ruleValueList(VOutCmdPctList, -1);
-        break;
-    case BelvantaDeclarations::VOutCmdInfos:
-        elements = ruleValueList(VOutCmdInfoList, -1);
-        break;
-    case BelvantaDeclarations::CompSelections:
-        elements = ruleValueList(CompSelectionList, -1);
-        break;
-    case BelvantaDeclarations::CompScalings:
-        elements = ruleValueList(CompScalingList, -1);
-        break;
-    case BelvantaDeclarations::CompIsUsed:
-        for (DMTBoolean* flag : qAsConst(compIsUsedList))
-            elements.append(flag);
-        break;
-    case BelvantaDeclarations::CompIsEmpty:
-        for (DMTBoolean* flag : qAsConst(compIsEmptyList))
-            elements.append(flag);
-        break;
-    default:
-        break;
-    }
-    for (int i = 0; i < elements.size(); ++i) {
-        DeclContext element;
-        element.list = context.list;
-        element.hooks = context.hooks;
-        element.trContext = context.trContext;
-        element.index = i;
-        BelvantaDeclarations::declareArrayElement(*elements.at(i), row.arg, element);
-    }
-}
-
 // Connections and recalculation
 
 void BelvantaDataModel::connectSignals()
 {
     CommonDataModel::connectSignals();
+    // The family slots run at once, inside a bulk operation too.
+    connectFamilySignals<false>();
 
     const auto unique = Qt::UniqueConnection;
     auto onSet = [this, unique](DMTValue& value, void (CommonDataModel::*slot)()) {
@@ -241,36 +131,8 @@ void BelvantaDataModel::connectSignals()
     auto onSetOwn = [this, unique](DMTValue& value, void (BelvantaDataModel::*slot)()) {
         connect(&value, &DMTValue::signalSet, this, slot, unique);
     };
-
-    onSet(Config0ResistorType, &CommonDataModel::whenResistorTypeChanges);
-    onSet(Config1ResistorType, &CommonDataModel::whenResistorTypeChanges);
-    onSet(VOutPinConfig, &CommonDataModel::whenVOutPinConfigChanges);
-    onSet(CompPinConfig, &CommonDataModel::whenCompPinConfigChanges);
-    onSet(CompPinConfig, &CommonDataModel::updateCompIsUsedList);
-    onSet(globalDeviceModel, &CommonDataModel::updateCompIsUsedList);
-    onSet(VOut, &CommonDataModel::whenTarvellVOutChanges);
-    for (int i = 0; i < vOutCmdList.size() && i < vOutCmdPctList.size(); ++i) {
-        onSet(*vOutCmdList.at(i), &CommonDataModel::whenVOutCmdChanges);
-        onSet(*vOutCmdPctList.at(i), &CommonDataModel::whenVOutCmdPctChanges);
-    }
-    for (DMTDouble* selection : qAsConst(compSelectionList))
-        onSet(*selection, &CommonDataModel::updateCompIsUsedList);
-    for (DMTBoolean* flag : qAsConst(compIsUsedList))
-        onSet(*flag, &CommonDataModel::updateCompIsUsedList);
-    for (DMTBoolean* flag : qAsConst(compIsEmptyList))
-        onSet(*flag, &CommonDataModel::updateCompIsUsedList);
-    for (SCompComp* compensator : qAsConst(compensatorList)) {
-        for (CompensatorRecord* record : qAsConst(compensator->recordList)) {
-            onSet(record->KP, &CommonDataModel::updateCompIsUsedList);
-            onSet(record->MatlabCompCalcError, &CommonDataModel::updateCompIsUsedList);
-        }
-    }
-    onSet(globalDeviceModel, &CommonDataModel::updatePhaseModeList);
-    onSet(PhasePhmodeCfg, &CommonDataModel::whenPhasePhmodeCfgChanges);
+    // After the phase-mode slot of the family table.
     onSetOwn(PhasePhmodeCfg, &BelvantaDataModel::updateDcmPossible);
-    onSet(DcmPwmCotNs, &CommonDataModel::whenDcmCotPwmCotChanges);
-    onSet(VInFfEnable, &CommonDataModel::updateVinFF);
-    onSet(SwitchFreq, &CommonDataModel::updateVinFF);
 
     // The device's own relations between the calculation results.
     onSetOwn(MfrIoutRdFactor, &BelvantaDataModel::whenMfrIoutRdFactorChanges);
@@ -285,11 +147,7 @@ void BelvantaDataModel::recalculate()
 {
     CommonDataModel::recalculate();
     updateTcmpSourceList();
-    whenResistorTypeChanges();
-    whenTarvellVOutChanges();
-    updateCompIsUsedList();
-    updatePhaseModeList();
-    whenPhasePhmodeCfgChanges();
+    recalculateFamilyValues();
     updateDcmPossible();
     whenDcmCotPwmCotChanges();
     updateVinFF();
@@ -327,45 +185,6 @@ void BelvantaDataModel::updateTimingFactors()
     const int slot = truncated(MfrTimingFgslotSlotSize.value()) & 0xF;
     DutycycleFactor.setValue(double(slot + 1) * (code + 1));
     RestartFactor.setValue(DutycycleFactor.value() * 128);
-}
-
-// Use of values and compensators
-
-bool BelvantaDataModel::isUsed(DMTValue* value) const
-{
-    int row = vOutCmdIndex(value);
-    if (row >= 0)
-        return VOutPinRows.value() > row;
-    row = compSelectionIndex(value);
-    if (row < 0)
-        row = compScalingIndex(value);
-    if (row >= 0)
-        return CompPinRows.value() > row;
-    int set = compensatorIndex(value);
-    if (set < 0)
-        set = capacitorIndex(value);
-    if (set >= 0)
-        return isCompUsed(set);
-    return CommonDataModel::isUsed(value);
-}
-
-bool BelvantaDataModel::isCompUsed(int index) const
-{
-    return index >= 0 && index < compIsUsedList.size() && compIsUsedList.at(index)->value();
-}
-
-bool BelvantaDataModel::isCompEmpty(int index) const
-{
-    return index < 0 || index >= compIsEmptyList.size() || compIsEmptyList.at(index)->value();
-}
-
-bool BelvantaDataModel::isFirstUsedComp(int index) const
-{
-    for (int i = 0; i < compIsUsedList.size(); ++i) {
-        if (compIsUsedList.at(i)->value())
-            return i == index;
-    }
-    return index == -1;
 }
 
 // Fault responses and delays

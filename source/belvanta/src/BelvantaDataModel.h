@@ -12,12 +12,8 @@ class BelvantaDataModel : public CommonDataModel {
 public:
     // Hooks of the family's declaration tables.
     enum BelvantaHook : quint8 {
-        ExpandPinStrapArrays = FirstFamilyHook, // arg: which array (BelvantaDeclarations)
-        VOutCmdDefault, // range, sig and precision of VOut; default spread over VOutMin..VOutMax
-        VOutCmdPctDefault, // default = the row's command in percent of VOut
-        CompSelectionSetup, // default row modulo capacitor sets, maximum and options
-        IOutThresholdDefault, // range, sig and precision of IOut; default = IOut + arg
-        PhaseModeOptions // options from updatePhaseModeList
+        // range, sig and precision of IOut; default = IOut + arg
+        IOutThresholdDefault = FirstFamilyHook
     };
 
     Q_INVOKABLE explicit BelvantaDataModel(int kind, QObject* parent = nullptr);
@@ -26,11 +22,10 @@ public:
     void initialize() override;
     void connectSignals() override;
     void recalculate() override;
-    bool isUsed(DMTValue* value) const override;
-    // Outside 0..4 a compensator is not used and empty.
-    bool isCompUsed(int index) const override;
-    bool isCompEmpty(int index) const override;
-    bool isFirstUsedComp(int index) const override;
+    bool isUsed(DMTValue* value) const override { return familyValueUsed(value); }
+    bool isCompUsed(int index) const override { return familyCompUsed(index); }
+    bool isCompEmpty(int index) const override { return familyCompEmpty(index); }
+    bool isFirstUsedComp(int index) const override { return familyFirstUsedComp(index); }
 
     // The PMBus fault-response word: multiplier in bits 0-2, retries in bits
     // 3-5, the response code in bits 6-7, count in bits 8-12 and, except for
@@ -56,9 +51,6 @@ public slots:
 protected:
     void beforeDeclaration(int hook, const DeclCells& row, DeclContext& context, DeclItem& item,
         DMTValue* value) override;
-    void afterDeclaration(int hook, const DeclCells& row, DeclContext& context,
-        const DeclItem& item, DMTValue* value) override;
-    void expandDeclarations(int hook, const DeclCells& row, DeclContext& context) override;
 
 private:
     void calculateDelay(ProtectionEvent& event);

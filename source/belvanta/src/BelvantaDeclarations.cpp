@@ -1,8 +1,7 @@
 #include "BelvantaDeclarations.h"
 
 #include "BelvantaDataModel.h"
-
-#include <iterator>
+#include "CommonDeclarations.h"
 
 // The Belvanta family's declaration tables, in the columns of the common
 // tables: member, key, name, units, default, minimum, maximum, sig,
@@ -24,13 +23,6 @@ const DeclOption kPGoodOcmItems[] = {
     {"Open Drain", 1},
 };
 const DeclOptionList kPGoodOcmOptions = {kPGoodOcmItems, 2, false, nullptr};
-
-const DeclOption kResistorTypeItems[] = {
-    {"E8", 2},
-    {"E12", 0},
-    {"E96", 1},
-};
-const DeclOptionList kResistorTypeOptions = {kResistorTypeItems, 3, false, nullptr};
 
 const DeclOption kVOutPinConfigItems[] = {
     {TR("Disabled"), 0},
@@ -83,8 +75,8 @@ const DeclRow<M> kTopRows[] = {
 const DeclRow<M> kPinRows[] = {
     {&M::UsePSPercent, {"UsePSPercent", "Use Pin Strap Percentages", "", 0, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Check this if using pin strap percentages"), nullptr, nullptr, 0}},
     {&M::PGoodOcm, {"PGoodOcm", "PGoodOcm", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select POK pin operation"), &kPGoodOcmOptions, nullptr, 0}},
-    {&M::Config0ResistorType, {"Config0ResistorType", "Config0 Resistor Series", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select the resistor series to use on Config0"), &kResistorTypeOptions, nullptr, 0}},
-    {&M::Config1ResistorType, {"Config1ResistorType", "Config1 Resistor Series", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select the resistor series to use on Config1"), &kResistorTypeOptions, nullptr, 0}},
+    {&M::Config0ResistorType, {"Config0ResistorType", "Config0 Resistor Series", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select the resistor series to use on Config0"), &CommonDeclarations::resistorTypeOptions, nullptr, 0}},
+    {&M::Config1ResistorType, {"Config1ResistorType", "Config1 Resistor Series", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select the resistor series to use on Config1"), &CommonDeclarations::resistorTypeOptions, nullptr, 0}},
     {&M::VOutPinConfig, {"VOutPinConfig", "VOut PIN Configuration", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select which pin will determine VOut"), &kVOutPinConfigOptions, nullptr, 0}},
     {&M::CompPinConfig, {"CompPinConfig", "Compensation PIN Configuration", "", 0, 0, 2, 1, 0, 0, M::NoHook, 0, TR("Select which pin will determine Compensation"), &kCompPinConfigOptions, nullptr, 0}},
     {&M::Config0PinRows, {"Config0PinRows", "Config0 PIN Rows", "", 0, 0, 30, 2, 0, DeclFlag::RO, M::NoHook, 0, TR("The number of pin strapped Config0 rows"), nullptr, nullptr, 0}},
@@ -93,24 +85,7 @@ const DeclRow<M> kPinRows[] = {
     {&M::CompPinRows, {"CompPinRows", "Compensation PIN rows", "", 0, 0, 30, 2, 0, DeclFlag::RO, M::NoHook, 0, TR("The number of pin strapped compensator rows"), nullptr, nullptr, 0}},
     {&M::SummaryComps, {"SummaryComps", "SummaryComps", "", 0, 0, 0, 0, 0, DeclFlag::RO, M::NoHook, 0, TR("Summary of overall compensator status"), nullptr, "", 0}},
     {&M::RTuneTuningFactor, {"RTuneTuningFactor", "RTune Tuning Factor", "", 0, 0, 255.99609375, 6, 3, 0, M::NoHook, 0, TR("Enter here the value for the RTUNE tuning factor"), nullptr, nullptr, 0}},
-    {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, H::ExpandPinStrapArrays, VOutCmds, nullptr, nullptr, nullptr, 0}},
-    {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, H::ExpandPinStrapArrays, VOutCmdPcts, nullptr, nullptr, nullptr, 0}},
-    {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, H::ExpandPinStrapArrays, VOutCmdInfos, nullptr, nullptr, nullptr, 0}},
-    {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, H::ExpandPinStrapArrays, CompSelections, nullptr, nullptr, nullptr, 0}},
-    {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, H::ExpandPinStrapArrays, CompScalings, nullptr, nullptr, nullptr, 0}},
-    {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, H::ExpandPinStrapArrays, CompIsUsed, nullptr, nullptr, nullptr, 0}},
-    {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, H::ExpandPinStrapArrays, CompIsEmpty, nullptr, nullptr, nullptr, 0}},
-};
-
-// One element of each pin-strap array; %1 is the row (or compensator) index.
-const DeclCells kArrayCells[] = {
-    {"VOutCmd%1", "VOut Command %1", "V", 0, -1, -1, -1, -1, 0, H::VOutCmdDefault, 0, TR("Enter here the value for VOut Command %1 (in Volts)"), nullptr, nullptr, 0},
-    {"VOutCmdPct%1", "VOut Command Percent %1", "%", 0, 0, -1, 5, 2, 0, H::VOutCmdPctDefault, 0, TR("Enter here the value for VOut Command Percent %1 (as an absolute percent of the nominal value)"), nullptr, nullptr, 0},
-    {"VOutCmdInfo%1", "VOut Command Information %1", "", 0, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Information associated with VOut Command %1"), nullptr, "", 0},
-    {"CompSelection%1", "Compensator selection %1", "", 0, -1, 4, 1, 0, 0, H::CompSelectionSetup, 0, TR("Enter here the value for compensator selection %1"), nullptr, nullptr, 0},
-    {"CompScaling%1", "Compensator scaling %1", "", 1, 0, 10, 6, 3, 0, M::NoHook, 0, TR("Enter here the value for Compensator scaler %1"), nullptr, nullptr, 0},
-    {"CompIsUsed%1", "Compensator is used %1", "", 0, 0, 0, 0, 0, DeclFlag::RO, M::NoHook, 0, TR("Indicates whether compensator %1 is used or not (internally calculated)"), nullptr, nullptr, 0},
-    {"CompIsEmpty%1", "Compensator is empty %1", "", 0, 0, 0, 0, 0, DeclFlag::RO, M::NoHook, 0, TR("Indicates whether compensator %1 is empty or not (internally calculated)"), nullptr, nullptr, 0},
+    {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, M::ExpandPinStrapArrays, 0, nullptr, nullptr, nullptr, 0}},
 };
 
 const DeclRow<M> kConfigurationRows[] = {
@@ -125,7 +100,7 @@ const DeclRow<M> kConfigurationRows[] = {
     {&M::PhaseLpfEn, {"PhaseLpfEn", "Current sense low pass enable", "", 1, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Current sense, low pass filter enable"), nullptr, nullptr, 0}},
     {&M::PhaseLpfFS, {"PhaseLpfFS", "Current sense low pass PWM sample", "", 1, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Current sense, low pass filter same as PWM switching"), nullptr, nullptr, 0}},
     {&M::PhaseLpfSize, {"PhaseLpfSize", "Current sense low pass size", "", 10, 0, 15, 2, 0, 0, M::NoHook, 0, TR("Current sense, low pass filter sample size"), nullptr, nullptr, 0}},
-    {&M::PhasePhmodeCfg, {"PhasePhmodeCfg", "Phase mode config", "", 4, 0, 5, 1, 0, 0, H::PhaseModeOptions, 0, TR("Phase control, operational mode"), nullptr, nullptr, 0}},
+    {&M::PhasePhmodeCfg, {"PhasePhmodeCfg", "Phase mode config", "", 4, 0, 5, 1, 0, 0, M::PhaseModeOptions, 0, TR("Phase control, operational mode"), nullptr, nullptr, 0}},
     {&M::PhaseUseLowPassPhen, {"PhaseUseLowPassPhen", "Phase use low pass enable", "", 0, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Phase control, use long term instead of short term average current for enabling second phase"), nullptr, nullptr, 0}},
     {&M::PhaseUseLowPassPhdis, {"PhaseUseLowPassPhdis", "Phase use low pass disable", "", 1, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Phase control, use long term instead of short term average current for disabling second phase"), nullptr, nullptr, 0}},
     {&M::PhasePhenTew, {"PhasePhenTew", "Phase event enable TEW", "", 15, 0, 255, 3, 0, 0, M::NoHook, 0, TR("Phase event, time event window size for enabling second phase"), nullptr, nullptr, 0}},
@@ -247,15 +222,6 @@ void declareSection(const QString& section, CommonDataModel& model, DeclContext&
         DeclarationEngine::declare(model, kProtectionRows, context);
     else if (section == QLatin1String("Firmware"))
         DeclarationEngine::declare(model, kFirmwareRows, context);
-}
-
-void declareArrayElement(DMTValue& value, int array, DeclContext& context)
-{
-    static const DeclKind kinds[] = { DeclKind::Double, DeclKind::Double, DeclKind::String,
-        DeclKind::Double, DeclKind::Double, DeclKind::Boolean, DeclKind::Boolean };
-    if (array < 0 || array >= int(std::size(kinds)))
-        return;
-    DeclarationEngine::declare(&value, kinds[array], kArrayCells[array], context);
 }
 
 } // namespace BelvantaDeclarations

@@ -20,35 +20,11 @@ void moveTo(DMTValueList& list, DMTValue* value, DMTValue* anchor)
         list.values.move(from, to);
 }
 
-template<class T>
-QList<DMTValue*> valuesOf(const QList<T*>& list)
-{
-    QList<DMTValue*> values;
-    values.reserve(list.size());
-    for (T* value : list)
-        values.append(value);
-    return values;
-}
-
 } // namespace
 
 PimoDataModel::PimoDataModel(int kind, QObject* parent) : CommonDataModel(kind, parent)
 {
-    for (int i = 0; i < pinStrapRowCount; ++i)
-        vOutCmdList.append(&vOutCmds[i]);
-    for (int i = 0; i < pinStrapRowCount; ++i)
-        vOutCmdPctList.append(&vOutCmdPcts[i]);
-    for (int i = 0; i < pinStrapRowCount; ++i)
-        vOutCmdInfoList.append(&vOutCmdInfos[i]);
-    for (int i = 0; i < pinStrapRowCount; ++i)
-        compSelectionList.append(&compSelections[i]);
-    for (int i = 0; i < pinStrapRowCount; ++i)
-        compScalingList.append(&compScalings[i]);
-    for (int i = 0; i < compensatorSetCount; ++i)
-        compIsUsedList.append(&compIsUsed[i]);
-    for (int i = 0; i < compensatorSetCount; ++i)
-        compIsEmptyList.append(&compIsEmpty[i]);
-    preservedValues.insert(&UsePSPercent);
+    fillPinStrapLists();
 }
 
 int PimoDataModel::deviceType() const
@@ -65,13 +41,7 @@ void PimoDataModel::initialize()
 
     changeCommonDefaults();
 
-    auto context = [this](DMTValueList& list) {
-        DeclContext c;
-        c.list = &list;
-        c.hooks = this;
-        c.trContext = "PimoDataModel";
-        return c;
-    };
+    auto context = [this](DMTValueList& list) { return declarationContext(list, "PimoDataModel"); };
 
     DeclContext top = context(topList);
     PimoDeclarations::declareTopTrims(*this, top);
@@ -163,22 +133,11 @@ void PimoDataModel::setFamilyFlags(const QList<DMTValue*>& commonValues)
 {
     const QSet<DMTValue*> common(commonValues.begin(), commonValues.end());
 
-    QSet<DMTValue*> internal { &ReconfigFreePct, &Config0PinRows, &Config1PinRows, &VOutPinRows,
-        &CompPinRows, &SummaryComps, &DcmPossible, &DcmCotDcmBlk };
-    for (DMTString* info : qAsConst(vOutCmdInfoList))
-        internal.insert(info);
-    for (DMTBoolean* used : qAsConst(compIsUsedList))
-        internal.insert(used);
-    for (DMTBoolean* empty : qAsConst(compIsEmptyList))
-        internal.insert(empty);
+    QSet<DMTValue*> internal = familyInternalValues();
     for (SCompComp* compensator : qAsConst(compensatorList))
         internal.unite(
             { &compensator->BrkCalcDef, &compensator->BrkForced, &compensator->BrkEnable });
-
-    QSet<DMTValue*> unsupported = internal;
-    unsupported.insert(&UsePSPercent);
-    for (DMTDouble* percent : qAsConst(vOutCmdPctList))
-        unsupported.insert(percent);
+    const QSet<DMTValue*> unsupported = internal + familyEntryAids();
 
     for (DMTValue* value : values(true, true)) {
         const bool own = !common.contains(value);
@@ -199,49 +158,14 @@ void PimoDataModel::setFamilyFlags(const QList<DMTValue*>& commonValues)
     }
 }
 
-DMTDouble* PimoDataModel::nominalOf(int ref)
-{
-    switch (ref) {
-    case RefVIn:
-        return &VIn;
-    case RefVOut:
-        return &VOut;
-    case RefIOut:
-        return &IOut;
-    default:
-        return nullptr;
-    }
-}
-
 void PimoDataModel::beforeDeclaration(
     int hook, const DeclCells& row, DeclContext& context, DeclItem& item, DMTValue* value)
 {
     ValueDefinition& d = item.definition;
     switch (hook) {
-    case VOutCommandDefault: {
-        const DMTDouble* n = nominalOf(row.arg);
-        d.minimum = n->minimum();
-        d.maximum = n->maximum();
-        d.significantDigits = n->sig();
-        d.precision = n->precision();
-        // The commands divide the range above VOutMin into equal steps.
-        const double steps = qMax(1, vOutCmdList.size());
-        d.defaultValue
-            = VOutMin.value() + (context.index + 1) / steps * (VOutMax.value() - VOutMin.value());
-        break;
-    }
-    case VOutPercentDefault: {
-        const DMTDouble* command = vOutCmdList.value(context.index, nullptr);
-        d.defaultValue = command ? command->value() / nonZeroOr(VOut.value(), 1) * 100 : row.def;
-        break;
-    }
-    case CompSelectionCells:
-        d.defaultValue = context.index % qMax(1, int(capacitorList.size()));
-        d.maximum = compensatorCount() - 1;
-        break;
     case UpToNominalMaximum:
     case NominalPlusOffset: {
-        const DMTDouble* n = nominalOf(row.arg);
+        const DMTDouble* n = nominal(row.arg);
         d.minimum = 0;
         d.maximum = n->maximum();
         d.significantDigits = n->sig();
@@ -250,16 +174,11 @@ void PimoDataModel::beforeDeclaration(
             d.defaultValue = n->value() + row.def;
         break;
     }
-    case FpgaDefaultOf:
-        if (ModeFlags::fpga)
-            d.defaultValue = row.arg;
-        break;
     case PhaseCountOptions:
         if (ModeFlags::developer)
             d.maximum = 7;
         break;
     case OperationOptions:
-    case PhaseModeOptions:
     case DcmOrder:
     case FeedForwardSwitch:
         break;
@@ -273,22 +192,11 @@ void PimoDataModel::afterDeclaration(
     int hook, const DeclCells& row, DeclContext& context, const DeclItem& item, DMTValue* value)
 {
     switch (hook) {
-    case CompSelectionCells: {
-        const auto* selection = static_cast<DMTDouble*>(value);
-        DMTOptionList options;
-        for (int j = int(selection->minimum()); j <= selection->maximum(); ++j)
-            options.append({ QStringLiteral("Comp%1").arg(j), double(j) });
-        value->setOptions(options);
-        break;
-    }
     case OperationOptions:
         value->setOptions(PimoDeclarations::operationOptions());
         break;
     case PhaseCountOptions:
         value->setOptions(PimoDeclarations::phaseCountOptions(ModeFlags::developer ? 8 : 4));
-        break;
-    case PhaseModeOptions:
-        updatePhaseModeList();
         break;
     case DcmOrder:
         for (DMTValue* dcm :
@@ -300,11 +208,8 @@ void PimoDataModel::afterDeclaration(
         VInFfEnable.setReadOnly(false);
         VInFfEnable.reset(true);
         break;
-    case VOutCommandDefault:
-    case VOutPercentDefault:
     case UpToNominalMaximum:
     case NominalPlusOffset:
-    case FpgaDefaultOf:
         break;
     default:
         CommonDataModel::afterDeclaration(hook, row, context, item, value);
@@ -312,137 +217,20 @@ void PimoDataModel::afterDeclaration(
     }
 }
 
-void PimoDataModel::expandDeclarations(int hook, const DeclCells& row, DeclContext& context)
-{
-    if (hook != ExpandPinStrapArrays) {
-        CommonDataModel::expandDeclarations(hook, row, context);
-        return;
-    }
-    const QList<DMTValue*> arrays[PimoDeclarations::PinStrapArrayCount] = { valuesOf(vOutCmdList),
-        valuesOf(vOutCmdPctList), valuesOf(vOutCmdInfoList), valuesOf(compSelectionList),
-        valuesOf(compScalingList), valuesOf(compIsUsedList), valuesOf(compIsEmptyList) };
-    for (int a = 0; a < PimoDeclarations::PinStrapArrayCount; ++a) {
-        for (int i = 0; i < arrays[a].size(); ++i) {
-            DeclContext element;
-            element.list = context.list;
-            element.hooks = context.hooks;
-            element.trContext = context.trContext;
-            element.index = i;
-            PimoDeclarations::declarePinStrapElement(arrays[a].at(i), a, element);
-        }
-    }
-}
-
 // Dependent values
-
-template<int Row>
-void PimoDataModel::connectVOutCmdRow()
-{
-    connect(&vOutCmds[Row], &DMTValue::signalSet, this, &PimoDataModel::whenVOutCmdRowChanges<Row>,
-        Qt::UniqueConnection);
-    connect(&vOutCmdPcts[Row], &DMTValue::signalSet, this,
-        &PimoDataModel::whenVOutCmdPctRowChanges<Row>, Qt::UniqueConnection);
-}
-
-template<std::size_t... Rows>
-void PimoDataModel::connectVOutCmdRows(std::index_sequence<Rows...>)
-{
-    // Row by row: each command, then its percentage.
-    (connectVOutCmdRow<int(Rows)>(), ...);
-}
 
 void PimoDataModel::connectSignals()
 {
     CommonDataModel::connectSignals();
-
-    const auto unique = Qt::UniqueConnection;
-    auto onSet = [this, unique](DMTValue& value, void (PimoDataModel::*slot)()) {
-        connect(&value, &DMTValue::signalSet, this, slot, unique);
-    };
-    const auto compIsUsed = &PimoDataModel::whenSettled<&CommonDataModel::updateCompIsUsedList>;
-    onSet(Config0ResistorType,
-        &PimoDataModel::whenSettled<&CommonDataModel::whenResistorTypeChanges>);
-    onSet(Config1ResistorType,
-        &PimoDataModel::whenSettled<&CommonDataModel::whenResistorTypeChanges>);
-    onSet(VOutPinConfig, &PimoDataModel::whenSettled<&CommonDataModel::whenVOutPinConfigChanges>);
-    onSet(CompPinConfig, &PimoDataModel::whenSettled<&CommonDataModel::whenCompPinConfigChanges>);
-    onSet(CompPinConfig, compIsUsed);
-    onSet(globalDeviceModel, compIsUsed);
-    onSet(VOut, &PimoDataModel::whenSettled<&CommonDataModel::whenTarvellVOutChanges>);
-    connectVOutCmdRows(std::make_index_sequence<pinStrapRowCount>());
-    for (DMTDouble* selection : qAsConst(compSelectionList))
-        onSet(*selection, compIsUsed);
-    for (DMTBoolean* used : qAsConst(compIsUsedList))
-        onSet(*used, compIsUsed);
-    for (DMTBoolean* empty : qAsConst(compIsEmptyList))
-        onSet(*empty, compIsUsed);
-    for (SCompComp* compensator : qAsConst(compensatorList)) {
-        CompensatorRecord& ccm = compensator->ccmRecord;
-        CompensatorRecord& trz = compensator->trzRecord;
-        for (DMTValue* value : std::initializer_list<DMTValue*> {
-                 &ccm.KP, &ccm.MatlabCompCalcError, &trz.KP, &trz.MatlabCompCalcError })
-            onSet(*value, compIsUsed);
-    }
-    onSet(globalDeviceModel, &PimoDataModel::whenSettled<&CommonDataModel::updatePhaseModeList>);
-    onSet(PhasePhmodeCfg, &PimoDataModel::whenSettled<&CommonDataModel::whenPhasePhmodeCfgChanges>);
-    onSet(DcmPwmCotNs, &PimoDataModel::whenSettled<&CommonDataModel::whenDcmCotPwmCotChanges>);
-    onSet(VInFfEnable, &PimoDataModel::whenSettled<&CommonDataModel::updateVinFF>);
-    onSet(SwitchFreq, &PimoDataModel::whenSettled<&CommonDataModel::updateVinFF>);
+    // Every family slot waits out a bulk operation.
+    connectFamilySignals<true>();
 }
 
 void PimoDataModel::recalculate()
 {
     CommonDataModel::recalculate();
-    whenResistorTypeChanges();
-    whenTarvellVOutChanges();
-    updateCompIsUsedList();
-    updatePhaseModeList();
-    whenPhasePhmodeCfgChanges();
+    recalculateFamilyValues();
     whenDcmCotPwmCotChanges();
     updateVinFF();
     whenIlimitFactorChanges();
-}
-
-// Values in use
-
-bool PimoDataModel::isUsed(DMTValue* value) const
-{
-    const bool used = CommonDataModel::isUsed(value);
-    int row = vOutCmdIndex(value);
-    if (row >= 0)
-        return VOutPinRows.value() > row;
-    row = compSelectionIndex(value);
-    if (row < 0)
-        row = compScalingIndex(value);
-    if (row >= 0)
-        return CompPinRows.value() > row;
-    const int compensator = compensatorIndex(value);
-    if (compensator >= 0)
-        return isCompUsed(compensator);
-    // Capacitor set c goes with compensator c.
-    const int capacitor = capacitorIndex(value);
-    if (capacitor >= 0)
-        return isCompUsed(capacitor);
-    return used;
-}
-
-bool PimoDataModel::isCompUsed(int index) const
-{
-    const DMTBoolean* used = compIsUsedList.value(index, nullptr);
-    return used && used->value();
-}
-
-bool PimoDataModel::isCompEmpty(int index) const
-{
-    const DMTBoolean* empty = compIsEmptyList.value(index, nullptr);
-    return !empty || empty->value();
-}
-
-bool PimoDataModel::isFirstUsedComp(int index) const
-{
-    for (int i = 0; i < compIsUsedList.size(); ++i) {
-        if (compIsUsedList.at(i)->value())
-            return i == index;
-    }
-    return index == -1;
 }

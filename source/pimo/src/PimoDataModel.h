@@ -2,8 +2,6 @@
 
 #include "CommonDataModel.h"
 
-#include <utility>
-
 // The parameter model of the Pimo family (device type 5). Every value is a
 // member of CommonDataModel; this class declares the family's own values,
 // changes some common ones, wires the family's dependent values and turns
@@ -14,18 +12,13 @@ class PimoDataModel : public CommonDataModel {
 public:
     // Hooks of the family declaration tables (see PimoDeclarations.cpp).
     enum PimoHook : quint8 {
-        VOutCommandDefault = FirstFamilyHook, // range of VOut, default on its row's step
-        VOutPercentDefault, // default = the row's command as a percentage of VOut
-        CompSelectionCells, // default from the row, maximum and options from the compensators
-        UpToNominalMaximum, // arg: nominal; 0 to its maximum, its sig and precision
+        // arg: nominal; 0 to its maximum, its sig and precision
+        UpToNominalMaximum = FirstFamilyHook,
         NominalPlusOffset, // as UpToNominalMaximum, default = its value + def
-        FpgaDefaultOf, // arg: the default with the FPGA mode
         OperationOptions, // the PMBus OPERATION codes
         PhaseCountOptions, // phase counts, more with the Developer mode
-        PhaseModeOptions, // options from the common phase-mode list
         DcmOrder, // moves the common DCM values next to DcmPossible
-        FeedForwardSwitch, // the common VInFfEnable becomes editable
-        ExpandPinStrapArrays
+        FeedForwardSwitch // the common VInFfEnable becomes editable
     };
 
     Q_INVOKABLE explicit PimoDataModel(int kind, QObject* parent = nullptr);
@@ -34,10 +27,10 @@ public:
     void initialize() override;
     void connectSignals() override;
     void recalculate() override;
-    bool isUsed(DMTValue* value) const override;
-    bool isCompUsed(int index) const override;
-    bool isCompEmpty(int index) const override;
-    bool isFirstUsedComp(int index) const override;
+    bool isUsed(DMTValue* value) const override { return familyValueUsed(value); }
+    bool isCompUsed(int index) const override { return familyCompUsed(index); }
+    bool isCompEmpty(int index) const override { return familyCompEmpty(index); }
+    bool isFirstUsedComp(int index) const override { return familyFirstUsedComp(index); }
 
     // The group's fault-response word from its settings, into
     // CalcFaultResponse and ResponseText.
@@ -57,39 +50,10 @@ protected:
         DMTValue* value) override;
     void afterDeclaration(int hook, const DeclCells& row, DeclContext& context,
         const DeclItem& item, DMTValue* value) override;
-    void expandDeclarations(int hook, const DeclCells& row, DeclContext& context) override;
-
-    // A family slot run by a value's signal; inside a bulk operation it waits
-    // for the recalculation that ends it, which runs every slot once.
-    template<void (CommonDataModel::*Slot)()>
-    void whenSettled()
-    {
-        if (!isBulkOperationActive())
-            (this->*Slot)();
-    }
-    // A command row and its percentage follow each other; the row is known
-    // without asking for the sender.
-    template<int Row>
-    void whenVOutCmdRowChanges()
-    {
-        if (!isBulkOperationActive())
-            updateVOutCmdPcts(Row, Row + 1);
-    }
-    template<int Row>
-    void whenVOutCmdPctRowChanges()
-    {
-        if (!isBulkOperationActive())
-            updateVOutCmds(Row, Row + 1);
-    }
 
 private:
-    template<int Row>
-    void connectVOutCmdRow();
-    template<std::size_t... Rows>
-    void connectVOutCmdRows(std::index_sequence<Rows...>);
     void changeCommonDefaults();
     void changeProtectionDefaults();
     void setFamilyFlags(const QList<DMTValue*>& commonValues);
     void calculateDelays(ProtectionEvent& group);
-    DMTDouble* nominalOf(int ref);
 };

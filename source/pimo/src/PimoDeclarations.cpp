@@ -1,5 +1,6 @@
 #include "PimoDeclarations.h"
 
+#include "CommonDeclarations.h"
 #include "Helpers.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,6 @@ const DeclOption kPGoodOcmItems[] = {
     {QT_TRANSLATE_NOOP("PimoDataModel", "Auto - PMBus addr"), 2},
 };
 const DeclOptionList kPGoodOcmOptions = {kPGoodOcmItems, 3, true, nullptr};
-
-const DeclOption kResistorTypeItems[] = {
-    {"E8", 2},
-    {"E12", 0},
-    {"E96", 1},
-};
-const DeclOptionList kResistorTypeOptions = {kResistorTypeItems, 3, false, nullptr};
 
 const DeclOption kVOutPinConfigItems[] = {
     {QT_TRANSLATE_NOOP("PimoDataModel", "Disabled"), 0},
@@ -105,8 +99,8 @@ const DeclRow<CommonDataModel> kTopVOutRows[] = {
 const DeclRow<CommonDataModel> kPinRows[] = {
     {&CommonDataModel::UsePSPercent, {"UsePSPercent", "Use Pin Strap Percentages", "", 0, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Check this if using pin strap percentages"), nullptr, nullptr, 0}},
     {&CommonDataModel::PGoodOcm, {"PGoodOcm", "PGoodOcm", "", 2, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select POK pin operation"), &kPGoodOcmOptions, nullptr, 0}},
-    {&CommonDataModel::Config0ResistorType, {"Config0ResistorType", "Config0 Resistor Series", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select the resistor series to use on Config0"), &kResistorTypeOptions, nullptr, 0}},
-    {&CommonDataModel::Config1ResistorType, {"Config1ResistorType", "Config1 Resistor Series", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select the resistor series to use on Config1"), &kResistorTypeOptions, nullptr, 0}},
+    {&CommonDataModel::Config0ResistorType, {"Config0ResistorType", "Config0 Resistor Series", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select the resistor series to use on Config0"), &CommonDeclarations::resistorTypeOptions, nullptr, 0}},
+    {&CommonDataModel::Config1ResistorType, {"Config1ResistorType", "Config1 Resistor Series", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select the resistor series to use on Config1"), &CommonDeclarations::resistorTypeOptions, nullptr, 0}},
     {&CommonDataModel::VOutPinConfig, {"VOutPinConfig", "VOut PIN Configuration", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select which pin will determine VOut"), &kVOutPinConfigOptions, nullptr, 0}},
     {&CommonDataModel::CompPinConfig, {"CompPinConfig", "Compensation PIN Configuration", "", 0, 0, 2, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Select which pin will determine Compensation"), &kCompPinConfigOptions, nullptr, 0}},
     {&CommonDataModel::Config0PinRows, {"Config0PinRows", "Config0 PIN Rows", "", 0, 0, 30, 2, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "The number of pin strapped Config0 rows"), nullptr, nullptr, 0}},
@@ -116,17 +110,6 @@ const DeclRow<CommonDataModel> kPinRows[] = {
     {&CommonDataModel::SummaryComps, {"SummaryComps", "SummaryComps", "", 0, 0, 0, 0, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Summary of overall compensator status"), nullptr, "", 0}},
     {&CommonDataModel::RTuneTuningFactor, {"RTuneTuningFactor", "RTune Tuning Factor", "", 0, 0, 5, 6, 3, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for the RTUNE tuning factor"), nullptr, nullptr, 0}},
     {nullptr, {"", "", "", 0, 0, 0, 0, 0, 0, PimoDataModel::ExpandPinStrapArrays, 0, "", nullptr, nullptr, 0}},
-};
-
-// One element of each pin-strap array; %1 is the element's index.
-const DeclCells kPinStrapCells[] = {
-    {"VOutCmd%1", "VOut Command %1", "V", -1, -1, -1, -1, -1, 0, PimoDataModel::VOutCommandDefault, CommonDataModel::RefVOut, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for VOut Command %1 (in Volts)"), nullptr, nullptr, 0},
-    {"VOutCmdPct%1", "VOut Command Percent %1", "%", -1, 0, -1, 5, 2, 0, PimoDataModel::VOutPercentDefault, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for VOut Command Percent %1 (as an absolute percent of the nominal value)"), nullptr, nullptr, 0},
-    {"VOutCmdInfo%1", "VOut Command Information %1", "", 0, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Information associated with VOut Command %1"), nullptr, "", 0},
-    {"CompSelection%1", "Compensator selection %1", "", -1, -1, -1, 1, 0, 0, PimoDataModel::CompSelectionCells, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for compensator selection %1"), nullptr, nullptr, 0},
-    {"CompScaling%1", "Compensator scaling %1", "", 1, 0, 10, 6, 3, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for Compensator scaler %1"), nullptr, nullptr, 0},
-    {"CompIsUsed%1", "Compensator is used %1", "", 0, 0, 0, 0, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Indicates whether compensator %1 is used or not (internally calculated)"), nullptr, nullptr, 0},
-    {"CompIsEmpty%1", "Compensator is empty %1", "", 0, 0, 0, 0, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Indicates whether compensator %1 is empty or not (internally calculated)"), nullptr, nullptr, 0},
 };
 
 const DeclRow<CommonDataModel> kConfigurationRows[] = {
@@ -227,10 +210,10 @@ const DeclRow<CommonDataModel> kProtectionRows[] = {
 const DeclRow<CommonDataModel> kFirmwareRows[] = {
     {&CommonDataModel::MfrDrvCtlLsePol, {"MfrDrvCtlLsePol", "Driver Control: LSE Polarity - LSE active High/Low", "", 0, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.LSE_POL"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrDrvCtlLseSync, {"MfrDrvCtlLseSync", "Driver Control: Mux LSE to SYNC", "", 0, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.LSE_SYNC"), nullptr, nullptr, 0}},
-    {&CommonDataModel::MfrDrvCtlGpio4Dpwm, {"MfrDrvCtlGpio4Dpwm", "Driver Control: Mux PWM/LSE to GPIO[4]", "", 3, 0, 3, 1, 0, 0, PimoDataModel::FpgaDefaultOf, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.GPIO4_DPWM"), &kGpioDpwmOptions, nullptr, 0}},
-    {&CommonDataModel::MfrDrvCtlGpio5Dpwm, {"MfrDrvCtlGpio5Dpwm", "Driver Control: Mux PWM/LSE to GPIO[5]", "", 2, 0, 3, 1, 0, 0, PimoDataModel::FpgaDefaultOf, 1, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.GPIO5_DPWM"), &kGpioDpwmOptions, nullptr, 0}},
-    {&CommonDataModel::MfrDrvCtlGpio6Dpwm, {"MfrDrvCtlGpio6Dpwm", "Driver Control: Mux PWM/LSE to GPIO[6]", "", 1, 0, 3, 1, 0, 0, PimoDataModel::FpgaDefaultOf, 2, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.GPIO6_DPWM"), &kGpioDpwmOptions, nullptr, 0}},
-    {&CommonDataModel::MfrDrvCtlGpio7Dpwm, {"MfrDrvCtlGpio7Dpwm", "Driver Control: Mux PWM/LSE to GPIO[7]", "", 0, 0, 3, 1, 0, 0, PimoDataModel::FpgaDefaultOf, 3, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.GPIO7_DPWM"), &kGpioDpwmOptions, nullptr, 0}},
+    {&CommonDataModel::MfrDrvCtlGpio4Dpwm, {"MfrDrvCtlGpio4Dpwm", "Driver Control: Mux PWM/LSE to GPIO[4]", "", 3, 0, 3, 1, 0, 0, PimoDataModel::FpgaDefault, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.GPIO4_DPWM"), &kGpioDpwmOptions, nullptr, 0}},
+    {&CommonDataModel::MfrDrvCtlGpio5Dpwm, {"MfrDrvCtlGpio5Dpwm", "Driver Control: Mux PWM/LSE to GPIO[5]", "", 2, 0, 3, 1, 0, 0, PimoDataModel::FpgaDefault, 1, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.GPIO5_DPWM"), &kGpioDpwmOptions, nullptr, 0}},
+    {&CommonDataModel::MfrDrvCtlGpio6Dpwm, {"MfrDrvCtlGpio6Dpwm", "Driver Control: Mux PWM/LSE to GPIO[6]", "", 1, 0, 3, 1, 0, 0, PimoDataModel::FpgaDefault, 2, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.GPIO6_DPWM"), &kGpioDpwmOptions, nullptr, 0}},
+    {&CommonDataModel::MfrDrvCtlGpio7Dpwm, {"MfrDrvCtlGpio7Dpwm", "Driver Control: Mux PWM/LSE to GPIO[7]", "", 0, 0, 3, 1, 0, 0, PimoDataModel::FpgaDefault, 3, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_CTL.GPIO7_DPWM"), &kGpioDpwmOptions, nullptr, 0}},
     {&CommonDataModel::MfrDrvNotRdyFltDly, {"MfrDrvNotRdyFltDly", "MFR_DRV_NOT_RDY_FLT_DLY", "", 0, 0, 500, 3, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_DRV_NOT_RDY_FLT_DLY"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrGpioPxalt, {"MfrGpioPxalt", "MFR_GPIO_PXALT", "", 0, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_GPIO_PXALT"), nullptr, "0x0FFE", 4}},
     {&CommonDataModel::MfrGpioPxdir, {"MfrGpioPxdir", "MFR_GPIO_PXDIR", "", 0, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_GPIO_PXDIR"), nullptr, "0x0001", 4}},
@@ -242,7 +225,7 @@ const DeclRow<CommonDataModel> kFirmwareRows[] = {
     {&CommonDataModel::MfrPctl1Diode, {"MfrPctl1Diode", "MFR_PCTL1_DIODE", "", 0, 0, 0, 0, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_PCTL1_DIODE"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctl1IirSel, {"MfrPctl1IirSel", "MFR_PCTL1_IIR_SEL", "", 0, 0, 7, 1, 0, DeclFlag::RO, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_PCTL1_IIR_SEL"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctl1DcShift, {"MfrPctl1DcShift", "MFR_PCTL1_DC_SHIFT", "", 0, 0, 7, 1, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_PCTL1_DC_SHIFT"), nullptr, nullptr, 0}},
-    {&CommonDataModel::MfrPctl1Dimode, {"MfrPctl1Dimode", "MFR_PCTL1_DIMODE", "", 5, 0, 7, 1, 0, 0, PimoDataModel::FpgaDefaultOf, 1, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_PCTL1_DIMODE"), nullptr, nullptr, 0}},
+    {&CommonDataModel::MfrPctl1Dimode, {"MfrPctl1Dimode", "MFR_PCTL1_DIMODE", "", 5, 0, 7, 1, 0, 0, PimoDataModel::FpgaDefault, 1, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_PCTL1_DIMODE"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctl1Rsmask, {"MfrPctl1Rsmask", "MFR_PCTL1_RSMASK", "", 1, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_PCTL1_RSMASK"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctl1Dcminsat, {"MfrPctl1Dcminsat", "MFR_PCTL1_DCMINSAT", "", 1, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_PCTL1_DCMINSAT"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctl1Dcmaxsat, {"MfrPctl1Dcmaxsat", "MFR_PCTL1_DCMAXSAT", "", 1, 0, 0, 0, 0, 0, PimoDataModel::NoHook, 0, QT_TRANSLATE_NOOP("PimoDataModel", "Enter here the value for MFR_PCTL1_DCMAXSAT"), nullptr, nullptr, 0}},
@@ -274,14 +257,6 @@ void declareTopVOut(CommonDataModel& model, DeclContext& context)
 void declarePin(CommonDataModel& model, DeclContext& context)
 {
     DeclarationEngine::declare(model, kPinRows, context);
-}
-
-void declarePinStrapElement(DMTValue* value, int array, DeclContext& context)
-{
-    static const DeclKind kinds[PinStrapArrayCount] = { DeclKind::Double, DeclKind::Double,
-        DeclKind::String, DeclKind::Double, DeclKind::Double, DeclKind::Boolean,
-        DeclKind::Boolean };
-    DeclarationEngine::declare(value, kinds[array], kPinStrapCells[array], context);
 }
 
 void declareConfiguration(CommonDataModel& model, DeclContext& context)

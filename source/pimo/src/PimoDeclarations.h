@@ -6,25 +6,12 @@
 // lists that the family sets on common values.
 namespace PimoDeclarations {
 
-enum PinStrapArray {
-    VOutCmdArray,
-    VOutCmdPctArray,
-    VOutCmdInfoArray,
-    CompSelectionArray,
-    CompScalingArray,
-    CompIsUsedArray,
-    CompIsEmptyArray,
-    PinStrapArrayCount
-};
-
 // "Top": the current-sense trims and the free reconfiguration space.
 void declareTopTrims(CommonDataModel& model, DeclContext& context);
 // "Top": the output-voltage trim and calibration.
 void declareTopVOut(CommonDataModel& model, DeclContext& context);
 // "Pin": the pin-strap settings, then the pin-strap arrays.
 void declarePin(CommonDataModel& model, DeclContext& context);
-// One element of a pin-strap array; the context's index is the element.
-void declarePinStrapElement(DMTValue* value, int array, DeclContext& context);
 void declareConfiguration(CommonDataModel& model, DeclContext& context);
 void declareProtection(CommonDataModel& model, DeclContext& context);
 void declareFirmware(CommonDataModel& model, DeclContext& context);

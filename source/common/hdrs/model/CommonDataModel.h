@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QString>
 
+#include <utility>
+
 // The parameter set that both device families share. Every value is an
 // embedded member, built in its default state by the constructor; initialize
 // names, limits and files the common values into the ten section lists from
@@ -77,7 +79,7 @@ public:
         DelayUnitOfPrescaler, // default = prescaler x def; arg 1: maximum = prescaler x max
         HkadcClockPeriods, // default, minimum and maximum in clock periods
         TelemetryWindow, // default = SwitchFreq / 10
-        FpgaDefault, // default 1 with the FPGA mode
+        FpgaDefault, // arg: the default with the FPGA mode
         FreqCalcErrorText, // display text of MatlabFreqCalcError
         CompCalcErrorText, // display text of a coefficient set's status
         TransientDefault, // arg: which default differs in the transient input set
@@ -99,6 +101,12 @@ public:
         ExpandIoutCalRecords,
         ExpandExtTempOffsets,
         SwitchFreqOptions, // options and maximum for the device model
+        // Hooks of the family tables and of the pin-strap arrays they expand.
+        PhaseModeOptions, // options from updatePhaseModeList
+        ExpandPinStrapArrays, // the seven pin-strap arrays, element by element
+        PinStrapCommandDefault, // range, sig and precision of VOut; default spread up to VOutMax
+        PinStrapPercentDefault, // default = the row's command in percent of VOut
+        PinStrapCompSelection, // default row modulo capacitor sets, maximum and options
         FirstFamilyHook = 100
     };
 
@@ -476,10 +484,75 @@ public slots:
     double calcVinffAdv(double dutyPercent);
 
 protected:
+    using Slot = void (CommonDataModel::*)();
+
     // The command rows first to end - 1 from their percentages of VOut, and
     // the other way round (with the divider notes).
     void updateVOutCmds(int first, int end);
     void updateVOutCmdPcts(int first, int end);
+
+    // What the family models share (CommonFamilyValues.cpp). A plain model
+    // uses none of it: its pin-strap lists stay empty.
+
+    // The pin-strap and compensator-flag lists over their arrays, and the
+    // pin-strap percentages among the preserved switches.
+    void fillPinStrapLists();
+    // A context that declares into the list with this model's hooks, its
+    // texts translated in trContext (the common one by default).
+    DeclContext declarationContext(DMTValueList& list, const char* trContext = nullptr);
+    // Family values the model computes, and the entry aids that with them
+    // never reach a device.
+    QSet<DMTValue*> familyInternalValues();
+    QSet<DMTValue*> familyEntryAids();
+
+    // A slot run by a value's signal; inside a bulk operation it waits for
+    // the recalculation that ends it, which runs every slot once.
+    template<Slot S>
+    void whenSettled()
+    {
+        if (!isBulkOperationActive())
+            (this->*S)();
+    }
+    // The slot itself, or with Settled its whenSettled form.
+    template<Slot S, bool Settled>
+    static constexpr Slot familySlot()
+    {
+        if constexpr (Settled)
+            return &CommonDataModel::whenSettled<S>;
+        else
+            return S;
+    }
+    // A command row and its percentage follow each other; the row is known
+    // without asking for the sender. With Settled the update waits out a
+    // bulk operation.
+    template<int Row, bool Settled>
+    void whenVOutCmdRowChanges()
+    {
+        if (!Settled || !isBulkOperationActive())
+            updateVOutCmdPcts(Row, Row + 1);
+    }
+    template<int Row, bool Settled>
+    void whenVOutCmdPctRowChanges()
+    {
+        if (!Settled || !isBulkOperationActive())
+            updateVOutCmds(Row, Row + 1);
+    }
+    // The dependent values both families wire alike: pin configuration and
+    // row counts, command rows, compensators in use, phase mode, DCM and
+    // feed-forward. The family's own relations are the family's.
+    template<bool Settled>
+    void connectFamilySignals();
+    // The first of the family recalculations, in the order of the connections.
+    void recalculateFamilyValues();
+
+    // A pin-strap row is used below its pin's row count, a compensator and
+    // its capacitor set by the compensator's flag; anything else is used.
+    bool familyValueUsed(DMTValue* value) const;
+    // Outside 0..4 a compensator is not used and empty.
+    bool familyCompUsed(int index) const;
+    bool familyCompEmpty(int index) const;
+    // Index -1 stands for "none is used".
+    bool familyFirstUsedComp(int index) const;
 
     void beforeDeclaration(int hook, const DeclCells& row, DeclContext& context, DeclItem& item,
         DMTValue* value) override;
@@ -487,8 +560,10 @@ protected:
         DMTValue* value) override;
     void expandDeclarations(int hook, const DeclCells& row, DeclContext& context) override;
 
-private:
+    // The value a NominalRef names.
     DMTDouble* nominal(int ref);
+
+private:
     void classify();
 
     ProtectionEvent& protection(int index) { return protectionEvents[index]; }
@@ -496,6 +571,9 @@ private:
     DMTDouble& tempOnNominal();
     // Rows that a pin-strap slot addresses: the sender's row, else all.
     QPair<int, int> vOutCmdRows();
+    // Each command row and its percentage, row by row.
+    template<bool Settled, std::size_t... Rows>
+    void connectVOutCmdRows(std::index_sequence<Rows...>);
 
     // The switching frequency that the coefficient sets' KI values belong to;
     // 0 until known.

@@ -2,6 +2,7 @@
 
 #include "CommonDeclarations.h"
 #include "Globals.h"
+#include "Helpers.h"
 
 #include <QMetaObject>
 #include <QSet>
@@ -17,6 +18,25 @@ int arrayIndex(const void* member, const void* first, int count, std::size_t ele
     if (address < start || address >= end)
         return -1;
     return int((address - start) / elementSize);
+}
+
+template<class T>
+QList<DMTValue*> valueList(const QList<T*>& list)
+{
+    QList<DMTValue*> values;
+    values.reserve(list.size());
+    for (T* value : list)
+        values.append(value);
+    return values;
+}
+
+// "Comp<first>" ... "Comp<last>" with their indexes.
+DMTOptionList compensatorOptions(int first, int last)
+{
+    DMTOptionList options;
+    for (int i = first; i <= last; ++i)
+        options.append({ QStringLiteral("Comp%1").arg(i), double(i) });
+    return options;
 }
 
 const char* const kStageOrdinals[] = { "first", "second", "third", "fourth", "fifth" };
@@ -85,9 +105,7 @@ void CommonDataModel::initialize()
     }
 
     for (int i = 0; i < CommonDeclarations::sectionCount; ++i) {
-        DeclContext context;
-        context.list = sections[i];
-        context.hooks = this;
+        DeclContext context = declarationContext(*sections[i]);
         CommonDeclarations::declareSection(i, *this, context);
     }
 
@@ -317,7 +335,7 @@ void CommonDataModel::beforeDeclaration(
         break;
     case FpgaDefault:
         if (ModeFlags::fpga)
-            d.defaultValue = 1;
+            d.defaultValue = row.arg;
         break;
     case TransientDefault:
         if (context.record == 1)
@@ -407,6 +425,26 @@ void CommonDataModel::beforeDeclaration(
         d.defaultValue = settings[row.arg];
         break;
     }
+    case PinStrapCommandDefault: {
+        d.minimum = VOut.minimum();
+        d.maximum = VOut.maximum();
+        d.significantDigits = VOut.sig();
+        d.precision = VOut.precision();
+        // The rows divide the range above VOutMin in equal steps up to VOutMax.
+        const int rows = qMax(1, int(vOutCmdList.size()));
+        d.defaultValue = VOutMin.value()
+            + double(context.index + 1) / rows * (VOutMax.value() - VOutMin.value());
+        break;
+    }
+    case PinStrapPercentDefault: {
+        const DMTDouble* command = vOutCmdList.value(context.index, nullptr);
+        d.defaultValue = command ? command->value() / nonZeroOr(VOut.value(), 1) * 100 : row.def;
+        break;
+    }
+    case PinStrapCompSelection:
+        d.defaultValue = context.index % qMax(1, int(capacitorList.size()));
+        d.maximum = compensatorCount() - 1;
+        break;
     default:
         break;
     }
@@ -425,20 +463,20 @@ void CommonDataModel::afterDeclaration(
             value->setOptions({ { QStringLiteral("100kHz"), 100 } });
         }
         break;
-    case CapacitorSelector: {
-        DMTOptionList options;
-        for (int i = 0; i < capacitorList.size(); ++i)
-            options.append({ QStringLiteral("Comp%1").arg(i), double(i) });
-        value->setOptions(options);
+    case CapacitorSelector:
+        value->setOptions(compensatorOptions(0, capacitorList.size() - 1));
+        break;
+    case CompensatorSelector:
+        value->setOptions(compensatorOptions(0, compensatorList.size() - 1));
+        break;
+    case PinStrapCompSelection: {
+        const auto* selection = static_cast<DMTDouble*>(value);
+        value->setOptions(compensatorOptions(int(selection->minimum()), int(selection->maximum())));
         break;
     }
-    case CompensatorSelector: {
-        DMTOptionList options;
-        for (int i = 0; i < compensatorList.size(); ++i)
-            options.append({ QStringLiteral("Comp%1").arg(i), double(i) });
-        value->setOptions(options);
+    case PhaseModeOptions:
+        updatePhaseModeList();
         break;
-    }
     case ScalerRange:
         if (!ModeFlags::expertOrAdvanced)
             static_cast<DMTDouble*>(value)->setRange(1, 6);
@@ -600,6 +638,23 @@ void CommonDataModel::expandDeclarations(int hook, const DeclCells& row, DeclCon
             CommonDeclarations::declareExtTempOffset(*extTempOffsetList.at(i), phase);
         }
         break;
+    case ExpandPinStrapArrays: {
+        using namespace CommonDeclarations;
+        const QList<DMTValue*> arrays[PinStrapArrayCount] = { valueList(vOutCmdList),
+            valueList(vOutCmdPctList), valueList(vOutCmdInfoList), valueList(compSelectionList),
+            valueList(compScalingList), valueList(compIsUsedList), valueList(compIsEmptyList) };
+        for (int a = 0; a < PinStrapArrayCount; ++a) {
+            for (int i = 0; i < arrays[a].size(); ++i) {
+                // The cells are the common table's: translated in its context.
+                DeclContext element;
+                element.list = base.list;
+                element.hooks = base.hooks;
+                element.index = i;
+                declarePinStrapElement(*arrays[a].at(i), a, element);
+            }
+        }
+        break;
+    }
     default:
         break;
     }
@@ -724,20 +779,6 @@ int CommonDataModel::ruleCompensatorCount() const
 {
     return compensatorList.size();
 }
-
-namespace {
-
-template<class T>
-QList<DMTValue*> valueList(const QList<T*>& list)
-{
-    QList<DMTValue*> values;
-    values.reserve(list.size());
-    for (T* value : list)
-        values.append(value);
-    return values;
-}
-
-} // namespace
 
 QList<DMTValue*> CommonDataModel::ruleValueList(List list, int index) const
 {

@@ -509,7 +509,7 @@ const DeclRow<CommonDataModel> kFirmwareRows[] = {
     {&CommonDataModel::MfrPctlDiode, {"MfrPctlDiode", "MFR_PCTL_DIODE", "", 1, 0, 0, 0, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for MFR_PCTL_DIODE"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctlIirSel, {"MfrPctlIirSel", "MFR_PCTL_IIR_SEL", "", 0, 0, 7, 1, 0, DeclFlag::RO, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for MFR_PCTL_IIR_SEL"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctlDcShift, {"MfrPctlDcShift", "MFR_PCTL_DC_SHIFT", "", 0, 0, 7, 1, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for MFR_PCTL_DC_SHIFT"), nullptr, nullptr, 0}},
-    {&CommonDataModel::MfrPctlDimode, {"MfrPctlDimode", "MFR_PCTL_DIMODE", "", 4, 0, 7, 1, 0, 0, CommonDataModel::FpgaDefault, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for MFR_PCTL_DIMODE"), nullptr, nullptr, 0}},
+    {&CommonDataModel::MfrPctlDimode, {"MfrPctlDimode", "MFR_PCTL_DIMODE", "", 4, 0, 7, 1, 0, 0, CommonDataModel::FpgaDefault, 1, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for MFR_PCTL_DIMODE"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctlRsmask, {"MfrPctlRsmask", "MFR_PCTL_RSMASK", "", 1, 0, 0, 0, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for MFR_PCTL_RSMASK"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctlDcminsat, {"MfrPctlDcminsat", "MFR_PCTL_DCMINSAT", "", 1, 0, 0, 0, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for MFR_PCTL_DCMINSAT"), nullptr, nullptr, 0}},
     {&CommonDataModel::MfrPctlDcmaxsat, {"MfrPctlDcmaxsat", "MFR_PCTL_DCMAXSAT", "", 1, 0, 0, 0, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for MFR_PCTL_DCMAXSAT"), nullptr, nullptr, 0}},
@@ -721,7 +721,21 @@ const DeclCells kResistorCells[] = {
 
 const DeclCells kExtTempOffsetCells = {"ExtTempOff%1", "Ext. Temperature Offset %1", "mV", 0, 0, 2880, 3, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Phase %1, nominal voltage of the external temperature element at 25 C (in milliVolts)"), nullptr, nullptr, 0};
 
+// One element of each pin-strap array; %1 is the row (or compensator) index.
+const DeclCells kPinStrapCells[PinStrapArrayCount] = {
+    {"VOutCmd%1", "VOut Command %1", "V", 0, -1, -1, -1, -1, 0, CommonDataModel::PinStrapCommandDefault, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for VOut Command %1 (in Volts)"), nullptr, nullptr, 0},
+    {"VOutCmdPct%1", "VOut Command Percent %1", "%", 0, 0, -1, 5, 2, 0, CommonDataModel::PinStrapPercentDefault, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for VOut Command Percent %1 (as an absolute percent of the nominal value)"), nullptr, nullptr, 0},
+    {"VOutCmdInfo%1", "VOut Command Information %1", "", 0, 0, 0, 0, 0, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Information associated with VOut Command %1"), nullptr, "", 0},
+    {"CompSelection%1", "Compensator selection %1", "", 0, -1, -1, 1, 0, 0, CommonDataModel::PinStrapCompSelection, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for compensator selection %1"), nullptr, nullptr, 0},
+    {"CompScaling%1", "Compensator scaling %1", "", 1, 0, 10, 6, 3, 0, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Enter here the value for Compensator scaler %1"), nullptr, nullptr, 0},
+    {"CompIsUsed%1", "Compensator is used %1", "", 0, 0, 0, 0, 0, DeclFlag::RO, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Indicates whether compensator %1 is used or not (internally calculated)"), nullptr, nullptr, 0},
+    {"CompIsEmpty%1", "Compensator is empty %1", "", 0, 0, 0, 0, 0, DeclFlag::RO, CommonDataModel::NoHook, 0, QT_TRANSLATE_NOOP("CommonDataModel", "Indicates whether compensator %1 is empty or not (internally calculated)"), nullptr, nullptr, 0},
+};
+
 // clang-format on
+
+const DeclKind kPinStrapKinds[PinStrapArrayCount] = { DeclKind::Double, DeclKind::Double,
+    DeclKind::String, DeclKind::Double, DeclKind::Double, DeclKind::Boolean, DeclKind::Boolean };
 
 const int kE8Ohms[] = { 0, 1500, 3300, 5600, 8200, 12000, 15000, 22000 };
 const int kE12Ohms[] = { 0, 680, 1200, 1800, 2700, 3900, 4700, 5600, 6800, 8200, 10000, 12000,
@@ -739,7 +753,17 @@ const char* const kSectionNames[sectionCount]
     = { "Top", "Power Stage", "Pin", "Compensation", "Configuration", "Protection",
           "Control && Program", "Status && Monitor", "Firmware", "Matlab" };
 
+// clang-format off
+const DeclOption kResistorTypeItems[] = {
+    {"E8", 2},
+    {"E12", 0},
+    {"E96", 1},
+};
+// clang-format on
+
 } // namespace
+
+const DeclOptionList resistorTypeOptions = { kResistorTypeItems, 3, false, nullptr };
 
 const char* sectionName(int section)
 {
@@ -827,6 +851,11 @@ void declareResistor(DMTDouble& value, int series, DeclContext& context)
 void declareExtTempOffset(DMTDouble& value, DeclContext& context)
 {
     DeclarationEngine::declare(&value, DeclKind::Double, kExtTempOffsetCells, context);
+}
+
+void declarePinStrapElement(DMTValue& value, int array, DeclContext& context)
+{
+    DeclarationEngine::declare(&value, kPinStrapKinds[array], kPinStrapCells[array], context);
 }
 
 ResistorTable resistorTable(int series)

@@ -24,6 +24,24 @@ void declareIoutCalRecord(IoutCalRecord& record, DeclContext& context);
 void declareResistor(DMTDouble& value, int series, DeclContext& context);
 void declareExtTempOffset(DMTDouble& value, DeclContext& context);
 
+// The resistor series of the family's Config0/1ResistorType, by the codes
+// getResistorList reads.
+extern const DeclOptionList resistorTypeOptions;
+
+// The pin-strap arrays that the family models declare, in declaration order.
+enum PinStrapArray {
+    VOutCmdArray,
+    VOutCmdPctArray,
+    VOutCmdInfoArray,
+    CompSelectionArray,
+    CompScalingArray,
+    CompIsUsedArray,
+    CompIsEmptyArray,
+    PinStrapArrayCount
+};
+// Element context.index of a pin-strap array.
+void declarePinStrapElement(DMTValue& value, int array, DeclContext& context);
+
 // Resistances in ohms of a series (0 E8, 1 E12, 2 E96).
 struct ResistorTable {
     const int* ohms;
