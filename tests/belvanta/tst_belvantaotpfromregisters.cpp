@@ -138,7 +138,8 @@ private slots:
         // 00.99.00 on: they read as 0.
         QStringList expected;
         if (compareRevisions(revision, QStringLiteral("RevB 00.99.00")) >= 0)
-            expected << "CMC_MFR_LOW_TEMP_ENTER" << "CMC_MFR_LOW_TEMP_EXIT"
+            expected << "CMC_MFR_LOW_TEMP_ENTER"
+                     << "CMC_MFR_LOW_TEMP_EXIT"
                      << "CMC_MFR_LOW_TEMP_WIN_FLT_DELTA";
         QCOMPARE(unknown, expected);
     }
@@ -164,13 +165,12 @@ private slots:
         QTest::addColumn<QList<int>>("words");
         QTest::newRow("16 characters")
             << "AB12-CD-EF-GH-IJ" << QList<int> { 0x41423132, 0x4344, 0x4546, 0x4748, 0x494A };
-        QTest::newRow("28 characters") << "0000ABCD-0001-0002-0003-0004"
-                                       << QList<int> { 0xABCD, 1, 2, 3, 4 };
+        QTest::newRow("28 characters")
+            << "0000ABCD-0001-0002-0003-0004" << QList<int> { 0xABCD, 1, 2, 3, 4 };
         // A lot number with bit 31 keeps its bits.
-        QTest::newRow("bit 31") << "FFFFFFFF-0001-0002-0003-0004"
-                                << QList<int> { -1, 1, 2, 3, 4 };
-        QTest::newRow("field not hexadecimal") << "0000ABCD-XY01-0002-0003-0004"
-                                               << QList<int> { 0xABCD, 0, 2, 3, 4 };
+        QTest::newRow("bit 31") << "FFFFFFFF-0001-0002-0003-0004" << QList<int> { -1, 1, 2, 3, 4 };
+        QTest::newRow("field not hexadecimal")
+            << "0000ABCD-XY01-0002-0003-0004" << QList<int> { 0xABCD, 0, 2, 3, 4 };
         QTest::newRow("17 characters") << "AB12-CD-EF-GH-IJK" << QList<int> { 0, 0, 0, 0, 0 };
         QTest::newRow("empty") << "" << QList<int> { 0, 0, 0, 0, 0 };
     }
@@ -350,8 +350,8 @@ private slots:
         QFETCH(int, code);
         ConversionFixture f(singlePhaseModel, newestRevision);
         const int turnOff = level == 4 ? int(4.8 * 4096) : level * 4096; // x 2^-13: level / 2
-        fromRegisters(f,
-            deviceInfo({ { "CMC_VOUT_OFF", turnOff }, { "CMC_MFR_VOUT_CMD_WR_FACTOR", 64 } }));
+        fromRegisters(
+            f, deviceInfo({ { "CMC_VOUT_OFF", turnOff }, { "CMC_MFR_VOUT_CMD_WR_FACTOR", 64 } }));
         QCOMPARE(f.map.MFR_VOUT_OFF_CODE.value(), code);
     }
 
@@ -430,7 +430,8 @@ private slots:
             revision.size() > 4 ? revision : QStringLiteral("RevB 00.94.42"));
         f.map.TRIM_TSENSE_INT_REFV.setValue(internalReference);
         OtpValue* const words[] = { &f.map.MFR_LOW_VIN_ENTER_EXIT, &f.map.MFR_LOW_TEMP_ENTER_EXIT,
-            &f.map.MFR_LOW_VIN_ENTER, &f.map.MFR_LOW_TEMP_ENTER, &f.map.MFR_LOW_TEMP_WIN_FLT_DELTA };
+            &f.map.MFR_LOW_VIN_ENTER, &f.map.MFR_LOW_TEMP_ENTER,
+            &f.map.MFR_LOW_TEMP_WIN_FLT_DELTA };
         for (OtpValue* v : words)
             v->setValue(0x55);
         fromRegisters(f,
@@ -474,8 +475,8 @@ private slots:
             if (const OtpValue* value = f.map.findValue(QString::fromLatin1(copy[1])))
                 registers << qMakePair(QString::fromLatin1(copy[0]), value->value());
         }
-        registers << qMakePair(QStringLiteral("CMC_MFR_VOUT_RD_FACTOR"),
-            f.map.MFR_VOUT_RD_FACTOR.value());
+        registers << qMakePair(
+            QStringLiteral("CMC_MFR_VOUT_RD_FACTOR"), f.map.MFR_VOUT_RD_FACTOR.value());
         registers << qMakePair(QStringLiteral("CMC_VOUT_CMD"), QFormat::encode(1.2, 3, 13, false));
         registers << qMakePair(QStringLiteral("VRC_SDLYR"), 47999);
         registers << qMakePair(QStringLiteral("CMC_VRC_SCTL"), 1);

@@ -258,7 +258,8 @@ bool BelvantaOtpMap::generateFromRegisters(
     const int secondExternalReference = bits(MFR_TSENSE_EXT_REFV_1.value(), 11, 0);
     const Registers R(device.deviceType, registers);
     const DataConverter converter;
-    auto copy = [this, &R](const SRegisterCopy& c) { (this->*c.value).setValue(R(c.registerName)); };
+    auto copy
+        = [this, &R](const SRegisterCopy& c) { (this->*c.value).setValue(R(c.registerName)); };
 
     setWaferValues(*this, device.serial);
 
@@ -289,16 +290,15 @@ bool BelvantaOtpMap::generateFromRegisters(
     // reference, and only where the sensor has one.
     for (const SRegisterCopy& c : comparatorCopies)
         (this->*c.value).setValue(comparatorThreshold(R(c.registerName)));
-    const auto setTemperaturePair
-        = [&R](OtpValue& fault, OtpValue& warn, const char* faultRegister,
-              const char* warnRegister, int reference) {
-              if (reference <= 1)
-                  return;
-              fault.setValue(comparatorThreshold(R(faultRegister)));
-              warn.setValue(comparatorThreshold(R(warnRegister)));
-              fault.setValue(relativeToReference(fault.value(), reference));
-              warn.setValue(relativeToReference(warn.value(), reference));
-          };
+    const auto setTemperaturePair = [&R](OtpValue& fault, OtpValue& warn, const char* faultRegister,
+                                        const char* warnRegister, int reference) {
+        if (reference <= 1)
+            return;
+        fault.setValue(comparatorThreshold(R(faultRegister)));
+        warn.setValue(comparatorThreshold(R(warnRegister)));
+        fault.setValue(relativeToReference(fault.value(), reference));
+        warn.setValue(relativeToReference(warn.value(), reference));
+    };
     setTemperaturePair(
         PMB_OT_FAULT_LIMIT, PMB_OT_WARN_LIMIT, "ADC_CCTL10", "ADC_CCTL11", externalReference);
     setTemperaturePair(
@@ -326,8 +326,8 @@ bool BelvantaOtpMap::generateFromRegisters(
         const int mode = converter.encodeTriState(bit(enables, f.enableBit), mapB);
         const bool alert = f.mapA && bit(R(f.mapA), f.mapBit);
         (this->*f.response)
-            .setValue(BelvantaDataModel::encodeFaultResponse(QLatin1String(f.name), flag,
-                multiplier, counts[i], retries, mode, alert));
+            .setValue(BelvantaDataModel::encodeFaultResponse(
+                QLatin1String(f.name), flag, multiplier, counts[i], retries, mode, alert));
     }
     // The table lists the input over-voltage fault before the under-voltage
     // fault; the counts are stored the other way round.
@@ -359,7 +359,8 @@ bool BelvantaOtpMap::generateFromRegisters(
     // Output turn-off level as a command code, halves rounded up.
     const double offCode = std::ldexp(double(R("CMC_VOUT_OFF")), -13)
         * std::ldexp(double(R("CMC_MFR_VOUT_CMD_WR_FACTOR")), -6);
-    MFR_VOUT_OFF_CODE.setValue(int(qBound(double(INT_MIN), std::floor(offCode + 0.5), double(INT_MAX))));
+    MFR_VOUT_OFF_CODE.setValue(
+        int(qBound(double(INT_MIN), std::floor(offCode + 0.5), double(INT_MAX))));
 
     // Current-sense calibration: the normal word in the low byte, the
     // low-voltage word in the high byte.
