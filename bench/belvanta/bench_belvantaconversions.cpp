@@ -1,6 +1,10 @@
 #include "BelvantaDataModel.h"
 #include "BelvantaOtpMap.h"
+#include "DMTHexCode.h"
 #include "DeviceImageServices.h"
+#include "GlobalModelRecords.h"
+#include "RegisterModel.h"
+#include "SDeviceInfo.h"
 #include "Settings.h"
 #include "TestEnvironment.h"
 #include "VendorManager.h"
@@ -40,6 +44,30 @@ private slots:
             map.generate(*m, QString(), false);
         }
         QCOMPARE(map.lastAddress(), 0x1208);
+    }
+
+    // The map overlaid with a register image that holds every register of
+    // the map (the value of each its address).
+    void fromRegisters()
+    {
+        auto m = newModel();
+        BelvantaOtpMap map;
+        map.setRevisionAndModel(revision, model);
+        map.generate(*m, QString(), false);
+        SDeviceInfo info;
+        info.deviceType = 4;
+        info.mfrModel = model;
+        info.mfrRevision = revision;
+        info.mfrSerial = QStringLiteral("0000ABCD-0001-0002-0003-0004");
+        for (DMTValue* value : getGlobalModel(4, true)->registerModel->getRegisters()) {
+            if (auto* code = qobject_cast<DMTHexCode*>(value))
+                info.registers.insert(code->address(), code->address() * 0x10001);
+        }
+        QVERIFY(info.registers.size() > 400);
+        QBENCHMARK {
+            map.generate(info);
+        }
+        QCOMPARE(map.WAFER_LOT1.value(), 0xABCD);
     }
 
     // Two different images in turn (a default and an edited model), so that

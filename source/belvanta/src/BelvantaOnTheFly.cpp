@@ -41,6 +41,13 @@ void scale(SCoefficients& set, double p, double i)
 } // namespace
 
 QList<OtpMapBase::RegisterUpdate> BelvantaOtpMap::createOnTheFlyRegisterUpdates(
+    const SDeviceInfo& info)
+{
+    const SImageDeviceFacts device = ImageServices::instance().deviceFacts(info);
+    return createOnTheFlyRegisterUpdates(device.deviceType, device.revision, device.phaseCount);
+}
+
+QList<OtpMapBase::RegisterUpdate> BelvantaOtpMap::createOnTheFlyRegisterUpdates(
     int deviceType, const QString& mfrRevision, int phaseCount) const
 {
     const ImageServices& services = ImageServices::instance();

@@ -3,11 +3,13 @@
 #include "OtpMap.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class BelvantaDataModel;
 struct SBelvantaOtpRow;
 struct SBelvantaReadContext;
+struct SImageDeviceFacts;
 struct SImageModelFacts;
 
 // The OTP section of one compensator: its loop-filter coefficients, transient
@@ -81,10 +83,6 @@ public:
     explicit BelvantaOtpMap(QObject* parent = nullptr);
     ~BelvantaOtpMap() override;
 
-    // The forms that take a device record are still the base's.
-    using OtpMapBase::createOnTheFlyRegisterUpdates;
-    using OtpMapBase::generate;
-
     // The conversions of a Belvanta parameter model; any other model is left
     // alone. Both return false, as every conversion does.
     bool generate(
@@ -98,6 +96,13 @@ public:
     // or the current model's newest firmware.
     virtual bool generate(
         BelvantaDataModel& model, const QString& firmwareRevision, bool noPinSelection);
+    // Overwrites the values that a running device holds in its registers
+    // (and the wafer data of its serial text) with what the device runs;
+    // the temperature-sensor codes keep their canonical form. Values no
+    // register carries keep theirs. Always false.
+    bool generate(const SDeviceInfo& info) override;
+    bool generateFromRegisters(const SImageDeviceFacts& device, const QMap<int, int>& registers);
+
     // Sets the model's parameters from the map's values.
     virtual bool interpret(
         BelvantaDataModel& model, const QString& revision, QString& modelName, eInterpretType type);
@@ -105,6 +110,7 @@ public:
     // Masked register writes that bring the base compensator of a running
     // device up to the map's values. A base compensator outside the five
     // sections or a zero loop scale gives no writes and a warning.
+    QList<RegisterUpdate> createOnTheFlyRegisterUpdates(const SDeviceInfo& info) override;
     QList<RegisterUpdate> createOnTheFlyRegisterUpdates(
         int deviceType, const QString& mfrRevision, int phaseCount) const;
 

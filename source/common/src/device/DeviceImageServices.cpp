@@ -1,6 +1,7 @@
 #include "DeviceImageServices.h"
 
 #include "BelvantaOtpMap.h"
+#include "Device.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "ModelInformation.h"
@@ -82,10 +83,34 @@ OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
     }
 }
 
+QMap<int, int> DeviceImageServices::registerImage(const SDeviceInfo& info) const
+{
+    return info.registers;
+}
+
+SImageDeviceFacts DeviceImageServices::deviceFacts(const SDeviceInfo& info) const
+{
+    SImageDeviceFacts facts;
+    facts.deviceType = info.deviceType;
+    facts.revision = info.mfrRevision;
+    facts.serial = info.mfrSerial;
+    facts.phaseCount = info.getPhaseCount();
+    return facts;
+}
+
 int DeviceImageServices::deviceRegAddress(
     int deviceType, const QString& registerName, bool warn) const
 {
     return ::deviceRegAddress(deviceType, registerName, warn);
+}
+
+bool DeviceImageServices::isLoadedDeviceModel(const CommonDataModel& model, int) const
+{
+    for (const Device* device : DeviceManager::instance()->getDevices(true)) {
+        if (device->getDataModel() == &model)
+            return device->isConfigurationLoaded();
+    }
+    return false;
 }
 
 void DeviceImageServices::install()
