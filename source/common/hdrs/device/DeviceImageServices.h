@@ -19,6 +19,8 @@ public:
     QMap<QString, QString> fwModelMap() const override;
     const OtpMapBase* currentOtpMap() const override;
     OtpMapBase* createOtpMap(int deviceType) const override;
+    QMap<int, int> registerImage(const SDeviceInfo& info) const override;
+    SImageDeviceFacts deviceFacts(const SDeviceInfo& info) const override;
     int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const override;
 
     // Installs the one instance (idempotent).

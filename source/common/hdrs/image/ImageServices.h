@@ -19,6 +19,14 @@ struct SImageModelFacts {
     int phaseCount = 1;
 };
 
+// What the conversions from live registers read of a device record.
+struct SImageDeviceFacts {
+    int deviceType = 0;
+    QString revision; // the device's firmware revision text
+    QString serial; // the device's serial-number text
+    int phaseCount = 1; // of the device's model
+};
+
 // What the image models need of the layers above them (device catalogue,
 // global model records, family maps, device records). The device layer
 // installs its implementation once at start-up; until then the defaults
@@ -49,6 +57,8 @@ public:
     virtual OtpMapBase* createOtpMap(int deviceType) const;
     // Register image of a device (register address -> last known value).
     virtual QMap<int, int> registerImage(const SDeviceInfo& info) const;
+    // Type, texts and phase count of a device record.
+    virtual SImageDeviceFacts deviceFacts(const SDeviceInfo& info) const;
     // Address of a named register in the register map of a device type's
     // global model record; -1 when the map has no such register (then, with
     // warn set, a warning names it).

@@ -1,6 +1,7 @@
 #include "DeviceImageServices.h"
 
 #include "BelvantaOtpMap.h"
+#include "Device.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "ModelInformation.h"
@@ -80,6 +81,21 @@ OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
     default:
         return nullptr;
     }
+}
+
+QMap<int, int> DeviceImageServices::registerImage(const SDeviceInfo& info) const
+{
+    return info.registers;
+}
+
+SImageDeviceFacts DeviceImageServices::deviceFacts(const SDeviceInfo& info) const
+{
+    SImageDeviceFacts facts;
+    facts.deviceType = info.deviceType;
+    facts.revision = info.mfrRevision;
+    facts.serial = info.mfrSerial;
+    facts.phaseCount = info.modelInformation.phaseCount;
+    return facts;
 }
 
 int DeviceImageServices::deviceRegAddress(

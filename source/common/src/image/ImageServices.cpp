@@ -66,6 +66,11 @@ QMap<int, int> ImageServices::registerImage(const SDeviceInfo&) const
     return {};
 }
 
+SImageDeviceFacts ImageServices::deviceFacts(const SDeviceInfo&) const
+{
+    return {};
+}
+
 int ImageServices::deviceRegAddress(int deviceType, const QString& registerName, bool warn) const
 {
     if (warn) {
