@@ -154,8 +154,7 @@ void TestPimoOtpRead::registersGiveOtpValues_data()
                               << OtpWords { { "PMB_VOUT_OV_WARN_LIMIT", 0x8030 } };
     QTest::newRow("vin off old") << old << RegisterValues { { "ADC_CCTL10", int(0x80300000) } }
                                  << OtpWords { { "PMB_VIN_OFF", 0x803 } };
-    QTest::newRow("vin off new") << newest
-                                 << RegisterValues { { "ADC_CCTL10", int(0x80300000) } }
+    QTest::newRow("vin off new") << newest << RegisterValues { { "ADC_CCTL10", int(0x80300000) } }
                                  << OtpWords { { "PMB_VIN_OFF", 0x8030 } };
 
     // Rise delays and their scales.
@@ -189,7 +188,8 @@ void TestPimoOtpRead::registersGiveOtpValues_data()
         << OtpWords { { "PMB_IOUT_CAL_GAIN2", 0x34 }, { "PMB_IOUT_CAL_OFFSET2", 0x12 },
                { "PMB_IOUT_CAL_GAIN1", 0 } };
     QTest::newRow("status") << newest
-                            << RegisterValues { { "SMB_SMBCTL2", 1 }, { "CMC_FEATURES_CTRL", 0x03F0 } }
+                            << RegisterValues { { "SMB_SMBCTL2", 1 },
+                                   { "CMC_FEATURES_CTRL", 0x03F0 } }
                             << OtpWords { { "PARAM_STATUS", 0x03F8 } };
     QTest::newRow("status other bits")
         << newest << RegisterValues { { "CMC_FEATURES_CTRL", 0xFC0F } }
@@ -206,14 +206,17 @@ void TestPimoOtpRead::registersGiveOtpValues_data()
                             << OtpWords { { "MFR_V_RSP_ALERT", 0xA5 },
                                    { "MFR_HK_RSP_ALERT", 0xFFFE } };
     QTest::newRow("amodcntl") << newest
-                              << RegisterValues { { "GLUE_AMODCNTL", -1 }, { "GLUE_AMODCNTL2", -1 } }
+                              << RegisterValues { { "GLUE_AMODCNTL", -1 },
+                                     { "GLUE_AMODCNTL2", -1 } }
                               << OtpWords { { "MFR_AMODCNTL", 0x00C00330 },
                                      { "MFR_AMODCNTL2", 0x003FC333 } };
     QTest::newRow("turn-off level")
-        << newest << RegisterValues { { "CMC_VOUT_OFF", 0x1000 }, { "CMC_MFR_VOUT_CMD_WR_FACTOR", 0x40 } }
+        << newest
+        << RegisterValues { { "CMC_VOUT_OFF", 0x1000 }, { "CMC_MFR_VOUT_CMD_WR_FACTOR", 0x40 } }
         << OtpWords { { "MFR_VOUT_OFF", 0x1000 }, { "voutOffFromRegisters", 1 } };
     QTest::newRow("turn-off level rounds")
-        << newest << RegisterValues { { "CMC_VOUT_OFF", 0xB000 }, { "CMC_MFR_VOUT_CMD_WR_FACTOR", 80 } }
+        << newest
+        << RegisterValues { { "CMC_VOUT_OFF", 0xB000 }, { "CMC_MFR_VOUT_CMD_WR_FACTOR", 80 } }
         << OtpWords { { "voutOffFromRegisters", 7 } };
     QTest::newRow("turn-off without factor")
         << newest << RegisterValues { { "CMC_VOUT_OFF", 0xB000 } }
@@ -249,13 +252,14 @@ void TestPimoOtpRead::serialGivesWaferValues_data()
     // A lot number with bit 31 keeps its bits.
     QTest::newRow("bit 31") << QStringLiteral("F012AB34-0001-0002-0003-0004")
                             << QList<int> { int(0xF012AB34), 1, 2, 3, 4 };
-    QTest::newRow("group not hexadecimal") << QStringLiteral("0012AB34-00G1-0002-0003-0004")
-                                           << QList<int> { 0x0012AB34, 0, 2, 3, 4 };
+    QTest::newRow("group not hexadecimal")
+        << QStringLiteral("0012AB34-00G1-0002-0003-0004") << QList<int> { 0x0012AB34, 0, 2, 3, 4 };
     QTest::newRow("16 characters") << QStringLiteral("AB12-CD-EF-GH-IJ")
                                    << QList<int> { 0x41423132, 0x4344, 0x4546, 0x4748, 0x494A };
-    QTest::newRow("15 characters") << QStringLiteral("AB12-CD-EF-GH-I") << QList<int> { 0, 0, 0, 0, 0 };
-    QTest::newRow("17 characters") << QStringLiteral("AB12-CD-EF-GH-IJK")
-                                   << QList<int> { 0, 0, 0, 0, 0 };
+    QTest::newRow("15 characters")
+        << QStringLiteral("AB12-CD-EF-GH-I") << QList<int> { 0, 0, 0, 0, 0 };
+    QTest::newRow("17 characters")
+        << QStringLiteral("AB12-CD-EF-GH-IJK") << QList<int> { 0, 0, 0, 0, 0 };
     QTest::newRow("empty") << QString() << QList<int> { 0, 0, 0, 0, 0 };
 }
 
@@ -350,8 +354,7 @@ void TestPimoOtpRead::phaseControlByRevision()
     SGlobalModel* record = getGlobalModel(5, true);
     const QString recordRevision = record->revision->toString();
     record->setRevision(QStringLiteral("RevA 01.02.44"));
-    const QMap<int, int> image
-        = registerImage({ { "VRC_PHCTL", 0x12345677 }, { "CMC_PHASE", 3 } });
+    const QMap<int, int> image = registerImage({ { "VRC_PHCTL", 0x12345677 }, { "CMC_PHASE", 3 } });
     device.revision = QStringLiteral("RevA 01.02.44");
     map->generateFromRegisters(device, image);
     record->setRevision(recordRevision);
@@ -392,24 +395,25 @@ void TestPimoOtpRead::interpretationRows_data()
     QTest::newRow("restart factor")
         << newest << OtpWords { { "MFR_TIMING_FREQ2", 31 }, { "MFR_TIMING_FGSLOT", 1 } }
         << "RestartFactor" << 8192.0;
-    QTest::newRow("start 0x17") << newest << OtpWords { { "PMB_ON_OFF_CFG", 0x17 } }
-                                << "StartCond" << 2.0;
-    QTest::newRow("stop 0x17") << newest << OtpWords { { "PMB_ON_OFF_CFG", 0x17 } }
-                               << "StopCond" << 0.0;
-    QTest::newRow("start 0x00") << newest << OtpWords { { "PMB_ON_OFF_CFG", 0 } }
-                                << "StartCond" << 0.0;
+    QTest::newRow("start 0x17") << newest << OtpWords { { "PMB_ON_OFF_CFG", 0x17 } } << "StartCond"
+                                << 2.0;
+    QTest::newRow("stop 0x17") << newest << OtpWords { { "PMB_ON_OFF_CFG", 0x17 } } << "StopCond"
+                               << 0.0;
+    QTest::newRow("start 0x00") << newest << OtpWords { { "PMB_ON_OFF_CFG", 0 } } << "StartCond"
+                                << 0.0;
     QTest::newRow("stop 0x00") << newest << OtpWords { { "PMB_ON_OFF_CFG", 0 } } << "StopCond"
                                << 1.0;
     // Voltage limits by firmware: 7.8 fixed point from RevA 01.02.47.
-    const OtpWords ovFault { { "PMB_VOUT_SCALE_LOOP", 0x4000 }, { "PMB_VOUT_OV_FAULT_LIMIT", 0x180 } };
+    const OtpWords ovFault { { "PMB_VOUT_SCALE_LOOP", 0x4000 },
+        { "PMB_VOUT_OV_FAULT_LIMIT", 0x180 } };
     QTest::newRow("ov fault 7.8") << QStringLiteral("RevA 01.02.47") << ovFault << "VoutOVFault"
                                   << 1.5 * 0.01125 / 0.9;
     QTest::newRow("ov fault 7.0") << QStringLiteral("RevA 01.02.46") << ovFault << "VoutOVFault"
                                   << 0.0;
-    QTest::newRow("int temp sens 0") << newest << OtpWords { { "TRIM_TSENSE_INT_SEN", 0 } }
-                                     << "IntTempSen" << 0.0;
-    QTest::newRow("pmbus enabled") << newest << OtpWords { { "PARAM_STATUS", 8 } } << "PmBusDisable"
-                                   << 0.0;
+    QTest::newRow("int temp sens 0")
+        << newest << OtpWords { { "TRIM_TSENSE_INT_SEN", 0 } } << "IntTempSen" << 0.0;
+    QTest::newRow("pmbus enabled")
+        << newest << OtpWords { { "PARAM_STATUS", 8 } } << "PmBusDisable" << 0.0;
     // The calibration offset is held in millivolts.
     QTest::newRow("cal offset") << newest << OtpWords { { "PMB_VOUT_CAL_OFFSET", 41 } }
                                 << "VOutCalOffset" << 41 / 8.192;
@@ -417,10 +421,10 @@ void TestPimoOtpRead::interpretationRows_data()
                             << 7.0;
     QTest::newRow("sync -1") << newest << OtpWords { { "MFR_PIN_CONFIG", 0x600 } } << "SyncControl"
                              << -1.0;
-    QTest::newRow("scaling row erased") << newest
-                                        << OtpWords { { "COMPENSATOR_SCALING_HDR_0", 1 },
-                                               { "COMPENSATOR_SCALING_0", 384 } }
-                                        << "CompScaling0" << 0.0;
+    QTest::newRow("scaling row erased")
+        << newest
+        << OtpWords { { "COMPENSATOR_SCALING_HDR_0", 1 }, { "COMPENSATOR_SCALING_0", 384 } }
+        << "CompScaling0" << 0.0;
     QTest::newRow("scaling row") << newest
                                  << OtpWords { { "COMPENSATOR_SCALING_HDR_0", 0xFFFE },
                                         { "COMPENSATOR_SCALING_0", 384 } }
@@ -429,10 +433,10 @@ void TestPimoOtpRead::interpretationRows_data()
         << newest << OtpWords { { "VOUT_CMD_HDR_1", 1 }, { "V16_VOUT_CMD", 0x2000 } } << "VOutCmd16"
         << 0.0;
     // Generated but formerly never read back.
-    QTest::newRow("max duty cycle")
-        << newest
-        << OtpWords { { "MFR_TIMING_FREQ2", 31 }, { "MFR_TIMING_FGSLOT", 1 }, { "C0_PDC0", 0x0030000A } }
-        << "MaxDutyCycle" << 75.0;
+    QTest::newRow("max duty cycle") << newest
+                                    << OtpWords { { "MFR_TIMING_FREQ2", 31 },
+                                           { "MFR_TIMING_FGSLOT", 1 }, { "C0_PDC0", 0x0030000A } }
+                                    << "MaxDutyCycle" << 75.0;
     QTest::newRow("gain adjust") << newest << OtpWords { { "C0_ACTL", 0x20 } }
                                  << "MfrAfeCfgActlGadj" << 2.0;
     QTest::newRow("vref enable") << newest << OtpWords { { "MFR_AMODCNTL", 0x2000 } }

@@ -32,15 +32,35 @@ const char* const modelExceptions[] = {
     // The image keeps no trace of these: generated from other parameters or
     // constants, or not generated at all.
     "RegKpnl", // non-linear gains come back as gain factors of the register KP
-    "RegKpnlm", "RegTD2", "Scaled", // register copies the image does not hold
-    "TscItsc", "TscItsm", // transient thresholds: not read back
-    "PhasePhblnk", "CurrentBalanceKa", "CurrentBalanceKb", "CurrentBalancePdchs0Th",
-    "DcmEntBlnk", "MfrVinffNom", "MfrTelCtl", "MfrTelWinSz", "RTuneTuningFactor",
-    "MfrGpioPx", "MfrHkadcFilter0", "MfrHkadcAbort", "MfrHkadcGctlH", "BaseCompensator",
-    "MfrConfigId", "Operation", "VOutPmbMin", "VOutPmbMax", "BodePlotTest",
+    "RegKpnlm",
+    "RegTD2",
+    "Scaled", // register copies the image does not hold
+    "TscItsc",
+    "TscItsm", // transient thresholds: not read back
+    "PhasePhblnk",
+    "CurrentBalanceKa",
+    "CurrentBalanceKb",
+    "CurrentBalancePdchs0Th",
+    "DcmEntBlnk",
+    "MfrVinffNom",
+    "MfrTelCtl",
+    "MfrTelWinSz",
+    "RTuneTuningFactor",
+    "MfrGpioPx",
+    "MfrHkadcFilter0",
+    "MfrHkadcAbort",
+    "MfrHkadcGctlH",
+    "BaseCompensator",
+    "MfrConfigId",
+    "Operation",
+    "VOutPmbMin",
+    "VOutPmbMax",
+    "BodePlotTest",
     // The image holds the register-format DCM values, which the model keeps
     // apart from the times in nanoseconds that the interpretation sets.
-    "DcmAdcmOffset", "DcmPwmCotNs", "DcmCotDcmBlk",
+    "DcmAdcmOffset",
+    "DcmPwmCotNs",
+    "DcmCotDcmBlk",
     // Read back as 0 by design (the voltage-tracking scale is not stored).
     "MfrVtscalf",
     // The fast acquisition delay is generated from the switching frequency.
@@ -144,7 +164,8 @@ private slots:
             if (!same && x && y)
                 same = x->roundedValue() == y->roundedValue();
             if (!same)
-                mismatches << QStringLiteral("%1 %2 %3").arg(a->abbrev(), a->toString(), b->toString());
+                mismatches
+                    << QStringLiteral("%1 %2 %3").arg(a->abbrev(), a->toString(), b->toString());
         }
         // Within one code step: what is left differs only where the image
         // cannot tell the two apart.
@@ -209,9 +230,8 @@ private slots:
         QVERIFY(document.setContent(&xml));
         xml.close();
         int changed = 0;
-        const QDomNodeList params = document.elementsByTagName(QStringLiteral("ALL_OTP_PARAMS"))
-                                        .at(0)
-                                        .childNodes();
+        const QDomNodeList params
+            = document.elementsByTagName(QStringLiteral("ALL_OTP_PARAMS")).at(0).childNodes();
         for (int i = 0; i < params.size(); ++i) {
             QDomElement element = params.at(i).toElement();
             if (element.attribute(QStringLiteral("description")).trimmed()

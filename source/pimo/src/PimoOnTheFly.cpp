@@ -49,8 +49,7 @@ int dropRate(const OtpValue& value, double rtuneScale)
 
 } // namespace
 
-QList<OtpMapBase::RegisterUpdate> PimoOtpMap::createOnTheFlyRegisterUpdates(
-    const SDeviceInfo& info)
+QList<OtpMapBase::RegisterUpdate> PimoOtpMap::createOnTheFlyRegisterUpdates(const SDeviceInfo& info)
 {
     const SImageDeviceFacts device = ImageServices::instance().deviceFacts(info);
     return createOnTheFlyRegisterUpdates(device.deviceType, device.phaseCount);
@@ -148,7 +147,7 @@ QList<OtpMapBase::RegisterUpdate> PimoOtpMap::createOnTheFlyRegisterUpdates(
         addRegisterUpdate(updates, value,
             services.deviceRegAddress(deviceType, QLatin1String(name), true), mask, 0);
     };
-    auto addSet = [&add](const char* const (&names)[4], const SCoefficients& set) {
+    auto addSet = [&add](const char* const(&names)[4], const SCoefficients& set) {
         add(names[0], set.kp, 0xFFFF);
         add(names[1], set.ki, 0xFFFF);
         add(names[2], set.kd, 0xFFFF);

@@ -18,11 +18,8 @@ namespace {
 class Registers {
 public:
     Registers(int deviceType, const QMap<int, int>& image)
-        : m_services(ImageServices::instance())
-        , m_deviceType(deviceType)
-        , m_image(image)
-    {
-    }
+        : m_services(ImageServices::instance()), m_deviceType(deviceType), m_image(image)
+    { }
 
     // 0 when the register map or the image lacks the register.
     int operator()(const char* name) const
@@ -73,7 +70,8 @@ void setWaferValues(PimoOtpMap& map, const QString& serial)
         const int starts[5] = { 0, 5, 8, 11, 14 };
         const int lengths[5] = { 4, 2, 2, 2, 2 };
         for (int i = 0; i < 5; ++i)
-            numbers[i] = int(serial.mid(starts[i], lengths[i]).toLatin1().toHex().toUInt(nullptr, 16));
+            numbers[i]
+                = int(serial.mid(starts[i], lengths[i]).toLatin1().toHex().toUInt(nullptr, 16));
     }
     for (int i = 0; i < 5; ++i)
         values[i]->setValue(numbers[i]);
@@ -146,8 +144,8 @@ bool PimoOtpMap::generateFromRegisters(
     PMB_VOUT_MARGIN_LOW.setValue(R("CMC_VOUT_MARGIN_LOW"));
     const int voutOff = R("CMC_VOUT_OFF");
     MFR_VOUT_OFF.setValue(voutOff);
-    const int scaleWord = QFormat::encode(
-        dec(R("CMC_MFR_VOUT_RD_FACTOR"), 0, 16) * 1.44, 1, 14, true);
+    const int scaleWord
+        = QFormat::encode(dec(R("CMC_MFR_VOUT_RD_FACTOR"), 0, 16) * 1.44, 1, 14, true);
     PMB_VOUT_SCALE_LOOP.setValue(scaleWord);
     PMB_VOUT_SCALE_MONITOR.setValue(scaleWord);
     PMB_ON_OFF_CFG.setValue(bits(R("CMC_OPERATION_ON_OFF_CONFIG"), 7, 0));
@@ -177,15 +175,13 @@ bool PimoOtpMap::generateFromRegisters(
 
     // Thresholds: the field moved with RevA 01.02.47.
     const bool movedThresholds = from("RevA 01.02.47");
-    auto outputFault = [movedThresholds](int reg) {
-        return movedThresholds ? (reg << 8) & 0x7F00 : reg & 0x7F;
-    };
+    auto outputFault
+        = [movedThresholds](int reg) { return movedThresholds ? (reg << 8) & 0x7F00 : reg & 0x7F; };
     auto threshold = [movedThresholds](int reg) {
         return movedThresholds ? upperUnsigned(reg, 16) : upperSigned(reg);
     };
-    auto onOffThreshold = [movedThresholds](int reg) {
-        return upperUnsigned(reg, movedThresholds ? 16 : 20);
-    };
+    auto onOffThreshold
+        = [movedThresholds](int reg) { return upperUnsigned(reg, movedThresholds ? 16 : 20); };
     PMB_VOUT_OV_FAULT_LIMIT.setValue(outputFault(R("PEM_VSCTL0")));
     PMB_VOUT_UV_FAULT_LIMIT.setValue(outputFault(R("PEM_VSCTL1")));
     const std::pair<OtpValue*, const char*> thresholds[] = {

@@ -18,8 +18,8 @@ using namespace PimoOtpRead;
 
 namespace PimoOtpRead {
 
-SRun::SRun(PimoOtpMap& map, PimoDataModel& model, const QString& revision,
-    const QString& modelName, eInterpretType type)
+SRun::SRun(PimoOtpMap& map, PimoDataModel& model, const QString& revision, const QString& modelName,
+    eInterpretType type)
     : map(map)
     , model(model)
     , type(type)
@@ -38,8 +38,7 @@ SRun::SRun(PimoOtpMap& map, PimoDataModel& model, const QString& revision,
     , vccFbDiv(model.VccFbDiv.value())
     , voutCmd(raw(map.PMB_VOUT_CMD))
     , voutOffCode(map.voutOffFromRegisters.value())
-{
-}
+{ }
 
 void interpretIdentification(SRun& run)
 {
@@ -136,15 +135,11 @@ void interpretLevels(SRun& run)
 
     events[CommonDataModel::VoutOVEvent].Fault.setValue(fault(map.PMB_VOUT_OV_FAULT_LIMIT));
     events[CommonDataModel::VOutUVEvent].Fault.setValue(fault(map.PMB_VOUT_UV_FAULT_LIMIT));
-    events[CommonDataModel::VoutOVEvent].Warn.setValue(
-        level(map.PMB_VOUT_OV_WARN_LIMIT, run.kOut));
-    events[CommonDataModel::VOutUVEvent].Warn.setValue(
-        level(map.PMB_VOUT_UV_WARN_LIMIT, run.kOut));
-    events[CommonDataModel::VInOVEvent].Fault.setValue(
-        level(map.PMB_VIN_OV_FAULT_LIMIT, run.kVin));
+    events[CommonDataModel::VoutOVEvent].Warn.setValue(level(map.PMB_VOUT_OV_WARN_LIMIT, run.kOut));
+    events[CommonDataModel::VOutUVEvent].Warn.setValue(level(map.PMB_VOUT_UV_WARN_LIMIT, run.kOut));
+    events[CommonDataModel::VInOVEvent].Fault.setValue(level(map.PMB_VIN_OV_FAULT_LIMIT, run.kVin));
     events[CommonDataModel::VInOVEvent].Warn.setValue(level(map.PMB_VIN_OV_WARN_LIMIT, run.kVin));
-    events[CommonDataModel::VInUVEvent].Fault.setValue(
-        level(map.PMB_VIN_UV_FAULT_LIMIT, run.kVin));
+    events[CommonDataModel::VInUVEvent].Fault.setValue(level(map.PMB_VIN_UV_FAULT_LIMIT, run.kVin));
     events[CommonDataModel::VInUVEvent].Warn.setValue(level(map.PMB_VIN_UV_WARN_LIMIT, run.kVin));
     m.PGoodOff.setValue(level(map.PMB_POWER_GOOD_OFF, run.kOut));
     m.PGoodOn.setValue(level(map.PMB_POWER_GOOD_ON, run.kOut));
@@ -290,8 +285,7 @@ public:
             &m.protectionEvents[CommonDataModel::VOutUVEvent].Warn,
             &m.protectionEvents[CommonDataModel::VOutUVEvent].Fault,
             &m.protectionEvents[CommonDataModel::IOutOCLVEvent].Fault, &m.PGoodOn, &m.PGoodOff }
-    {
-    }
+    { }
 
     void hold()
     {

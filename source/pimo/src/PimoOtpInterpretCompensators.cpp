@@ -34,18 +34,14 @@ void readRegisterSet(CompensatorRecord& record, const SOtpCompensator& o,
     (second ? record.RegTD1_2 : record.RegTD1).setValue(raw(o.*words.td));
 }
 
-const SCoefficientWords s1 = { &SOtpCompensator::IIR_COEFF_KP_S1,
-    &SOtpCompensator::IIR_COEFF_KI_S1, &SOtpCompensator::IIR_COEFF_KD_S1,
-    &SOtpCompensator::IIR_COEFF_TD_S1 };
-const SCoefficientWords t1 = { &SOtpCompensator::IIR_COEFF_KP_T1,
-    &SOtpCompensator::IIR_COEFF_KI_T1, &SOtpCompensator::IIR_COEFF_KD_T1,
-    &SOtpCompensator::IIR_COEFF_TD_T1 };
-const SCoefficientWords s2 = { &SOtpCompensator::IIR_COEFF_KP_S2,
-    &SOtpCompensator::IIR_COEFF_KI_S2, &SOtpCompensator::IIR_COEFF_KD_S2,
-    &SOtpCompensator::IIR_COEFF_TD_S2 };
-const SCoefficientWords t2 = { &SOtpCompensator::IIR_COEFF_KP_T2,
-    &SOtpCompensator::IIR_COEFF_KI_T2, &SOtpCompensator::IIR_COEFF_KD_T2,
-    &SOtpCompensator::IIR_COEFF_TD_T2 };
+const SCoefficientWords s1 = { &SOtpCompensator::IIR_COEFF_KP_S1, &SOtpCompensator::IIR_COEFF_KI_S1,
+    &SOtpCompensator::IIR_COEFF_KD_S1, &SOtpCompensator::IIR_COEFF_TD_S1 };
+const SCoefficientWords t1 = { &SOtpCompensator::IIR_COEFF_KP_T1, &SOtpCompensator::IIR_COEFF_KI_T1,
+    &SOtpCompensator::IIR_COEFF_KD_T1, &SOtpCompensator::IIR_COEFF_TD_T1 };
+const SCoefficientWords s2 = { &SOtpCompensator::IIR_COEFF_KP_S2, &SOtpCompensator::IIR_COEFF_KI_S2,
+    &SOtpCompensator::IIR_COEFF_KD_S2, &SOtpCompensator::IIR_COEFF_TD_S2 };
+const SCoefficientWords t2 = { &SOtpCompensator::IIR_COEFF_KP_T2, &SOtpCompensator::IIR_COEFF_KI_T2,
+    &SOtpCompensator::IIR_COEFF_KD_T2, &SOtpCompensator::IIR_COEFF_TD_T2 };
 
 void setBits(DMTDouble& value, int word, int hi, int lo)
 {
@@ -70,8 +66,7 @@ void readControlWords(SRun& run, const SOtpCompensator& o, SCompComp& s)
     const int dutyCycles = o.PDC0.value();
     m.MinDutyCycle.setValue(dec(bits(dutyCycles, 15, 0), 16, 0) * 100 / m.DutycycleFactor.value());
     // The generation packs the maximum into the high half of the same word.
-    m.MaxDutyCycle.setValue(
-        dec(bits(dutyCycles, 31, 16), 16, 0) * 100 / m.DutycycleFactor.value());
+    m.MaxDutyCycle.setValue(dec(bits(dutyCycles, 31, 16), 16, 0) * 100 / m.DutycycleFactor.value());
 
     const int actl = o.ACTL.value();
     setBits(m.MfrAfeCfgActlTsel, actl, 3, 0);
@@ -246,8 +241,8 @@ void logReconstruction(const char* kind, int index, double fsw, double kcor, dou
 void interpretCompensators(SRun& run)
 {
     PimoDataModel& m = run.model;
-    const int count
-        = qMin(CommonDataModel::compensatorCount(), qMin(run.map.compensators.size(), m.compensatorList.size()));
+    const int count = qMin(CommonDataModel::compensatorCount(),
+        qMin(run.map.compensators.size(), m.compensatorList.size()));
     for (int c = 0; c < count; ++c) {
         const SOtpCompensator& o = *run.map.compensators.at(c);
         SCompComp& s = *m.compensatorList.at(c);
@@ -268,8 +263,7 @@ void interpretCompensators(SRun& run)
              ++n) {
             const int v = o.kpnls.at(n)->value();
             if (nonLinear)
-                m.kpnlGainFactorList.at(n)->setValue(
-                    x != 0 ? dec(bits(v, 10, 0), 9, 2) / x : 1);
+                m.kpnlGainFactorList.at(n)->setValue(x != 0 ? dec(bits(v, 10, 0), 9, 2) / x : 1);
             m.kpnlThresholdList.at(n)->setValue(truncated(dec(bits(v, 27, 20), 8, 0)));
         }
         readControlWords(run, o, s);
@@ -282,8 +276,8 @@ void reconstructCoefficients(SRun& run)
     const double fsw = m.SwitchFreq.value();
     const double kcor = 9216000 / fsw;
     const double dimode = m.MfrPctlDimode.value();
-    const int count
-        = qMin(CommonDataModel::compensatorCount(), qMin(run.map.compensators.size(), m.compensatorList.size()));
+    const int count = qMin(CommonDataModel::compensatorCount(),
+        qMin(run.map.compensators.size(), m.compensatorList.size()));
     for (int c = 0; c < count; ++c) {
         const SOtpCompensator& o = *run.map.compensators.at(c);
         SCompComp& s = *m.compensatorList.at(c);

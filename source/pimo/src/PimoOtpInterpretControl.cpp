@@ -153,9 +153,8 @@ void interpretSequencer(SRun& run)
 
     const qint64 onDelay = truncated(dec(raw(map.PMB_TON_DELAY), 16, 0) * double(riseScale));
     m.TmOnDelay.setValue(bit(sctl, 0) ? milliseconds(double(onDelay * delayTick)) : 0);
-    m.TmOnRise.setValue(bit(sctl, 1)
-            ? milliseconds(double(prescale0 * vCode * count16(map.PMB_TON_RISE)))
-            : 0);
+    m.TmOnRise.setValue(
+        bit(sctl, 1) ? milliseconds(double(prescale0 * vCode * count16(map.PMB_TON_RISE))) : 0);
     m.TmOnMax.setValue(m.TmOnRise.value()
         + (bit(sctl, 2) ? milliseconds(double(delayTick * count16(map.PMB_TON_MAX_FAULT_LIMIT)))
                         : 0));
@@ -392,7 +391,8 @@ void interpretPinStrapRows(SRun& run)
     auto header = [](const OtpValue& low, const OtpValue& high) {
         return quint32(raw(high)) << 16 | (quint32(raw(low)) & 0xFFFF);
     };
-    const quint32 scalingRows = header(map.COMPENSATOR_SCALING_HDR_0, map.COMPENSATOR_SCALING_HDR_1);
+    const quint32 scalingRows
+        = header(map.COMPENSATOR_SCALING_HDR_0, map.COMPENSATOR_SCALING_HDR_1);
     for (int n = 0; n < map.compScaling.size() && n < m.compScalingList.size(); ++n)
         m.compScalingList.at(n)->setValue(
             (scalingRows >> n) & 1 ? 0 : dec(raw(*map.compScaling.at(n)), 8, 8));

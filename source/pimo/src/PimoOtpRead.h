@@ -78,8 +78,8 @@ inline QString hex8(int word)
 
 // One interpretation: what it reads and what every step shares.
 struct SRun {
-    SRun(PimoOtpMap& map, PimoDataModel& model, const QString& revision,
-        const QString& modelName, eInterpretType type);
+    SRun(PimoOtpMap& map, PimoDataModel& model, const QString& revision, const QString& modelName,
+        eInterpretType type);
 
     PimoOtpMap& map;
     PimoDataModel& model;
