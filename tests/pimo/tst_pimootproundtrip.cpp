@@ -210,8 +210,7 @@ private slots:
         QCOMPARE(differences(second, third), QStringList());
     }
 
-    // A project's OTP section is read back into the model it is loaded into:
-    // a word of the section wins over the model's own value.
+    // A project's OTP section is read back into the model it is loaded into.
     void projectLoadInterprets()
     {
         auto source = sourceModel();
@@ -242,6 +241,11 @@ private slots:
             }
         }
         QCOMPARE(changed, 1);
+        // Without the parameter in the model's section, only the OTP word
+        // can set it.
+        const QDomNodeList saved = document.elementsByTagName(QStringLiteral("MfrAclSmax"));
+        QCOMPARE(saved.size(), 1);
+        saved.at(0).parentNode().removeChild(saved.at(0));
         QVERIFY(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
         xml.write(document.toByteArray());
         xml.close();
