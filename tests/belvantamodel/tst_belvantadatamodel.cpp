@@ -357,16 +357,17 @@ void TestBelvantaDataModel::nonFiniteAndHugeInputs()
     ProtectionEvent* e = eventOf(model, QStringLiteral("VInUV"));
     QVERIFY(e);
 
-    // A delay that is not a number counts as none; the retry delay stands.
+    // A delay that is not a number is refused; the retry delay stands.
     apply(model, QStringLiteral("VInUVResponse=1;VInUVRetries=2;VInUVhasHiz=0;VInUVDelayRetry=3"));
     e->Delay.setValue(nan);
     QCOMPARE(e->CalcFaultResponse.value(), QStringLiteral("0x4192"));
     QCOMPARE(e->CalcDelayMsApprox.value(), 3.0);
-    // Retries that are not a number count 0; an infinite response is held at
-    // the largest number: active, without an action bit.
+    // A number parameter refuses NaN: the retries stay. An infinite response
+    // is held at the largest number: active, without an action bit.
     e->Retries.setValue(nan);
+    QCOMPARE(e->Retries.value(), 2.0);
     e->Response.setValue(std::numeric_limits<double>::infinity());
-    QCOMPARE(e->CalcFaultResponse.value(), QStringLiteral("0x0182"));
+    QCOMPARE(e->CalcFaultResponse.value(), QStringLiteral("0x0192"));
 
     // The longest delay that the word and the count hold.
     e->Response.setValue(1);

@@ -226,7 +226,11 @@ private slots:
         QCOMPARE(currentId(window), QStringLiteral("RM6430L02"));
         QCOMPARE(globalDeviceModel.toString(), QStringLiteral("RM6430L02"));
         QCOMPARE(currentGlobalModel->dataModel->configFilePath(), file);
-        QCOMPARE(currentGlobalModel->dataModel->VOut.value(), 0.95);
+        // The project's OTP section is read first and holds the output voltage
+        // in device steps; the parameter section's 0.95 is the same value at
+        // the parameter's precision, so the loaded value stays unedited.
+        QCOMPARE(currentGlobalModel->dataModel->VOut.toString(), QStringLiteral("0.95"));
+        QVERIFY(!currentGlobalModel->dataModel->VOut.isEdited());
         QVERIFY(window.isMaximized());
         window.hide();
     }
