@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "Logger.h"
 #include "PmBusManager.h"
+#include "SDeviceInfo.h"
 #include "SimulatedPmBusDevice.h"
 #include "TestEnvironment.h"
 
@@ -10,12 +11,6 @@
 #include <QtTest>
 
 #include <functional>
-
-// The device layer's record, reduced to what these tests look at.
-struct SDeviceInfo {
-    int marker = 42;
-};
-Q_DECLARE_METATYPE(SDeviceInfo)
 
 using namespace bustest;
 
@@ -459,12 +454,6 @@ void TestPmBusManager::laterOperationsAnswerNotAvailable()
     void* tag = this;
     PmBusManager* m = pm();
     const QList<Operation> operations {
-        { SIGNAL(discoverDeviceDone(void*, SDeviceId, SDeviceInfo, QString)), "Discover device",
-            [=] { m->requestDiscoverDevice(tag, id); } },
-        { SIGNAL(monitorDeviceDone(void*, SDeviceId, bool, SDeviceMonitorData, QString)),
-            "Monitor device", [=] { m->requestMonitorDevice(tag, id, true); } },
-        { SIGNAL(anomalyDeviceDone(void*, SDeviceId, bool, SDeviceAnomalyData, QString)),
-            "Anomaly device", [=] { m->requestAnomalyDevice(tag, id, true); } },
         { SIGNAL(virtualOtpSequenceDone(
               void*, SDeviceId, QMap<int, int>, QList<int>, SDeviceInfo, QString)),
             "Virtual OTP sequence", [=] { m->requestVirtualOtpSequence(tag, id, image); } },
@@ -478,16 +467,6 @@ void TestPmBusManager::laterOperationsAnswerNotAvailable()
             [=] { m->requestSoftwareReset(tag, id, true, false); } },
         { SIGNAL(powerDownDeviceDone(void*, SDeviceId, QString)), "Power down device",
             [=] { m->requestPowerDownDevice(tag, id); } },
-        { SIGNAL(readRegisterDone(void*, SDeviceId, int, int, QString)), "Read register",
-            [=] { m->requestReadRegister(tag, id, 0x10); } },
-        { SIGNAL(readRegistersDone(void*, SDeviceId, QList<int>, QList<int>, QString)),
-            "Read registers", [=] { m->requestReadRegisters(tag, id, list); } },
-        { SIGNAL(writeRegisterDone(void*, SDeviceId, int, int, int, QString)), "Write register",
-            [=] { m->requestWriteRegister(tag, id, 0x10, 1, 0xFFFF); } },
-        { SIGNAL(writeRegistersDone(void*, SDeviceId, QList<int>, QList<int>, QList<int>, QString)),
-            "Write registers", [=] { m->requestWriteRegisters(tag, id, list, list, list); } },
-        { SIGNAL(readOtpDone(void*, SDeviceId, QMap<int, int>, QString)), "Read OTP",
-            [=] { m->requestReadOtp(tag, id, list); } },
         { SIGNAL(writeOtpDone(void*, SDeviceId, QList<int>, QList<int>, bool, int, QString)),
             "Write OTP", [=] { m->requestWriteOtp(tag, id, list, list, true); } },
         { SIGNAL(collectDiagnosticsDone(void*, SDeviceId, QMap<int, int>, QMap<int, int>, QString)),
@@ -500,9 +479,6 @@ void TestPmBusManager::laterOperationsAnswerNotAvailable()
         { SIGNAL(registerScanDone(
               void*, SDeviceId, QList<int>, QList<QList<int>>, QList<int>, QString)),
             "registerScan", [=] { m->requestRegisterScan(tag, id, list, 0, 0); } },
-        { SIGNAL(readOtpConfigDone(void*, SDeviceId, bool, int, int, int, int, QMap<int, int>,
-              QList<int>, QList<int>, QString)),
-            "ReadOTPConfig", [=] { m->requestReadOtpConfig(tag, id, false); } },
         { SIGNAL(writeOtpConfigDone(
               void*, SDeviceId, QList<int>, QList<int>, bool, bool, int, QString)),
             "WriteOTPConfig", [=] { m->requestWriteOtpConfig(tag, id, list, list, false, true); } },
@@ -511,7 +487,7 @@ void TestPmBusManager::laterOperationsAnswerNotAvailable()
             "WriteOTPMfrStore",
             [=] { m->requestWriteOtpMfrStore(tag, id, list, list, false, true); } },
     };
-    QCOMPARE(operations.size(), 22);
+    QCOMPARE(operations.size(), 13);
 
     for (const Operation& op : operations) {
         vrctest::LogCapture log;
@@ -528,9 +504,9 @@ void TestPmBusManager::laterOperationsAnswerNotAvailable()
             log.texts(QtWarningMsg), QStringList { op.name + " failed with error: " + expected });
     }
     // The default record of the device layer travels in the replies.
-    QSignalSpy spy(m, &PmBusManager::discoverDeviceDone);
-    onPmBusThread([=] { m->requestDiscoverDevice(tag, id); });
-    QCOMPARE(spy.at(0).at(2).value<SDeviceInfo>().marker, 42);
+    QSignalSpy spy(m, &PmBusManager::virtualOtpSequenceDone);
+    onPmBusThread([=] { m->requestVirtualOtpSequence(tag, id, image); });
+    QCOMPARE(spy.at(0).at(4).value<SDeviceInfo>().otpCfg0, -1);
 }
 
 void TestPmBusManager::logErrorLevels_data()

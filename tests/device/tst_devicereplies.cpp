@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(copy.romFileLayout.getDeviceModel(), info.romFileLayout.getDeviceModel());
     }
 
-    void unbuiltOperationsAnswerWithAnError()
+    void repliesCarryTheRecordAcrossThreads()
     {
         vrctest::LogCapture log;
         PmBusManager* pm = PmBusManager::instance();
@@ -70,7 +70,7 @@ private slots:
         pm->requestVirtualOtpSequence(this, id, QMap<int, int> { { 0x10, 7 } });
         QTRY_COMPARE(replies.size(), 2);
         QCOMPARE(replies,
-            (QStringList { "1 RM6COM0001:0x40 -1 Discover device is not available yet",
+            (QStringList { "1 RM6COM0001:0x40 -1 Failed to find handle for serial number 'RM6COM0001'",
                 "1 RM6COM0001:0x40 7 0 0 Virtual OTP sequence is not available yet" }));
         QVERIFY(!log.contains("cannot be sent"));
         disconnect(pm, nullptr, this, nullptr);

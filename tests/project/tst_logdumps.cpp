@@ -2,6 +2,7 @@
 
 #include "CommonDataModel.h"
 #include "DataModelBase.h"
+#include "Device.h"
 #include "GlobalModelRecords.h"
 #include "LogCapture.h"
 #include "LogDumps.h"
@@ -23,6 +24,7 @@ private slots:
     void systemInformation();
     void mapsAndLists();
     void registerData();
+    void deviceBlock();
     void commandsUsedThroughLogger();
     void configBlock();
     void deviceOtpData();
@@ -90,6 +92,34 @@ void TestLogDumps::registerData()
     vrctest::LogCapture log;
     LogDumps::logDeviceRegData({}, QString(), QString(), 5);
     QCOMPARE(log.texts(QtDebugMsg), QStringList({ "--- DEVICE REGISTER DATA ---", "\n " }));
+}
+
+void TestLogDumps::deviceBlock()
+{
+    Device device(QStringLiteral("RM6COM0001"), 0x4A);
+    SDeviceInfo info;
+    info.deviceType = 5;
+    info.isFirmware = true;
+    info.isOtp = true;
+    info.mfrModel = QStringLiteral("VXAL5401");
+    info.mfrRevision = QStringLiteral("RevA 01.05.12");
+    info.mfrSerial = QStringLiteral("0A0B0C0D-0001-0002-0003-0004");
+    device.setDeviceInfo(info);
+    vrctest::LogCapture log;
+    LogDumps::logDevice(&device);
+    QCOMPARE(log.texts(QtDebugMsg),
+        QStringList { "--- DEVICE ---\n"
+                      "  Address    = [0x4A]\n"
+                      "  Model      = [VXAL5401]\n"
+                      "  Device     = [OTP]\n"
+                      "  Running    = [Firmware]\n"
+                      "  Revision   = [RevA 01.05.12]\n"
+                      "  Serial     = [0A0B0C0D-0001-0002-0003-0004]\n" });
+    info.isFirmware = false;
+    info.isOtp = false;
+    device.setDeviceInfo(info);
+    QVERIFY(LogDumps::deviceText(&device).contains("  Device     = [RAM]\n  Running    = [Bootloader]\n"));
+    QCOMPARE(LogDumps::deviceText(nullptr), QString("--- DEVICE ---\n"));
 }
 
 void TestLogDumps::commandsUsedThroughLogger()

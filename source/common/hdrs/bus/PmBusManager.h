@@ -16,6 +16,7 @@
 // The record of an identified device; it belongs to the device layer, which
 // registers it as the meta-type "SDeviceInfo".
 struct SDeviceInfo;
+class RomFileLayout;
 
 // Performs every adapter and device operation on the "PmBus Manager Thread".
 // A request function only emits the operation's queue signal; the slot of the
@@ -23,6 +24,11 @@ struct SDeviceInfo;
 // order, and answers with the done signal, which carries the requester's
 // correlator, the request's arguments, the results and an error text (empty
 // on success).
+//
+// The device operations work on the device list and the family maps, so
+// their sources live in the device layer (source/common/src/device/PmBus*.cpp:
+// identification, register access, telemetry, OTP reads). Workers name
+// devices by SDeviceId and read copies of their records from DeviceManager.
 class PmBusManager : public QObject {
     Q_OBJECT
 
@@ -88,6 +94,59 @@ public:
         const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify);
     void requestWriteOtpMfrStore(void* correlator, const SDeviceId& deviceId,
         const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify);
+
+    // Worker forms: synchronous, on the calling thread. Each takes an error
+    // text that is empty on entry; a step runs only while it stays empty, and
+    // results filled before a failure are kept.
+
+    // Identification: what answers at the address, its texts, images and
+    // OTP configuration. The device must be listed in DeviceManager.
+    void initializeDevice(void* correlator, const SDeviceId& deviceId, SDeviceInfo& deviceInfo,
+        QString& error, bool reuseIdentity);
+    // Whether the firmware (true) or the bootloader (false) answers.
+    void checkFirmware(const SDeviceId& deviceId, bool& isFirmware, QString& error);
+    void identifyDevice(const SDeviceId& deviceId, int& deviceType, QString& mfrId,
+        QString& mfrModel, QString& mfrRevision, QString& mfrSerial, QString& error);
+
+    // Register access. A mask covering the whole register makes a plain write.
+    void writeRegister(
+        const SDeviceId& deviceId, int regAddress, int regValue, int regMask, QString& error);
+    // Appends the addresses that may be read now (VRC, PEM and ADC registers
+    // only while GLUE_DPWMCNTL shows their blocks running).
+    void filterAccessibleRegisters(const SDeviceId& deviceId, const QList<int>& regAddresses,
+        QList<int>& accessible, QString& error);
+    // Lifts the device's write lock; fails while the device stays locked.
+    void unlockDevice(const SDeviceId& deviceId, const QString& mfrModel,
+        const QString& mfrRevision, QString& error, bool checkLockStatus);
+    void lockDevice(const SDeviceId& deviceId, QString& error);
+
+    // Telemetry and anomaly reads.
+    void monitorDevice(void* correlator, const SDeviceId& deviceId, bool monitorReadings,
+        SDeviceMonitorData& monitorData, QString& error);
+    void anomalyDevice(void* correlator, const SDeviceId& deviceId, bool anomalyReadings,
+        SDeviceAnomalyData& anomalyData, QString& error);
+    // Warns when STATUS_WORD shows the CML bit.
+    void debugStatusWord(const SDeviceId& deviceId);
+
+    // OTP reads through the firmware or the bootloader.
+    void readOtp(void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses,
+        QList<int>& otpValues, QString& error);
+    void readOtpInFirmwareOrBootloader(void* correlator, const SDeviceId& deviceId,
+        bool isFirmware, const QList<int>& otpAddresses, QList<int>& otpValues, QString& error,
+        bool verifying, int vrrLevel, int clockDivider);
+    void readOtpInFirmware(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& otpAddresses, QList<int>& otpValues, QString& error);
+    void readOtpInFirmwareWithAccess(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& otpAddresses, QList<int>& otpValues, QString& error);
+    void readOtpInBootloader(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& otpAddresses, QList<int>& otpValues, QString& error, bool verifying,
+        int vrrLevel, int clockDivider);
+    // Whether OTP_PROG_TPP takes a write (an OTP device) or not (a RAM device).
+    void isOtpTimingWritable(const SDeviceId& deviceId, bool& writable, QString& error);
+    // The configuration words and the reconfiguration chain with its figures.
+    void readOtpConfig(void* correlator, const SDeviceId& deviceId, const RomFileLayout& layout,
+        bool skipValues, int& reconfigStart, int& reconfigEnd, int& freeAddress,
+        int& freePercent, QList<int>& otpAddresses, QList<int>& otpValues, QString& error);
 
     // Cancelling: the GUI records the correlator of a request to cancel; the
     // OTP loops compare it with their own after each step.

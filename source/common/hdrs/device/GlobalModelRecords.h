@@ -34,6 +34,9 @@ struct SGlobalModel {
     void setModel(const QString& model);
     // Stores the revision and rebuilds everything that depends on it.
     void setRevision(const QString& revision);
+    // Rebuilds the firmware layout and the model facts for a model and
+    // revision (the facts without keeping an empty revision).
+    void setLayoutAndFacts(const QString& model, const QString& revision);
     // Deletes the owned objects except the layout and the model facts.
     void release();
 };
@@ -44,6 +47,10 @@ extern SGlobalModel* currentGlobalModel;
 // The record of a device type (5 Pimo, 6 other makers, any other type the
 // default record); with create set, a type 4, 5 or 6 record is filled first.
 SGlobalModel* getGlobalModel(int deviceType, bool create);
+// A copy of the current record's firmware layout, taken under the records'
+// lock, for threads other than the GUI thread; a default layout when there is
+// no current record.
+RomFileLayout currentRomFileLayout();
 // The records whose objects were created, in creation order.
 QList<SGlobalModel*> getGlobalModels();
 void createGlobalModel(int deviceType);

@@ -5,6 +5,7 @@
 #include <QString>
 
 class DataModelBase;
+class Device;
 class OtpMapBase;
 
 // The diagnostic dump blocks of the log (start-up and shutdown are written by
@@ -23,6 +24,8 @@ public:
     static void logConfig(DataModelBase* model);
     static void logSystemInformation();
     static void logEnvironment();
+    // The identification of one device; the title alone without a device.
+    static void logDevice(Device* device);
     static void logDeviceRegData(const QMap<int, int>& regData, const QString& model,
         const QString& revision, int deviceType);
     static void logCommandsUsed();
@@ -36,6 +39,7 @@ public:
     // The texts of the blocks, as logged.
     static QString systemInformationText();
     static QString environmentText();
+    static QString deviceText(const Device* device);
     static QString deviceRegDataText(const QMap<int, int>& regData);
     static QString commandsUsedText();
     static QString mapText(const QString& title, const QMap<int, int>& map);

@@ -68,8 +68,10 @@ PmBusManager::PmBusManager() : QObject(nullptr)
     connect(this, &PmBusManager::setI2cSpeedQueue, this, &PmBusManager::setI2cSpeed);
     connect(this, &PmBusManager::scanSlaveQueue, this, &PmBusManager::scanSlave);
     connect(this, &PmBusManager::discoverDeviceQueue, this, &PmBusManager::discoverDevice);
-    connect(this, &PmBusManager::monitorDeviceQueue, this, &PmBusManager::monitorDevice);
-    connect(this, &PmBusManager::anomalyDeviceQueue, this, &PmBusManager::anomalyDevice);
+    connect(this, &PmBusManager::monitorDeviceQueue, this,
+        qOverload<void*, const SDeviceId&, bool>(&PmBusManager::monitorDevice));
+    connect(this, &PmBusManager::anomalyDeviceQueue, this,
+        qOverload<void*, const SDeviceId&, bool>(&PmBusManager::anomalyDevice));
     connect(this, &PmBusManager::virtualOtpSequenceQueue, this, &PmBusManager::virtualOtpSequence);
     connect(this, &PmBusManager::programFirmwareQueue, this, &PmBusManager::programFirmware);
     connect(this, &PmBusManager::jumpToBootloaderQueue, this, &PmBusManager::jumpToBootloader);
@@ -78,7 +80,8 @@ PmBusManager::PmBusManager() : QObject(nullptr)
     connect(this, &PmBusManager::powerDownDeviceQueue, this, &PmBusManager::powerDownDevice);
     connect(this, &PmBusManager::readRegisterQueue, this, &PmBusManager::readRegister);
     connect(this, &PmBusManager::readRegistersQueue, this, &PmBusManager::readRegisters);
-    connect(this, &PmBusManager::writeRegisterQueue, this, &PmBusManager::writeRegister);
+    connect(this, &PmBusManager::writeRegisterQueue, this,
+        qOverload<void*, const SDeviceId&, int, int, int>(&PmBusManager::writeRegister));
     connect(this, &PmBusManager::writeRegistersQueue, this, &PmBusManager::writeRegisters);
     connect(this, &PmBusManager::pmBusSendByteQueue, this, &PmBusManager::pmBusSendByte);
     connect(this, &PmBusManager::pmBusReadByteQueue, this, &PmBusManager::pmBusReadByte);
@@ -93,7 +96,8 @@ PmBusManager::PmBusManager() : QObject(nullptr)
     connect(
         this, &PmBusManager::pmBusWriteByteArrayQueue, this, &PmBusManager::pmBusWriteByteArray);
     connect(this, &PmBusManager::setControlPinQueue, this, &PmBusManager::setControlPin);
-    connect(this, &PmBusManager::readOtpQueue, this, &PmBusManager::readOtp);
+    connect(this, &PmBusManager::readOtpQueue, this,
+        qOverload<void*, const SDeviceId&, const QList<int>&>(&PmBusManager::readOtp));
     connect(this, &PmBusManager::writeOtpQueue, this, &PmBusManager::writeOtp);
     connect(this, &PmBusManager::delayQueue, this, &PmBusManager::delay);
     connect(this, &PmBusManager::collectDiagnosticsQueue, this, &PmBusManager::collectDiagnostics);
@@ -101,7 +105,8 @@ PmBusManager::PmBusManager() : QObject(nullptr)
         &PmBusManager::pmBusAccessRightsRead);
     connect(this, &PmBusManager::pmBusScanQueue, this, &PmBusManager::pmBusScan);
     connect(this, &PmBusManager::registerScanQueue, this, &PmBusManager::registerScan);
-    connect(this, &PmBusManager::readOtpConfigQueue, this, &PmBusManager::readOtpConfig);
+    connect(this, &PmBusManager::readOtpConfigQueue, this,
+        qOverload<void*, const SDeviceId&, bool>(&PmBusManager::readOtpConfig));
     connect(this, &PmBusManager::writeOtpConfigQueue, this, &PmBusManager::writeOtpConfig);
     connect(this, &PmBusManager::writeOtpMfrStoreQueue, this, &PmBusManager::writeOtpMfrStore);
 
@@ -400,34 +405,8 @@ void PmBusManager::pmBusWriteByteArray(
     emit pmBusWriteByteArrayDone(correlator, deviceId, command, value, error);
 }
 
-// Operations whose device sequences come with the identification, register,
-// telemetry, control, scan, OTP and firmware subsystems.
-
-void PmBusManager::discoverDevice(void* correlator, const SDeviceId& deviceId)
-{
-    const QString operation = QStringLiteral("Discover device");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emitWithDefaultDeviceInfo([&](const SDeviceInfo& deviceInfo) {
-        emit discoverDeviceDone(correlator, deviceId, deviceInfo, error);
-    });
-}
-
-void PmBusManager::monitorDevice(void* correlator, const SDeviceId& deviceId, bool monitorReadings)
-{
-    const QString operation = QStringLiteral("Monitor device");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit monitorDeviceDone(correlator, deviceId, monitorReadings, SDeviceMonitorData(), error);
-}
-
-void PmBusManager::anomalyDevice(void* correlator, const SDeviceId& deviceId, bool anomalyReadings)
-{
-    const QString operation = QStringLiteral("Anomaly device");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit anomalyDeviceDone(correlator, deviceId, anomalyReadings, SDeviceAnomalyData(), error);
-}
+// Operations whose device sequences come with the control, scan, OTP write
+// and firmware subsystems.
 
 void PmBusManager::virtualOtpSequence(
     void* correlator, const SDeviceId& deviceId, const QMap<int, int>& otpData)
@@ -487,50 +466,6 @@ void PmBusManager::powerDownDevice(void* correlator, const SDeviceId& deviceId)
     emit powerDownDeviceDone(correlator, deviceId, error);
 }
 
-void PmBusManager::readRegister(void* correlator, const SDeviceId& deviceId, int regAddress)
-{
-    const QString operation = QStringLiteral("Read register");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit readRegisterDone(correlator, deviceId, regAddress, 0, error);
-}
-
-void PmBusManager::readRegisters(
-    void* correlator, const SDeviceId& deviceId, const QList<int>& regAddresses)
-{
-    const QString operation = QStringLiteral("Read registers");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit readRegistersDone(correlator, deviceId, regAddresses, QList<int>(), error);
-}
-
-void PmBusManager::writeRegister(
-    void* correlator, const SDeviceId& deviceId, int regAddress, int regValue, int regMask)
-{
-    const QString operation = QStringLiteral("Write register");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit writeRegisterDone(correlator, deviceId, regAddress, regValue, regMask, error);
-}
-
-void PmBusManager::writeRegisters(void* correlator, const SDeviceId& deviceId,
-    const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks)
-{
-    const QString operation = QStringLiteral("Write registers");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit writeRegistersDone(correlator, deviceId, regAddresses, regValues, regMasks, error);
-}
-
-void PmBusManager::readOtp(
-    void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses)
-{
-    const QString operation = QStringLiteral("Read OTP");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit readOtpDone(correlator, deviceId, QMap<int, int>(), error);
-}
-
 void PmBusManager::writeOtp(void* correlator, const SDeviceId& deviceId,
     const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify)
 {
@@ -580,15 +515,6 @@ void PmBusManager::registerScan(void* correlator, const SDeviceId& deviceId,
     logError(operation, error);
     emit registerScanDone(
         correlator, deviceId, regAddresses, QList<QList<int>>(), QList<int>(), error);
-}
-
-void PmBusManager::readOtpConfig(void* correlator, const SDeviceId& deviceId, bool skipValues)
-{
-    const QString operation = QStringLiteral("ReadOTPConfig");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit readOtpConfigDone(correlator, deviceId, skipValues, -1, -1, -1, -1, QMap<int, int>(),
-        QList<int>(), QList<int>(), error);
 }
 
 void PmBusManager::writeOtpConfig(void* correlator, const SDeviceId& deviceId,

@@ -17,6 +17,7 @@
 #include "PimoRegisterModel.h"
 #include "RomFileLayout.h"
 #include "Settings.h"
+#include "ThreadManager.h"
 #include "VendorManager.h"
 
 #include <QDebug>
@@ -126,6 +127,17 @@ void SGlobalModel::setRevision(const QString& newRevision)
     }
 }
 
+void SGlobalModel::setLayoutAndFacts(const QString& model, const QString& revision)
+{
+    QMutexLocker lock(&recordsMutex());
+    if (romFileLayout) {
+        romFileLayout->init(model, revision);
+    }
+    if (modelInformation) {
+        modelInformation->update(model, revision, false);
+    }
+}
+
 void SGlobalModel::release()
 {
     QMutexLocker lock(&recordsMutex());
@@ -155,6 +167,15 @@ SGlobalModel* getGlobalModel(int deviceType, bool create)
         }
     }
     return record;
+}
+
+RomFileLayout currentRomFileLayout()
+{
+    QMutexLocker lock(&recordsMutex());
+    if (currentGlobalModel && currentGlobalModel->romFileLayout) {
+        return *currentGlobalModel->romFileLayout;
+    }
+    return RomFileLayout();
 }
 
 QList<SGlobalModel*> getGlobalModels()
@@ -361,6 +382,8 @@ void initializeGlobalModels()
 {
     fillGlobalModels();
     DeviceManager::instance();
+    // Once the worker threads run, the device list listens to them.
+    ThreadManager::setStartupHook([] { DeviceManager::instance()->initialize(); });
 }
 
 int deviceRegAddress(int deviceType, QString registerName, bool warn, const QString& revision)

@@ -106,3 +106,12 @@ QString DeviceManager::getLatestFirmware(
     const QStringList entries = getSupportedFirmware(deviceType, prefix, model);
     return entries.isEmpty() ? QString() : entries.first();
 }
+
+bool DeviceManager::isFirmwareSupported(const SDeviceInfo& info)
+{
+    if (!info.isFirmware || info.mfrModel.isEmpty() || info.mfrRevision.size() <= 4) {
+        return false;
+    }
+    return getSupportedFirmware(info.deviceType, &info.mfrRevision, &info.mfrModel)
+        .contains(info.mfrRevision);
+}

@@ -3,6 +3,7 @@
 #include "CommonDataModel.h"
 #include "ConfigFile.h"
 #include "DataModelBase.h"
+#include "Device.h"
 #include "DeviceManager.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
@@ -140,6 +141,35 @@ QString LogDumps::environmentText()
 void LogDumps::logEnvironment()
 {
     logDebug(environmentText());
+}
+
+QString LogDumps::deviceText(const Device* device)
+{
+    QString text;
+    QTextStream out(&text);
+    out << "--- DEVICE ---\n";
+    if (!device) {
+        return text;
+    }
+    const SDeviceInfo& info = device->getDeviceInfo();
+    const auto line = [&out](const char* label, const QString& value) {
+        out << QStringLiteral("  %1 = [%2]\n").arg(QString::fromLatin1(label).leftJustified(10), value);
+    };
+    out << QStringLiteral("  %1 = [0x%2]\n")
+               .arg(QStringLiteral("Address").leftJustified(10),
+                   QStringLiteral("%1").arg(quint8(device->getDeviceId().address), 2, 16,
+                       QLatin1Char('0')).toUpper());
+    line("Model", info.mfrModel);
+    line("Device", info.isOtp ? QStringLiteral("OTP") : QStringLiteral("RAM"));
+    line("Running", info.isFirmware ? QStringLiteral("Firmware") : QStringLiteral("Bootloader"));
+    line("Revision", info.mfrRevision);
+    line("Serial", info.mfrSerial);
+    return text;
+}
+
+void LogDumps::logDevice(Device* device)
+{
+    logDebug(deviceText(device));
 }
 
 QString LogDumps::deviceRegDataText(const QMap<int, int>& regData)

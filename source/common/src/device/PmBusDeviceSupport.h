@@ -1,0 +1,115 @@
+#pragma once
+
+// Shared pieces of the PmBus manager's device operations (the PmBus*.cpp
+// files of this folder): command codes, block texts, single-register access
+// and the device lookups of the workers.
+
+#include "SDeviceId.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class RomFileLayout;
+struct SDeviceInfo;
+
+namespace PmBusDevice {
+
+// Standard PMBus command codes.
+enum Command : int {
+    OPERATION = 0x01,
+    PHASE = 0x04,
+    VOUT_MODE = 0x20,
+    STATUS_WORD = 0x79,
+    STATUS_VOUT = 0x7A,
+    STATUS_IOUT = 0x7B,
+    STATUS_INPUT = 0x7C,
+    STATUS_TEMPERATURE = 0x7D,
+    STATUS_CML = 0x7E,
+    STATUS_MFR_SPECIFIC = 0x80,
+    READ_VIN = 0x88,
+    READ_VOUT = 0x8B,
+    READ_IOUT = 0x8C,
+    READ_TEMPERATURE_1 = 0x8D,
+    READ_TEMPERATURE_2 = 0x8E,
+    READ_TEMPERATURE_3 = 0x8F,
+    MFR_ID = 0x99,
+    MFR_MODEL = 0x9A,
+    MFR_REVISION = 0x9B,
+    MFR_SERIAL = 0x9E,
+    IC_DEVICE_ID = 0xAD,
+    IC_DEVICE_REV = 0xAE,
+    // Manufacturer commands of both families.
+    MFR_ANOMALY_STATUS = 0xD3,
+    MFR_ANOMALY_DATA = 0xD9,
+    MFR_OTP_STATUS = 0xEF,
+    MFR_OTP_WRITE_DATA = 0xF0,
+    MFR_OTP_READ_DATA = 0xF1,
+    MFR_ADDRESS_POINTER = 0xF8,
+    MFR_ACCESS_MODE = 0xF9,
+    MFR_WRITE_DATA = 0xFA,
+    MFR_READ_DATA = 0xFB,
+    MFR_READ_MODIFY_WRITE = 0xFD,
+};
+
+// Access modes of MFR_ACCESS_MODE.
+enum AccessMode : int {
+    AccessEnd = 0,
+    AccessBootloaderOtp = 1,
+    Access32BitRegister = 2,
+    AccessFirmwareOtp = 5,
+    Access16BitRegister = 8,
+};
+
+// Registers up to this address are the CMC block's 16-bit registers.
+constexpr int lastCmcRegister = 0x7F;
+// Words of one OTP transfer.
+constexpr int maxOtpRunWords = 64;
+
+// A block read of a PMBus command (length byte first), with retry.
+void readBlock(const SDeviceId& deviceId, int command, QByteArray& data, QString& error);
+// The block's text: the bytes after the length byte up to the first zero.
+QString blockText(const QByteArray& data);
+
+// One controller register through the register sequences, with retry.
+void readRegisterValue(const SDeviceId& deviceId, int address, int& value, QString& error);
+void writeRegisterValue(const SDeviceId& deviceId, int address, int value, QString& error);
+
+// The address of a register by name for a device type and firmware revision.
+int registerAddress(int deviceType, const char* name, const QString& revision);
+
+// A listed device's record (see DeviceManager::snapshotDevice).
+bool lookupDevice(const SDeviceId& deviceId, SDeviceInfo& info, bool* initialized = nullptr);
+// The OTP layout of a listed device, else that of the current global model.
+RomFileLayout layoutOf(const SDeviceId& deviceId);
+// The firmware revision of a listed device, else "".
+QString revisionOf(const SDeviceId& deviceId);
+
+// True when the GUI asked to cancel the request of this correlator. A null
+// correlator is never cancelled (it would equal the cleared mark).
+bool isCancelled(void* correlator);
+
+// The end (exclusive) of the run of OTP addresses starting at index `start`:
+// consecutive addresses, at most 64 words; with `controllerBreak` also no
+// crossing into another OTP controller (address bits 12 and 13).
+int otpRunEnd(const QList<int>& addresses, int start, bool controllerBreak);
+// The run at `start` continues the address of the entry before it.
+bool otpRunContinues(const QList<int>& addresses, int start, bool controllerBreak);
+
+// The OTP controllers of a device type, each with its own copy of the OTP_*
+// registers at an offset. An OTP word address selects its controller with
+// bits 12 and 13 and the word inside it with bits 0 to 11. Built per call.
+struct OtpControllers {
+    explicit OtpControllers(int deviceType);
+
+    // The index into the lists of an address's controller; -1 when the type
+    // has no such controller.
+    int indexOf(int otpAddress) const;
+
+    int deviceType = 0;
+    QList<int> controllers;
+    QList<int> registerOffsets;
+    QList<bool> ready;
+};
+
+} // namespace PmBusDevice

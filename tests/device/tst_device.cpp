@@ -1,0 +1,252 @@
+#include "CommonDataModel.h"
+#include "Device.h"
+#include "DMTString.h"
+#include "DeviceManager.h"
+#include "GlobalModelRecords.h"
+#include "PimoOtpMap.h"
+#include "PimoRegisterModel.h"
+#include "TestEnvironment.h"
+
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+// The device record's tests and the device's telemetry conversions, on the
+// real family maps and layouts.
+class TestDevice : public QObject {
+    Q_OBJECT
+
+private:
+    static SDeviceInfo pimoRecord()
+    {
+        SDeviceInfo info;
+        info.deviceType = 5;
+        info.isFirmware = true;
+        info.mfrModel = QStringLiteral("RD5401P01");
+        info.mfrRevision = QStringLiteral("RevA 01.02.70");
+        return info;
+    }
+
+private slots:
+    void initTestCase() { initializeGlobalModels(); }
+
+    void familyIndex_data()
+    {
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<int>("index");
+        QTest::newRow("belvanta") << 4 << 2;
+        QTest::newRow("pimo") << 5 << 4;
+        QTest::newRow("other makers") << 6 << 1;
+        QTest::newRow("unidentified") << 0 << 1;
+    }
+    void familyIndex()
+    {
+        QFETCH(int, deviceType);
+        QFETCH(int, index);
+        QCOMPARE(deviceFamilyIndex(deviceType), index);
+    }
+
+    void texts()
+    {
+        SDeviceInfo info;
+        info.mfrSerial = QStringLiteral("0A0B0C0D-0001-0002-0003-0004");
+        QCOMPARE(info.getMfrSerialSuffix(), QString("0004"));
+        info.mfrSerial = QStringLiteral("FAB0");
+        QCOMPARE(info.getMfrSerialSuffix(), QString("FAB0"));
+        QCOMPARE(info.getMfrSerialText(), QString("FAB0"));
+
+        QVERIFY(!info.isVoutModeDirect()); // absent
+        info.pmBusValues[0x20] = 0x40;
+        QVERIFY(info.isVoutModeDirect());
+        info.pmBusValues[0x20] = 0x117; // only the low byte counts
+        QCOMPARE(info.getVoutMode(), 0x17);
+        QVERIFY(!info.isVoutModeDirect());
+    }
+
+    void reconfigurationCount_data()
+    {
+        QTest::addColumn<int>("patchWord"); // -1: missing from the image
+        QTest::addColumn<int>("count");
+        QTest::newRow("blank") << 0xFFFF << 0;
+        QTest::newRow("first") << 0xFFFE << 1;
+        QTest::newRow("third") << 0xFFF8 << 3;
+        QTest::newRow("gap") << 0xFFFB << 3;
+        QTest::newRow("all") << 0x0000 << 16;
+        QTest::newRow("missing") << -1 << 16;
+    }
+    void reconfigurationCount()
+    {
+        QFETCH(int, patchWord);
+        QFETCH(int, count);
+        SDeviceInfo info = pimoRecord();
+        info.romFileLayout.init(info.mfrModel, info.mfrRevision);
+        const int patch = info.romFileLayout.getFwPatchAddress();
+        QVERIFY(patch >= 0);
+        if (patchWord >= 0) {
+            info.otp[patch] = patchWord;
+        }
+        QCOMPARE(info.getOtpReconfigCount(), count);
+        info.deviceType = 6;
+        QCOMPARE(info.getOtpReconfigCount(), 0);
+    }
+
+    // The keys that identification reads come from the family's own map.
+    void imagesForIdentification()
+    {
+        SDeviceInfo info = pimoRecord();
+        info.initializeForDeviceType();
+        QCOMPARE(info.pmBusValues.keys(), (QList<int> { 0x01, 0x20 }));
+
+        PimoRegisterModel registers;
+        registers.setRevisionAndModel(info.mfrRevision, info.mfrModel);
+        QCOMPARE(info.registers.size(), registers.getRegisters().size());
+        const int votpcs = deviceRegAddress(5, QStringLiteral("CMC_VOTPCS"), true, info.mfrRevision);
+        QVERIFY(votpcs >= 0 && info.registers.contains(votpcs));
+
+        const RomFileLayout& layout = info.romFileLayout;
+        QVERIFY(info.otp.contains(layout.firmware.value(0).first));
+        QVERIFY(info.otp.contains(layout.getFwPatchAddress()));
+        PimoOtpMap map;
+        map.setRevisionAndModel(info.mfrRevision, info.mfrModel);
+        QVERIFY(info.otp.contains(map.PARAM_STATUS.startAddress()));
+        QVERIFY(info.otp.contains(map.WAFER_LOT1.startAddress() + 1));
+
+        // An unidentified device reads only the fixed words of the default layout.
+        SDeviceInfo unknown;
+        unknown.deviceType = 1;
+        unknown.initializeForDeviceType();
+        QVERIFY(unknown.registers.isEmpty());
+        QVERIFY(unknown.otp.size() <= 7 && !unknown.otp.isEmpty());
+    }
+
+    // Identification prepares its record on the PmBus thread: the global
+    // records that the GUI thread reads stay as they are.
+    void preparingARecordLeavesTheGlobalRecords()
+    {
+        SGlobalModel* pimoRecord = getGlobalModel(5, true);
+        SGlobalModel* current = currentGlobalModel;
+        const QString revision = pimoRecord->revision->toString();
+        const OtpMapBase* otpMap = pimoRecord->otpMap;
+        const RegisterModelBase* registerModel = pimoRecord->registerModel;
+        SDeviceInfo info = TestDevice::pimoRecord();
+        info.mfrRevision = revision == "RevA 01.02.44" ? "RevA 01.02.70" : "RevA 01.02.44";
+        std::unique_ptr<QThread> worker(QThread::create([&info] { info.initializeForDeviceType(); }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(!info.registers.isEmpty());
+        QCOMPARE(info.globalModel, pimoRecord);
+        QCOMPARE(pimoRecord->revision->toString(), revision);
+        QCOMPARE(pimoRecord->otpMap, otpMap);
+        QCOMPARE(pimoRecord->registerModel, registerModel);
+        QCOMPARE(currentGlobalModel, current);
+    }
+
+    // The configuration tests read the words through the family's OTP map.
+    void storedConfiguration()
+    {
+        SDeviceInfo info = pimoRecord();
+        info.initializeForDeviceType();
+        QVERIFY(info.globalModel);
+        PimoOtpMap map;
+        map.setRevisionAndModel(info.mfrRevision, info.mfrModel);
+        const int status = map.PARAM_STATUS.startAddress();
+        const int fgfreq2 = deviceRegAddress(5, QStringLiteral("VRC_FGFREQ2"), true, info.mfrRevision);
+        const int vin = map.MFR_VIN_RD_FACTOR.startAddress();
+
+        info.otp[status] = 0x0000; // Pimo: marker bit 1 clear means configured
+        info.otp[vin] = 0x1234;
+        QVERIFY(info.isConfigMarkerSet());
+        QVERIFY(!info.isPreConfigured()); // VRC_FGFREQ2 still 0
+        QVERIFY(!info.isVInFbDivProgrammed());
+        info.registers[fgfreq2] = 1;
+        QVERIFY(info.isPreConfigured());
+        QVERIFY(info.isVInFbDivProgrammed());
+        QVERIFY(!info.isSyncMaster());
+        info.otp[status] = 0x4000;
+        QVERIFY(info.isSyncMaster());
+        info.otp[status] = 0x0002;
+        QVERIFY(!info.isConfigMarkerSet() && !info.isVInFbDivProgrammed());
+
+        // Without a family OTP map every family test answers false.
+        info.otp[status] = 0;
+        info.globalModel = nullptr;
+        QVERIFY(!info.isConfigMarkerSet());
+    }
+
+    void linear11_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<double>("value");
+        QTest::newRow("0xD200") << 0xD200 << 8.0;
+        QTest::newRow("half") << 0xF801 << 0.5;
+        QTest::newRow("largest mantissa") << 0x03FF << 1023.0;
+        QTest::newRow("negative mantissa") << 0x0400 << -1024.0;
+        QTest::newRow("upper bits ignored") << 0x1D200 << 8.0;
+    }
+    void linear11()
+    {
+        QFETCH(int, raw);
+        QFETCH(double, value);
+        QCOMPARE(Device::linear11(raw & 0xFFFF), value);
+    }
+
+    void conversions()
+    {
+        Device device(QStringLiteral("RM6COM0001"), 0x40);
+        SDeviceInfo info = pimoRecord();
+        info.pmBusValues[0x20] = 0x40; // direct
+        device.setDeviceInfo(info);
+        device.createDataModel();
+        CommonDataModel* model = device.getDataModel();
+        QVERIFY(model);
+        model->VOutFbDiv.setValue(0.5);
+        QCOMPARE(model->VOutFbDiv.value(), 0.5);
+
+        QCOMPARE(device.convertVOut(1000), 1.40625);
+        QCOMPARE(device.encodeVOut(1.40625), 500);
+        QCOMPARE(device.encodeVOut(100.0), 1023);
+        QCOMPARE(device.encodeVOut(-1.0), 0);
+
+        model->IntTempSen.setValue(0.0);
+        model->IntTempOff.setValue(0.0);
+        model->ExtTempSen.setValue(0.0);
+        model->extTempOffsetList.at(0)->setValue(0.0);
+        QCOMPARE(device.convertIntTemp(0), 25.0);
+        QCOMPARE(device.convertIntTemp(100), 95.3125);
+        QCOMPARE(device.convertExtTemp(100, 0), -45.3125);
+
+        info.pmBusValues[0x20] = 0x17; // LINEAR16, exponent -9
+        device.setDeviceInfo(info);
+        QCOMPARE(device.convertVOut(0x200), 1.0);
+        QCOMPARE(device.encodeVOut(1.0), 0x200);
+        QCOMPARE(device.convertVIn(0xD200), 8.0);
+    }
+
+    void recordedWrites()
+    {
+        Device device(QStringLiteral("RM6COM0001"), 0x40);
+        SDeviceInfo info = pimoRecord();
+        info.pmBusValues[0x01] = 0;
+        info.pmBusValues[0x20] = 0x40;
+        info.pmBusWordValues[0x21] = 7;
+        info.pmBusWordValues[0x24] = 1;
+        device.setDeviceInfo(info);
+        device.createDataModel();
+        device.getDataModel()->VOutFbDiv.setValue(0.5);
+
+        device.recordPmBusWrite(0x01, 0x80);
+        device.recordPmBusWrite(0x24, 9);
+        device.recordPmBusWrite(0x99, 5); // in neither map
+        device.recordPmBusWrite(0x21, 1000);
+        const SDeviceInfo& stored = device.getDeviceInfo();
+        QCOMPARE(stored.pmBusValues.value(0x01), 0x80);
+        QCOMPARE(stored.pmBusWordValues.value(0x24), 9);
+        QVERIFY(!stored.pmBusValues.contains(0x99) && !stored.pmBusWordValues.contains(0x99));
+        QCOMPARE(stored.pmBusWordValues.value(0x21), 7);
+        QCOMPARE(device.getDataModel()->MonitoredVOut.value(), 2 * 1.40625);
+    }
+};
+
+VRC_TEST_MAIN(TestDevice)
+#include "tst_device.moc"
