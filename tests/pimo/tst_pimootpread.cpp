@@ -443,12 +443,11 @@ void TestPimoOtpRead::interpretationRows_data()
     QTest::newRow("register in a 16-bit word")
         << newest << OtpWords { { "MFR_TIMING_FREQ0", 0x12345 } } << "MfrTimingFreq0" << 9029.0;
     // The longest delay: the count times both prescalers exceeds 32 bits.
-    QTest::newRow("longest delay") << newest
-                                   << OtpWords { { "MFR_SEQ_SPRE", 0x000F00FF },
-                                          { "MFR_SEQ_SCTL0", 1 }, { "PMB_TON_DELAY", 65535 },
-                                          { "MFR_SEQ_DLYR_SCALE", 63 } }
-                                   << "TmOnDelay"
-                                   << 65535.0 * 63 * 256 * 16 * 2.0833333333333335e-08 / 0.001;
+    QTest::newRow("longest delay")
+        << newest
+        << OtpWords { { "MFR_SEQ_SPRE", 0x000F00FF }, { "MFR_SEQ_SCTL0", 1 },
+               { "PMB_TON_DELAY", 65535 }, { "MFR_SEQ_DLYR_SCALE", 63 } }
+        << "TmOnDelay" << 65535.0 * 63 * 256 * 16 * 2.0833333333333335e-08 / 0.001;
     QTest::newRow("vref enable") << newest << OtpWords { { "MFR_AMODCNTL", 0x2000 } }
                                  << "MfrAmodcntlLVrefEn" << 1.0;
 }

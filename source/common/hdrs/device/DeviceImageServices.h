@@ -22,6 +22,9 @@ public:
     QMap<int, int> registerImage(const SDeviceInfo& info) const override;
     SImageDeviceFacts deviceFacts(const SDeviceInfo& info) const override;
     int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const override;
+    // True for the own model of a listed device whose configuration is
+    // loaded, whichever device is selected.
+    bool isLoadedDeviceModel(const CommonDataModel& model, int deviceType) const override;
 
     // Installs the one instance (idempotent).
     static void install();

@@ -63,8 +63,8 @@ public:
     // global model record; -1 when the map has no such register (then, with
     // warn set, a warning names it).
     virtual int deviceRegAddress(int deviceType, const QString& registerName, bool warn) const;
-    // Whether the model is the own model of the selected device of the type,
-    // and that device's configuration is loaded.
+    // Whether the model is a device's own model and that device's
+    // configuration is loaded.
     virtual bool isLoadedDeviceModel(const CommonDataModel& model, int deviceType) const;
 
     // The installed services (the defaults when none is installed).

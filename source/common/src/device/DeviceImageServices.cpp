@@ -94,7 +94,7 @@ SImageDeviceFacts DeviceImageServices::deviceFacts(const SDeviceInfo& info) cons
     facts.deviceType = info.deviceType;
     facts.revision = info.mfrRevision;
     facts.serial = info.mfrSerial;
-    facts.phaseCount = info.modelInformation.phaseCount;
+    facts.phaseCount = info.getPhaseCount();
     return facts;
 }
 
@@ -102,6 +102,15 @@ int DeviceImageServices::deviceRegAddress(
     int deviceType, const QString& registerName, bool warn) const
 {
     return ::deviceRegAddress(deviceType, registerName, warn);
+}
+
+bool DeviceImageServices::isLoadedDeviceModel(const CommonDataModel& model, int) const
+{
+    for (const Device* device : DeviceManager::instance()->getDevices(true)) {
+        if (device->getDataModel() == &model)
+            return device->isConfigurationLoaded();
+    }
+    return false;
 }
 
 void DeviceImageServices::install()
