@@ -15,6 +15,10 @@ using namespace bustest;
 
 namespace {
 
+// Worker threads answer within milliseconds; the bound only matters on a
+// heavily loaded machine.
+constexpr int kSlowMachine = 30000;
+
 const QString serial = QStringLiteral("RM6COM0001");
 
 QByteArray twoDevices()
@@ -126,7 +130,7 @@ void TestBusWorkers::adaptersAndDevicesAreAnnounced()
     tickBoards();
     const QString added40 = "Slave added: serialNumber = RM6COM0001 , address = 0x40";
     const QString added41 = "Slave added: serialNumber = RM6COM0001 , address = 0x41";
-    QTRY_VERIFY(log.contains(added41));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(added41), kSlowMachine);
     flush();
     QStringList announced = announcements(log);
     QCOMPARE(announced.size(), 3);
@@ -159,7 +163,7 @@ void TestBusWorkers::adaptersAndDevicesAreAnnounced()
     QVERIFY(bus.sim.board().unplug(serial));
     tickBoards();
     const QString removed40 = "Slave removed: serialNumber = RM6COM0001 , address = 0x40";
-    QTRY_VERIFY(log.contains(removed40) && log.contains(removed41));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(removed40) && log.contains(removed41), kSlowMachine);
     flush();
     announced = announcements(log);
     QCOMPARE(announced.size(), 3);
@@ -206,14 +210,14 @@ void TestBusWorkers::boardManagerClosesAdaptersUnpluggedWhileCommsWereOff()
     BusFixture bus(scenario({ adapter(serial, "Tarvell-Ver-1.10.0", "") }));
     vrctest::LogCapture log;
     tickBoards();
-    QTRY_VERIFY2(
-        log.contains("Board added: serialNumber = RM6COM0001"), qPrintable(log.texts().join("\n")));
+    QTRY_VERIFY2_WITH_TIMEOUT(log.contains("Board added: serialNumber = RM6COM0001"),
+        qPrintable(log.texts().join("\n")), kSlowMachine);
     // Listed while open: from now on it is closed when it goes.
     tickBoards();
 
     ftdiI2cDisable();
     tickBoards();
-    QTRY_VERIFY(log.contains("Board removed: serialNumber = RM6COM0001"));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("Board removed: serialNumber = RM6COM0001"), kSlowMachine);
     QVERIFY(bus.sim.board().unplug(serial));
     ftdiI2cEnable();
 

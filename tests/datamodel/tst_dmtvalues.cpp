@@ -388,6 +388,26 @@ private slots:
         QCOMPARE(value.value(), -1e200);
     }
 
+    // Not a number is kept, and setting it again is no change: two values
+    // that follow each other would otherwise signal without end.
+    void numberPairIgnoresNotANumber()
+    {
+        DMTDouble a;
+        DMTDouble b;
+        a.init(nullptr, "A", "A", "", "", false, 1, -1, -1, 0, 2, -1, -1);
+        b.init(nullptr, "B", "B", "", "", false, 1, -1, -1, 0, 2, -1, -1);
+        QObject::connect(&a, &DMTValue::signalSet, &b, [&] { b.setValue(a.value()); });
+        QObject::connect(&b, &DMTValue::signalSet, &a, [&] { a.setValue(b.value()); });
+        QSignalSpy spy(&a, &DMTValue::signalSet);
+        a.setValue(std::numeric_limits<double>::quiet_NaN());
+        QCOMPARE(a.value(), 0.0);
+        QCOMPARE(b.value(), 0.0);
+        QCOMPARE(spy.count(), 0);
+        a.setValue(2);
+        QCOMPARE(b.value(), 2.0);
+        QCOMPARE(spy.count(), 1);
+    }
+
     void numberText_data()
     {
         QTest::addColumn<int>("precision");

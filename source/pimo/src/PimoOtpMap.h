@@ -81,6 +81,17 @@ public:
     explicit PimoOtpMap(QObject* parent = nullptr);
     ~PimoOtpMap() override;
 
+    using OtpMapBase::generate;
+    // Sets every value from a Pimo parameter model; false, touching nothing,
+    // for a model of another family.
+    bool generate(CommonDataModel& model, const QString& revision, bool omitPinSelection) override;
+    // Sets every value from the parameter model and erases what the model
+    // does not determine. A map with a layout encodes for its own revision;
+    // otherwise revision (the newest supported one when it is empty) decides.
+    // With omitPinSelection the pin-strap selection bits of MFR_PIN_CONFIG
+    // stay 0.
+    virtual bool generate(PimoDataModel& model, const QString& revision, bool omitPinSelection);
+
     // The feed-forward advance outputs 1 to 5 for a switching frequency in
     // hertz; RD54xx controllers only. Unknown frequencies leave the outputs.
     static void calcVinffRegValuesBySwFreq(const SImageModelFacts& facts, int switchFreq, int& out1,

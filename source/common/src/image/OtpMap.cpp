@@ -157,10 +157,14 @@ void OtpMapBase::init(
     section.m_values.append(&value);
     m_maxWords = qMax(m_maxWords, value.wordCount());
 
-    connect(&value, &OtpValue::valueSet, this, qOverload<>(&OtpMapBase::valueSet),
-        Qt::UniqueConnection);
-    connect(&value, &OtpValue::valueUnset, this, qOverload<>(&OtpMapBase::valueUnset),
-        Qt::UniqueConnection);
+    // Relays that know their value: the sender() of the relay slots walks
+    // every connection of the map, hundreds per change. A value placed again
+    // by a new layout keeps one relay of each.
+    disconnect(&value, &OtpValue::valueSet, this, nullptr);
+    disconnect(&value, &OtpValue::valueUnset, this, nullptr);
+    OtpValue* relayed = &value;
+    connect(&value, &OtpValue::valueSet, this, [this, relayed] { emit valueSet(*relayed); });
+    connect(&value, &OtpValue::valueUnset, this, [this, relayed] { emit valueUnset(*relayed); });
 }
 
 QStringList OtpMapBase::getSectionTexts() const
