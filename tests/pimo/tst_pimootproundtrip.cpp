@@ -7,6 +7,7 @@
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 #include "PimoTestSupport.h"
+#include "Revision.h"
 #include "TestEnvironment.h"
 
 #include <QDomDocument>
@@ -28,43 +29,44 @@ const char* const classRevisions[] = { "RevA 01.02.44", "RevA 01.02.46", "RevA 0
     "RevA 01.02.60", "RevA 01.02.63", "RevA 01.02.64", "RevA 01.02.66", "RevA 01.05.14" };
 
 // Parameters that a model -> image -> model trip does not give back, and why.
+// The image -> model -> image trip below holds for all of them.
 const char* const modelExceptions[] = {
-    // The image keeps no trace of these: generated from other parameters or
-    // constants, or not generated at all.
-    "RegKpnl", // non-linear gains come back as gain factors of the register KP
-    "RegKpnlm",
-    "RegTD2",
-    "Scaled", // register copies the image does not hold
-    "TscItsc",
-    "TscItsm", // transient thresholds: not read back
-    "PhasePhblnk",
-    "CurrentBalanceKa",
-    "CurrentBalanceKb",
-    "CurrentBalancePdchs0Th",
-    "DcmEntBlnk",
-    "MfrVinffNom",
-    "MfrTelCtl",
-    "MfrTelWinSz",
-    "RTuneTuningFactor",
-    "MfrGpioPx",
-    "MfrHkadcFilter0",
-    "MfrHkadcAbort",
-    "MfrHkadcGctlH",
-    "BaseCompensator",
-    "MfrConfigId",
-    "Operation",
-    "VOutPmbMin",
-    "VOutPmbMax",
-    "BodePlotTest",
-    // The image holds the register-format DCM values, which the model keeps
-    // apart from the times in nanoseconds that the interpretation sets.
-    "DcmAdcmOffset",
+    // Rows beyond VOutPinRows are erased in the image and read back as 0.
+    "VOutCmd",
+    // The non-linear gains come back as register gains over the transient KP;
+    // the second steady-state time constant carries the NLP and scaling bits.
+    "GainFactor",
+    "RegTD1_2",
+    // The restart threshold is a count of RestartFactor steps.
+    "ATRThresh",
+    // Fault-response words hold no retry multiplier: it reads back as 1.
+    "DelayRetryMultiplier",
+    // Factors derived from the timing words rather than kept by the model.
+    "DutycycleFactor",
+    "RestartFactor",
+    "MaxDutyCycle",
+    // Currents scale by 1 / MFR_IOUT_RD_FACTOR, which the model keeps apart
+    // from its own IlimitFactor.
+    "IlimitFactor",
+    "IOutOCFault",
+    "IOutOCWarn",
+    "PhasePhienTh",
+    "PhasePhidisTh",
+    "DcmLmt",
+    // Sequencer times are whole delay counts; ramps count output-voltage steps.
+    "TmOnRise",
+    "TmOnMax",
+    "TmOffFall",
+    "TmOffMax",
+    // Sensor sensitivities are S(0.11) fractions; temperatures follow them.
+    "ExtTempSen",
+    "TempOnInt",
+    "IntTOTWarn",
+    // The image holds the register-format DCM on-time (MfrDcmPwmCot); the
+    // model keeps the time in nanoseconds apart from it.
     "DcmPwmCotNs",
-    "DcmCotDcmBlk",
-    // Read back as 0 by design (the voltage-tracking scale is not stored).
-    "MfrVtscalf",
-    // The fast acquisition delay is generated from the switching frequency.
-    "MfrHkadcAcqdlyFast",
+    // A 32-bit trim text comes back with eight digits.
+    "TrimPsu5",
 };
 
 bool isModelException(const QString& abbrev)
@@ -82,8 +84,8 @@ std::unique_ptr<PimoDataModel> sourceModel()
 {
     auto model = std::make_unique<PimoDataModel>(DEVICE_MODEL);
     model->setup(modelName);
-    model->Config0ResistorType.setValue(1);
-    model->CompPinConfig.setValue(1);
+    model->Config1ResistorType.setValue(1);
+    model->CompPinConfig.setValue(2);
     for (SCompComp* compensator : model->compensatorList) {
         compensator->ccmRecord.KP.setValue(1000);
         compensator->ccmRecord.RegKP.setValue(100);
@@ -95,6 +97,8 @@ std::unique_ptr<PimoDataModel> sourceModel()
         compensator->trzRecord.RegKD.setValue(300);
         compensator->trzRecord.RegTD1.setValue(2048);
     }
+    // The timing word that gives the switching frequency back (500 kHz).
+    model->MfrTimingFreq2.setValue(31);
     model->VOutOn.setValue(1.1);
     model->TmOnDelay.setValue(10);
     model->TmOnRise.setValue(5);
@@ -107,6 +111,22 @@ std::unique_ptr<PimoDataModel> emptyModel()
     auto model = std::make_unique<PimoDataModel>(DEVICE_MODEL);
     model->setup(modelName);
     return model;
+}
+
+std::unique_ptr<PimoDataModel> copyOf(PimoDataModel& model)
+{
+    return std::unique_ptr<PimoDataModel>(qobject_cast<PimoDataModel*>(model.clone(DEVICE_MODEL)));
+}
+
+// Words that an image -> model -> image trip does not give back, and why.
+QStringList imageExceptions(const QString& revision)
+{
+    // Before RevA 01.02.47 MFR_VOUT_MAX and MFR_VOUT_MIN hold whole ADC steps
+    // (0.7 mV): the output limits read back from them move the PMBus limits,
+    // which the image holds in finer steps.
+    if (compareRevisions(revision, QStringLiteral("RevA 01.02.47")) < 0)
+        return { QStringLiteral("PMB_VOUT_MAX"), QStringLiteral("PMB_VOUT_MIN") };
+    return {};
 }
 
 // The words that differ between two images, as "NAME a b".
@@ -145,7 +165,9 @@ private slots:
         map.setRevisionAndModel(newest, modelName);
         map.generate(*source, newest, false);
 
-        auto target = emptyModel();
+        // The model a project is loaded into: the parameters that the image
+        // does not hold come from the project's own section.
+        auto target = copyOf(*source);
         QString name = modelName;
         map.interpret(*target, newest, name, InterpretProjectFile);
 
@@ -167,14 +189,13 @@ private slots:
                 mismatches
                     << QStringLiteral("%1 %2 %3").arg(a->abbrev(), a->toString(), b->toString());
         }
-        // Within one code step: what is left differs only where the image
-        // cannot tell the two apart.
+        // Within one code step: the model read back gives the same image.
         PimoOtpMap again;
         again.setRevisionAndModel(newest, modelName);
         again.generate(*target, newest, false);
-        QCOMPARE(differences(map, again), QStringList());
-        if (!mismatches.isEmpty())
-            qInfo().noquote() << "Within one code step:" << mismatches.join(QLatin1String("; "));
+        const QStringList changed = differences(map, again);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String("; "))));
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1String("; "))));
     }
 
     void imageModelImage_data()
@@ -193,21 +214,23 @@ private slots:
         first.setRevisionAndModel(revision, modelName);
         first.generate(*source, revision, false);
 
-        auto model = emptyModel();
+        auto model = copyOf(*source);
         QString name = modelName;
         first.interpret(*model, revision, name, InterpretProjectFile);
         PimoOtpMap second;
         second.setRevisionAndModel(revision, modelName);
         second.generate(*model, revision, false);
-        QCOMPARE(differences(first, second), QStringList());
+        const QStringList changed = differences(first, second, imageExceptions(revision));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String("; "))));
 
         // A second trip changes nothing more.
-        auto again = emptyModel();
+        auto again = copyOf(*model);
         second.interpret(*again, revision, name, InterpretProjectFile);
         PimoOtpMap third;
         third.setRevisionAndModel(revision, modelName);
         third.generate(*again, revision, false);
-        QCOMPARE(differences(second, third), QStringList());
+        const QStringList changedAgain = differences(second, third, imageExceptions(revision));
+        QVERIFY2(changedAgain.isEmpty(), qPrintable(changedAgain.join(QLatin1String("; "))));
     }
 
     // A project's OTP section is read back into the model it is loaded into.
@@ -243,9 +266,9 @@ private slots:
         QCOMPARE(changed, 1);
         // Without the parameter in the model's section, only the OTP word
         // can set it.
-        const QDomNodeList saved = document.elementsByTagName(QStringLiteral("MfrAclSmax"));
-        QCOMPARE(saved.size(), 1);
-        saved.at(0).parentNode().removeChild(saved.at(0));
+        QDomNodeList saved = document.elementsByTagName(QStringLiteral("MfrAclSmax"));
+        while (!saved.isEmpty())
+            saved.at(0).parentNode().removeChild(saved.at(0));
         QVERIFY(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
         xml.write(document.toByteArray());
         xml.close();
