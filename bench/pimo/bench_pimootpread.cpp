@@ -19,6 +19,7 @@ std::unique_ptr<PimoDataModel> fullModel()
     dataModel->setup(model);
     dataModel->Config0ResistorType.setValue(1);
     dataModel->CompPinConfig.setValue(1);
+    dataModel->MfrTimingFreq2.setValue(31); // the timing word of 500 kHz
     for (SCompComp* compensator : dataModel->compensatorList) {
         compensator->ccmRecord.KP.setValue(1000);
         compensator->ccmRecord.RegKP.setValue(100);
@@ -44,20 +45,31 @@ private slots:
     }
 
     // A full image at the newest revision into a device's model (type 3).
+    // Two images that differ in their output, timing and limits take turns,
+    // so that every run changes the model and its dependent values.
     void interpretFullImage()
     {
-        auto source = fullModel();
-        PimoOtpMap map;
-        map.setRevisionAndModel(QStringLiteral("RevA 01.05.14"), model);
-        map.generate(*source, QString(), false);
+        auto first = fullModel();
+        auto second = fullModel();
+        second->VOutOn.setValue(0.9);
+        second->MfrTimingFreq2.setValue(47);
+        second->TmOnDelay.setValue(20);
+        PimoOtpMap maps[2];
+        for (PimoOtpMap& map : maps)
+            map.setRevisionAndModel(QStringLiteral("RevA 01.05.14"), model);
+        maps[0].generate(*first, QString(), false);
+        maps[1].generate(*second, QString(), false);
         PimoDataModel target(DEVICE_MODEL);
         target.setup(model);
         QString name = model;
+        int turn = 0;
 
         QBENCHMARK {
+            PimoOtpMap& map = maps[turn];
+            turn = 1 - turn;
             map.interpret(target, map.revision(), name, InterpretDeviceRead);
         }
-        QCOMPARE(target.SwitchFreq.value(), source->SwitchFreq.value());
+        QVERIFY(target.SwitchFreq.value() == 500000 || target.SwitchFreq.value() == 333300);
     }
 
     // One compensator edit: the image regenerated, then the updates built.
