@@ -399,9 +399,9 @@ private slots:
         QObject::connect(&a, &DMTValue::signalSet, &b, [&] { b.setValue(a.value()); });
         QObject::connect(&b, &DMTValue::signalSet, &a, [&] { a.setValue(b.value()); });
         QSignalSpy spy(&a, &DMTValue::signalSet);
+        const double before = a.value();
         a.setValue(std::numeric_limits<double>::quiet_NaN());
-        QCOMPARE(a.value(), 0.0);
-        QCOMPARE(b.value(), 0.0);
+        QCOMPARE(a.value(), before);
         QCOMPARE(spy.count(), 0);
         a.setValue(2);
         QCOMPARE(b.value(), 2.0);

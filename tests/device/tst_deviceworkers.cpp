@@ -216,6 +216,45 @@ private slots:
         QCOMPARE(commandsOf(target.transactions()), commands);
     }
 
+    void firmwareCheck_data()
+    {
+        QTest::addColumn<QByteArray>("mfrId"); // block bytes, length byte first
+        QTest::addColumn<QByteArray>("icDeviceId");
+        QTest::addColumn<bool>("firmware");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("known maker") << QByteArray("\x04VXAL", 5) << QByteArray() << true << "";
+        QTest::newRow("bootloader") << QByteArray::fromHex("8000000080") << QByteArray() << false
+                                    << "";
+        QTest::newRow("placeholder, maker in IC_DEVICE_ID")
+            << QByteArray("\x04VVVV", 5) << QByteArray("\x07VXALPM1", 8) << true << "";
+        QTest::newRow("placeholder, unknown maker in IC_DEVICE_ID")
+            << QByteArray("\x04" "8888", 5) << QByteArray("\x07" "ACMEPM1", 8) << false
+            << "Unrecognised device: MFR_ID returned 'ACME'";
+        QTest::newRow("placeholder, no PM") << QByteArray("\x04VVVV", 5)
+                                            << QByteArray("\x04VXAL", 5) << false
+                                            << "Unrecognised device: MFR_ID returned 'VVVV'";
+        QTest::newRow("unknown") << QByteArray("\x04XYZW", 5) << QByteArray() << false
+                                 << "Unrecognised device: MFR_ID returned 'XYZW'";
+    }
+    void firmwareCheck()
+    {
+        QFETCH(QByteArray, mfrId);
+        QFETCH(QByteArray, icDeviceId);
+        QFETCH(bool, firmware);
+        QFETCH(QString, error);
+        install();
+        device(0x40).setCommand(0x99, { SimulatedPmBusDevice::Kind::Block, mfrId, false, {} });
+        if (!icDeviceId.isEmpty()) {
+            device(0x40).setCommand(
+                0xAD, { SimulatedPmBusDevice::Kind::Block, icDeviceId, false, {} });
+        }
+        bool isFirmware = !firmware;
+        QString result;
+        pm()->checkFirmware(SDeviceId(serial, 0x40, 0), isFirmware, result);
+        QCOMPARE(isFirmware, firmware);
+        QCOMPARE(result, error);
+    }
+
     void maskedWriteToAnUnknownDeviceFails()
     {
         install();
@@ -424,6 +463,86 @@ private slots:
             QCOMPARE(int(data.records[0][1]), -1);
             QVERIFY(data.full && !data.empty);
         }
+    }
+
+    // A worker called without a request (identification from a direct
+    // caller) reads every run: a null correlator is never the cancelled one.
+    void otpReadInRunsWithoutCorrelator()
+    {
+        install();
+        listPimoDevice();
+        const SDeviceId id(serial, 0x40, 5);
+        SDeviceInfo info;
+        QVERIFY(DeviceManager::instance()->snapshotDevice(id, &info, nullptr));
+        QVERIFY(!info.romFileLayout.configuration.isEmpty());
+        const int start = info.romFileLayout.configuration.first().first;
+        QList<int> addresses;
+        for (int i = 0; i < 70; ++i) {
+            addresses << start + i;
+        }
+        addresses << start + 100;
+        const bool unrestricted = info.romFileLayout.requiresUnrestrictedAccess(addresses);
+        QSettings().setValue(QStringLiteral("secrets/otpAccessCode"), QStringLiteral("3C5A"));
+        SimulatedPmBusDevice& target = device(0x40);
+        target.clearTransactions();
+        QList<int> values;
+        QString error;
+        pm()->readOtpInFirmware(nullptr, id, addresses, values, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(values.size(), addresses.size());
+        // Access mode 5, pointer, 64 words, 6 words, pointer, 1 word, mode 0.
+        QList<int> pointers;
+        QList<int> modes;
+        for (const QByteArray& t : target.transactions()) {
+            const int code = quint8(t.at(0));
+            const int word = t.size() >= 3 ? quint8(t.at(1)) | (quint8(t.at(2)) << 8) : -1;
+            if (code == 0xF8) {
+                pointers << word;
+            } else if (code == 0xF9) {
+                modes << word;
+            }
+        }
+        QCOMPARE(modes, (QList<int> { unrestricted ? 0x3C5A : 5, 0 }));
+        QSettings().remove(QStringLiteral("secrets"));
+        QCOMPARE(pointers, (QList<int> { start, start + 100 }));
+    }
+
+    // A single-phase Belvanta device reads its one current without PHASE, and
+    // STATUS_WORD bit 0 reads nothing more.
+    void belvantaTelemetry()
+    {
+        install(0x0001);
+        const QString revision = QStringLiteral("RevB 00.98.52");
+        const int votpcs = deviceRegAddress(4, QStringLiteral("CMC_VOTPCS"), true, revision);
+        device(0x40).setRegisterValue(votpcs, 0x2);
+        DeviceManager* dm = DeviceManager::instance();
+        const SDeviceId id(serial, 0x40, 0);
+        if (!dm->findDevice(id)) {
+            emit SlaveManager::instance()->slaveAdded(serial, 0x40);
+        }
+        SDeviceInfo info;
+        info.deviceType = 4;
+        info.isFirmware = true;
+        info.mfrModel = QStringLiteral("RM6430L02");
+        info.mfrRevision = revision;
+        emit pm()->discoverDeviceDone(dm, id, info, QString());
+        QCOMPARE(dm->findDevice(id)->getDeviceInfo().getPhaseCount(), 1);
+
+        SimulatedPmBusDevice& target = device(0x40);
+        target.clearTransactions();
+        SDeviceMonitorData data;
+        QString error;
+        pm()->monitorDevice(nullptr, SDeviceId(serial, 0x40, 4), true, data, error);
+        QCOMPARE(error, QString());
+        const QList<int> codes = commandsOf(target.transactions());
+        QVERIFY(phasesOf(target.transactions()).isEmpty());
+        QCOMPARE(codes.count(0x8C), 1);
+        QVERIFY(!codes.contains(m_ext1) && !codes.contains(0x8F));
+        QCOMPARE(data.readIout[0], 0x0303);
+        QCOMPARE(data.readTemperature1[0], 0x0404);
+        QCOMPARE(data.readTemperature2, 0x0505);
+        QCOMPARE(data.statusWord, 1);
+        QCOMPARE(data.votpStatus, 2);
     }
 
     void noDeviceNoReads()

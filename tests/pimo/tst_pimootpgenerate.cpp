@@ -180,7 +180,8 @@ private slots:
             0x1F);
         row("vout mode", kNewest, {}, "PMB_VOUT_MODE", 0x13);
         row("vout command 1.2 V", kNewest, { "VOutOn=1.2" }, "PMB_VOUT_CMD", 9830);
-        // What is not a number encodes as the field's lowest value.
+        // A parameter refuses what is not a number: the fields keep the
+        // encoding of the value it had.
         row("vout command not a number", kNewest, { "VOutOn=nan" }, "PMB_VOUT_CMD", 0);
         row("rise without a voltage number", kNewest, { "VOutOn=nan", "TmOnRise=50" },
             "PMB_TON_RISE", 0);
