@@ -185,7 +185,6 @@ private slots:
         row("vout command not a number", kNewest, { "VOutOn=nan" }, "PMB_VOUT_CMD", 0);
         row("rise without a voltage number", kNewest, { "VOutOn=nan", "TmOnRise=50" },
             "PMB_TON_RISE", 0);
-        // A number parameter refuses NaN: the offset keeps its 0.
         row("signed field not a number", kNewest, { "VOutCalOffset=nan" }, "PMB_VOUT_CAL_OFFSET",
             0);
 
