@@ -77,6 +77,8 @@ private slots:
         second->createDataModel();
         CommonDataModel* own = first->getDataModel();
         QVERIFY(own);
+        // The device's own model is set up for its catalogue model.
+        QCOMPARE(own->modelName(), QStringLiteral("RD5401P01"));
         const ImageServices& services = ImageServices::instance();
         QVERIFY(!services.isLoadedDeviceModel(*own, 5));
 
