@@ -5,6 +5,7 @@
 #include <QList>
 
 class PimoDataModel;
+struct SImageDeviceFacts;
 struct SImageModelFacts;
 
 // The OTP section of one compensator and its coefficient and control words.
@@ -98,6 +99,27 @@ public:
     // The fast HK-ADC acquisition delay for a switching frequency in hertz.
     static void calcHkadcRegValuesBySwFreq(
         const SImageModelFacts& facts, int switchFreq, int& hkadcValue);
+
+    // Brings the values that a running device holds in its controller
+    // registers over the map; the temperature-sensor trims keep their codes in
+    // canonical form. Also derives voutOffFromRegisters. Always false.
+    bool generate(const SDeviceInfo& info) override;
+    bool generateFromRegisters(const SImageDeviceFacts& device, const QMap<int, int>& registers);
+
+    // Sets the parameters of a Pimo model from the values; false (and nothing
+    // set) for a model of another family. The result is always false.
+    bool interpret(CommonDataModel& model, const QString& revision, QString& modelName,
+        eInterpretType type) override;
+    virtual bool interpret(
+        PimoDataModel& model, const QString& revision, QString& modelName, eInterpretType type);
+
+    // Masked register writes that give a running device the base compensator
+    // and its scaling without an OTP write. An empty list means the values do
+    // not allow such writes and the whole image is to be written.
+    QList<OtpMapBase::RegisterUpdate> createOnTheFlyRegisterUpdates(
+        const SDeviceInfo& info) override;
+    QList<OtpMapBase::RegisterUpdate> createOnTheFlyRegisterUpdates(
+        int deviceType, int phaseCount) const;
 
 public slots:
     void initialize() override;

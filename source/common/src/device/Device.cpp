@@ -103,7 +103,7 @@ void Device::createDataModel()
     dataModel = newModel;
     otpMap = newMap;
 
-    dataModel->setup(deviceInfo.mfrRevision);
+    dataModel->setup(deviceInfo.mfrModel);
     otpMap->setRevisionAndModel(deviceInfo.mfrRevision, deviceInfo.mfrModel);
 
     if (!isConfigurationKnown()) {

@@ -1,0 +1,288 @@
+// Round trips between the Pimo parameter model and its OTP image: a model
+// generated into an image and interpreted back (as a project file does) is
+// the model again, and an image read into a model and generated again is the
+// image again.
+
+#include "ConfigFile.h"
+#include "PimoDataModel.h"
+#include "PimoOtpMap.h"
+#include "PimoTestSupport.h"
+#include "Revision.h"
+#include "TestEnvironment.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vrctest;
+
+namespace {
+
+const QString modelName = QStringLiteral("RD5401P01");
+const QString newest = QStringLiteral("RevA 01.05.14");
+
+// One firmware revision of each layout class and of each encoding.
+const char* const classRevisions[] = { "RevA 01.02.44", "RevA 01.02.46", "RevA 01.02.47",
+    "RevA 01.02.60", "RevA 01.02.63", "RevA 01.02.64", "RevA 01.02.66", "RevA 01.05.14" };
+
+// Parameters that a model -> image -> model trip does not give back, and why.
+// The image -> model -> image trip below holds for all of them.
+const char* const modelExceptions[] = {
+    // Rows beyond VOutPinRows are erased in the image and read back as 0.
+    "VOutCmd",
+    // The non-linear gains come back as register gains over the transient KP;
+    // the second steady-state time constant carries the NLP and scaling bits.
+    "GainFactor",
+    "RegTD1_2",
+    // The restart threshold is a count of RestartFactor steps.
+    "ATRThresh",
+    // Fault-response words hold no retry multiplier: it reads back as 1.
+    "DelayRetryMultiplier",
+    // Factors derived from the timing words rather than kept by the model.
+    "DutycycleFactor",
+    "RestartFactor",
+    "MaxDutyCycle",
+    // Currents scale by 1 / MFR_IOUT_RD_FACTOR, which the model keeps apart
+    // from its own IlimitFactor.
+    "IlimitFactor",
+    "IOutOCFault",
+    "IOutOCWarn",
+    "PhasePhienTh",
+    "PhasePhidisTh",
+    "DcmLmt",
+    // Sequencer times are whole delay counts; ramps count output-voltage steps.
+    "TmOnRise",
+    "TmOnMax",
+    "TmOffFall",
+    "TmOffMax",
+    // Sensor sensitivities are S(0.11) fractions; temperatures follow them.
+    "ExtTempSen",
+    "TempOnInt",
+    "IntTOTWarn",
+    // The image holds the register-format DCM on-time (MfrDcmPwmCot); the
+    // model keeps the time in nanoseconds apart from it.
+    "DcmPwmCotNs",
+    // A 32-bit trim text comes back with eight digits.
+    "TrimPsu5",
+};
+
+bool isModelException(const QString& abbrev)
+{
+    for (const char* name : modelExceptions) {
+        if (abbrev.contains(QLatin1String(name)))
+            return true;
+    }
+    return false;
+}
+
+// A model with pin straps that use every compensator, coefficients in each,
+// and settings away from their defaults.
+std::unique_ptr<PimoDataModel> sourceModel()
+{
+    auto model = std::make_unique<PimoDataModel>(DEVICE_MODEL);
+    model->setup(modelName);
+    model->Config1ResistorType.setValue(1);
+    model->CompPinConfig.setValue(2);
+    for (SCompComp* compensator : model->compensatorList) {
+        compensator->ccmRecord.KP.setValue(1000);
+        compensator->ccmRecord.RegKP.setValue(100);
+        compensator->ccmRecord.RegKI.setValue(20);
+        compensator->ccmRecord.RegKD.setValue(300);
+        compensator->ccmRecord.RegTD1.setValue(2048);
+        compensator->trzRecord.RegKP.setValue(400);
+        compensator->trzRecord.RegKI.setValue(20);
+        compensator->trzRecord.RegKD.setValue(300);
+        compensator->trzRecord.RegTD1.setValue(2048);
+    }
+    // The timing word that gives the switching frequency back (500 kHz).
+    model->MfrTimingFreq2.setValue(31);
+    model->VOutOn.setValue(1.1);
+    model->TmOnDelay.setValue(10);
+    model->TmOnRise.setValue(5);
+    model->TmOffDelay.setValue(3);
+    return model;
+}
+
+std::unique_ptr<PimoDataModel> emptyModel()
+{
+    auto model = std::make_unique<PimoDataModel>(DEVICE_MODEL);
+    model->setup(modelName);
+    return model;
+}
+
+std::unique_ptr<PimoDataModel> copyOf(PimoDataModel& model)
+{
+    return std::unique_ptr<PimoDataModel>(qobject_cast<PimoDataModel*>(model.clone(DEVICE_MODEL)));
+}
+
+// Words that an image -> model -> image trip does not give back, and why.
+QStringList imageExceptions(const QString& revision)
+{
+    // Before RevA 01.02.47 MFR_VOUT_MAX and MFR_VOUT_MIN hold whole ADC steps
+    // (0.7 mV): the output limits read back from them move the PMBus limits,
+    // which the image holds in finer steps.
+    if (compareRevisions(revision, QStringLiteral("RevA 01.02.47")) < 0)
+        return { QStringLiteral("PMB_VOUT_MAX"), QStringLiteral("PMB_VOUT_MIN") };
+    return {};
+}
+
+// The words that differ between two images, as "NAME a b".
+QStringList differences(const PimoOtpMap& a, const PimoOtpMap& b, const QStringList& skip = {})
+{
+    QStringList list;
+    const QMap<int, int> first = a.getOtpData();
+    const QMap<int, int> second = b.getOtpData();
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        const QString name = a.getAddressName(it.key());
+        bool skipped = false;
+        for (const QString& s : skip)
+            skipped = skipped || name.contains(s);
+        if (!skipped && second.value(it.key(), -1) != it.value())
+            list << QStringLiteral("%1 %2 %3")
+                        .arg(name)
+                        .arg(it.value(), 0, 16)
+                        .arg(second.value(it.key(), -1), 0, 16);
+    }
+    return list;
+}
+
+} // namespace
+
+class TestPimoOtpRoundTrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useCatalogue(modelName); }
+
+    // model -> image -> model, as a project's OTP section is read back.
+    void modelImageModel()
+    {
+        auto source = sourceModel();
+        PimoOtpMap map;
+        map.setRevisionAndModel(newest, modelName);
+        map.generate(*source, newest, false);
+
+        // The model a project is loaded into: the parameters that the image
+        // does not hold come from the project's own section.
+        auto target = copyOf(*source);
+        QString name = modelName;
+        map.interpret(*target, newest, name, InterpretProjectFile);
+
+        QStringList mismatches;
+        const QList<DMTValue*> sourceValues = source->values(true, true);
+        const QList<DMTValue*> targetValues = target->values(true, true);
+        QCOMPARE(sourceValues.size(), targetValues.size());
+        for (int i = 0; i < sourceValues.size(); ++i) {
+            DMTValue* a = sourceValues.at(i);
+            DMTValue* b = targetValues.at(i);
+            if (isModelException(a->abbrev()))
+                continue;
+            bool same = a->toString() == b->toString();
+            auto* x = qobject_cast<DMTDouble*>(a);
+            auto* y = qobject_cast<DMTDouble*>(b);
+            if (!same && x && y)
+                same = x->roundedValue() == y->roundedValue();
+            if (!same)
+                mismatches
+                    << QStringLiteral("%1 %2 %3").arg(a->abbrev(), a->toString(), b->toString());
+        }
+        // Within one code step: the model read back gives the same image.
+        PimoOtpMap again;
+        again.setRevisionAndModel(newest, modelName);
+        again.generate(*target, newest, false);
+        const QStringList changed = differences(map, again);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String("; "))));
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1String("; "))));
+    }
+
+    void imageModelImage_data()
+    {
+        QTest::addColumn<QString>("revision");
+        for (const char* revision : classRevisions)
+            QTest::newRow(revision) << QString::fromLatin1(revision);
+    }
+
+    // image -> model -> image gives the same words for every revision class.
+    void imageModelImage()
+    {
+        QFETCH(QString, revision);
+        auto source = sourceModel();
+        PimoOtpMap first;
+        first.setRevisionAndModel(revision, modelName);
+        first.generate(*source, revision, false);
+
+        auto model = copyOf(*source);
+        QString name = modelName;
+        first.interpret(*model, revision, name, InterpretProjectFile);
+        PimoOtpMap second;
+        second.setRevisionAndModel(revision, modelName);
+        second.generate(*model, revision, false);
+        const QStringList changed = differences(first, second, imageExceptions(revision));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String("; "))));
+
+        // A second trip changes nothing more.
+        auto again = copyOf(*model);
+        second.interpret(*again, revision, name, InterpretProjectFile);
+        PimoOtpMap third;
+        third.setRevisionAndModel(revision, modelName);
+        third.generate(*again, revision, false);
+        const QStringList changedAgain = differences(second, third, imageExceptions(revision));
+        QVERIFY2(changedAgain.isEmpty(), qPrintable(changedAgain.join(QLatin1String("; "))));
+    }
+
+    // A project's OTP section is read back into the model it is loaded into.
+    void projectLoadInterprets()
+    {
+        auto source = sourceModel();
+        source->MfrAclSmax.setValue(321);
+        PimoOtpMap map;
+        map.setRevisionAndModel(newest, modelName);
+        QStringList groups;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("project.xml"));
+        ConfigFile writer;
+        QVERIFY(writer.save(file, *source, map, groups, newest));
+
+        QFile xml(file);
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        QDomDocument document;
+        QVERIFY(document.setContent(&xml));
+        xml.close();
+        int changed = 0;
+        const QDomNodeList params
+            = document.elementsByTagName(QStringLiteral("ALL_OTP_PARAMS")).at(0).childNodes();
+        for (int i = 0; i < params.size(); ++i) {
+            QDomElement element = params.at(i).toElement();
+            if (element.attribute(QStringLiteral("description")).trimmed()
+                == QLatin1String("MFR_ACL_SMAX")) {
+                QCOMPARE(element.attribute(QStringLiteral("value")), QStringLiteral("0x0141"));
+                element.setAttribute(QStringLiteral("value"), QStringLiteral("0x0155"));
+                ++changed;
+            }
+        }
+        QCOMPARE(changed, 1);
+        // Without the parameter in the model's section, only the OTP word
+        // can set it.
+        QDomNodeList saved = document.elementsByTagName(QStringLiteral("MfrAclSmax"));
+        while (!saved.isEmpty())
+            saved.at(0).parentNode().removeChild(saved.at(0));
+        QVERIFY(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        xml.write(document.toByteArray());
+        xml.close();
+
+        auto target = emptyModel();
+        PimoOtpMap targetMap;
+        targetMap.setRevisionAndModel(newest, modelName);
+        ConfigFile reader;
+        QVERIFY2(reader.load(file, *target, targetMap, groups, modelName),
+            qPrintable(reader.errorString()));
+        QCOMPARE(target->MfrAclSmax.value(), 341.0);
+        QCOMPARE(target->VOutOn.roundedValue(), 1.1);
+    }
+};
+
+VRC_TEST_MAIN(TestPimoOtpRoundTrip)
+#include "tst_pimootproundtrip.moc"
