@@ -166,6 +166,10 @@ void DMTDouble::setFound(double x)
     setFF(true);
     m_vaf = clamped(x);
     setValue(x);
+    // A number read from a file is kept as written even where it differs
+    // from the one held only below the precision (a value read before it in
+    // device steps), so the file's value and the value found agree.
+    m_val = m_vaf;
     revalidate(false);
 }
 
