@@ -1,7 +1,10 @@
 #include "ShowStartup.h"
 
+#include "Device.h"
+#include "DeviceManager.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "ModelInformation.h"
 #include "SDeviceId.h"
 #include "Util.h"
 #include "VendorManager.h"
@@ -11,6 +14,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +97,11 @@ ShowStartup::ShowStartup(QWidget* parent, Qt::WindowFlags f, SDeviceId* deviceId
     // Never smaller than the layout needs, or the grid rows overlap.
     resize(calculateSize().expandedTo(minimumSizeHint()));
 
+    DeviceManager* devices = DeviceManager::instance();
+    connect(devices, &DeviceManager::deviceAdded, this, &ShowStartup::deviceChange);
+    connect(devices, &DeviceManager::deviceRemoved, this, &ShowStartup::deviceChange);
+    connect(devices, &DeviceManager::deviceInfoChanged, this, &ShowStartup::deviceChange);
+    connect(devices, &DeviceManager::deviceSelected, this, &ShowStartup::deviceChange);
     connect(pbOpen, &QPushButton::clicked, this, &ShowStartup::openProjectClicked);
     connect(cDeviceRequired, &QCheckBox::toggled, this, &ShowStartup::delayedHighlightButtons);
     for (QPushButton* button : buttonModelMap.keys())
@@ -207,9 +217,30 @@ void ShowStartup::wizardClicked()
 
 QList<Device*> ShowStartup::getMatchingDevices(const QString& model) const
 {
-    // Devices are matched to catalogue models once they are identified.
-    Q_UNUSED(model)
-    return {};
+    const DeviceManager* manager = DeviceManager::instance();
+    QList<Device*> candidates;
+    if (deviceId) {
+        if (Device* device = manager->findDevice(*deviceId))
+            candidates.append(device);
+    } else {
+        candidates = manager->getDevices(false);
+    }
+    const ModelInformation wanted(model);
+    QList<Device*> fitting;
+    for (Device* device : qAsConst(candidates)) {
+        const SDeviceInfo& info = device->getDeviceInfo();
+        bool fits = false;
+        if (device->isFwSupported())
+            fits = VendorManager::isModelMatch(
+                model, info.mfrModel, ModelInformation(info.mfrModel).firmwareOnly);
+        else if (info.isFirmware)
+            fits = wanted.deviceType == 6;
+        else
+            fits = wanted.firmwareOnly && info.deviceType == wanted.deviceType;
+        if (fits)
+            fitting.append(device);
+    }
+    return fitting;
 }
 
 void ShowStartup::deviceChange()
@@ -225,8 +256,17 @@ void ShowStartup::delayedHighlightButtons()
 void ShowStartup::highlightButtons()
 {
     for (auto it = buttonModelMap.constBegin(); it != buttonModelMap.constEnd(); ++it) {
-        const bool present = !getMatchingDevices(it.value()).isEmpty();
-        it.key()->setStyleSheet(buttonStyleFormat.arg(QString()));
+        const QList<Device*> devices = getMatchingDevices(it.value());
+        const bool present = !devices.isEmpty();
+        const bool released = std::any_of(devices.cbegin(), devices.cend(), [](const Device* d) {
+            return !ModelInformation(d->getDeviceInfo().mfrModel).firmwareOnly
+                && d->isFwReleased();
+        });
+        QString border;
+        if (present)
+            border = released ? QStringLiteral("border: 4px solid purple;")
+                              : QStringLiteral("border: 4px solid orange;");
+        it.key()->setStyleSheet(buttonStyleFormat.arg(border));
         it.key()->setEnabled(!cDeviceRequired->isChecked() || present);
     }
 }
