@@ -7,6 +7,7 @@
 #include "BelvantaOtpMap.h"
 #include "DataConverter.h"
 #include "ImageServices.h"
+#include "RegisterImageReader.h"
 
 #include <QMap>
 
@@ -17,25 +18,7 @@ using namespace belvanta;
 
 namespace {
 
-// The register values of one device, looked up by register name on every
-// read. A register the map or the image lacks reads as 0.
-class Registers {
-public:
-    Registers(int deviceType, const QMap<int, int>& image)
-        : m_services(ImageServices::instance()), m_deviceType(deviceType), m_image(image)
-    { }
-
-    int operator()(const char* name) const
-    {
-        return m_image.value(
-            m_services.deviceRegAddress(m_deviceType, QLatin1String(name), true), 0);
-    }
-
-private:
-    const ImageServices& m_services;
-    int m_deviceType;
-    const QMap<int, int>& m_image;
-};
+using Registers = RegisterImageReader;
 
 // Bits 20-31 of a comparator register as a 12-bit signed word.
 int comparatorThreshold(int reg)

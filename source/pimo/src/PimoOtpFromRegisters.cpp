@@ -2,6 +2,7 @@
 // the controller registers hold is copied over the map's values.
 
 #include "PimoOtpRead.h"
+#include "RegisterImageReader.h"
 
 #include "Revision.h"
 
@@ -14,25 +15,7 @@ using namespace PimoOtpRead;
 
 namespace {
 
-// The register values of one device, looked up by register name.
-class Registers {
-public:
-    Registers(int deviceType, const QMap<int, int>& image)
-        : m_services(ImageServices::instance()), m_deviceType(deviceType), m_image(image)
-    { }
-
-    // 0 when the register map or the image lacks the register.
-    int operator()(const char* name) const
-    {
-        const int address = m_services.deviceRegAddress(m_deviceType, QLatin1String(name), true);
-        return m_image.value(address, 0);
-    }
-
-private:
-    const ImageServices& m_services;
-    int m_deviceType;
-    const QMap<int, int>& m_image;
-};
+using Registers = RegisterImageReader;
 
 // A 12-bit two's-complement code widened to 16 bits.
 int sx16(int code)
