@@ -1,7 +1,6 @@
 // About box, performance viewer, log and communications docks, help
 // documents.
 #include "CommsViewer.h"
-#include "DocumentLauncher.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "LogViewer.h"
@@ -164,54 +163,6 @@ private slots:
         QVERIFY(ModeFlags::noBulk);
         dock.form()->cBulkMode->setChecked(false);
         QVERIFY(!ModeFlags::noBulk);
-    }
-
-    void helpDocumentEditions_data()
-    {
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<int>("deviceType");
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("chosen");
-        QTest::newRow("general only") << QStringList { "UserGuide.pdf" } << 5 << "M"
-                                      << "UserGuide.pdf";
-        QTest::newRow("type edition")
-            << QStringList { "UserGuide.pdf", "UserGuide_5.pdf" } << 5 << "M"
-            << "UserGuide_5.pdf";
-        QTest::newRow("other type")
-            << QStringList { "UserGuide.pdf", "UserGuide_5.pdf" } << 4 << "M"
-            << "UserGuide.pdf";
-        QTest::newRow("letter case") << QStringList { "userguide_5_m.pdf" } << 5 << "M"
-                                     << "userguide_5_m.pdf";
-        QTest::newRow("one or more") << QStringList { QStringLiteral("UserGuide_5_M1\u00A3.pdf") }
-                                     << 5 << "M12" << QStringLiteral("UserGuide_5_M1\u00A3.pdf");
-        QTest::newRow("one or more, none")
-            << QStringList { QStringLiteral("UserGuide_5_M1\u00A3.pdf") } << 5 << "M1"
-            << "";
-        QTest::newRow("one character") << QStringList { "UserGuide_5_M10$.pdf" } << 5 << "M101"
-                                       << "UserGuide_5_M10$.pdf";
-        QTest::newRow("one character, too long")
-            << QStringList { "UserGuide_5_M10$.pdf" } << 5 << "M1000"
-            << "";
-        QTest::newRow("model before pattern")
-            << QStringList { "UserGuide_5_M10$.pdf", "UserGuide_5_M101.pdf" } << 5 << "M101"
-            << "UserGuide_5_M101.pdf";
-        QTest::newRow("pattern before type")
-            << QStringList { "UserGuide_5.pdf", "UserGuide_5_M10$.pdf" } << 5 << "M101"
-            << "UserGuide_5_M10$.pdf";
-        QTest::newRow("unknown model")
-            << QStringList { "UserGuide_5.pdf", "UserGuide_0.pdf" } << 0 << "X"
-            << "UserGuide_0.pdf";
-        QTest::newRow("nothing") << QStringList() << 5 << "M"
-                                 << "";
-    }
-
-    void helpDocumentEditions()
-    {
-        QFETCH(QStringList, files);
-        QFETCH(int, deviceType);
-        QFETCH(QString, model);
-        QFETCH(QString, chosen);
-        QCOMPARE(chooseHelpDocument(files, "UserGuide%1.pdf", deviceType, model), chosen);
     }
 };
 

@@ -65,6 +65,10 @@ void copyFromCompensator(QWidget* parent, int from, QList<SCompComp*>& compensat
 // and OTP values and writes the result as the simulator's include file.
 void generateSimplisModel(QWidget* parent, SGlobalModel* models);
 
+// The help folder's files matching a document pattern ("UserGuide%1.pdf"),
+// with "*" for %1.
+QStringList listHelpDocuments(const QString& pattern);
+
 // Opens the edition of a help document that fits the current device model
 // best; with open parameters holding "search", starts the PDF reader at it.
 void doShowDocument(QWidget* parent, QString title, QString pattern, QString openParameters);

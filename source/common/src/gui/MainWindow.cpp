@@ -5,7 +5,6 @@
 #include "BoardManager.h"
 #include "BusyState.h"
 #include "CommonDataModel.h"
-#include "DocumentLauncher.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
@@ -15,6 +14,7 @@
 #include "Settings.h"
 #include "ShowAbout.h"
 #include "SlaveManager.h"
+#include "Util.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -606,12 +606,12 @@ void MainWindow::on_action_Exit_triggered()
 
 void MainWindow::on_action_User_Guide_triggered()
 {
-    doShowDocument(this, tr("User Guide"), QStringLiteral("UserGuide%1.pdf"));
+    doShowDocument(this, tr("User Guide"), QStringLiteral("UserGuide%1.pdf"), QString());
 }
 
 void MainWindow::on_action_Data_Sheet_triggered()
 {
-    doShowDocument(this, tr("Data Sheet"), QStringLiteral("DataSheet%1.pdf"));
+    doShowDocument(this, tr("Data Sheet"), QStringLiteral("DataSheet%1.pdf"), QString());
 }
 
 void MainWindow::on_action_Application_Help_triggered()

@@ -97,11 +97,16 @@ void searchDocument(
 
 } // namespace
 
+QStringList listHelpDocuments(const QString& pattern)
+{
+    return QDir(helpFolder())
+        .entryList(QStringList { pattern.arg(QStringLiteral("*")) }, QDir::Files, QDir::Unsorted);
+}
+
 void doShowDocument(QWidget* parent, QString title, QString pattern, QString openParameters)
 {
     const QString folder = helpFolder();
-    const QStringList listing = QDir(folder).entryList(
-        QStringList { pattern.arg(QStringLiteral("*")) }, QDir::Files, QDir::Unsorted);
+    const QStringList listing = listHelpDocuments(pattern);
 
     const QString model = globalDeviceModel.toString();
     const int deviceType = int(globalDeviceModel.optionValue(model));
