@@ -63,20 +63,6 @@ struct SPid {
     int rawKd;
 };
 
-void clearZeroPoleGain(CompensatorRecord& r)
-{
-    for (DMTDouble* value :
-        { &r.FNC, &r.QC, &r.K, &r.FZ1, &r.FZ2, &r.FNC_2, &r.QC_2, &r.K_2, &r.FZ1_2, &r.FZ2_2 })
-        value->setValue(0);
-}
-
-void clearPid(CompensatorRecord& r)
-{
-    for (DMTDouble* value :
-        { &r.KP, &r.KI, &r.KD, &r.FD, &r.FD2, &r.KP_2, &r.KI_2, &r.KD_2, &r.FD_2, &r.FD2_2 })
-        value->setValue(0);
-}
-
 QString readbackMessage(const char* kind, int index, double fsw, double kcor, double dimode,
     int tdSz, const int raw[4], const CompensatorRecord& r)
 {
@@ -261,14 +247,14 @@ void BelvantaOtpMap::readBackCompensators(BelvantaDataModel& m, const SBelvantaR
                 ccm.pidToZpg();
                 trz.pidToZpg();
             } else {
-                clearZeroPoleGain(ccm);
-                clearZeroPoleGain(trz);
+                ccm.clearZeroPoleGain();
+                trz.clearZeroPoleGain();
             }
         } else {
-            clearPid(ccm);
-            clearPid(trz);
-            clearZeroPoleGain(ccm);
-            clearZeroPoleGain(trz);
+            ccm.clearPid();
+            trz.clearPid();
+            ccm.clearZeroPoleGain();
+            trz.clearZeroPoleGain();
         }
 
         const int ccmRaw[4] = { r.IIR_COEFF_KP_S1.value(), r.IIR_COEFF_KI_S1.value(),

@@ -172,20 +172,6 @@ void reconstructRecords(CompensatorRecord& ccm, const SWords& s, CompensatorReco
     trz.KD.setValue(derivativeGain(t.kd, t.td, kcor, trz.FD.value()));
 }
 
-void clearPid(CompensatorRecord& r)
-{
-    for (DMTDouble* value :
-        { &r.KP, &r.KI, &r.KD, &r.FD, &r.FD2, &r.KP_2, &r.KI_2, &r.KD_2, &r.FD_2, &r.FD2_2 })
-        value->setValue(0);
-}
-
-void clearZeroPoleGain(CompensatorRecord& r)
-{
-    for (DMTDouble* value :
-        { &r.FNC, &r.QC, &r.K, &r.FZ1, &r.FZ2, &r.FNC_2, &r.QC_2, &r.K_2, &r.FZ1_2, &r.FZ2_2 })
-        value->setValue(0);
-}
-
 void logReconstruction(const char* kind, int index, double fsw, double kcor, double dimode,
     const SOtpCompensator& o, const SCoefficientWords& words, const CompensatorRecord& r)
 {
@@ -295,12 +281,12 @@ void reconstructCoefficients(SRun& run)
                 zeroPoleGainFromPid = true;
             }
         } else {
-            clearPid(ccm);
-            clearPid(trz);
+            ccm.clearPid();
+            trz.clearPid();
         }
         if (!zeroPoleGainFromPid) {
-            clearZeroPoleGain(ccm);
-            clearZeroPoleGain(trz);
+            ccm.clearZeroPoleGain();
+            trz.clearZeroPoleGain();
         }
         logReconstruction("Ccm", c, fsw, kcor, dimode, o, s1, ccm);
         logReconstruction("Trz", c, fsw, kcor, dimode, o, t1, trz);

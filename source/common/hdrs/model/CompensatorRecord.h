@@ -36,6 +36,10 @@ struct CompensatorRecord {
     void pidToZpg();
     // Whether a first-set coefficient is not 0 at its precision.
     bool hasCoefficients() const;
+    // Sets every value of the PID form, or of the zero-pole-gain form, of
+    // both sets to 0.
+    void clearPid();
+    void clearZeroPoleGain();
 
 private:
     QList<DMTDouble*> pidList();

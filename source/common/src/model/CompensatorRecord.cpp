@@ -73,11 +73,22 @@ QList<DMTDouble*> CompensatorRecord::zpgList()
     return { &FNC, &QC, &K, &FZ1, &FZ2, &FNC_2, &QC_2, &K_2, &FZ1_2, &FZ2_2 };
 }
 
+void CompensatorRecord::clearPid()
+{
+    for (DMTDouble* value : pidList())
+        value->setValue(0);
+}
+
+void CompensatorRecord::clearZeroPoleGain()
+{
+    for (DMTDouble* value : zpgList())
+        value->setValue(0);
+}
+
 void CompensatorRecord::zpgToPid()
 {
     if (!(K.value() > 0)) {
-        for (DMTDouble* value : pidList())
-            value->setValue(0);
+        clearPid();
         return;
     }
     const double period = 1 / SwFreq.value();
@@ -88,8 +99,7 @@ void CompensatorRecord::zpgToPid()
 void CompensatorRecord::pidToZpg()
 {
     if (!(KP.value() > 0)) {
-        for (DMTDouble* value : zpgList())
-            value->setValue(0);
+        clearZeroPoleGain();
         return;
     }
     const double period = 1 / SwFreq.value();
