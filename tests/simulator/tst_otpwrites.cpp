@@ -425,6 +425,27 @@ private slots:
         QCOMPARE(sim.registerValue(QStringLiteral("GLUE_CLKCNTL")), 0x1235u);
     }
 
+    // A read that fails after the clock was slowed and the controller set up
+    // leaves both as they were found.
+    void bootloaderReadFailureRestoresClockAndController()
+    {
+        Bench bench(belvanta(R"("mode": "bootloader")", 0x40));
+        QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+        SimulatedFamilyDevice& sim = bench.device(0x40);
+        QString error;
+        const SDeviceInfo info = identify(bootloader, error);
+        QCOMPARE(error, QString());
+        bench.writeRegister(bootloader, sim.registerAddress(QStringLiteral("GLUE_CLKCNTL")), 0x1235);
+        bench.bus.sim.adapter(serial)->injectFailure(bustest::nak(33, QStringLiteral("icd0ffb"), -1));
+        QList<int> values;
+        pm()->readOtpInBootloader(this, idOf(bootloader, 4),
+            { info.romFileLayout.getOtpStartAddress() }, values, error, false, -1, 3);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(sim.registerValue(QStringLiteral("GLUE_CLKCNTL")), 0x1235u);
+        QCOMPARE(sim.registerValue(QStringLiteral("OTP_CTRL")), 0x1010u);
+        QCOMPARE(sim.registerValue(QStringLiteral("OTP_IPS_MRR")), 4u);
+    }
+
     void bootloaderReadAcrossControllers()
     {
         Bench bench(pimo(R"("mode": "bootloader")"));
