@@ -262,6 +262,23 @@ private slots:
             QCOMPARE(after.otp.value(addresses.at(i)), i < 64 ? values.at(i) : 0xFFFF);
     }
 
+    // Lists of different lengths are refused before anything is sent.
+    void addressesAndValuesMustPair()
+    {
+        Bench bench(pimo());
+        QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+        SimulatedFamilyDevice& sim = bench.device(0x40);
+        QString error;
+        identify(0x40, error);
+        QCOMPARE(error, QString());
+        sim.clearTransactions();
+        int count = 0;
+        pm()->writeOtpAndVerify(
+            this, idOf(0x40, 5), true, { 0x100, 0x101 }, { 1 }, true, count, error);
+        QCOMPARE(error, QStringLiteral("Write OTP: 2 addresses and 1 values"));
+        QVERIFY(sim.transactions().isEmpty());
+    }
+
     // A word written twice is verified against its last value.
     void verificationComparesTheLastValue()
     {

@@ -22,7 +22,8 @@ namespace {
 // Read levels of OTP_IPS_MRR.
 const int defaultReadLevel = 4;
 const int verifyReadLevel = 15;
-const int readTiming = 0x120;
+// OTP_PROG_TRP in the read and in the programming set-up.
+const int trpTiming = 0x120;
 const int readControl = 0x13;
 const int idleControl = 0x1010;
 // Hardware device type (upper half of GLUE_HWREV) whose clock may be slowed
@@ -123,7 +124,7 @@ void PmBusManager::readOtpInBootloader(void* correlator, const SDeviceId& device
             // Marked first, so that a failed set-up is undone below as well.
             table.ready[index] = true;
             for (const auto& setting :
-                { qMakePair(reg.progTpp, 0), qMakePair(reg.progTrp, readTiming),
+                { qMakePair(reg.progTpp, 0), qMakePair(reg.progTrp, trpTiming),
                     qMakePair(reg.ipsMrr, level), qMakePair(reg.control, readControl) }) {
                 if (error.isEmpty()) {
                     writeRegisterValue(deviceId, setting.first + offset, setting.second, error);
@@ -316,7 +317,7 @@ void PmBusManager::writeOtpInBootloader(void* correlator, const SDeviceId& devic
             quint32 vrr = 0;
             programmingTiming(clock, pass, tpp, vrr);
             write(reg.progTpp, int(tpp));
-            write(reg.progTrp, readTiming);
+            write(reg.progTrp, trpTiming);
             write(progVrr, int(vrr));
             write(reg.ipsMrr, defaultReadLevel);
             write(ipsMpp, 0);
