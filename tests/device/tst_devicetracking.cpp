@@ -110,6 +110,32 @@ private slots:
         QVERIFY(dm()->getDevices(true).isEmpty());
     }
 
+    void firmwareSupport_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<bool>("firmware");
+        QTest::addColumn<bool>("supported");
+        QTest::newRow("listed") << "RevA 01.02.70" << true << true;
+        QTest::newRow("lower case") << "reva 01.02.70" << true << false;
+        QTest::newRow("unlisted") << "RevA 01.02.69" << true << false;
+        QTest::newRow("bootloader") << "RevA 01.02.70" << false << false;
+        QTest::newRow("short revision") << "RevA" << true << false;
+    }
+    void firmwareSupport()
+    {
+        QFETCH(QString, revision);
+        QFETCH(bool, firmware);
+        QFETCH(bool, supported);
+        SDeviceInfo info;
+        info.deviceType = 5;
+        info.isFirmware = firmware;
+        info.mfrModel = QStringLiteral("RD5401P01");
+        info.mfrRevision = revision;
+        QCOMPARE(DeviceManager::isFirmwareSupported(info), supported);
+        info.mfrModel.clear();
+        QVERIFY(!DeviceManager::isFirmwareSupported(info));
+    }
+
     void registerWrite_data()
     {
         QTest::addColumn<QString>("name");
