@@ -244,7 +244,9 @@ private slots:
             this, id(0x40), { first, second }, { 0, 0 }, { 0xFFFF }, QString());
         QCOMPARE(image.value(first), 0);
         QCOMPARE(image.value(second), 0x123400FF);
-        QVERIFY(log.contains("writeRegistersDone: 2 addresses but only 1 values or masks"));
+        QVERIFY(log.contains(
+            "writeRegistersDone: lists of different lengths, only the first 1 of 2 addresses "
+            "are taken"));
     }
 
     void otpWrites()

@@ -460,8 +460,8 @@ int pairedCount(const char* reply, int addresses, int values, int masks)
 {
     const int count = std::min({ addresses, values, masks });
     if (count != addresses) {
-        qWarning("%s: %d addresses but only %d values or masks; the rest is ignored", reply,
-            addresses, count);
+        qWarning("%s: lists of different lengths, only the first %d of %d addresses are taken",
+            reply, count, addresses);
     }
     return count;
 }
