@@ -184,8 +184,11 @@ void MainWindow::updateWorkspaceItemData(QListWidgetItem* item, const QString& d
 {
     if (!item)
         return;
-    if (!decorationRole.isNull())
-        item->setData(Qt::DecorationRole, QPixmap(getImagePath(decorationRole)));
+    if (!decorationRole.isNull()) {
+        const QString path = getImagePath(decorationRole);
+        item->setData(Qt::DecorationRole, QPixmap(path));
+        item->setData(DecorationPathRole, path);
+    }
     if (!displayRole.isNull())
         item->setData(Qt::DisplayRole, displayRole);
     if (!workspaceId.isNull())
