@@ -13,6 +13,7 @@
 #include "SDeviceMonitorData.h"
 #include "Settings.h"
 #include "ShowDevice.h"
+#include "ShowStartup.h"
 #include "TestEnvironment.h"
 #include "ui_MainWindow.h"
 
@@ -226,6 +227,61 @@ private slots:
         // Switching to it brings its calibration into the working model.
         workspaceList(window)->setCurrentItem(entry(window, "RD5401P01:0x44"));
         QCOMPARE(working->ioutCalList.at(0)->Gain.value(), 0.75);
+    }
+
+    void startupScreenFramesFittingModels()
+    {
+        ScriptedDevices::add(0x40);
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        screen.highlightButtons();
+        QPushButton* fitting = screen.findChild<QPushButton*>("pbRD5401P01");
+        QPushButton* other = screen.findChild<QPushButton*>("pbRM6430L02");
+        QVERIFY(fitting->styleSheet().contains("border: 4px solid purple;"));
+        QVERIFY(fitting->isEnabled());
+        QVERIFY(!other->styleSheet().contains("border"));
+        QVERIFY(!other->isEnabled());
+
+        // Firmware that is supported but not released: orange.
+        allowUnsupportedRev.setValue(true);
+        SDeviceInfo unreleased = ScriptedDevices::pimo(0x44);
+        unreleased.mfrRevision = QStringLiteral("RevA 01.02.69");
+        const Device* device = ScriptedDevices::add(0x44, unreleased);
+        allowUnsupportedRev.setValue(false);
+        QVERIFY(device->isFwSupported() && !device->isFwReleased());
+        ScriptedDevices::remove(0x40);
+        screen.highlightButtons();
+        QVERIFY(fitting->styleSheet().contains("border: 4px solid orange;"));
+    }
+
+    void startupScreenBindsTheWorkspaceToTheFittingDevice()
+    {
+        // A device whose model name differs only in case fits, and takes the
+        // catalogue's name.
+        SDeviceInfo info = ScriptedDevices::pimo(0x40, QStringLiteral("rd5401p01"));
+        Device* device = ScriptedDevices::add(0x40, info);
+        QVERIFY(device->isFwSupported());
+
+        MainWindow window;
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::call([](QWidget* dialog) {
+            auto* screen = qobject_cast<ShowStartup*>(dialog);
+            if (!screen) {
+                dialog->close();
+                return;
+            }
+            screen->highlightButtons();
+            screen->findChild<QPushButton*>("pbRD5401P01")->click();
+        });
+        QVERIFY(window.startupScreen(nullptr));
+        QCOMPARE(device->getDeviceInfo().mfrModel, pimoModel);
+        QCOMPARE(device->getDeviceInfo().mfrRevision, QString(ScriptedDevices::pimoRevision));
+        QListWidgetItem* current = workspaceList(window)->currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->data(MainWindow::SerialRole).toString(), info.mfrSerial);
+        QCOMPARE(current->text(), QStringLiteral("RD5401P01:0x40"));
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
+        QVERIFY(!window.hasWorkspace(pimoModel));
+        window.hide();
     }
 
     void toolTips_data()

@@ -223,6 +223,8 @@ private:
     void watchWorkingModels();
     void openHelpDocument(const QString& title, const QString& pattern);
     void connectDevices();
+    // Start-up: the chosen model's workspace is the fitting device's.
+    void bindWorkspaceToDevice(Device& device, const QString& model);
     // The device box of refreshUi: the selected device's facts and states.
     void refreshDeviceBox();
     // Writes the collected OTP images when a collection is complete.
