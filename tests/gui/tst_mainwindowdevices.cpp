@@ -422,7 +422,7 @@ private slots:
         window.promptToPowerDownDevices();
         QCOMPARE(answerer.seen().size(), 2);
         QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Power Down Failed"));
-        QVERIFY(answerer.seen().at(1).text.contains("RM6COM0001:0x44: issueCmd: NAK"));
+        QVERIFY(answerer.seen().at(1).text.contains("RD5401P01:0x44: issueCmd: NAK"));
         QVERIFY(!answerer.seen().at(1).text.contains("0x40"));
     }
 

@@ -107,8 +107,11 @@ void MainWindow::connectDevices()
             if (correlator != this || pendingPowerDowns <= 0)
                 return;
             --pendingPowerDowns;
-            if (!error.isEmpty())
-                powerDownFailures << QStringLiteral("%1: %2").arg(deviceId.toString(), error);
+            if (error.isEmpty())
+                return;
+            const Device* device = DeviceManager::instance()->findDevice(deviceId);
+            powerDownFailures << QStringLiteral("%1: %2").arg(
+                device ? device->getIdText() : deviceId.toString(), error);
         });
 
     moveCurrentDelay = new QTimer(this);
