@@ -160,10 +160,13 @@ private slots:
     {
         auto window = windowWithModelWorkspace();
         QListWidget* list = workspaceList(*window);
-        ScriptedDevices::add(0x40);
+        const Device* device = ScriptedDevices::add(0x40);
         QListWidgetItem* item = entry(*window, "RD5401P01:0x40");
+        QVERIFY(!DeviceManager::instance()->getSelectedDevice());
+        // Switching to a device's workspace selects the device.
         list->setCurrentItem(item);
         QCOMPARE(list->currentItem(), item);
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
 
         ScriptedDevices::remove(0x40);
         QVERIFY(item->isHidden());
@@ -176,6 +179,7 @@ private slots:
         QCOMPARE(list->currentItem(), list->item(0));
         QVERIFY(!list->currentItem()->isHidden());
         QCOMPARE(list->currentItem()->text(), pimoModel);
+        QVERIFY(!DeviceManager::instance()->getSelectedDevice());
 
         // The workspace stays: the device finds its entry again.
         QVERIFY(window->hasWorkspace(ScriptedDevices::pimo(0x40).mfrSerial));
@@ -448,6 +452,20 @@ private slots:
         QCOMPARE(answerer.seen().size(), 1);
         QVERIFY(answerer.seen().at(0).text.contains("RD5401P01:0x40 (power state unknown)"));
         answerStatusReads();
+    }
+
+    void confirmedExitOffersThePowerDown()
+    {
+        MainWindow window;
+        ScriptedDevices::add(0x40);
+        window.show();
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Yes) << DialogAnswer::press(QMessageBox::No);
+        QVERIFY(window.close());
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Exit Application"));
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Device(s) Powered On"));
+        QVERIFY(powerDownRequests.isEmpty());
     }
 
     void nothingPoweredAsksNothing()

@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -62,8 +62,8 @@ bool isProductionAddress(int address)
     return addresses.contains(char(address));
 }
 
-// Runs a local event loop until `finished` says so or the budget runs out;
-// false on time-out. `finished` is asked again after every event batch.
+// Waits in a local event loop, unless `finished` already holds, until what
+// `wire` connects quits it or the budget runs out; false on time-out.
 bool waitLocally(int budgetMs, const std::function<bool()>& finished,
     const std::function<void(QEventLoop&)>& wire)
 {
@@ -162,13 +162,13 @@ void MainWindow::createWorkspaceForDevice(
     // The device's stored current-sense calibration goes into its own
     // workspace, and into the working model only while that workspace is
     // the current one: another workspace's values are not this device's.
-    if (info.deviceType == 5) {
-        auto& source = const_cast<Device&>(device);
+    Device* source = DeviceManager::instance()->findDevice(device.getDeviceId());
+    if (info.deviceType == 5 && source) {
         if (CommonDataModel* model = workspaceModel(id))
-            source.copyCalibrationValues(model, true, false);
+            source->copyCalibrationValues(model, true, false);
         if (list->currentItem() == item) {
             if (SGlobalModel* record = getGlobalModel(5, true); record && record->dataModel)
-                source.copyCalibrationValues(record->dataModel, true, false);
+                source->copyCalibrationValues(record->dataModel, true, false);
         }
     }
     refreshUi();

@@ -280,13 +280,6 @@ void MainWindow::on_action_Compare_Project_triggered()
         QMessageBox::Ok);
 }
 
-void MainWindow::on_action_Batch_File_triggered()
-{
-    // The batch script dialog comes with batch scripting; its action stays
-    // disabled until then.
-    qCritical().noquote() << tr("Launched batch file handler");
-}
-
 void MainWindow::on_action_Export_Device_triggered()
 {
     bool ok = false;
