@@ -95,6 +95,7 @@ void MainWindow::connectDevices()
         Qt::QueuedConnection);
     connect(devices, &DeviceManager::editsChanged, this, &MainWindow::refreshUi);
     connect(devices, &DeviceManager::deviceWriteDone, this, &MainWindow::deviceWriteDone);
+    connect(this, &MainWindow::writeToChipDone, devices, &DeviceManager::writeToChipDone);
 
     PmBusManager* bus = PmBusManager::instance();
     connect(bus, &PmBusManager::monitorDeviceDone, this, &MainWindow::monitorDeviceDone);
