@@ -908,7 +908,7 @@ int SimulatedFamilyDevice::loadWord(int code, int phase) const
     };
     double amps = 0.0;
     if (phase == 0xFF) {
-        for (int p = 0; p < m_phases; ++p)
+        for (int p : qAsConst(enabled))
             amps += reported(p);
     } else if (phase < m_phases) {
         amps = reported(phase);

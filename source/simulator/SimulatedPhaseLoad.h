@@ -5,7 +5,8 @@
 #include <QtGlobal>
 
 // The load that a simulated Pimo device drives and how its phases report it.
-// The load is shared equally by the enabled phases; phase p reports
+// The load is shared equally by the enabled phases (PHASE 0xFF reads their
+// sum); phase p reports
 //   (gain_p x share + offset_p) x (1 + tc_p x (T_p - 25))
 // amperes, and its external sensor reads ((T_p - 25) x sensitivity_p +
 // sensorOffset_p) mV, coded in steps of 0.703125 mV. A phase whose current
