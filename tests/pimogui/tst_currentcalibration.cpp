@@ -357,7 +357,7 @@ private slots:
     {
         QFETCH(bool, lpf);
         Bench bench(2, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
-            "load": {"amps": 5}, "commands": {"0xE8": {"type": "byte", "value": 3, "writable": true}})");
+            "load": {"amps": 5}, "commands": {"0xE8": {"type": "byte", "value": "0x83", "writable": true}})");
         QVERIFY(bench.isReady());
         workingModel()->IOutCalUseLPF.setValue(lpf);
         PimoCalibrateCurrent wizard(nullptr, workingModel());
@@ -392,7 +392,7 @@ private slots:
         const QString phase1 = lpf ? QStringLiteral("04<-ff") : QStringLiteral("04<-01");
         QCOMPARE(traffic,
             QStringList({ "e8<-01", "04<-00", "20x8d", phase0, "20x8c", "e8<-02", "04<-01", "20x8d",
-                phase1, "20x8c", "79", "e8<-03" }));
+                phase1, "20x8c", "79", "e8<-83" }));
         wizard.reject();
     }
 
@@ -530,6 +530,41 @@ private slots:
         QVERIFY(wizard.gainOffsets[1][0].calibrated);
         QCOMPARE(wizard.gainOffsets[1][0].gain, 1.0);
         wizard.reject();
+    }
+
+    void twoInputVoltages()
+    {
+        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "telemetry": {"vin": 1700},
+            "load": {"amps": 5, "phases": [{"gain": 1.02, "offset": 0.1}]})");
+        QVERIFY(bench.isReady());
+        for (DMTDouble* offset : bench.device()->getDataModel()->extTempOffsetList)
+            offset->setValue(0);
+        CommonDataModel* model = workingModel();
+        PimoCalibrateCurrent wizard(nullptr, model, PimoCalibrateCurrent::VInLevels::Two);
+        wizard.show();
+        // The map has no low-VIn calibration registers: they are left out.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            wizard.preparation() == PimoCalibrateCurrent::Preparation::Done, 30000);
+        QCOMPARE(wizard.savedRegisters.size(), 7);
+        const double loads[] = { 5, 15, 5, 15 };
+        const double gains[] = { 1.02, 1.02, 1.01, 1.01 };
+        for (int page = 0; page < 4; ++page) {
+            bench.sim().load().setAmps(loads[page]);
+            bench.sim().load().phase(0).gain = gains[page];
+            wizard.next();
+            QVERIFY(wizard.currentPage()->title().contains(
+                page < 2 ? QLatin1String("at Low VIn") : QLatin1String("at High VIn")));
+            measure(wizard);
+            QVERIFY2(wizard.currentPage()->isComplete(), qPrintable(resultText(wizard)));
+            QVERIFY(resultText(wizard).contains(QStringLiteral(", at input <b>")));
+        }
+        wizard.next();
+        wizard.accept();
+        const IoutCalRecord* record = model->ioutCalList.at(0);
+        QCOMPARE(record->GainLv.value(), 0.980);
+        QCOMPARE(record->Gain.value(), 0.990);
+        QCOMPARE(record->OffsetLv.value(), wizard.gainOffsets[0][0].offset);
+        QCOMPARE(record->Offset.value(), wizard.gainOffsets[1][0].offset);
     }
 
     void powerGoodLost_data()
