@@ -511,6 +511,41 @@ private slots:
         QCOMPARE(model->IOutCalDevice.toString(), QStringLiteral("earlier"));
     }
 
+    void debugModeShowsSamples()
+    {
+        ModeFlags::debug = true;
+        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+            "load": {"amps": 5, "phases": [{"gain": 1.04, "offset": 0}]})");
+        QVERIFY(bench.isReady());
+        for (DMTDouble* offset : bench.device()->getDataModel()->extTempOffsetList)
+            offset->setValue(0);
+        PimoCalibrateCurrent wizard(nullptr, workingModel());
+        wizard.show();
+        wizard.next();
+        measure(wizard);
+        auto* table = wizard.currentPage()->findChild<QTableWidget*>(QStringLiteral("twSamples"));
+        QVERIFY(table->isVisible());
+        QCOMPARE(table->rowCount(), 20);
+        QVERIFY(table->item(0, 2)->text().startsWith(QStringLiteral("5.200")));
+        for (int column : { 0, 1, 3, 4 })
+            QVERIFY(table->isColumnHidden(column));
+        QVERIFY(!table->isColumnHidden(2));
+        QCOMPARE(resultText(wizard),
+            QStringLiteral("Measured load of <b>5.20A</b><br>  [IOut: Samples=20; Min=5.20; "
+                           "Max=5.20; Avg=5.20]<br>"));
+        bench.sim().load().setAmps(15);
+        wizard.next();
+        measure(wizard);
+        wizard.next();
+        const QString conclusion
+            = wizard.currentPage()->findChild<QLabel*>(QStringLiteral("lConclusion"))->text();
+        QVERIFY(conclusion.contains(
+            QStringLiteral("Calculation: <i>reported = (offset + measured) * gain</i>")));
+        QVERIFY2(conclusion.contains(QStringLiteral("LOW:  Measured=5.200, Corrected=5.003<br>")),
+            qPrintable(conclusion));
+        wizard.reject();
+    }
+
     void loadEditedAfterMeasuring()
     {
         Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},

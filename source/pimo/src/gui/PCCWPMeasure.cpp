@@ -440,7 +440,7 @@ QString PCCWPMeasure::measurementSummary() const
             if (lists[q].isEmpty())
                 continue;
             const int decimals = q == Temp ? 1 : 2;
-            text += QStringLiteral("  [%1%2: Samples=%3; Min=%4; Max=%5; Avg=%6]<br>")
+            text += tr("  [%1%2: Samples=%3; Min=%4; Max=%5; Avg=%6]<br>")
                         .arg(prefix, QLatin1String(names[q]))
                         .arg(lists[q].size())
                         .arg(s.minimum[q], 0, 'f', decimals)

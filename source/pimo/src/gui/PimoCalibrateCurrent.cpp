@@ -16,7 +16,7 @@
 
 #include "ui_PCCWPIntroduction.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 
 #include <cmath>
 #include <limits>
@@ -87,10 +87,8 @@ PimoCalibrateCurrent::PimoCalibrateCurrent(QWidget* parent, QObject* model, VInL
     }
     addPage(new PCCWPConclusion(this));
 
-    if (QAbstractButton* back = button(QWizard::BackButton)) {
-        if (auto* push = qobject_cast<QPushButton*>(back))
-            push->setAutoDefault(false);
-    }
+    if (auto* back = qobject_cast<QPushButton*>(button(QWizard::BackButton)))
+        back->setAutoDefault(false);
 
     connect(this, &QWizard::accepted, this, &PimoCalibrateCurrent::saveResults);
     // The device is bound now: later selections change nothing here.

@@ -11,7 +11,6 @@
 #include "ui_PCETWPIntroduction.h"
 #include "ui_PCETWPMeasure.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
