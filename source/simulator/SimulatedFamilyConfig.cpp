@@ -128,7 +128,7 @@ bool checkEntryShape(const QJsonObject& config, QString& error)
 {
     static const QStringList objects = { QStringLiteral("otp"), QStringLiteral("registers"),
         QStringLiteral("commands"), QStringLiteral("telemetry"), QStringLiteral("status"),
-        QStringLiteral("anomaly"), QStringLiteral("votp") };
+        QStringLiteral("anomaly"), QStringLiteral("votp"), QStringLiteral("load") };
     static const QStringList arrays = { QStringLiteral("faults") };
     static const QStringList others = { QStringLiteral("address"), QStringLiteral("family"),
         QStringLiteral("disappearAfter"), QStringLiteral("model"), QStringLiteral("revision"),
@@ -223,6 +223,10 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
 
     if (!readMaps(config, error) || !readOtpContents(config, error) || !readTelemetry(config, error)
         || !readStatusAndAnomaly(config, error) || !readVotpAndFaults(config, error))
+        return false;
+
+    const QJsonValue load = config.value(QLatin1String("load"));
+    if (!load.isUndefined() && !SimulatedPhaseLoad::fromJson(load, QStringLiteral("load"), m_load, error))
         return false;
 
     m_initialRegisters = m_registers;
@@ -332,6 +336,14 @@ void SimulatedFamilyDevice::resolveRegisters()
     // A regulating output: the feedback DAC holds a target above 0.
     if (m_fbdac >= 0)
         m_registers.insert(m_fbdac, 0x200);
+    // The registers the load model reads.
+    m_ioutReadFactor = at(QStringLiteral("CMC_MFR_IOUT_RD_FACTOR"));
+    for (int p = 0; p < 4; ++p) {
+        m_calGainOffset[p] = at(QStringLiteral("CMC_IOUT_CAL_GAIN_OFFSET%1").arg(p));
+        m_istc[p] = at(QStringLiteral("VRC_ISTC%1").arg(p));
+        if (m_istc[p] >= 0)
+            m_registers.insert(m_istc[p], 0x80);
+    }
     const int phaseControl = at(QStringLiteral("VRC_PHCTL"));
     if (phaseControl >= 0)
         m_registers.insert(phaseControl, quint32(m_phases - 1) << 8);
@@ -387,6 +399,9 @@ void SimulatedFamilyDevice::buildCommandTable(const PmBusModelBase& model)
     m_lockStatusCode = code("MFR_LOCK_STATUS");
     m_statusExt1Code = m_deviceType == 5 ? code("MFR_STATUS_EXT1") : -1;
     m_statusExt2Code = m_deviceType == 5 ? code("MFR_STATUS_EXT2") : -1;
+    m_phaseEnableCode = m_deviceType == 5 && code("MFR_PHASE_ENABLE") != 0xFF
+        ? code("MFR_PHASE_ENABLE")
+        : -1;
 
     const auto set = [&table](quint8 code, Kind kind, const QByteArray& value) {
         Command& command = table[code];
@@ -397,6 +412,9 @@ void SimulatedFamilyDevice::buildCommandTable(const PmBusModelBase& model)
     set(ON_OFF_CONFIG, Kind::Byte, QByteArray(1, char(0x18)));
     set(VOUT_MODE, Kind::Byte, QByteArray(1, char(0x40)));
     set(PMBUS_REVISION, Kind::Byte, QByteArray(1, char(0x22)));
+    // Every phase of the device starts enabled.
+    if (m_phaseEnableCode >= 0)
+        set(quint8(m_phaseEnableCode), Kind::Byte, QByteArray(1, char((1 << m_phases) - 1)));
 
     // Revisions of eight characters answer in the standard format; older
     // firmware answers its identity texts reversed.

@@ -15,6 +15,7 @@ enum : quint8 {
     ON_OFF_CONFIG = 0x02,
     CLEAR_FAULTS = 0x03,
     PHASE = 0x04,
+    VOUT_MODE = 0x20,
     STATUS_BYTE = 0x78,
     STATUS_WORD = 0x79,
     STATUS_VOUT = 0x7A,
@@ -88,6 +89,16 @@ QByteArray fitted(const QByteArray& bytes, int length, char fill)
 int firstByte(const QByteArray& bytes)
 {
     return bytes.isEmpty() ? 0 : quint8(bytes.at(0));
+}
+
+// PMBus LINEAR11: the largest mantissa that fits 11 signed bits.
+int linear11Word(double value)
+{
+    int exponent = -16;
+    while (exponent < 15 && std::fabs(value / std::ldexp(1.0, exponent)) > 1023)
+        ++exponent;
+    const int mantissa = int(qBound(-1024.0, std::round(value / std::ldexp(1.0, exponent)), 1023.0));
+    return ((exponent & 0x1F) << 11) | (mantissa & 0x7FF);
 }
 
 int bitCount(quint32 value)
@@ -185,6 +196,8 @@ int SimulatedFamilyDevice::statusWord() const
         word |= 0x0004;
     if (!isOutputOn())
         word |= 0x0040 | 0x0800; // OFF, POWER_GOOD#
+    if (m_powerGoodLost)
+        word |= 0x0800;
     if (m_status.mfrSpecific)
         word |= 0x1000;
     if (m_status.input)
@@ -459,8 +472,11 @@ I2cStatus SimulatedFamilyDevice::setAccessMode(int value)
 
 I2cStatus SimulatedFamilyDevice::read(int code, const QByteArray& input, int rxLen, QByteArray& rx)
 {
-    if (m_mode == Mode::Firmware)
+    if (m_mode == Mode::Firmware) {
+        if (m_powerGoodReads >= 0 && m_powerGoodReads-- == 0)
+            m_powerGoodLost = true;
         return firmwareRead(code, input, rxLen, rx);
+    }
     switch (code) {
     case PMBUS_REVISION:
         rx = fitted(littleEndian(0x22, 1), rxLen, 0);
@@ -552,10 +568,29 @@ I2cStatus SimulatedFamilyDevice::firmwareRead(
 
 // ---- Registers -------------------------------------------------------------
 
+void SimulatedFamilyDevice::logRegisterAccess(bool write, quint32 value, quint32 mask)
+{
+    RegisterAccess access;
+    access.write = write;
+    if (m_accessMode == AccessOtpStream)
+        access.address = m_pointer;
+    else if (!registerIndex(access.address))
+        return;
+    access.value = value;
+    access.mask = mask;
+    if (m_registerLog.size() >= 10000)
+        m_registerLog.removeFirst();
+    m_registerLog.append(access);
+}
+
 I2cStatus SimulatedFamilyDevice::readData(int rxLen, QByteArray& rx)
 {
-    if (m_accessMode != AccessOtpStream)
-        return SimulatedPmBusDevice::readData(rxLen, rx);
+    if (m_accessMode != AccessOtpStream) {
+        const I2cStatus status = SimulatedPmBusDevice::readData(rxLen, rx);
+        if (status == I2cStatus::Ack)
+            logRegisterAccess(false, fromLittleEndian(rx), 0xFFFFFFFFu);
+        return status;
+    }
     quint32 value = 0;
     if (!loadRegister(m_pointer, value))
         return I2cStatus::DataNak;
@@ -565,8 +600,12 @@ I2cStatus SimulatedFamilyDevice::readData(int rxLen, QByteArray& rx)
 
 I2cStatus SimulatedFamilyDevice::writeData(const QByteArray& data)
 {
-    if (m_accessMode != AccessOtpStream)
-        return SimulatedPmBusDevice::writeData(data);
+    if (m_accessMode != AccessOtpStream) {
+        const I2cStatus status = SimulatedPmBusDevice::writeData(data);
+        if (status == I2cStatus::Ack)
+            logRegisterAccess(true, fromLittleEndian(data), 0xFFFFFFFFu);
+        return status;
+    }
     if (data.size() != 2 || !storeRegister(m_pointer, fromLittleEndian(data)))
         return I2cStatus::DataNak;
     return I2cStatus::Ack;
@@ -577,7 +616,14 @@ I2cStatus SimulatedFamilyDevice::readModifyWrite(const QByteArray& data)
     // The bootloader merges nothing itself.
     if (m_mode == Mode::Bootloader)
         return I2cStatus::DataNak;
-    return SimulatedPmBusDevice::readModifyWrite(data);
+    const I2cStatus status = SimulatedPmBusDevice::readModifyWrite(data);
+    if (status == I2cStatus::Ack) {
+        // Value in the low half, mask in the high half (16 or 32 bits each).
+        const int half = data.size() / 2;
+        logRegisterAccess(
+            true, fromLittleEndian(data.left(half)), fromLittleEndian(data.mid(half)));
+    }
+    return status;
 }
 
 SimulatedFamilyDevice::OtpController* SimulatedFamilyDevice::controllerOf(int registerAddress)
@@ -807,6 +853,8 @@ int SimulatedFamilyDevice::telemetryWord(int code) const
     const qint64 now = nowUs();
     const bool on = isOutputOn();
     const int phase = firstByte(commands().value(PHASE).value);
+    if (m_load.isActive() && (code == READ_IOUT || code == READ_TEMPERATURE_1))
+        return on || code == READ_TEMPERATURE_1 ? loadWord(code, phase) : 0;
     switch (code) {
     case READ_VIN:
         return m_vin.valueAt(now);
@@ -827,6 +875,51 @@ int SimulatedFamilyDevice::telemetryWord(int code) const
     default:
         return 0;
     }
+}
+
+int SimulatedFamilyDevice::loadWord(int code, int phase) const
+{
+    const bool direct = ((firstByte(commands().value(VOUT_MODE).value) >> 5) & 0x7) == 2;
+    if (code == READ_TEMPERATURE_1) {
+        const int sensor = phase < m_phases ? phase : 0;
+        if (direct)
+            return qBound(-32768, m_load.sensorCode(sensor), 32767);
+        const SimulatedPhaseLoad::Phase& p = m_load.phase(sensor);
+        return linear11Word(p.temperature);
+    }
+
+    // The enabled phases share the load.
+    const int enable = m_phaseEnableCode >= 0
+        ? firstByte(commands().value(quint8(m_phaseEnableCode)).value)
+        : (1 << m_phases) - 1;
+    QList<int> enabled;
+    for (int p = 0; p < m_phases; ++p) {
+        if (enable & (1 << p))
+            enabled << p;
+    }
+    const double share = enabled.isEmpty() ? 0.0 : m_load.amps() / enabled.size();
+    const auto reported = [&](int p) {
+        const double amps = m_load.reportedAmps(p, enabled.contains(p) ? share : 0.0);
+        const auto reg = [this](int address) {
+            return address < 0 ? 0u : m_registers.value(address);
+        };
+        return SimulatedPhaseLoad::distorted(amps, reg(m_calGainOffset[p]),
+            m_istc[p] < 0 ? 0x80u : reg(m_istc[p]));
+    };
+    double amps = 0.0;
+    if (phase == 0xFF) {
+        for (int p : qAsConst(enabled))
+            amps += reported(p);
+    } else if (phase < m_phases) {
+        amps = reported(phase);
+    }
+    if (!direct)
+        return linear11Word(amps);
+    // The firmware scales by its IOUT read factor: amperes = raw / 4096 x factor.
+    const quint32 factor = m_ioutReadFactor < 0 ? 0u : m_registers.value(m_ioutReadFactor);
+    if (factor == 0)
+        return 0;
+    return int(qBound(-32768.0, std::round(amps * 4096.0 / factor), 32767.0));
 }
 
 QByteArray SimulatedFamilyDevice::serialBytes() const

@@ -2,6 +2,7 @@
 
 #include "RomFileLayout.h"
 #include "SimSignal.h"
+#include "SimulatedPhaseLoad.h"
 #include "SimulatedOtpMemory.h"
 #include "SimulatedPmBusDevice.h"
 
@@ -54,6 +55,7 @@ class PmBusModelBase;
 //                  "blocks": [ [ [1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12], [13, 14, 15, 16] ] ]
 //                  },
 //     "votp": { "requests": [ 0, 1, 5 ], "delayMs": 0 },
+//     "load": { "amps": 5, "phases": [ { "gain": 1.02, "offset": 0.1 } ] },   SimulatedPhaseLoad.h
 //     "faults": [ { "kind": "otpProgramFail", "after": 1, "times": 1 } ] }
 // Fault kinds: "otpProgramFail" (a programming run programs nothing and flags
 // the failure), "otpBitErrors" (a run reports "count" bit errors),
@@ -128,6 +130,33 @@ public:
     const Status& status() const { return m_status; }
     void setStatus(const Status& status) { m_status = status; }
     int statusWord() const;
+
+    // The load model: while it is active, READ_IOUT and READ_TEMPERATURE_1
+    // follow it (MFR_PHASE_ENABLE chooses the phases that share the load,
+    // PHASE the phase read; 0xFF reads their sum).
+    SimulatedPhaseLoad& load() { return m_load; }
+    const SimulatedPhaseLoad& load() const { return m_load; }
+
+    // POWER_GOOD# of STATUS_WORD is set while the output is off, or while
+    // power good is lost: at once, or after `reads` further reads of any
+    // command.
+    void setPowerGood(bool on)
+    {
+        m_powerGoodLost = !on;
+        m_powerGoodReads = -1;
+    }
+    void losePowerGoodAfterReads(int reads) { m_powerGoodReads = reads; }
+
+    // Register accesses through the manufacturer commands, in order (at most
+    // 10000): reads, plain writes (mask 0xFFFFFFFF) and masked writes.
+    struct RegisterAccess {
+        bool write = false;
+        int address = 0;
+        quint32 value = 0;
+        quint32 mask = 0xFFFFFFFFu;
+    };
+    const QList<RegisterAccess>& registerLog() const { return m_registerLog; }
+    void clearRegisterLog() { m_registerLog.clear(); }
 
 protected:
     I2cStatus read(int code, const QByteArray& input, int rxLen, QByteArray& rx) override;
@@ -214,6 +243,8 @@ private:
 
     // Telemetry, identity and the anomaly buffer.
     int telemetryWord(int code) const;
+    int loadWord(int code, int phase) const;
+    void logRegisterAccess(bool write, quint32 value, quint32 mask);
     QByteArray serialBytes() const;
     QByteArray anomalyAnswer(int rxLen);
     int anomalyStatus() const;
@@ -275,6 +306,11 @@ private:
     QList<int> m_votpRequests;
     qint64 m_votpDelayUs = 0;
     QList<Fault> m_faults;
+    SimulatedPhaseLoad m_load;
+    int m_phaseEnableCode = -1;
+    int m_ioutReadFactor = -1;
+    int m_calGainOffset[4] = { -1, -1, -1, -1 };
+    int m_istc[4] = { -1, -1, -1, -1 };
 
     // Device state.
     Mode m_mode = Mode::Firmware;
@@ -289,5 +325,8 @@ private:
     QList<QPair<int, int>> m_storedWords;
     VirtualOtp m_votp;
     int m_resetCount = 0;
+    bool m_powerGoodLost = false;
+    int m_powerGoodReads = -1;
+    QList<RegisterAccess> m_registerLog;
     std::mt19937 m_ownRandom;
 };

@@ -46,6 +46,8 @@ private slots:
     void unlock();
     void lockedDeviceRefusesWrites();
     void telemetryFollowsPhaseOutputAndClock();
+    void loadSharedByEnabledPhases();
+    void powerGoodLostAfterReads();
     void statusWordFollowsStatusRegisters_data();
     void statusWordFollowsStatusRegisters();
     void anomalyBufferFromRevA010501();
@@ -127,6 +129,21 @@ void TestSimulatedFamilies::scenarioErrors_data()
     QTest::newRow("faults not an array")
         << pimo(R"("faults": {"kind": "melt"})") << at + "\"faults\" is not an array";
     QTest::newRow("locked") << pimo(R"("locked": "yes")") << at + "\"locked\" is not true or false";
+    QTest::newRow("load not an object") << pimo(R"("load": 5)") << at + "\"load\" is not an object";
+    QTest::newRow("load field") << pimo(R"("load": {"amp": 5})")
+                                << at + "\"load\" has no field \"amp\"";
+    QTest::newRow("load amps text") << pimo(R"("load": {"amps": "5"})")
+                                    << at + "\"load.amps\" is not a number from -1000 to 1000";
+    QTest::newRow("load amps huge") << pimo(R"("load": {"amps": 1e300})")
+                                    << at + "\"load.amps\" is not a number from -1000 to 1000";
+    QTest::newRow("load five phases")
+        << pimo(R"("load": {"phases": [{}, {}, {}, {}, {}]})")
+        << at + "\"load.phases\" is not an array of at most 4 phases";
+    QTest::newRow("load sensor offset")
+        << pimo(R"("load": {"phases": [{}, {"sensorOffset": 3000}]})")
+        << at + "\"load.phases[1].sensorOffset\" is not a number from 0 to 2880";
+    QTest::newRow("load phase field") << pimo(R"("load": {"phases": [{"gian": 1}]})")
+                                      << at + "\"load.phases[0]\" has no field \"gian\"";
 }
 
 void TestSimulatedFamilies::scenarioErrors()
@@ -408,6 +425,61 @@ void TestSimulatedFamilies::telemetryFollowsPhaseOutputAndClock()
     QCOMPARE(bench.readWord(0x40, 0x79), 0x0840); // OFF, POWER_GOOD#
     bench.writeByte(0x40, 0x01, 0x80);
     QCOMPARE(bench.readRegister(0x40, VRC_PCTL0) & 0x100, 0x100u);
+    QVERIFY2(bench.failures.isEmpty(), qPrintable(bench.failures.join("; ")));
+}
+
+void TestSimulatedFamilies::loadSharedByEnabledPhases()
+{
+    // IOUT read factor 4: 1/1024 A per step.
+    Bench bench(pimo(R"("phases": 3, "registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+        "load": {"amps": 6, "phases": [{"gain": 1.5, "offset": 0.25},
+            {"offset": -0.5, "temperature": 45, "tc": 12500, "sensitivity": -2.25, "sensorOffset": 585},
+            {}]})"));
+    QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+    SimulatedFamilyDevice& sim = bench.device(0x40);
+    const auto iout = [&](int phase) {
+        bench.writeByte(0x40, 0x04, phase);
+        return qint16(bench.readWord(0x40, 0x8C)) / 1024.0;
+    };
+    // Every phase starts enabled: 2 A each.
+    QCOMPARE(bench.readByte(0x40, 0xE8), 0x07);
+    QCOMPARE(iout(0), 1.5 * 2 + 0.25);
+    QCOMPARE(iout(1), (2 - 0.5) * 1.25);
+    QCOMPARE(iout(2), 2.0);
+    QCOMPARE(iout(0xFF), 3.25 + 1.875 + 2.0);
+    // One enabled phase carries the whole load; the sum counts it alone.
+    bench.writeByte(0x40, 0xE8, 0x01);
+    QCOMPARE(iout(0), 1.5 * 6 + 0.25);
+    QCOMPARE(iout(0xFF), 9.25);
+    QCOMPARE(iout(1), -0.5 * 1.25);
+    // A calibration register or a current-sense coefficient left set distorts the phase.
+    bench.writeRegister(0x40, sim.registerAddress(QStringLiteral("VRC_ISTC0")), 0x40);
+    QCOMPARE(iout(0), 9.25 / 2);
+    bench.writeRegister(0x40, sim.registerAddress(QStringLiteral("VRC_ISTC0")), 0x80);
+    bench.writeRegister(0x40, sim.registerAddress(QStringLiteral("CMC_IOUT_CAL_GAIN_OFFSET0")), 0x0010);
+    QCOMPARE(iout(0), 9.25 + 1);
+    // The sensor of the phase read: ((T - 25) x sensitivity + offset) / 0.703125 mV.
+    bench.writeByte(0x40, 0x04, 1);
+    QCOMPARE(bench.readWord(0x40, 0x8D), (585 - 45) * 64 / 45);
+    sim.load().setAmps(0);
+    QCOMPARE(iout(0), 0.25 + 1);
+    QVERIFY2(bench.failures.isEmpty(), qPrintable(bench.failures.join("; ")));
+}
+
+void TestSimulatedFamilies::powerGoodLostAfterReads()
+{
+    Bench bench(pimo());
+    QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+    SimulatedFamilyDevice& sim = bench.device(0x40);
+    QCOMPARE(bench.readWord(0x40, 0x79) & 0x0800, 0);
+    sim.losePowerGoodAfterReads(2);
+    bench.readWord(0x40, 0x88);
+    QCOMPARE(bench.readWord(0x40, 0x79) & 0x0800, 0);
+    QCOMPARE(bench.readWord(0x40, 0x79), 0x0800); // on, POWER_GOOD# set
+    sim.setPowerGood(true);
+    QCOMPARE(bench.readWord(0x40, 0x79), 0);
+    sim.setPowerGood(false);
+    QCOMPARE(bench.readWord(0x40, 0x79), 0x0800);
     QVERIFY2(bench.failures.isEmpty(), qPrintable(bench.failures.join("; ")));
 }
 
