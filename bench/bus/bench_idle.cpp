@@ -20,6 +20,12 @@
 // reports, per thread, wake-ups per second (voluntary context switches) and
 // CPU, and the process's CPU in percent of one core. The figures are printed;
 // this program checks no target, since a loaded machine inflates them.
+//
+// The baseline, in the same window: a thread of its own that only runs a Qt
+// timer at the interval of the fastest timer the program runs in that window
+// (the board manager's 100 ms without an adapter, the slave scan's 10 ms with
+// the demo). What one such wake-up costs depends on the machine; the program's
+// threads are compared with it.
 namespace {
 
 struct ThreadSample {
@@ -83,9 +89,36 @@ void runEventLoop(int ms)
     loop.exec();
 }
 
+// A thread whose event loop only runs a timer of the given interval.
+class BareTimerThread {
+public:
+    explicit BareTimerThread(int intervalMs)
+    {
+        m_thread.setObjectName(QStringLiteral("Bare timer"));
+        m_timer.setInterval(intervalMs);
+        m_timer.setTimerType(Qt::CoarseTimer);
+        m_timer.moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::started, &m_timer, qOverload<>(&QTimer::start));
+        QObject::connect(&m_thread, &QThread::finished, &m_timer, &QTimer::stop);
+        m_thread.start();
+    }
+    ~BareTimerThread()
+    {
+        QMetaObject::invokeMethod(&m_timer, &QTimer::stop, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+private:
+    QThread m_thread;
+    QTimer m_timer;
+};
+
 // Runs the GUI thread's event loop for one window and prints the figures.
-void measureWindow(const char* title)
+void measureWindow(const char* title, int baselineIntervalMs)
 {
+    BareTimerThread baseline(baselineIntervalMs);
+    runEventLoop(200);
     const int seconds = windowSeconds();
     const QMap<QString, ThreadSample> before = sampleThreads();
     const qint64 cpuBefore = processCpuUs();
@@ -98,13 +131,21 @@ void measureWindow(const char* title)
 
     std::printf("\n%s, %.1f s\n", title, elapsedS);
     std::printf("  %-18s %12s %8s\n", "thread", "wake-ups/s", "CPU %");
+    double baselineCpu = 0;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const ThreadSample start = before.value(it.key(), ThreadSample { it->name, 0, 0 });
-        std::printf("  %-18s %12.1f %8.3f\n", qPrintable(it->name),
-            (it->switches - start.switches) / elapsedS,
-            100.0 * (it->cpuNs - start.cpuNs) / (elapsedS * 1e9));
+        const double cpu = 100.0 * (it->cpuNs - start.cpuNs) / (elapsedS * 1e9);
+        QString name = it->name;
+        if (name == QLatin1String("Bare timer")) {
+            baselineCpu = cpu;
+            name = QStringLiteral("(baseline %1 ms)").arg(baselineIntervalMs);
+        }
+        std::printf("  %-18s %12.1f %8.3f\n", qPrintable(name),
+            (it->switches - start.switches) / elapsedS, cpu);
     }
-    std::printf("  %-18s %12s %8.3f\n", "process", "", 100.0 * cpuUs / (elapsedS * 1e6));
+    const double processCpu = 100.0 * cpuUs / (elapsedS * 1e6) - baselineCpu;
+    std::printf("  %-18s %12s %8.3f  (%.1f x the baseline)\n", "process w/o base", "", processCpu,
+        baselineCpu > 0 ? processCpu / baselineCpu : 0.0);
     std::fflush(stdout);
 }
 
@@ -127,7 +168,7 @@ private slots:
     {
         // The managers have started; the first discovery cycles have run.
         runEventLoop(1000);
-        measureWindow("No adapter");
+        measureWindow("No adapter", 100);
     }
 
     void demoScenario()
@@ -137,7 +178,7 @@ private slots:
         QVERIFY2(installSimulationFromEnvironment(&error), qPrintable(error));
         // Adapters found and opened, their buses swept.
         runEventLoop(3000);
-        measureWindow("Demo scenario");
+        measureWindow("Demo scenario", 10);
     }
 };
 

@@ -16,6 +16,21 @@
 
 namespace bustest {
 
+// Counts the queued calls an object receives: each one woke its thread.
+class QueuedCallCounter : public QObject {
+public:
+    explicit QueuedCallCounter(QObject* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
 // A library with no device whose FT_Write blocks for good in a cancellation
 // point, as a call stuck in the driver does.
 class BlockingBackend : public D2xxBackend {

@@ -63,6 +63,7 @@ private slots:
     void tablesCreateEntriesOnRead();
     void dumpListsOpenAdapters();
     void tablesAreSafeAcrossThreads();
+    void listsThatChangeNothingWaitForTheTick();
 
 private:
     void list(const QList<QString>& serials, const QString& error = QString())
@@ -392,6 +393,50 @@ void TestBoardManager::tablesAreSafeAcrossThreads()
     QVERIFY2(dump.value("ControlPin").startsWith(QStringLiteral("Count %1:").arg(3 * rounds)),
         qPrintable(dump.value("ControlPin").left(40)));
     QCOMPARE(m_manager->driverVersion("BRD17"), QString("d"));
+}
+
+void TestBoardManager::listsThatChangeNothingWaitForTheTick()
+{
+    PmBusManager* pm = PmBusManager::instance();
+    const auto reply = [&](const QList<QString>& serials) {
+        emit pm->listBoardsDone(m_manager.get(), serials, QString());
+        QCoreApplication::sendPostedEvents(m_manager.get());
+    };
+    QueuedCallCounter wakes(m_manager.get());
+    m_manager->start();
+
+    // Nothing plugged in and nothing open: the reply waits for the next tick,
+    // which takes it (with the time it came) before listing again.
+    m_manager->scanForBoards();
+    advanceMs(40);
+    reply({});
+    QCOMPARE(wakes.count, 0);
+    advanceMs(60);
+    m_manager->scanForBoards();
+    QCOMPARE(m_lists->size(), 2);
+    QCOMPARE(dumpOf(*m_manager).value("LastScan"), QString("40"));
+
+    // A new adapter is acted on at once; once open, listing it changes nothing.
+    reply({ a });
+    QCOMPARE(wakes.count, 1);
+    QCOMPARE(m_opens->size(), 1);
+    QCOMPARE(m_bus->open(a), QString());
+    opened(a);
+    m_manager->scanForBoards();
+    reply({ a });
+    QCOMPARE(wakes.count, 1);
+
+    // An open adapter in its error state, or gone, is acted on at once.
+    m_manager->scanForBoards();
+    setErrorState(getHandle(a), true);
+    reply({ a });
+    QCOMPARE(wakes.count, 2);
+    QCOMPARE(m_resets->size(), 1);
+    QCOMPARE(m_closes->size(), 1);
+    m_manager->scanForBoards();
+    reply({});
+    QCOMPARE(wakes.count, 3);
+    QCOMPARE(m_closes->size(), 2);
 }
 
 VRC_TEST_MAIN(TestBoardManager)

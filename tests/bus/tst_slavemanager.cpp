@@ -46,6 +46,7 @@ private slots:
     void exclusion();
     void dumpListsTheState();
     void scanTimerRunsOnlyWithAnAdapter();
+    void repliesThatChangeNothingWaitForTheTick();
 
 private:
     // Probes sent so far, as "serial:0xAA present".
@@ -80,6 +81,15 @@ private:
             const bool there = present.value(id.serialNumber).contains(uchar(id.address));
             answerNext(there ? QString() : QStringLiteral("issueCmd: NAK"));
         }
+    }
+    // Answers the oldest unanswered probe as PmBusManager does, then lets the
+    // manager take what was queued to it.
+    void replyThroughPmBus(const QString& error = QString())
+    {
+        const QList<QVariant>& args = m_probes->at(m_answered++);
+        emit PmBusManager::instance()->scanSlaveDone(
+            m_manager.get(), args.at(1).value<SDeviceId>(), args.at(2).toBool(), error);
+        QCoreApplication::sendPostedEvents(m_manager.get());
     }
     // Only one capture may run at a time: pass the test's own when it has one.
     QMap<QString, QString> dumpItems(vrctest::LogCapture* running = nullptr)
@@ -442,6 +452,56 @@ void TestSlaveManager::scanTimerRunsOnlyWithAnAdapter()
     QCOMPARE(m_probes->size(), sent);
     m_manager->resume();
     m_manager->scanForSlaves();
+    QCOMPARE(m_probes->size(), sent + 1);
+}
+
+void TestSlaveManager::repliesThatChangeNothingWaitForTheTick()
+{
+    const QString nak = QStringLiteral("issueCmd: NAK");
+    QSignalSpy added(m_manager.get(), &SlaveManager::slaveAdded);
+    QSignalSpy removed(m_manager.get(), &SlaveManager::slaveRemoved);
+    QueuedCallCounter wakes(m_manager.get());
+    m_manager->start();
+    m_manager->boardAdded(a);
+    answerAll({ { a, { 9 } } });
+    forgetProbes();
+    QCOMPARE(added.size(), 1);
+
+    // A known device still answering, an empty address still silent: no
+    // wake-up; the next tick takes the reply first, so it is not skipped.
+    m_manager->scanForSlaves();
+    replyThroughPmBus();
+    QCOMPARE(wakes.count, 0);
+    m_manager->scanForSlaves();
+    QCOMPARE(probes(), (QStringList { "RM6COM0001:0x09 1", "RM6COM0001:0x0A 0" }));
+    replyThroughPmBus(nak);
+    QCOMPARE(wakes.count, 0);
+
+    // A device found, or lost, is announced as its reply comes.
+    m_manager->scanForSlaves();
+    replyThroughPmBus();
+    QCOMPARE(wakes.count, 1);
+    QCOMPARE(added.size(), 2);
+    QCOMPARE(added.last().at(1).value<char>(), char(11));
+    do {
+        tick({ { a, { 9, 11 } } });
+    } while (lastProbe().address != 11);
+    replyThroughPmBus(nak);
+    QCOMPARE(wakes.count, 2);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.last().at(1).value<char>(), char(11));
+
+    // Without a tick to wait for, every reply is taken at once.
+    m_manager->scanForSlaves();
+    m_manager->boardRemoved(a);
+    replyThroughPmBus(nak);
+    QCOMPARE(wakes.count, 3);
+
+    // While probes are queued each reply sends the next one at once.
+    m_manager->boardAdded(b);
+    const int sent = m_probes->size();
+    replyThroughPmBus(nak);
+    QCOMPARE(wakes.count, 4);
     QCOMPARE(m_probes->size(), sent + 1);
 }
 

@@ -260,6 +260,20 @@ private slots:
         model.reinitialize(); // the model's own definitions again
         QCOMPARE(model.find("IOut", true), &model.iout);
         QCOMPARE(model.find("ILoad", true), nullptr);
+
+        // Renamed and back (as a family renames a value after each
+        // re-initialisation), or renamed in another model.
+        model.iout.setName("Other Current");
+        model.iout.setName("Output Current");
+        QCOMPARE(model.find("output current", false), &model.iout);
+        QCOMPARE(model.find("Other Current", false), nullptr);
+        TestModel other(DEVICE_MODEL);
+        other.setup("RM6330");
+        QCOMPARE(other.find("Output Current", false), &other.iout);
+        other.iout.setName("Other Current");
+        QCOMPARE(model.find("Output Current", false), &model.iout);
+        QCOMPARE(other.find("Other Current", false), &other.iout);
+        QCOMPARE(other.find("Output Current", false), nullptr);
     }
 
     void objectNameMapWarnsOfDuplicates()
@@ -522,6 +536,16 @@ private slots:
         QCOMPARE(model.vout.errors(), voutErrors);
         QCOMPARE(model.iout.state(), int(DMTValue::OK));
         QCOMPARE(state.count(), allAbbrevs.size());
+
+        // Lists reordered during the operation: each value is compared with
+        // its own start.
+        validate.clear();
+        model.startBulkOperation();
+        model.settings.values.move(0, model.settings.values.size() - 1);
+        model.iout.setValue(21);
+        model.endBulkOperation(DataModelBase::REVALIDATE_CHANGES);
+        QCOMPARE(spiedAbbrevs(validate), QStringList { "IOut" });
+        model.settings.values.move(model.settings.values.size() - 1, 0);
 
         // A range that changed, and a value that held no result.
         validate.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReplyMailbox.h"
+
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -12,6 +14,11 @@
 // and boardRemoved. Lives on the "Board Manager Thread"; the GUI thread reads
 // and writes the I2C clock, the open list and the control-pin and version
 // tables through the accessors, which lock.
+//
+// A list reply that finds the open adapters as they are and none in its error
+// state changes nothing: it waits in a mailbox for the next tick, which handles
+// it before deciding whether to list again (as if it had come just before the
+// tick). Every other reply is handled as it comes.
 class BoardManager : public QObject {
     Q_OBJECT
 
@@ -59,6 +66,20 @@ private:
     qint64 now() const;
     bool isOpen(const QString& serialNumber) const;
 
+    struct SListReply {
+        QList<QString> serialNumbers;
+        QString error;
+        qint64 time; // when it came
+    };
+    // PmBusManager's reply, on the PmBus Manager thread.
+    void takeListReply(
+        void* correlator, const QList<QString>& serialNumbers, const QString& error);
+    // Whether a listing leaves nothing to do: the open adapters are listed,
+    // no other is, and none is in its error state.
+    bool changesNothing(const QList<QString>& serialNumbers) const;
+    void handleListReplies();
+    void handleListReply(const SListReply& reply);
+
     int m_i2cSpeedHz = 100000;
     int m_outstandingLists = 0;
     int m_scanTimer = 0;
@@ -75,4 +96,5 @@ private:
     // Guards the members the GUI thread reaches: the I2C clock, the open list,
     // the control-pin and the version tables.
     mutable QMutex m_mutex;
+    ReplyMailbox<SListReply> m_replies;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReplyMailbox.h"
 #include "SDeviceId.h"
 
 #include <QList>
@@ -16,6 +17,13 @@
 // Devices that start answering are announced with slaveAdded, those that stop
 // (or whose adapter goes) with slaveRemoved. Lives on the "Slave Manager
 // Thread"; the GUI thread only touches the suspended flag.
+//
+// A probe reply that changes nothing (an empty address still silent, a known
+// device still answering) is not worth a wake-up of its own: it waits in a
+// mailbox and is handled at the start of the next tick, before the tick looks
+// at the outstanding probes, so the tick rule sees it as a reply that came
+// just before the tick. Replies that add or remove a device, and every reply
+// while probes are queued or no tick runs, are handled as they come.
 class SlaveManager : public QObject {
     Q_OBJECT
 
@@ -72,6 +80,20 @@ private:
     // Runs the scan timer exactly while started and an adapter is scanned.
     void updateScanTimer();
 
+    struct SProbeReply {
+        SDeviceId deviceId;
+        bool alreadyPresent;
+        QString error;
+    };
+    // PmBusManager's reply, on the PmBus Manager thread.
+    void takeProbeReply(
+        void* correlator, const SDeviceId& deviceId, bool alreadyPresent, const QString& error);
+    // Handles the replies waiting in the mailbox, oldest first.
+    void handleProbeReplies();
+    // Replies are handled as they come while probes are queued (each reply
+    // sends the next) or no tick would take them.
+    void updateReplyHandling();
+
     int m_outstandingProbes = 0;
     int m_scanTimer = 0;
     bool m_started = false;
@@ -84,4 +106,5 @@ private:
     char m_currentAddress = 0;
     QList<SDeviceId> m_queued;
     std::atomic<bool> m_suspended { false };
+    ReplyMailbox<SProbeReply> m_replies;
 };

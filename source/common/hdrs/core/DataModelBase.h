@@ -112,13 +112,19 @@ private:
         bool operator==(const SRange& other) const;
     };
     struct SBulkEntry {
+        DMTValue* value = nullptr;
         QString text;
         int state = 0;
         QStringList errors;
         QStringList warnings;
         SRange range; // a number's bounds and precision
     };
-    QHash<DMTValue*, SBulkEntry> m_bulkSnapshot;
+    // In the order of values(true, true); kept between operations so that
+    // the next one reuses its storage.
+    QVector<SBulkEntry> m_bulkSnapshot;
+    // The snapshot entry of each value, in their order; an empty entry for a
+    // value that was not there at the start.
+    QVector<const SBulkEntry*> bulkEntries(const QList<DMTValue*>& values) const;
     static SRange rangeOf(const DMTValue* value);
     // Relays of values that another model relays already (see
     // connectValueSignals()).
@@ -126,7 +132,9 @@ private:
 
     // find()'s case-folded keys of every name and abbreviation, each with the
     // position of its first value. Built on first use; rebuilt once the lists
-    // or a value's identity changed (DMTValue::identityGeneration).
+    // or a value's identity changed (DMTValue::identityGeneration counts the
+    // renames of all models: after one, the index is still current when its
+    // values carry the names they were indexed under).
     struct SIndexedList {
         const DMTValueList* list;
         int size;
@@ -136,6 +144,8 @@ private:
         quint64 generation = 0;
         QVector<SIndexedList> shape;
         QVector<DMTValue*> order;
+        QVector<QString> abbrevs; // each value's abbreviation and name when indexed
+        QVector<QString> names;
         QHash<QString, int> byAbbrev;
         QHash<QString, int> byName; // filled on the first lookup by name
         bool hasNames = false;

@@ -39,7 +39,10 @@ BoardManager::BoardManager() : QObject(nullptr)
 
     PmBusManager* pmBus = PmBusManager::instance();
     connect(this, &BoardManager::stopRequest, this, &BoardManager::stop);
-    connect(pmBus, &PmBusManager::listBoardsDone, this, &BoardManager::listBoardsDone);
+    // Direct: the reply is sorted on the PmBus Manager thread (see the class
+    // comment); listBoardsDone itself runs on this object's thread.
+    connect(pmBus, &PmBusManager::listBoardsDone, this, &BoardManager::takeListReply,
+        Qt::DirectConnection);
     connect(pmBus, &PmBusManager::openBoardDone, this, &BoardManager::openBoardDone);
     connect(pmBus, &PmBusManager::resetBoardDone, this, &BoardManager::resetBoardDone);
     connect(pmBus, &PmBusManager::closeBoardDone, this, &BoardManager::closeBoardDone);
@@ -110,10 +113,13 @@ void BoardManager::start()
 {
     m_scanTimer = startTimer(scanIntervalMs, Qt::CoarseTimer);
     m_dumpTimer = startTimer(dumpIntervalMs, Qt::CoarseTimer);
+    m_replies.setImmediate(false);
 }
 
 void BoardManager::stop()
 {
+    m_replies.setImmediate(true);
+    handleListReplies();
     if (m_scanTimer != 0) {
         killTimer(m_scanTimer);
         m_scanTimer = 0;
@@ -135,10 +141,45 @@ void BoardManager::timerEvent(QTimerEvent* event)
 
 void BoardManager::scanForBoards()
 {
+    handleListReplies();
     if (m_outstandingLists != 0)
         return;
     ++m_outstandingLists;
     PmBusManager::instance()->requestListBoards(this);
+}
+
+void BoardManager::takeListReply(
+    void* correlator, const QList<QString>& serialNumbers, const QString& error)
+{
+    if (correlator != this)
+        return;
+    m_replies.put({ serialNumbers, error, now() });
+    if (m_replies.immediate() || (error.isEmpty() && !changesNothing(serialNumbers)))
+        QMetaObject::invokeMethod(this, &BoardManager::handleListReplies, Qt::QueuedConnection);
+}
+
+bool BoardManager::changesNothing(const QList<QString>& serialNumbers) const
+{
+    QList<QString> open = openBoards();
+    if (open.size() != serialNumbers.size())
+        return false;
+    for (const QString& serial : serialNumbers) {
+        if (!open.removeOne(serial))
+            return false;
+        bool inErrorState = false;
+        QString queryError;
+        ftdiI2cIsDeviceInErrorState(serial, inErrorState, queryError);
+        if (inErrorState || !queryError.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void BoardManager::handleListReplies()
+{
+    const QList<SListReply> replies = m_replies.take();
+    for (const SListReply& reply : replies)
+        handleListReply(reply);
 }
 
 void BoardManager::listBoardsDone(
@@ -146,14 +187,19 @@ void BoardManager::listBoardsDone(
 {
     if (correlator != this)
         return;
+    handleListReply({ serialNumbers, error, now() });
+}
+
+void BoardManager::handleListReply(const SListReply& reply)
+{
     --m_outstandingLists;
-    const qint64 time = now();
+    const qint64 time = reply.time;
     m_lastScan = time;
-    if (!error.isEmpty())
+    if (!reply.error.isEmpty())
         return;
 
     PmBusManager* pmBus = PmBusManager::instance();
-    QList<QString> listed = serialNumbers;
+    QList<QString> listed = reply.serialNumbers;
 
     // Open what is listed and not open yet.
     for (const QString& serial : qAsConst(listed)) {

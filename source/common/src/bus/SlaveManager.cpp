@@ -49,8 +49,10 @@ SlaveManager::SlaveManager() : QObject(nullptr)
     BoardManager* boards = BoardManager::instance();
     connect(boards, &BoardManager::boardAdded, this, &SlaveManager::boardAdded);
     connect(boards, &BoardManager::boardRemoved, this, &SlaveManager::boardRemoved);
-    connect(
-        PmBusManager::instance(), &PmBusManager::scanSlaveDone, this, &SlaveManager::scanSlaveDone);
+    // Direct: the reply is sorted on the PmBus Manager thread (see the class
+    // comment); scanSlaveDone itself runs on this object's thread.
+    connect(PmBusManager::instance(), &PmBusManager::scanSlaveDone, this,
+        &SlaveManager::takeProbeReply, Qt::DirectConnection);
 
     m_clockStartUs = adapterClock().nowUs();
 }
@@ -126,6 +128,34 @@ void SlaveManager::updateScanTimer()
         killTimer(m_scanTimer);
         m_scanTimer = 0;
     }
+    updateReplyHandling();
+    // No tick takes what is waiting any more.
+    if (m_scanTimer == 0)
+        handleProbeReplies();
+}
+
+void SlaveManager::updateReplyHandling()
+{
+    m_replies.setImmediate(m_scanTimer == 0 || !m_queued.isEmpty());
+}
+
+void SlaveManager::takeProbeReply(
+    void* correlator, const SDeviceId& deviceId, bool alreadyPresent, const QString& error)
+{
+    if (correlator != this)
+        return;
+    // alreadyPresent tells whether the address was known when probed.
+    const bool changes = error.isEmpty() != alreadyPresent;
+    m_replies.put({ deviceId, alreadyPresent, error });
+    if (changes || m_replies.immediate())
+        QMetaObject::invokeMethod(this, &SlaveManager::handleProbeReplies, Qt::QueuedConnection);
+}
+
+void SlaveManager::handleProbeReplies()
+{
+    const QList<SProbeReply> replies = m_replies.take();
+    for (const SProbeReply& reply : replies)
+        scanSlaveDone(this, reply.deviceId, reply.alreadyPresent, reply.error);
 }
 
 void SlaveManager::stop()
@@ -135,6 +165,7 @@ void SlaveManager::stop()
         killTimer(m_scanTimer);
         m_scanTimer = 0;
     }
+    updateReplyHandling();
     if (m_dumpTimer != 0) {
         killTimer(m_dumpTimer);
         m_dumpTimer = 0;
@@ -164,6 +195,7 @@ void SlaveManager::logSlave(const char* what, const QString& serialNumber, char 
 
 void SlaveManager::boardAdded(const QString& serialNumber)
 {
+    handleProbeReplies();
     m_excluded.insert(serialNumber, QSet<char>());
     m_knownSlaves.insert(serialNumber, QSet<char>());
     updateScanTimer();
@@ -173,10 +205,12 @@ void SlaveManager::boardAdded(const QString& serialNumber)
     for (char address : qAsConst(m_scanAddresses))
         m_queued.append(SDeviceId(serialNumber, address, 0));
     probe(m_queued.takeFirst(), false);
+    updateReplyHandling();
 }
 
 void SlaveManager::boardRemoved(const QString& serialNumber)
 {
+    handleProbeReplies();
     m_excluded.remove(serialNumber);
     updateScanTimer();
     const QSet<char> known = m_knownSlaves.take(serialNumber);
@@ -188,6 +222,7 @@ void SlaveManager::boardRemoved(const QString& serialNumber)
 
 void SlaveManager::scanForSlaves()
 {
+    handleProbeReplies();
     m_lastScan = now();
     if (m_suspended || m_outstandingProbes > 0)
         return;
@@ -235,16 +270,20 @@ void SlaveManager::scanSlaveDone(
     if (!m_queued.isEmpty()) {
         const SDeviceId next = m_queued.takeFirst();
         probe(next, m_knownSlaves.value(next.serialNumber).contains(next.address));
+        updateReplyHandling();
     }
 }
 
 void SlaveManager::scanSlave(const SDeviceId& deviceId)
 {
+    handleProbeReplies();
     m_queued.append(deviceId);
+    updateReplyHandling();
 }
 
 void SlaveManager::removeSlave(const SDeviceId& deviceId)
 {
+    handleProbeReplies();
     auto it = m_knownSlaves.find(deviceId.serialNumber);
     if (it != m_knownSlaves.end())
         it.value().remove(deviceId.address);

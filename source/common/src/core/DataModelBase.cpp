@@ -120,8 +120,7 @@ DMTValue* DataModelBase::find(QString key, bool abbrevOnly) const
 const DataModelBase::FindIndex& DataModelBase::findIndex(bool withNames) const
 {
     FindIndex& index = m_findIndex;
-    bool current = index.generation == DMTValue::identityGeneration()
-        && index.shape.size() == lists.size();
+    bool current = index.shape.size() == lists.size();
     int first = 0; // position of the list's first value
     for (int i = 0; current && i < lists.size(); ++i) {
         SIndexedList& indexed = index.shape[i];
@@ -136,6 +135,16 @@ const DataModelBase::FindIndex& DataModelBase::findIndex(bool withNames) const
         }
         first += indexed.size;
     }
+    // Renamed since (a re-initialised model declares a name that its family
+    // then changes back): still current when no value's names differ.
+    if (current && index.generation != DMTValue::identityGeneration()) {
+        for (int i = 0; current && i < index.order.size(); ++i) {
+            const DMTValue* value = index.order.at(i);
+            current = value->abbrev() == index.abbrevs.at(i) && value->name() == index.names.at(i);
+        }
+        if (current)
+            index.generation = DMTValue::identityGeneration();
+    }
 
     // The first value of a key wins.
     const auto keepFirst = [](QHash<QString, int>& keys, const QString& key, int position) {
@@ -146,6 +155,8 @@ const DataModelBase::FindIndex& DataModelBase::findIndex(bool withNames) const
         index.generation = DMTValue::identityGeneration();
         index.shape.clear();
         index.order.clear();
+        index.abbrevs.clear();
+        index.names.clear();
         index.byAbbrev.clear();
         index.byName.clear();
         index.hasNames = false;
@@ -154,6 +165,8 @@ const DataModelBase::FindIndex& DataModelBase::findIndex(bool withNames) const
             for (DMTValue* value : list->values) {
                 value->m_indexed = true;
                 index.order.append(value);
+                index.abbrevs.append(value->abbrev());
+                index.names.append(value->name());
             }
         }
         index.byAbbrev.reserve(index.order.size());
@@ -333,17 +346,44 @@ void DataModelBase::startBulkOperation()
             "Bulk operation started on data model deviceType %1, bulkOperationLevel %2")
                                   .arg(deviceType())
                                   .arg(m_bulkOperationLevel);
-        m_bulkSnapshot.clear();
         const QList<DMTValue*> all = values(true, true);
-        m_bulkSnapshot.reserve(all.size());
-        for (DMTValue* value : all) {
+        m_bulkSnapshot.resize(all.size());
+        for (int i = 0; i < all.size(); ++i) {
+            DMTValue* value = all.at(i);
             value->blockSignals(true);
-            m_bulkSnapshot.insert(value,
-                { value->toString(), value->m_state, value->m_errors, value->m_warnings,
-                    rangeOf(value) });
+            SBulkEntry& entry = m_bulkSnapshot[i];
+            entry.value = value;
+            entry.text = value->toString();
+            entry.state = value->m_state;
+            entry.errors = value->m_errors;
+            entry.warnings = value->m_warnings;
+            entry.range = rangeOf(value);
         }
     }
     emit bulkOperationStarted();
+}
+
+QVector<const DataModelBase::SBulkEntry*> DataModelBase::bulkEntries(
+    const QList<DMTValue*>& values) const
+{
+    static const SBulkEntry none;
+    QVector<const SBulkEntry*> entries(values.size(), &none);
+    bool aligned = values.size() == m_bulkSnapshot.size();
+    for (int i = 0; aligned && i < values.size(); ++i)
+        aligned = m_bulkSnapshot.at(i).value == values.at(i);
+    if (aligned) {
+        for (int i = 0; i < values.size(); ++i)
+            entries[i] = &m_bulkSnapshot.at(i);
+        return entries;
+    }
+    // The lists changed during the operation.
+    QHash<const DMTValue*, const SBulkEntry*> byValue;
+    byValue.reserve(m_bulkSnapshot.size());
+    for (const SBulkEntry& entry : m_bulkSnapshot)
+        byValue.insert(entry.value, &entry);
+    for (int i = 0; i < values.size(); ++i)
+        entries[i] = byValue.value(values.at(i), &none);
+    return entries;
 }
 
 bool DataModelBase::SRange::operator==(const SRange& other) const
@@ -390,15 +430,13 @@ void DataModelBase::endBulkOperation(eBulkRevalidation revalidation)
     const qint64 tmCalculate = stage.elapsed();
 
     const QList<DMTValue*> all = values(true, true);
+    const QVector<const SBulkEntry*> entries = bulkEntries(all);
     QList<DMTValue*> changed;
-    QSet<DMTValue*> textChanged;
-    for (DMTValue* value : all) {
-        auto entry = m_bulkSnapshot.find(value);
-        if (entry == m_bulkSnapshot.end())
-            entry = m_bulkSnapshot.insert(value, SBulkEntry());
-        if (value->toString() != entry->text) {
-            changed.append(value);
-            textChanged.insert(value);
+    QVector<bool> textChanged(all.size(), false);
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i)->toString() != entries.at(i)->text) {
+            changed.append(all.at(i));
+            textChanged[i] = true;
         }
     }
 
@@ -427,16 +465,17 @@ void DataModelBase::endBulkOperation(eBulkRevalidation revalidation)
     // Every value is validated once; what depends on it follows at the end.
     if (m_rules)
         m_rules->beginValidationBatch();
-    for (DMTValue* value : all) {
+    for (int i = 0; i < all.size(); ++i) {
+        DMTValue* value = all.at(i);
         perValue.start();
         value->emitSignalOptions();
-        const SBulkEntry& entry = m_bulkSnapshot[value];
+        const SBulkEntry& entry = *entries.at(i);
         // A value keeps its validation when neither its text nor its range
         // changed and it held a result at the start (not refused, in use);
         // the values it depends on are followed by the rule engine. Its text
         // is as compared above: a value set since was validated then, in a
         // model that validates, and holds the new result.
-        const bool keeps = revalidation == REVALIDATE_CHANGES && !textChanged.contains(value)
+        const bool keeps = revalidation == REVALIDATE_CHANGES && !textChanged.at(i)
             && (entry.state == DMTValue::OK || entry.state == DMTValue::WARN
                 || entry.state == DMTValue::ERROR)
             && rangeOf(value) == entry.range;

@@ -220,8 +220,9 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
     QString text;
     if (!readProjectText(fileName, text, QObject::tr("Failed to open %1 for reading")))
         return false;
-    qDebug().noquote()
-        << QStringLiteral("Dumping raw project file %1 on load:\n%2").arg(fileName, text);
+    // Built in one piece: the text is the whole file.
+    qDebug().noquote() << QStringLiteral("Dumping raw project file ") + fileName
+            + QStringLiteral(" on load:\n") + text;
 
     QDomDocument document;
     if (!parseProjectText(fileName, text, document))
