@@ -48,6 +48,9 @@ private slots:
     void issueCmd_data();
     void issueCmd();
     void errorStateRefusesUntilReopened();
+    void loggedCommandLeavesOutWrittenData_data();
+    void loggedCommandLeavesOutWrittenData();
+    void failedWriteKeepsItsDataOutOfTheLog();
     void timeoutPurgesQueues();
     void retriesAreLogged();
     void nakTextIsBounded_data();
@@ -428,6 +431,49 @@ void TestAdapterProtocol::errorStateRefusesUntilReopened()
     QVERIFY(!inErrorState);
     ftdiI2cGetControlPin(serial, on, error);
     QCOMPARE(error, QString());
+}
+
+void TestAdapterProtocol::loggedCommandLeavesOutWrittenData_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("control") << QByteArray("ip_q") << QByteArray("ip_q");
+    QTest::newRow("speed") << QByteArray("is_07") << QByteArray("is_07");
+    QTest::newRow("read") << QByteArray("ir_40002") << QByteArray("ir_40002");
+    QTest::newRow("register read") << QByteArray("iXd4002AAAA=") << QByteArray("iXd4002AAAA=");
+    QTest::newRow("pmbus write keeps its code")
+        << QByteArray("iw_40003D03412") << QByteArray("iw_40003D0<4 characters not logged>");
+    QTest::newRow("write of a code alone") << QByteArray("iw_40001D0") << QByteArray("iw_40001D0");
+    QTest::newRow("write and read")
+        << QByteArray("iq_400302D03412") << QByteArray("iq_400302D0<4 characters not logged>");
+    QTest::newRow("register write")
+        << QByteArray("iXs4001AAB4EgAAA==") << QByteArray("iXs4001<11 characters not logged>");
+    QTest::newRow("data sequence")
+        << QByteArray("ius4002NBI=") << QByteArray("ius4002<4 characters not logged>");
+    QTest::newRow("command sequence")
+        << QByteArray("icsD0D0NBI=") << QByteArray("icsD0D0<4 characters not logged>");
+}
+
+void TestAdapterProtocol::loggedCommandLeavesOutWrittenData()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, logged);
+    QCOMPARE(loggedCommand(command.constData()), logged);
+}
+
+void TestAdapterProtocol::failedWriteKeepsItsDataOutOfTheLog()
+{
+    BusFixture bus(oneAdapter());
+    vrctest::LogCapture log;
+    QCOMPARE(bus.open(serial), QString());
+    bus.inject(serial, nak(1, "iw_"));
+    QString error;
+    ftdiI2cPmBusWriteWord(serial, 0x40, 0xD0, 0x5A3C, error, true);
+    QCOMPARE(error, QString("issueCmd: NAK error code = 1"));
+    QVERIFY(log.contains("device is now in an error state (command iw_40003d0<4 characters not "
+                         "logged>)"));
+    QVERIFY(!log.contains("3c5a"));
+    QVERIFY(!log.contains("3C5A"));
 }
 
 void TestAdapterProtocol::timeoutPurgesQueues()

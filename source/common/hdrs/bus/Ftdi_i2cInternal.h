@@ -12,6 +12,9 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
     QString& error, bool retry);
 void rxBytes(FT_HANDLE handle, char* buffer, unsigned int bufferLen, unsigned int* bytesRead,
     QString& error);
+// A command as it may be logged: the data of commands that write to a device
+// is replaced by its length.
+QByteArray loggedCommand(const char* command);
 
 FT_HANDLE getHandle(const QString& serialNumber);
 void setHandle(const QString& serialNumber, FT_HANDLE handle);

@@ -201,7 +201,7 @@ void enterErrorState(FT_HANDLE handle, const char* command, const QString& error
     if (!getDongleVersion(handle).isEmpty())
         qWarning("FTDI I2C Comms: Unrecoverable error '%s' occurred, device is now in an error "
                  "state (command %s)",
-            qUtf8Printable(error), command);
+            qUtf8Printable(error), loggedCommand(command).constData());
 }
 
 bool isSoftNak(int code)
@@ -325,6 +325,29 @@ void writeRegisterCommand(const QString& serialNumber, char address, char letter
 }
 
 } // namespace
+
+QByteArray loggedCommand(const char* command)
+{
+    // Header length of each command that carries data to the device: the data
+    // (access codes and unlock keys among it) stays out of the log; a PMBus
+    // write keeps its command code.
+    static const struct {
+        const char* prefix;
+        int keep;
+    } writes[] = { { "iw_", 10 }, { "iq_", 11 }, { "ius", 7 }, { "ics", 7 } };
+    const QByteArray text(command);
+    int keep = -1;
+    for (const auto& write : writes) {
+        if (text.startsWith(write.prefix))
+            keep = write.keep;
+    }
+    if (keep < 0 && text.size() > 2 && text.at(0) == 'i' && text.at(2) == 's')
+        keep = 7; // register writes: "i" + register letter + "s"
+    if (keep < 0 || text.size() <= keep)
+        return text;
+    return text.left(keep) + "<" + QByteArray::number(text.size() - keep)
+        + " characters not logged>";
+}
 
 // ---------------------------------------------------------------------------
 // DeviceInfo
@@ -862,14 +885,15 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
                             if (attempts == 1) {
                                 qDebug("FTDI I2C Comms: Retrying command '%s' following error "
                                        "'%s' [%d]",
-                                    command, qUtf8Printable(error), nakCode);
+                                    loggedCommand(command).constData(),
+                                    qUtf8Printable(error), nakCode);
                                 error.clear();
                                 continue;
                             }
                             qDebug("FTDI I2C Comms: Command '%s' failed with error '%s', code "
                                    "[%d], attempts [%d], nakRetryAttempts [%d]",
-                                command, qUtf8Printable(error), nakCode, attempts,
-                                nakRetryAttempts - 1);
+                                loggedCommand(command).constData(), qUtf8Printable(error),
+                                nakCode, attempts, nakRetryAttempts - 1);
                             return;
                         }
                         total += int(got);
@@ -928,8 +952,8 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
             return;
         }
         if (again) {
-            qDebug("FTDI I2C Comms: Retrying command '%s' following error '%s' [%d]", command,
-                qUtf8Printable(error), nakCode);
+            qDebug("FTDI I2C Comms: Retrying command '%s' following error '%s' [%d]",
+                loggedCommand(command).constData(), qUtf8Printable(error), nakCode);
             error.clear();
             continue;
         }
@@ -937,7 +961,8 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
         if (attempts > 1 || nakRetryAttempts > maxNakRetries)
             qDebug("FTDI I2C Comms: Command '%s' failed with error '%s', code [%d], attempts "
                    "[%d], nakRetryAttempts [%d]",
-                command, qUtf8Printable(error), nakCode, attempts, nakRetryAttempts - 1);
+                loggedCommand(command).constData(), qUtf8Printable(error), nakCode, attempts,
+                nakRetryAttempts - 1);
         if (!error.isEmpty() && !isSoftNak(nakCode))
             enterErrorState(handle, command, error);
         return;
