@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class DMTValue;
 class Device;
 
 // The devices found on the adapters' buses: creates a Device for every slave
@@ -80,6 +81,26 @@ public:
     // type and model (exact text).
     static bool isFirmwareSupported(const SDeviceInfo& info);
 
+    // Temporary neighbour of the configuration tracking (replaced by it):
+    // the outstanding edits of the selected device whose configuration is
+    // loaded, the recording of a write, and the write replies passed on.
+    const QList<DMTValue*>& getVotpEdits() const { return votpEdits; }
+    const QList<DMTValue*>& getNonVotpEdits() const { return nonVotpEdits; }
+    void recomputeEdits();
+public slots:
+    void writeToChipDone(const SDeviceId& deviceId, const QString& error);
+private slots:
+    void updateEdit(DMTValue* value);
+    void writeRegistersDone(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks,
+        const QString& error);
+    void virtualOtpSequenceDone(void* correlator, const SDeviceId& deviceId,
+        const QMap<int, int>& otpData, const QList<int>& requestedOtpAddresses,
+        const SDeviceInfo& deviceInfo, const QString& error);
+private:
+    QList<DMTValue*> votpEdits;
+    QList<DMTValue*> nonVotpEdits;
+public:
 signals:
     void deviceAdded(const Device& device);
     void deviceRemoved(const Device& device);

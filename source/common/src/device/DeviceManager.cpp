@@ -2,6 +2,7 @@
 
 #include "BusMetaTypes.h"
 #include "CommonDataModel.h"
+#include "DMTDouble.h"
 #include "Device.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
@@ -63,6 +64,10 @@ void DeviceManager::initialize()
         Qt::UniqueConnection);
     connect(pmBus, &PmBusManager::discoverDeviceDone, this, &DeviceManager::discoverDeviceDone,
         Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::writeRegistersDone, this, &DeviceManager::writeRegistersDone,
+        Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::virtualOtpSequenceDone, this,
+        &DeviceManager::virtualOtpSequenceDone, Qt::UniqueConnection);
     connect(pmBus, &PmBusManager::monitorDeviceDone, this, &DeviceManager::monitorDeviceDone,
         Qt::UniqueConnection);
     connect(pmBus, &PmBusManager::anomalyDeviceDone, this, &DeviceManager::anomalyDeviceDone,
@@ -385,4 +390,96 @@ void DeviceManager::logDeviceEvent(const QString& text, Device* device)
                  << QString(info.isOtp ? "OTP" : "RAM") << ", application ="
                  << QString(info.isFirmware ? "Firmware" : "Bootloader") << ", version ="
                  << info.mfrRevision << ", model = " << info.mfrModel;
+}
+
+// Temporary neighbour of the configuration tracking (replaced by it).
+
+namespace {
+
+QString comparedText(const DMTValue& value)
+{
+    if (const auto* number = dynamic_cast<const DMTDouble*>(&value))
+        return number->format(true, -1);
+    return value.toString();
+}
+
+} // namespace
+
+void DeviceManager::updateEdit(DMTValue* value)
+{
+    const CommonDataModel* own = selected ? selected->getDataModel() : nullptr;
+    if (!own || !selected->isConfigurationLoaded() || !value->isSupported())
+        return;
+    const DMTValue* held = own->findByObjectName(value->name());
+    if (!held)
+        return;
+    const bool differs
+        = comparedText(*value).compare(comparedText(*held), Qt::CaseInsensitive) != 0;
+    QList<DMTValue*>& list = value->isOnTheFly() ? nonVotpEdits : votpEdits;
+    const bool listed = list.contains(value);
+    if (differs && !listed)
+        list << value;
+    else if (!differs && listed)
+        list.removeAll(value);
+    value->setWriteRequired(differs);
+    if (differs != listed)
+        emit editsChanged();
+}
+
+void DeviceManager::recomputeEdits()
+{
+    votpEdits.clear();
+    nonVotpEdits.clear();
+    if (selected && selected->isConfigurationLoaded()) {
+        CommonDataModel* model = getGlobalModel(selected->getDeviceInfo().deviceType, true)->dataModel;
+        connect(model, &DataModelBase::signalSet, this, &DeviceManager::updateEdit,
+            Qt::UniqueConnection);
+        for (DMTValue* value : model->values(false, true))
+            updateEdit(value);
+    }
+    emit editsChanged();
+}
+
+void DeviceManager::writeToChipDone(const SDeviceId& deviceId, const QString& error)
+{
+    Device* device = findDevice(deviceId);
+    if (!device || !error.isEmpty() || !currentGlobalModel || !currentGlobalModel->dataModel)
+        return;
+    CommonDataModel& working = *currentGlobalModel->dataModel;
+    device->loadConfiguration(working, InterpretDeviceCache);
+    working.copyValues(*device->getDataModel(), true);
+    device->getDataModel()->copyValues(working, false);
+    recomputeEdits();
+    emit deviceConfigured(*device);
+}
+
+void DeviceManager::writeRegistersDone(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks,
+    const QString& error)
+{
+    Device* device = findDevice(deviceId);
+    if (device && error.isEmpty()) {
+        QMap<int, int>& image = device->getDeviceInfo().registers;
+        for (int i = 0; i < regAddresses.size() && i < regValues.size() && i < regMasks.size(); ++i) {
+            auto it = image.find(regAddresses.at(i));
+            if (it != image.end())
+                *it = (*it & ~regMasks.at(i)) | (regValues.at(i) & regMasks.at(i));
+        }
+        emit deviceInfoChanged(*device);
+    }
+    emit deviceWriteDone(correlator, deviceId, error);
+}
+
+void DeviceManager::virtualOtpSequenceDone(void* correlator, const SDeviceId& deviceId,
+    const QMap<int, int>&, const QList<int>&, const SDeviceInfo& deviceInfo, const QString& error)
+{
+    Device* device = findDevice(deviceId);
+    if (device && error.isEmpty()) {
+        {
+            QMutexLocker lock(&m_listLock);
+            device->setDeviceInfo(deviceInfo);
+        }
+        emit deviceInfoChanged(*device);
+    }
+    emit deviceWriteDone(correlator, deviceId, error);
 }
