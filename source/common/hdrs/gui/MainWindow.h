@@ -6,24 +6,28 @@
 #include "HelpViewer.h"
 #include "HistoryViewer.h"
 #include "LogViewer.h"
+#include "SDeviceId.h"
 
 #include <QLabel>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 
 class CommonDataModel;
+class Device;
 class QAction;
 class QActionGroup;
 class QListWidget;
 class QListWidgetItem;
+class QMessageBox;
 class QTabWidget;
 class QTimer;
-struct SDeviceId;
+struct SDeviceInfo;
 struct SGlobalModel;
 
 namespace Ui {
@@ -87,6 +91,49 @@ public:
 signals:
     void signalProjectOpened();
     void signalProjectSaved();
+
+    // --- Reading from and writing to the chip (MainWindowChipIo.cpp) ---
+public:
+    // Whether a read from or a write to the chip is under way.
+    bool isChipOperationRunning() const { return chipOperation != ChipIdle; }
+signals:
+    // A reply to the window's own write, failed or not, for DeviceManager.
+    void writeToChipDone(const SDeviceId& deviceId, const QString& error);
+public slots:
+    // Offers to read the selected device's stored configuration; waits while
+    // the working model runs a bulk operation or a calculation is pending.
+    void promptToReadFromChip();
+    void on_pbReadFromChip_clicked();
+    void readFromChip(const SDeviceId& deviceId);
+    // The hardware-bound settings in which the model and the device's stored
+    // configuration differ, one text each.
+    QStringList getConfigurationMismatches(CommonDataModel* dm, Device* device);
+    void on_pbWriteToChip_clicked();
+    void deviceWriteDone(void* correlator, const SDeviceId& deviceId, const QString& error);
+    void discoverDeviceDone(void* correlator, const SDeviceId& deviceId,
+        const SDeviceInfo& deviceInfo, const QString& error);
+private:
+    enum ChipOperation { ChipIdle, ChipWriting, ChipReading };
+    void connectChipIo();
+    // The read and write buttons and the write warning follow the selection,
+    // the edit lists and the running operation.
+    void refreshChipIo();
+    void whenDeviceSelectedForChipIo(const Device* device);
+    void endChipOperation();
+    void reportWriteFailure(const QString& error, bool showBox);
+    void reportReadFailure(const QString& error);
+    // Loads a device's configuration into the working model, keeping the
+    // preserved switches; false with an error when it is unknown.
+    bool loadWorkingModelFromDevice(Device& device, QString& error);
+    // Request contexts of the window's own reads and writes.
+    void* writeContext() const;
+    void* readContext() const;
+
+    QPointer<QMessageBox> readBackPrompt;
+    ChipOperation chipOperation = ChipIdle;
+    // The device the running operation was requested for.
+    SDeviceId chipTarget;
+    // --- end of reading and writing the chip ---
 
 public slots:
     void setApplicationBusyTrue();

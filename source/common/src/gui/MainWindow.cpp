@@ -92,6 +92,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(PmBusManager::instance(), &PmBusManager::virtualOtpSequenceDone, this,
         &MainWindow::refreshUi);
     connect(Logger::instance(), &Logger::signalErrorLogged, this, &MainWindow::whenErrorLogged);
+    connectChipIo();
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::whenFocusChanged);
 
     logViewer.setup();
@@ -447,9 +448,7 @@ void MainWindow::refreshUi()
     }
     ui->lDeviceModel->setText(tr("No device selected"));
     ui->pbDeviceDetails->setVisible(false);
-    // Reading and writing a chip come with the device operations.
-    ui->pbReadFromChip->setEnabled(false);
-    ui->pbWriteToChip->setEnabled(false);
+    refreshChipIo();
 
     updateStatusBar();
     updateWindowTitle();
