@@ -65,7 +65,7 @@ private slots:
     void requestsToAClosedAdapter();
     void openFailureIsLoggedOnceUntilItChanges();
     void delayUsesTheAdapterClock();
-    void laterOperationsAnswerNotAvailable();
+    void deviceOperationsAlwaysAnswer();
     void logErrorLevels_data();
     void logErrorLevels();
     void cancelRecordsTheMarker();
@@ -441,7 +441,7 @@ void TestPmBusManager::delayUsesTheAdapterClock()
     disconnect(pm(), nullptr, this, nullptr);
 }
 
-void TestPmBusManager::laterOperationsAnswerNotAvailable()
+void TestPmBusManager::deviceOperationsAlwaysAnswer()
 {
     const SDeviceId id(serial, 0x40, 5);
     const QList<int> list { 1, 2 };
@@ -496,12 +496,14 @@ void TestPmBusManager::laterOperationsAnswerNotAvailable()
         onPmBusThread(op.request);
         QVERIFY2(spy.size() == 1, op.done);
         const QList<QVariant> args = spy.at(0);
-        const QString expected = op.name + " is not available yet";
         QCOMPARE(args.first().value<void*>(), tag);
         QCOMPARE(args.at(1).value<SDeviceId>().toString(), id.toString());
-        QCOMPARE(args.last().toString(), expected);
-        QCOMPARE(
-            log.texts(QtWarningMsg), QStringList { op.name + " failed with error: " + expected });
+        // The generic device answers none of them as a family device would;
+        // a failure is logged under the operation's name.
+        const QString error = args.last().toString();
+        if (!error.isEmpty())
+            QVERIFY2(log.texts(QtWarningMsg).contains(op.name + " failed with error: " + error),
+                qPrintable(log.texts().join('\n')));
     }
     // The default record of the device layer travels in the replies.
     QSignalSpy spy(m, &PmBusManager::virtualOtpSequenceDone);

@@ -71,7 +71,7 @@ private slots:
         QTRY_COMPARE(replies.size(), 2);
         QCOMPARE(replies,
             (QStringList { "1 RM6COM0001:0x40 -1 Failed to find handle for serial number 'RM6COM0001'",
-                "1 RM6COM0001:0x40 7 0 0 Virtual OTP sequence is not available yet" }));
+                "1 RM6COM0001:0x40 7 0 0 Failed to find handle for serial number 'RM6COM0001'" }));
         QVERIFY(!log.contains("cannot be sent"));
         disconnect(pm, nullptr, this, nullptr);
     }

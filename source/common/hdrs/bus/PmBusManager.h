@@ -27,7 +27,8 @@ class RomFileLayout;
 //
 // The device operations work on the device list and the family maps, so
 // their sources live in the device layer (source/common/src/device/PmBus*.cpp:
-// identification, register access, telemetry, OTP reads). Workers name
+// identification, register access, telemetry, control, scans, OTP reads and
+// writes, the virtual OTP sequence, firmware programming). Workers name
 // devices by SDeviceId and read copies of their records from DeviceManager.
 class PmBusManager : public QObject {
     Q_OBJECT
@@ -147,6 +148,52 @@ public:
     void readOtpConfig(void* correlator, const SDeviceId& deviceId, const RomFileLayout& layout,
         bool skipValues, int& reconfigStart, int& reconfigEnd, int& freeAddress,
         int& freePercent, QList<int>& otpAddresses, QList<int>& otpValues, QString& error);
+
+    // OTP writes through the firmware or the bootloader. A write programs the
+    // words, then reads them back when `verify` is set; `bitErrorCount` sums
+    // the error counts that the device reports per run.
+    void writeOtp(void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses,
+        const QList<int>& otpValues, bool verify, int& bitErrorCount, QString& error);
+    void writeOtpAndVerify(void* correlator, const SDeviceId& deviceId, bool isFirmware,
+        const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify,
+        int& bitErrorCount, QString& error);
+    void writeOtpInFirmware(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& otpAddresses, const QList<int>& otpValues, int& bitErrorCount,
+        QString& error);
+    void writeOtpInFirmwareWithAccess(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& otpAddresses, const QList<int>& otpValues, int& bitErrorCount,
+        QString& error);
+    // `pass` 1 or 2 selects the controllers' programming timing.
+    void writeOtpInBootloader(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& otpAddresses, const QList<int>& otpValues, int& bitErrorCount,
+        QString& error, int pass);
+    // A configuration written directly, or as a new record of the
+    // reconfiguration chain.
+    void writeOtpConfig(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify,
+        int& bitErrorCount, QString& error);
+    // The firmware's manufacturer store of configuration words.
+    void writeOtpMfrStore(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify,
+        int bitErrorCount, QString& error);
+
+    // Device control. The power-down ramps the output down and waits for the
+    // PWM current channels to stop.
+    void powerDownDevice(void* correlator, const SDeviceId& deviceId, QString& error);
+    void jumpToBootloader(void* correlator, const SDeviceId& deviceId, QString& error);
+    void jumpToApplication(void* correlator, const SDeviceId& deviceId, QString& error);
+    void softwareReset(void* correlator, const SDeviceId& deviceId, bool powerDown,
+        bool jumpToApplication, QString& error);
+
+    // Loads an OTP image into the device's volatile memory: serves the
+    // firmware's word requests, then identifies the device again.
+    void virtualOtpSequence(void* correlator, const SDeviceId& deviceId,
+        const QMap<int, int>& otpData, QList<int>& requestedOtpAddresses, SDeviceInfo& deviceInfo,
+        QString& error);
+
+    // Programs a whole image through the bootloader and restarts the device.
+    void programFirmware(void* correlator, const SDeviceId& deviceId, const QMap<int, int>& data,
+        bool verify, int& bitErrorCount, QString& error);
 
     // Cancelling: the GUI records the correlator of a request to cancel; the
     // OTP loops compare it with their own after each step.

@@ -91,3 +91,18 @@ using GlobalModelProjectLoader
     = std::function<bool(const QString& fileName, CommonDataModel& dataModel, OtpMapBase& otpMap,
         QStringList& groups, const QString& deviceModel)>;
 void setGlobalModelProjectLoader(GlobalModelProjectLoader loader);
+
+// Any thread: the VotpInRawFormat parameter of a device type's working model,
+// read under the records' lock; false while the record has no model.
+bool votpInRawFormat(int deviceType);
+
+// A PMBus command of a device type's record as the scans need it.
+struct SPmBusCommandRecord {
+    bool supported = false;
+    int size = 0; // hexadecimal digits: 0 send byte, 2 byte, 4 word, 8 double word
+    bool block = false;
+};
+// Any thread: the commands of the given codes that the record of a device
+// type knows (none while the record has no command model), copied under the
+// records' lock.
+QHash<int, SPmBusCommandRecord> pmBusCommandRecords(int deviceType, const QList<int>& codes);

@@ -21,30 +21,9 @@ const int statusWord = 0x79;
 
 const QString cancelledText = QStringLiteral("Operation cancelled");
 
-// The answer of operations whose device sequences are not built yet.
-QString notAvailable(const QString& operation)
-{
-    return QStringLiteral("%1 is not available yet").arg(operation);
-}
-
 QString dumpLine(const QString& name, const QString& value)
 {
     return QStringLiteral("  %1 = %2\n").arg(name.leftJustified(20), value);
-}
-
-// Emits a done signal carrying a default SDeviceInfo, built through the
-// meta-type that the device layer registers (the record is defined there).
-template<typename Emit>
-void emitWithDefaultDeviceInfo(Emit emitDone)
-{
-    const int type = QMetaType::type("SDeviceInfo");
-    if (type == QMetaType::UnknownType) {
-        qWarning("SDeviceInfo is not registered; the reply cannot be sent");
-        return;
-    }
-    void* info = QMetaType::create(type);
-    emitDone(*static_cast<const SDeviceInfo*>(info));
-    QMetaType::destroy(type, info);
 }
 
 } // namespace
@@ -72,12 +51,20 @@ PmBusManager::PmBusManager() : QObject(nullptr)
         qOverload<void*, const SDeviceId&, bool>(&PmBusManager::monitorDevice));
     connect(this, &PmBusManager::anomalyDeviceQueue, this,
         qOverload<void*, const SDeviceId&, bool>(&PmBusManager::anomalyDevice));
-    connect(this, &PmBusManager::virtualOtpSequenceQueue, this, &PmBusManager::virtualOtpSequence);
-    connect(this, &PmBusManager::programFirmwareQueue, this, &PmBusManager::programFirmware);
-    connect(this, &PmBusManager::jumpToBootloaderQueue, this, &PmBusManager::jumpToBootloader);
-    connect(this, &PmBusManager::jumpToApplicationQueue, this, &PmBusManager::jumpToApplication);
-    connect(this, &PmBusManager::softwareResetQueue, this, &PmBusManager::softwareReset);
-    connect(this, &PmBusManager::powerDownDeviceQueue, this, &PmBusManager::powerDownDevice);
+    connect(this, &PmBusManager::virtualOtpSequenceQueue, this,
+        qOverload<void*, const SDeviceId&, const QMap<int, int>&>(
+            &PmBusManager::virtualOtpSequence));
+    connect(this, &PmBusManager::programFirmwareQueue, this,
+        qOverload<void*, const SDeviceId&, const QMap<int, int>&, bool>(
+            &PmBusManager::programFirmware));
+    connect(this, &PmBusManager::jumpToBootloaderQueue, this,
+        qOverload<void*, const SDeviceId&>(&PmBusManager::jumpToBootloader));
+    connect(this, &PmBusManager::jumpToApplicationQueue, this,
+        qOverload<void*, const SDeviceId&>(&PmBusManager::jumpToApplication));
+    connect(this, &PmBusManager::softwareResetQueue, this,
+        qOverload<void*, const SDeviceId&, bool, bool>(&PmBusManager::softwareReset));
+    connect(this, &PmBusManager::powerDownDeviceQueue, this,
+        qOverload<void*, const SDeviceId&>(&PmBusManager::powerDownDevice));
     connect(this, &PmBusManager::readRegisterQueue, this, &PmBusManager::readRegister);
     connect(this, &PmBusManager::readRegistersQueue, this, &PmBusManager::readRegisters);
     connect(this, &PmBusManager::writeRegisterQueue, this,
@@ -98,7 +85,9 @@ PmBusManager::PmBusManager() : QObject(nullptr)
     connect(this, &PmBusManager::setControlPinQueue, this, &PmBusManager::setControlPin);
     connect(this, &PmBusManager::readOtpQueue, this,
         qOverload<void*, const SDeviceId&, const QList<int>&>(&PmBusManager::readOtp));
-    connect(this, &PmBusManager::writeOtpQueue, this, &PmBusManager::writeOtp);
+    connect(this, &PmBusManager::writeOtpQueue, this,
+        qOverload<void*, const SDeviceId&, const QList<int>&, const QList<int>&, bool>(
+            &PmBusManager::writeOtp));
     connect(this, &PmBusManager::delayQueue, this, &PmBusManager::delay);
     connect(this, &PmBusManager::collectDiagnosticsQueue, this, &PmBusManager::collectDiagnostics);
     connect(this, &PmBusManager::pmBusAccessRightsReadQueue, this,
@@ -107,8 +96,12 @@ PmBusManager::PmBusManager() : QObject(nullptr)
     connect(this, &PmBusManager::registerScanQueue, this, &PmBusManager::registerScan);
     connect(this, &PmBusManager::readOtpConfigQueue, this,
         qOverload<void*, const SDeviceId&, bool>(&PmBusManager::readOtpConfig));
-    connect(this, &PmBusManager::writeOtpConfigQueue, this, &PmBusManager::writeOtpConfig);
-    connect(this, &PmBusManager::writeOtpMfrStoreQueue, this, &PmBusManager::writeOtpMfrStore);
+    connect(this, &PmBusManager::writeOtpConfigQueue, this,
+        qOverload<void*, const SDeviceId&, const QList<int>&, const QList<int>&, bool, bool>(
+            &PmBusManager::writeOtpConfig));
+    connect(this, &PmBusManager::writeOtpMfrStoreQueue, this,
+        qOverload<void*, const SDeviceId&, const QList<int>&, const QList<int>&, bool, bool>(
+            &PmBusManager::writeOtpMfrStore));
 
     m_upTime.start();
 }
@@ -403,148 +396,6 @@ void PmBusManager::pmBusWriteByteArray(
     ftdiI2cPmBusWriteByteArray(deviceId.serialNumber, deviceId.address, command, data, error, true);
     logError(QStringLiteral("PmBus write byte array"), error);
     emit pmBusWriteByteArrayDone(correlator, deviceId, command, value, error);
-}
-
-// Operations whose device sequences come with the control, scan, OTP write
-// and firmware subsystems.
-
-void PmBusManager::virtualOtpSequence(
-    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& otpData)
-{
-    const QString operation = QStringLiteral("Virtual OTP sequence");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emitWithDefaultDeviceInfo([&](const SDeviceInfo& deviceInfo) {
-        emit virtualOtpSequenceDone(correlator, deviceId, otpData, QList<int>(), deviceInfo, error);
-    });
-}
-
-void PmBusManager::programFirmware(
-    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& data, bool verify)
-{
-    const QString operation = QStringLiteral("Program firmware");
-    QString error;
-    {
-        CriticalScope scope(correlator, error);
-        if (error.isEmpty())
-            error = notAvailable(operation);
-    }
-    logError(operation, error);
-    emit programFirmwareDone(correlator, deviceId, data, verify, 0, error);
-}
-
-void PmBusManager::jumpToBootloader(void* correlator, const SDeviceId& deviceId)
-{
-    const QString operation = QStringLiteral("Jump to bootloader");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit jumpToBootloaderDone(correlator, deviceId, error);
-}
-
-void PmBusManager::jumpToApplication(void* correlator, const SDeviceId& deviceId)
-{
-    const QString operation = QStringLiteral("Jump to application");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit jumpToApplicationDone(correlator, deviceId, error);
-}
-
-void PmBusManager::softwareReset(
-    void* correlator, const SDeviceId& deviceId, bool powerDown, bool jumpToApplication)
-{
-    const QString operation = QStringLiteral("Software reset");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit softwareResetDone(correlator, deviceId, powerDown, jumpToApplication, error);
-}
-
-void PmBusManager::powerDownDevice(void* correlator, const SDeviceId& deviceId)
-{
-    const QString operation = QStringLiteral("Power down device");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit powerDownDeviceDone(correlator, deviceId, error);
-}
-
-void PmBusManager::writeOtp(void* correlator, const SDeviceId& deviceId,
-    const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify)
-{
-    const QString operation = QStringLiteral("Write OTP");
-    QString error;
-    {
-        CriticalScope scope(correlator, error);
-        if (error.isEmpty())
-            error = notAvailable(operation);
-    }
-    logError(operation, error);
-    emit writeOtpDone(correlator, deviceId, otpAddresses, otpValues, verify, 0, error);
-}
-
-void PmBusManager::collectDiagnostics(void* correlator, const SDeviceId& deviceId)
-{
-    const QString operation = QStringLiteral("Collect diagnostics");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit collectDiagnosticsDone(correlator, deviceId, QMap<int, int>(), QMap<int, int>(), error);
-}
-
-void PmBusManager::pmBusAccessRightsRead(
-    void* correlator, const SDeviceId& deviceId, const QList<int>& pmBusCodes)
-{
-    const QString operation = QStringLiteral("pmBusAccessRightsRead");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit pmBusAccessRightsReadDone(correlator, deviceId, pmBusCodes, QList<int>(), error);
-}
-
-void PmBusManager::pmBusScan(void* correlator, const SDeviceId& deviceId,
-    const QList<int>& pmBusCodes, int scanType, int scanParam)
-{
-    const QString operation = QStringLiteral("pmBusScan");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit pmBusScanDone(
-        correlator, deviceId, pmBusCodes, QList<QList<QString>>(), QList<int>(), error);
-}
-
-void PmBusManager::registerScan(void* correlator, const SDeviceId& deviceId,
-    const QList<int>& regAddresses, int scanType, int scanParam)
-{
-    const QString operation = QStringLiteral("registerScan");
-    const QString error = notAvailable(operation);
-    logError(operation, error);
-    emit registerScanDone(
-        correlator, deviceId, regAddresses, QList<QList<int>>(), QList<int>(), error);
-}
-
-void PmBusManager::writeOtpConfig(void* correlator, const SDeviceId& deviceId,
-    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify)
-{
-    const QString operation = QStringLiteral("WriteOTPConfig");
-    QString error;
-    {
-        CriticalScope scope(correlator, error);
-        if (error.isEmpty())
-            error = notAvailable(operation);
-    }
-    logError(operation, error);
-    emit writeOtpConfigDone(
-        correlator, deviceId, otpAddresses, otpValues, reconfigure, verify, 0, error);
-}
-
-void PmBusManager::writeOtpMfrStore(void* correlator, const SDeviceId& deviceId,
-    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify)
-{
-    const QString operation = QStringLiteral("WriteOTPMfrStore");
-    QString error;
-    {
-        CriticalScope scope(correlator, error);
-        if (error.isEmpty())
-            error = notAvailable(operation);
-    }
-    logError(operation, error);
-    emit writeOtpMfrStoreDone(
-        correlator, deviceId, otpAddresses, otpValues, reconfigure, verify, 0, error);
 }
 
 // Request functions: each only emits its queue signal.

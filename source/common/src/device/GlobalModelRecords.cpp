@@ -441,3 +441,32 @@ void setGlobalModelProjectLoader(GlobalModelProjectLoader loader)
     QMutexLocker lock(&recordsMutex());
     projectLoader = std::move(loader);
 }
+
+bool votpInRawFormat(int deviceType)
+{
+    QMutexLocker lock(&recordsMutex());
+    const SGlobalModel* record = getGlobalModel(workingModelType(deviceType), false);
+    return record->dataModel && record->dataModel->VotpInRawFormat.value();
+}
+
+QHash<int, SPmBusCommandRecord> pmBusCommandRecords(int deviceType, const QList<int>& codes)
+{
+    // Flag of a block command.
+    const uint blockFlag = 0x08;
+    QMutexLocker lock(&recordsMutex());
+    QHash<int, SPmBusCommandRecord> records;
+    const SGlobalModel* record = getGlobalModel(workingModelType(deviceType), false);
+    if (!record->pmBusModel) {
+        return records;
+    }
+    for (int code : codes) {
+        if (const DMTHexCode* command = record->pmBusModel->findCommand(code)) {
+            SPmBusCommandRecord found;
+            found.supported = command->isSupported();
+            found.size = command->size();
+            found.block = command->flags() & blockFlag;
+            records.insert(code, found);
+        }
+    }
+    return records;
+}

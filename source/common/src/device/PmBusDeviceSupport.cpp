@@ -6,7 +6,12 @@
 #include "GlobalModelRecords.h"
 #include "PmBusManager.h"
 #include "RomFileLayout.h"
+#include "AdapterClock.h"
+#include "Device.h"
 #include "SDeviceInfo.h"
+#include "SlaveManager.h"
+
+#include <QStringList>
 
 namespace PmBusDevice {
 
@@ -58,6 +63,40 @@ QString revisionOf(const SDeviceId& deviceId)
 {
     SDeviceInfo info;
     return lookupDevice(deviceId, info) ? info.mfrRevision : QString();
+}
+
+void markNotInitialized(const SDeviceId& deviceId)
+{
+    DeviceManager* manager = DeviceManager::instance();
+    QMetaObject::invokeMethod(manager, [manager, deviceId] {
+        if (Device* device = manager->findDevice(deviceId)) {
+            device->setInitialized(false);
+        }
+    });
+}
+
+void sleepMs(qint64 ms)
+{
+    adapterClock().sleepMs(ms);
+}
+
+SDeviceId atBootloader(const SDeviceId& deviceId)
+{
+    return SDeviceId(deviceId.serialNumber, SlaveManager::bootloaderAddress(), deviceId.deviceType);
+}
+
+QString otpWordList(const int* words, int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        texts << QString::asprintf("0x%04X", uint(words[i] & 0xFFFF));
+    }
+    return texts.join(QLatin1String(", "));
+}
+
+QString cancelledText()
+{
+    return QStringLiteral("Operation cancelled");
 }
 
 bool isCancelled(void* correlator)

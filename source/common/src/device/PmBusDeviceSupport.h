@@ -18,6 +18,7 @@ namespace PmBusDevice {
 // Standard PMBus command codes.
 enum Command : int {
     OPERATION = 0x01,
+    ON_OFF_CONFIG = 0x02,
     PHASE = 0x04,
     VOUT_MODE = 0x20,
     STATUS_WORD = 0x79,
@@ -42,13 +43,18 @@ enum Command : int {
     // Manufacturer commands of both families.
     MFR_ANOMALY_STATUS = 0xD3,
     MFR_ANOMALY_DATA = 0xD9,
+    MFR_STORE_CONFIG_BEGIN = 0xEC,
+    MFR_STORE_CONFIG_ADDR_WRITE = 0xED,
+    MFR_STORE_CONFIG_END = 0xEE,
     MFR_OTP_STATUS = 0xEF,
     MFR_OTP_WRITE_DATA = 0xF0,
     MFR_OTP_READ_DATA = 0xF1,
     MFR_ADDRESS_POINTER = 0xF8,
+    MFR_SOFTWARE_RESET = 0xF7,
     MFR_ACCESS_MODE = 0xF9,
     MFR_WRITE_DATA = 0xFA,
     MFR_READ_DATA = 0xFB,
+    MFR_JUMP_APPLICATION = 0xFC,
     MFR_READ_MODIFY_WRITE = 0xFD,
 };
 
@@ -65,6 +71,19 @@ enum AccessMode : int {
 constexpr int lastCmcRegister = 0x7F;
 // Words of one OTP transfer.
 constexpr int maxOtpRunWords = 64;
+// MFR_OTP_STATUS and the controllers' OTP_STATUS: the failed flag, the error
+// count of the last run (bits 8 to 16) and the value that resets both.
+constexpr int otpStatusFailed = 0x4;
+constexpr int otpStatusReset = 0x104;
+inline int otpStatusErrors(int status)
+{
+    return (status >> 8) & 0x1FF;
+}
+// Words of a programming run for the log: "0x" and four upper-case digits
+// each, joined by ", ".
+QString otpWordList(const int* words, int count);
+// The text of a cancelled OTP loop.
+QString cancelledText();
 
 // A block read of a PMBus command (length byte first), with retry.
 void readBlock(const SDeviceId& deviceId, int command, QByteArray& data, QString& error);
@@ -84,6 +103,17 @@ bool lookupDevice(const SDeviceId& deviceId, SDeviceInfo& info, bool* initialize
 RomFileLayout layoutOf(const SDeviceId& deviceId);
 // The firmware revision of a listed device, else "".
 QString revisionOf(const SDeviceId& deviceId);
+
+// Clears a listed device's initialised flag, on the device list's thread
+// (queued ahead of any reply the caller sends after it); monitoring of the
+// device stops until it is identified again.
+void markNotInitialized(const SDeviceId& deviceId);
+
+// Sleeps on the adapter clock (tests run it on a manual clock).
+void sleepMs(qint64 ms);
+
+// The device at the bootloader address on the same adapter.
+SDeviceId atBootloader(const SDeviceId& deviceId);
 
 // True when the GUI asked to cancel the request of this correlator. A null
 // correlator is never cancelled (it would equal the cleared mark).
@@ -111,5 +141,10 @@ struct OtpControllers {
     QList<int> registerOffsets;
     QList<bool> ready;
 };
+
+// The programming timing of a bootloader OTP controller for the clock
+// control value found (its low four bits divide the clock) and a pass (1 or
+// 2): OTP_PROG_TPP and OTP_PROG_VRR, each field eight bits wide.
+void programmingTiming(int clockControl, int pass, quint32& tpp, quint32& vrr);
 
 } // namespace PmBusDevice

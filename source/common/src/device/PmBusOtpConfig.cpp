@@ -1,13 +1,18 @@
-// The PmBus manager's OTP configuration read: the once-programmed
+// The PmBus manager's OTP configuration: the read of the once-programmed
 // configuration words and the chain of reconfiguration records with the free
-// space left in its area.
+// space left in its area; the configuration write (direct or as a new chain
+// record) and the firmware's manufacturer store.
 
 #include "PmBusManager.h"
 
+#include "Ftdi_i2c.h"
+#include "Helpers.h"
+#include "Logger.h"
 #include "PmBusDeviceSupport.h"
 #include "RomFileLayout.h"
 #include "SDeviceInfo.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QSet>
 
@@ -198,4 +203,148 @@ void PmBusManager::readOtpConfig(void* correlator, const SDeviceId& deviceId,
     freePercent = reconfigEnd > reconfigStart
         ? int(100 - double(freeAddress - reconfigStart) / (reconfigEnd - reconfigStart) * 100)
         : 0;
+}
+
+void PmBusManager::writeOtpConfig(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify,
+    int& bitErrorCount, QString& error)
+{
+    if (!reconfigure) {
+        writeOtp(correlator, deviceId, otpAddresses, otpValues, verify, bitErrorCount, error);
+        logError(QStringLiteral("WriteOTPConfig configure"), error);
+        qCritical("WriteOtpConfig: Wrote configuration size %d", int(otpAddresses.size()));
+        return;
+    }
+    if (otpAddresses.size() != otpValues.size()) {
+        error = QStringLiteral("Write OTP: %1 addresses and %2 values")
+                    .arg(otpAddresses.size())
+                    .arg(otpValues.size());
+        return;
+    }
+
+    bool writable = false;
+    isOtpTimingWritable(deviceId, writable, error);
+    if (!error.isEmpty()) {
+        return;
+    }
+    const RomFileLayout layout = layoutOf(deviceId);
+    int reconfigStart = -1;
+    int reconfigEnd = -1;
+    int freeAddress = -1;
+    int freePercent = -1;
+    QList<int> chainAddresses;
+    QList<int> chainValues;
+    readOtpConfig(correlator, deviceId, layout, true, reconfigStart, reconfigEnd, freeAddress,
+        freePercent, chainAddresses, chainValues, error);
+    if (!error.isEmpty()) {
+        return;
+    }
+
+    QMap<int, int> image;
+    for (int i = 0; i < otpAddresses.size(); ++i) {
+        image.insert(otpAddresses.at(i), otpValues.at(i));
+    }
+    QList<int> dataAddresses;
+    QList<int> recordAddresses;
+    QList<int> recordValues;
+    int freeBefore = -1;
+    int freeAfter = -1;
+    if (!layout.createReconfigChain(image, reconfigStart, reconfigEnd, freeAddress, dataAddresses,
+            recordAddresses, recordValues, freeBefore, freeAfter)) {
+        // Nothing was written: that is no success.
+        error = layout.reconfiguration.isEmpty()
+            ? QStringLiteral("The OTP layout of %1 has no reconfiguration area")
+                  .arg(layout.getDeviceModel())
+            : QStringLiteral("The reconfiguration does not fit into the free OTP space "
+                             "(%1 % free)")
+                  .arg(freePercent);
+        return;
+    }
+    if (recordAddresses.isEmpty()) {
+        return;
+    }
+    writeOtp(correlator, deviceId, recordAddresses, recordValues, verify, bitErrorCount, error);
+    logError(QStringLiteral("WriteOTPConfig reconfigure"), error);
+    qCritical("WriteOtpConfig: Wrote reconfiguration %d size", int(recordAddresses.size()));
+}
+
+void PmBusManager::writeOtpConfig(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify)
+{
+    QString error;
+    int bitErrorCount = 0;
+    {
+        CriticalScope scope(correlator, error);
+        if (error.isEmpty()) {
+            writeOtpConfig(correlator, deviceId, otpAddresses, otpValues, reconfigure, verify,
+                bitErrorCount, error);
+        }
+    }
+    logError(QStringLiteral("WriteOTPConfig"), error);
+    emit writeOtpConfigDone(correlator, deviceId, otpAddresses, otpValues, reconfigure, verify,
+        bitErrorCount, error);
+}
+
+void PmBusManager::writeOtpMfrStore(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify,
+    int bitErrorCount, QString& error)
+{
+    Q_UNUSED(reconfigure)
+    Q_UNUSED(verify)
+    const int count = otpAddresses.size();
+    if (otpValues.size() != count) {
+        error = QStringLiteral("Write OTP: %1 addresses and %2 values")
+                    .arg(count)
+                    .arg(otpValues.size());
+        return;
+    }
+    {
+        LogTextStream data;
+        data << "This is the data supplied to writeOtpMfrStore (in hex)\n";
+        for (int i = 0; i < count; ++i) {
+            data << "  @" << toHexString(otpAddresses.at(i), 4, true) << "  "
+                 << toHexString(otpValues.at(i), 4, true) << "\n";
+        }
+    }
+
+    // Logged when the worker ends, also part-way after a failure.
+    LogTextStream steps;
+    const QString& serial = deviceId.serialNumber;
+    ftdiI2cPmBusSendByte(serial, deviceId.address, MFR_STORE_CONFIG_BEGIN, error, true);
+    if (error.isEmpty()) {
+        steps << "MFR_STORE_CONFIG_BEGIN\n";
+        for (int i = 0; i < count; ++i) {
+            const int word
+                = int((quint32(otpValues.at(i)) & 0xFFFF) << 16 | (quint32(otpAddresses.at(i)) & 0xFFFF));
+            ftdiI2cPmBusWriteDoubleWord(
+                serial, deviceId.address, MFR_STORE_CONFIG_ADDR_WRITE, word, error, true);
+            if (!error.isEmpty()) {
+                break;
+            }
+            steps << "MFR_STORE_CONFIG_ADDR_WRITE value=" << toHexString(word, 8, true) << "\n";
+            emit writeOtpProgress(correlator, i + 1, count - i - 1, bitErrorCount);
+        }
+    }
+    if (error.isEmpty()) {
+        ftdiI2cPmBusSendByte(serial, deviceId.address, MFR_STORE_CONFIG_END, error, true);
+        if (error.isEmpty()) {
+            steps << "MFR_STORE_CONFIG_END\n";
+        }
+    }
+}
+
+void PmBusManager::writeOtpMfrStore(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify)
+{
+    QString error;
+    {
+        CriticalScope scope(correlator, error);
+        if (error.isEmpty()) {
+            writeOtpMfrStore(
+                correlator, deviceId, otpAddresses, otpValues, reconfigure, verify, 0, error);
+        }
+    }
+    logError(QStringLiteral("WriteOTPMfrStore"), error);
+    emit writeOtpMfrStoreDone(
+        correlator, deviceId, otpAddresses, otpValues, reconfigure, verify, 0, error);
 }

@@ -1,6 +1,7 @@
-// The PmBus manager's OTP reads: the read request, the choice between the
-// firmware and the bootloader path, and the path through the running
-// firmware (access mode, address pointer, block reads of MFR_OTP_READ_DATA).
+// The PmBus manager's OTP reads and writes: the requests, the choice between
+// the firmware and the bootloader path, the path through the running
+// firmware (access mode, address pointer, block reads of MFR_OTP_READ_DATA,
+// command sequences to MFR_OTP_WRITE_DATA) and the read-back verification.
 
 #include "PmBusManager.h"
 
@@ -109,10 +110,179 @@ void PmBusManager::readOtpInFirmwareWithAccess(void* correlator, const SDeviceId
             otpValues << (word & 0xFFFF);
         }
         if (isCancelled(correlator)) {
-            error = QStringLiteral("Operation cancelled");
+            error = cancelledText();
             return;
         }
         emit readOtpProgress(correlator, end, otpAddresses.size() - end);
+        start = end;
+    }
+}
+
+void PmBusManager::writeOtp(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify)
+{
+    QString error;
+    int bitErrorCount = 0;
+    {
+        CriticalScope scope(correlator, error);
+        if (error.isEmpty()) {
+            writeOtp(correlator, deviceId, otpAddresses, otpValues, verify, bitErrorCount, error);
+        }
+    }
+    logError(QStringLiteral("Write OTP"), error);
+    emit writeOtpDone(correlator, deviceId, otpAddresses, otpValues, verify, bitErrorCount, error);
+}
+
+void PmBusManager::writeOtp(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify, int& bitErrorCount,
+    QString& error)
+{
+    bool isFirmware = false;
+    checkFirmware(deviceId, isFirmware, error);
+    if (!error.isEmpty()) {
+        return;
+    }
+    writeOtpAndVerify(correlator, deviceId, isFirmware, otpAddresses, otpValues, verify,
+        bitErrorCount, error);
+}
+
+void PmBusManager::writeOtpAndVerify(void* correlator, const SDeviceId& deviceId,
+    bool isFirmware, const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify,
+    int& bitErrorCount, QString& error)
+{
+    if (otpAddresses.size() != otpValues.size()) {
+        error = QStringLiteral("Write OTP: %1 addresses and %2 values")
+                    .arg(otpAddresses.size())
+                    .arg(otpValues.size());
+        return;
+    }
+    if (isFirmware) {
+        writeOtpInFirmware(correlator, deviceId, otpAddresses, otpValues, bitErrorCount, error);
+    } else {
+        writeOtpInBootloader(
+            correlator, deviceId, otpAddresses, otpValues, bitErrorCount, error, 1);
+        if (error.isEmpty()) {
+            writeOtpInBootloader(
+                correlator, deviceId, otpAddresses, otpValues, bitErrorCount, error, 2);
+        }
+    }
+    if (!error.isEmpty() || !verify) {
+        return;
+    }
+
+    QList<int> readBack;
+    readOtpInFirmwareOrBootloader(
+        correlator, deviceId, isFirmware, otpAddresses, readBack, error, true, -1, -1);
+    if (!error.isEmpty()) {
+        return;
+    }
+    QMap<int, int> written;
+    QMap<int, int> read;
+    for (int i = 0; i < otpAddresses.size(); ++i) {
+        written.insert(otpAddresses.at(i), otpValues.at(i));
+        read.insert(otpAddresses.at(i), readBack.value(i));
+    }
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        // The low 16 bits are what was sent.
+        const int sent = it.value() & 0xFFFF;
+        if (sent != read.value(it.key())) {
+            error = QString::asprintf("Wrote 0x%04X to address 0x%04X, but read back 0x%04X",
+                uint(sent), uint(it.key()), uint(read.value(it.key())));
+            return;
+        }
+    }
+}
+
+void PmBusManager::writeOtpInFirmware(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, int& bitErrorCount,
+    QString& error)
+{
+    const bool unrestricted = layoutOf(deviceId).requiresUnrestrictedAccess(otpAddresses);
+    int mode = AccessFirmwareOtp;
+    if (unrestricted) {
+        quint16 code = 0;
+        if (!DeviceSecrets::otpAccessCode(code, error)) {
+            return;
+        }
+        qDebug("F/W OTP WRITE: Removing access restrictions");
+        mode = code;
+    }
+    ftdiI2cPmBusWriteWord(
+        deviceId.serialNumber, deviceId.address, MFR_ACCESS_MODE, mode, error, true);
+    if (!error.isEmpty()) {
+        return;
+    }
+
+    QString loopError;
+    writeOtpInFirmwareWithAccess(
+        correlator, deviceId, otpAddresses, otpValues, bitErrorCount, loopError);
+    if (unrestricted) {
+        qDebug("F/W OTP WRITE: Restoring access restrictions");
+    }
+    ftdiI2cPmBusWriteWord(
+        deviceId.serialNumber, deviceId.address, MFR_ACCESS_MODE, AccessEnd, error, true);
+    if (error.isEmpty()) {
+        error = loopError;
+    }
+}
+
+void PmBusManager::writeOtpInFirmwareWithAccess(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, int& bitErrorCount,
+    QString& error)
+{
+    const QString& serial = deviceId.serialNumber;
+    const char address = deviceId.address;
+    ftdiI2cPmBusWriteDoubleWord(serial, address, MFR_OTP_STATUS, otpStatusReset, error, true);
+    if (!error.isEmpty()) {
+        return;
+    }
+    setCancelledCorrelator(nullptr);
+    bitErrorCount = 0;
+    for (int start = 0; start < otpAddresses.size();) {
+        const int end = otpRunEnd(otpAddresses, start, false);
+        const int count = end - start;
+        const int first = otpAddresses.at(start);
+        if (!otpRunContinues(otpAddresses, start, false)) {
+            ftdiI2cPmBusWriteWord(serial, address, MFR_ADDRESS_POINTER, first, error, true);
+            if (!error.isEmpty()) {
+                return;
+            }
+        }
+        QVector<int> words(count);
+        for (int i = 0; i < count; ++i) {
+            words[i] = otpValues.at(start + i) & 0xFFFF;
+        }
+        ftdiI2cPmBusWriteCommandSequence(
+            serial, address, MFR_OTP_WRITE_DATA, words.constData(), count, error, false);
+        if (!error.isEmpty()) {
+            return;
+        }
+        int status = 0;
+        ftdiI2cPmBusReadDoubleWord(serial, address, MFR_OTP_STATUS, status, error, true);
+        if (!error.isEmpty()) {
+            return;
+        }
+        qDebug("F/W OTP WRITE: OTP_STATUS=0x%08X, ADDRESS=[0x%04X..0x%04X; SZ=0x%02X] DATA=[%s]",
+            uint(status), uint(first), uint(first + count - 1), uint(count),
+            qPrintable(otpWordList(words.constData(), count)));
+        if (status & otpStatusFailed) {
+            error = QStringLiteral("OTP programming failed");
+            return;
+        }
+        const int errors = otpStatusErrors(status);
+        if (errors != 0) {
+            bitErrorCount += errors;
+            ftdiI2cPmBusWriteDoubleWord(
+                serial, address, MFR_OTP_STATUS, otpStatusReset, error, true);
+            if (!error.isEmpty()) {
+                return;
+            }
+        }
+        if (isCancelled(correlator)) {
+            error = cancelledText();
+            return;
+        }
+        emit writeOtpProgress(correlator, end, otpAddresses.size() - end, bitErrorCount);
         start = end;
     }
 }
