@@ -102,8 +102,6 @@ private slots:
             working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
             return !DeviceManager::instance()->getVotpEdits().isEmpty();
         });
-        if (status == QLatin1String("missing"))
-            QSKIP("the virtual OTP sequence is not available yet");
         QVERIFY2(status.isEmpty(), qPrintable(status));
         QVERIFY(!bench->device(0x40).votpRequestedAddresses().isEmpty());
     }
@@ -113,8 +111,7 @@ private:
     // writes. Each write starts from the working configuration the device
     // holds: a written configuration comes back through the simulated
     // device's registers, which do not follow its configuration.
-    // Empty when every write went out; "missing" while the virtual OTP
-    // sequence is not available yet; else what went wrong.
+    // Empty when every write went out, else what went wrong.
     QString measure(const char* what, bool restart, const std::function<bool()>& edit)
     {
         std::unique_ptr<CommonDataModel> start(working()->clone(DEVICE_MODEL));
@@ -147,9 +144,6 @@ private:
                 window->on_pbWriteToChip_clicked();
                 times << timer.nsecsElapsed() / 1e6;
                 commands = bench->bus.lines(serial).size();
-                if (!answerer.seen().isEmpty()
-                    && answerer.seen().last().text.endsWith(QLatin1String("is not available yet")))
-                    return QStringLiteral("missing");
                 if (commands == 0) {
                     QStringList seen;
                     for (const vrctest::SeenDialog& dialog : answerer.seen())

@@ -181,15 +181,6 @@ private:
         return list;
     }
 
-    // The PmBus manager's virtual OTP sequence comes with the device
-    // operations; until then it answers that it is not available.
-    static bool virtualOtpMissing(const DialogAnswerer& answerer)
-    {
-        return !answerer.seen().isEmpty()
-            && answerer.seen().last().text
-            == QLatin1String("Virtual OTP sequence is not available yet");
-    }
-
     QList<QByteArray> adapterLines() const { return bench->bus.lines(serial); }
 
 private slots:
@@ -548,8 +539,6 @@ private slots:
         answerer << DialogAnswer::press(QMessageBox::Yes);
         LogCapture log;
         window->on_pbWriteToChip_clicked();
-        if (virtualOtpMissing(answerer))
-            QSKIP("the virtual OTP sequence is not available yet");
         QCOMPARE(titles(answerer), QStringList { "Restart Device" });
         QVERIFY2(
             !log.contains("Write to chip failed"), qPrintable(log.texts().join(QLatin1Char('\n'))));
@@ -584,8 +573,6 @@ private slots:
         answerer << DialogAnswer::press(QMessageBox::Ok);
         LogCapture log;
         window->on_pbWriteToChip_clicked();
-        if (virtualOtpMissing(answerer))
-            QSKIP("the virtual OTP sequence is not available yet");
         QCOMPARE(titles(answerer),
             QStringList(
                 { "Configuration Not Verified", "Restart Device", "Write To Chip Failed" }));
