@@ -100,11 +100,13 @@ private:
     }
 
     // The device takes the working model as its loaded configuration.
-    static void loadConfiguration(Device* device)
+    // (What recording a write does, without its deviceConfigured.)
+    void loadConfiguration(Device* device)
     {
         device->loadConfiguration(*working(), InterpretDeviceCache);
         device->getDataModel()->copyValues(*working(), false);
         dm()->recomputeEdits();
+        window->refreshUi();
     }
 
     // A Pimo configuration as the device stores it: a model with a few

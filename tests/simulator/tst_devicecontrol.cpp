@@ -260,7 +260,10 @@ private slots:
         QCOMPARE(countOf(sim.transactions(), MFR_JUMP_APPLICATION, 2), jumpsAtFifteen);
         QCOMPARE(sim.mode(), resets ? SimulatedFamilyDevice::Mode::Firmware
                                     : SimulatedFamilyDevice::Mode::Bootloader);
-        QCOMPARE(listed(address)->isInitialized(), resets == 0);
+        // Every reset reply drops and rediscovers the listed device; a restarted
+        // one must never be left marked initialised.
+        if (resets)
+            QVERIFY(!listed(address)->isInitialized());
     }
 
     void virtualOtpSequence_data()

@@ -52,6 +52,7 @@ private slots:
     void bootloaderAnswersAtFifteen_data();
     void bootloaderAnswersAtFifteen();
     void demoScenarioHasIdentifiedFamilies();
+    void devicesScenarioStatusWords();
 };
 
 void TestSimulatedFamilies::scenarioErrors_data()
@@ -523,6 +524,38 @@ void TestSimulatedFamilies::demoScenarioHasIdentifiedFamilies()
         }
     }
     QCOMPARE(families, QStringList({ "RD5401P01 RevA 01.02.70", "RM6430L02 RevB 00.94.42" }));
+}
+
+// The scenario of the power-down prompt: a device at the reserved address
+// 0x28 whose status read fails, one powered at 0x40 and one at 0x41 whose
+// STATUS_WORD says power good is negated.
+void TestSimulatedFamilies::devicesScenarioStatusWords()
+{
+    QFile file(QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/devices.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    bustest::BusFixture bus(file.readAll());
+    QVERIFY2(bus.sim.isValid(), qPrintable(bus.sim.error()));
+    QCOMPARE(bus.open(serial), QString());
+
+    const auto statusWord = [](int address, QString& error) {
+        int value = -1;
+        ftdiI2cPmBusReadWord(serial, char(address), 0x79, value, error, false);
+        return value;
+    };
+    QString error;
+    QCOMPARE(statusWord(0x40, error) & 0x0800, 0);
+    QCOMPARE(error, QString());
+    QCOMPARE(statusWord(0x41, error) & 0x0800, 0x0800);
+    QCOMPARE(error, QString());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        statusWord(0x28, error);
+        QVERIFY(!error.isEmpty());
+        error.clear();
+    }
+    // Only the status read fails: the device answers everything else.
+    char id = 0;
+    ftdiI2cPmBusReadByte(serial, 0x28, 0x98, id, error, false);
+    QCOMPARE(error, QString());
 }
 
 VRC_TEST_MAIN(TestSimulatedFamilies)

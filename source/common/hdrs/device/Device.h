@@ -27,7 +27,7 @@ public:
     Device(const QString& serialNumber, int address);
     ~Device() override;
 
-    // "serial:0xAA".
+    // "model:0xAA": the device's mfrModel and bus address.
     QString getIdText() const;
     const SDeviceId& getDeviceId() const { return deviceId; }
 

@@ -7,18 +7,25 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
-class DMTValue;
 class Device;
+class DMTValue;
 
 // The devices found on the adapters' buses: creates a Device for every slave
 // the scan announces, has it identified, keeps the list and the selection,
 // relays telemetry and anomaly polls, and announces every change. Lives on the
 // GUI thread.
+//
+// It also follows every device write, reset, jump and programming reply and
+// keeps the devices' records in line with them, remembers configurations the
+// application wrote (the device cache), and keeps the selected device's
+// outstanding edits (DeviceManager.cpp, tracking part).
 //
 // The PmBus manager's workers run on their own thread and never hold a
 // Device*: they name devices by SDeviceId and read copies of a device's record
@@ -70,6 +77,28 @@ public:
     // Any thread: the text of the global device model.
     QString currentDeviceModelText() const;
 
+    // The working model's parameters that differ from the selected device:
+    // those that reach it only through the OTP image (a virtual OTP
+    // sequence), and the on-the-fly ones it takes as register updates.
+    const QList<DMTValue*>& getVotpEdits() const { return votpEdits; }
+    const QList<DMTValue*>& getNonVotpEdits() const { return nonVotpEdits; }
+    // Non-zero when the parameter's text differs from the device's own model
+    // (numbers at the parameter's precision, texts ignoring case); 0 when
+    // equal or when the device's model has no such parameter.
+    int compare(DMTValue* uiValue, Device* device) const;
+    // Moves each supported parameter into or out of its edit list by its
+    // difference from the device, sets its modified marker, and emits
+    // editsChanged once when a list changed.
+    void updateEdits(const QList<DMTValue*>& values, Device* device);
+    // Rebuilds both lists for the selected device, or empties them and clears
+    // the working model's markers when its configuration is not loaded.
+    void recomputeEdits();
+    // A newly identified device takes the configuration of the cached device
+    // at its adapter and address when it runs an active configuration that
+    // cannot be read back and is the same part; the cache entry goes.
+    void loadConfigFromDeviceCache(Device* device);
+    bool isCached(Device* device) const { return deviceCache.contains(device); }
+
     // Supported firmware revisions of a device type, newest first. A non-empty
     // prefix keeps the revisions that start with it (ignoring case); a model
     // restricts the list to the revision range of its controller.
@@ -81,26 +110,6 @@ public:
     // type and model (exact text).
     static bool isFirmwareSupported(const SDeviceInfo& info);
 
-    // Temporary neighbour of the configuration tracking (replaced by it):
-    // the outstanding edits of the selected device whose configuration is
-    // loaded, the recording of a write, and the write replies passed on.
-    const QList<DMTValue*>& getVotpEdits() const { return votpEdits; }
-    const QList<DMTValue*>& getNonVotpEdits() const { return nonVotpEdits; }
-    void recomputeEdits();
-public slots:
-    void writeToChipDone(const SDeviceId& deviceId, const QString& error);
-private slots:
-    void updateEdit(DMTValue* value);
-    void writeRegistersDone(void* correlator, const SDeviceId& deviceId,
-        const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks,
-        const QString& error);
-    void virtualOtpSequenceDone(void* correlator, const SDeviceId& deviceId,
-        const QMap<int, int>& otpData, const QList<int>& requestedOtpAddresses,
-        const SDeviceInfo& deviceInfo, const QString& error);
-private:
-    QList<DMTValue*> votpEdits;
-    QList<DMTValue*> nonVotpEdits;
-public:
 signals:
     void deviceAdded(const Device& device);
     void deviceRemoved(const Device& device);
@@ -114,6 +123,11 @@ signals:
     void editsChanged();
     void deviceWriteDone(void* correlator, SDeviceId deviceId, QString error);
 
+public slots:
+    // The main window's write to the chip ended: on success the working
+    // model's configuration becomes the device's own and is cached.
+    void writeToChipDone(const SDeviceId& deviceId, const QString& error);
+
 private slots:
     void slaveAdded(const QString& serialNumber, char address);
     void slaveRemoved(const QString& serialNumber, char address);
@@ -123,6 +137,27 @@ private slots:
         const SDeviceMonitorData& monitorData, const QString& error);
     void anomalyDeviceDone(void* correlator, const SDeviceId& deviceId, bool anomalyReadings,
         const SDeviceAnomalyData& anomalyData, const QString& error);
+    void virtualOtpSequenceDone(void* correlator, const SDeviceId& deviceId,
+        const QMap<int, int>& otpData, const QList<int>& requestedOtpAddresses,
+        const SDeviceInfo& deviceInfo, const QString& error);
+    void programFirmwareDone(void* correlator, const SDeviceId& deviceId,
+        const QMap<int, int>& data, bool verify, int bitErrorCount, const QString& error);
+    void jumpToBootloaderDone(void* correlator, const SDeviceId& deviceId, const QString& error);
+    void jumpToApplicationDone(void* correlator, const SDeviceId& deviceId, const QString& error);
+    void softwareResetDone(void* correlator, const SDeviceId& deviceId, bool powerDown,
+        bool jumpToApplication, const QString& error);
+    void writeRegisterDone(void* correlator, const SDeviceId& deviceId, int regAddress,
+        int regValue, int regMask, const QString& error);
+    void writeRegistersDone(void* correlator, const SDeviceId& deviceId,
+        const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks,
+        const QString& error);
+    void pmBusWriteByteDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void pmBusWriteWordDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void writeOtpDone(void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses,
+        const QList<int>& otpValues, bool verify, int bitErrorCount, const QString& error);
+    void signalSet(DMTValue* pDMT);
 
 private:
     // Registers "SDeviceId", "SDeviceInfo", "SDeviceMonitorData" and
@@ -138,9 +173,22 @@ private:
     void writeAddressToWorkingModel(const Device& device);
     void syncWorkingModelWithDevice(const Device& device);
     static QString keyOf(const SDeviceId& deviceId);
+    // Connects the set signal of every global record's parameter model.
+    void followGlobalModels();
+    // A device that restarted: its slave is dropped and its address and the
+    // bootloader address are scanned again.
+    void rediscoverDevice(const SDeviceId& deviceId);
+    // updateEdits without the signal; true when a list changed.
+    bool updateEditLists(const QList<DMTValue*>& values, Device* device);
 
     Device* selected = nullptr;
     QList<Device*> devices;
+    // Devices whose configuration the application wrote or adopted; a cached
+    // device outlives the removal of its slave until a device at the same
+    // adapter and address is identified.
+    QSet<Device*> deviceCache;
+    QList<DMTValue*> votpEdits;
+    QList<DMTValue*> nonVotpEdits;
 
     // Guards `devices` and the records of listed devices against the workers'
     // reads, and the identification records below.

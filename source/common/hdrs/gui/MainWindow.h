@@ -25,9 +25,11 @@ class QActionGroup;
 class QListWidget;
 class QListWidgetItem;
 class QMessageBox;
+class QProgressDialog;
 class QTabWidget;
 class QTimer;
 struct SDeviceInfo;
+struct SDeviceMonitorData;
 struct SGlobalModel;
 
 namespace Ui {
@@ -54,6 +56,8 @@ public:
         ModelRole, // 257
         RevisionRole, // 258
         SerialRole, // 259
+        // The resource path of the decoration picture.
+        DecorationPathRole = Qt::UserRole + 16,
     };
 
     explicit MainWindow(QWidget* parent = nullptr);
@@ -88,17 +92,32 @@ public:
     bool openProject(const QString& fileName);
     bool saveProject(const QString& fileName);
 
+    // Devices: at exit, offers to power down the configured devices that
+    // still show power good.
+    void promptToPowerDownDevices();
+    // How long the exit waits for the status and power-down replies.
+    void setDeviceReplyBudget(int ms) { deviceReplyBudgetMs = ms; }
+    // The single-shot delay after a device is removed before the current
+    // entry moves off a hidden one.
+    const QTimer* moveCurrentTimer() const { return moveCurrentDelay; }
+    const QTimer* deviceDumpTimer() const { return dumpTimer; }
+    // Writes the interface files of the current record into the logs folder;
+    // the names of the files that could not be written.
+    QStringList exportInterface(QStringList* written = nullptr);
+    // The comparison files of Compare Project, in the logs folder.
+    static QString theirsFile();
+    static QString mineFile();
+
 signals:
+    void statusRequestsComplete();
     void signalProjectOpened();
     void signalProjectSaved();
+    void writeToChipDone(SDeviceId deviceId, QString error);
 
     // --- Reading from and writing to the chip (MainWindowChipIo.cpp) ---
 public:
     // Whether a read from or a write to the chip is under way.
     bool isChipOperationRunning() const { return chipOperation != ChipIdle; }
-signals:
-    // A reply to the window's own write, failed or not, for DeviceManager.
-    void writeToChipDone(const SDeviceId& deviceId, const QString& error);
 public slots:
     // Offers to read the selected device's stored configuration; waits while
     // the working model runs a bulk operation or a calculation is pending.
@@ -109,9 +128,6 @@ public slots:
     // configuration differ, one text each.
     QStringList getConfigurationMismatches(CommonDataModel* dm, Device* device);
     void on_pbWriteToChip_clicked();
-    void deviceWriteDone(void* correlator, const SDeviceId& deviceId, const QString& error);
-    void discoverDeviceDone(void* correlator, const SDeviceId& deviceId,
-        const SDeviceInfo& deviceInfo, const QString& error);
 private:
     enum ChipOperation { ChipIdle, ChipWriting, ChipReading };
     void connectChipIo();
@@ -190,6 +206,29 @@ public slots:
         void* correlator, const QString& serialNumber, int i2cSpeedHz, const QString& error);
     void refreshUi();
 
+    // Devices.
+    void createWorkspaceForDevice(
+        const Device& device, bool setCurrent = false, bool reloadProject = false);
+    void hideWorkspaceForDevice(const Device& device);
+    void moveWorkspaceCurrent();
+    void updateDeviceTooltips();
+    void deviceReset(const SDeviceId& deviceId);
+    void monitorDeviceDone(void* correlator, const SDeviceId& deviceId, bool monitorReadings,
+        const SDeviceMonitorData& monitorData, const QString& error);
+    void deviceWriteDone(void* correlator, const SDeviceId& deviceId, const QString& error);
+    void discoverDeviceDone(void* correlator, const SDeviceId& deviceId,
+        const SDeviceInfo& deviceInfo, const QString& error);
+    void on_pbDeviceDetails_clicked();
+
+    // Run menu: comparison, dumps and the interface export. Batch File stays
+    // disabled until batch scripting exists.
+    void on_action_Compare_Project_triggered();
+    void on_action_Export_Device_triggered();
+    void on_action_Export_Interface_triggered();
+    void deviceDump();
+    void collectDiagnosticsDone(void* correlator, const SDeviceId& deviceId,
+        const QMap<int, int>& otpData, const QMap<int, int>& regData, const QString& error);
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -221,6 +260,13 @@ private:
     void whenWorkingModelSet();
     void watchWorkingModels();
     void openHelpDocument(const QString& title, const QString& pattern);
+    void connectDevices();
+    // Start-up: the chosen model's workspace is the fitting device's.
+    void bindWorkspaceToDevice(Device& device, const QString& model);
+    // The device box of refreshUi: the selected device's facts and states.
+    void refreshDeviceBox();
+    // Writes the collected OTP images when a collection is complete.
+    void writeDeviceDump();
 
     Ui::MainWindow* ui;
     ConfigFile configFile;
@@ -239,4 +285,19 @@ private:
     QActionGroup* i2cSpeedGroup = nullptr;
     QSet<QString> editedWorkspaces;
     int quietModelChanges = 0;
+
+    // Devices. Replies name devices by their SDeviceId text, so a device
+    // removed meanwhile is never touched.
+    QTimer* moveCurrentDelay = nullptr;
+    int deviceReplyBudgetMs = 5000;
+    int pendingStatusRequests = 0;
+    QMap<QString, int> deviceStatusWords; // SDeviceId text -> STATUS_WORD
+    QSet<QString> unreadableStatus; // SDeviceId texts whose status read failed
+    int pendingPowerDowns = 0;
+    QStringList powerDownFailures;
+    QMap<QString, QMap<int, int>> diagnosticsOtp; // SDeviceId text -> OTP image
+    QMap<QString, QString> diagnosticsErrors; // SDeviceId text -> error of its reply
+    QSet<QString> pendingDiagnosticsIds;
+    int pendingDiagnostics = 0;
+    QPointer<QProgressDialog> diagnosticsProgress;
 };

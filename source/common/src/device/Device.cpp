@@ -50,7 +50,8 @@ Device::~Device()
 
 QString Device::getIdText() const
 {
-    return deviceId.toString();
+    return QStringLiteral("%1:%2").arg(
+        deviceInfo.mfrModel, toHexString(quint8(deviceId.address), 2, true));
 }
 
 void Device::setDeviceInfo(const SDeviceInfo& info)

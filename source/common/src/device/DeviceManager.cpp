@@ -4,14 +4,20 @@
 #include "CommonDataModel.h"
 #include "DMTDouble.h"
 #include "Device.h"
+#include "Globals.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
+#include "ModelInformation.h"
 #include "PmBusManager.h"
+#include "RegisterModel.h"
+#include "Revision.h"
 #include "Settings.h"
 #include "SlaveManager.h"
 
 #include <QDebug>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,14 +70,41 @@ void DeviceManager::initialize()
         Qt::UniqueConnection);
     connect(pmBus, &PmBusManager::discoverDeviceDone, this, &DeviceManager::discoverDeviceDone,
         Qt::UniqueConnection);
-    connect(pmBus, &PmBusManager::writeRegistersDone, this, &DeviceManager::writeRegistersDone,
-        Qt::UniqueConnection);
-    connect(pmBus, &PmBusManager::virtualOtpSequenceDone, this,
-        &DeviceManager::virtualOtpSequenceDone, Qt::UniqueConnection);
     connect(pmBus, &PmBusManager::monitorDeviceDone, this, &DeviceManager::monitorDeviceDone,
         Qt::UniqueConnection);
     connect(pmBus, &PmBusManager::anomalyDeviceDone, this, &DeviceManager::anomalyDeviceDone,
         Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::virtualOtpSequenceDone, this,
+        &DeviceManager::virtualOtpSequenceDone, Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::programFirmwareDone, this, &DeviceManager::programFirmwareDone,
+        Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::jumpToBootloaderDone, this,
+        &DeviceManager::jumpToBootloaderDone, Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::jumpToApplicationDone, this,
+        &DeviceManager::jumpToApplicationDone, Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::softwareResetDone, this, &DeviceManager::softwareResetDone,
+        Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::writeRegisterDone, this, &DeviceManager::writeRegisterDone,
+        Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::writeRegistersDone, this, &DeviceManager::writeRegistersDone,
+        Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::pmBusWriteByteDone, this, &DeviceManager::pmBusWriteByteDone,
+        Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::pmBusWriteWordDone, this, &DeviceManager::pmBusWriteWordDone,
+        Qt::UniqueConnection);
+    connect(pmBus, &PmBusManager::writeOtpDone, this, &DeviceManager::writeOtpDone,
+        Qt::UniqueConnection);
+    followGlobalModels();
+}
+
+void DeviceManager::followGlobalModels()
+{
+    for (SGlobalModel* record : getGlobalModels()) {
+        if (record->dataModel) {
+            connect(record->dataModel, &DataModelBase::signalSet, this, &DeviceManager::signalSet,
+                Qt::UniqueConnection);
+        }
+    }
 }
 
 void DeviceManager::uninitialize()
@@ -219,7 +252,9 @@ void DeviceManager::slaveRemoved(const QString& serialNumber, char address)
     }
     emit deviceRemoved(*device);
     unlist(device);
-    delete device;
+    if (!deviceCache.contains(device)) {
+        delete device;
+    }
 }
 
 void DeviceManager::alignGlobalModel(const SDeviceInfo& info)
@@ -284,6 +319,8 @@ void DeviceManager::discoverDeviceDone(
     }
 
     device->createDataModel();
+    loadConfigFromDeviceCache(device);
+    recomputeEdits();
     device->setInitialized(true);
     logDeviceEvent(QStringLiteral("Device added"), device);
     emit deviceAdded(*device);
@@ -336,6 +373,7 @@ void DeviceManager::selectDevice(Device* device)
         logDeviceEvent(QStringLiteral("Device unselected"), selected);
         logDeviceEvent(QStringLiteral("Device selected"), device);
         selected = device;
+        recomputeEdits();
         emit deviceSelected(device);
         if (!device) {
             return;
@@ -392,65 +430,60 @@ void DeviceManager::logDeviceEvent(const QString& text, Device* device)
                  << info.mfrRevision << ", model = " << info.mfrModel;
 }
 
-// Temporary neighbour of the configuration tracking (replaced by it).
+// ---------------------------------------------------------------------------
+// Configuration tracking: replies of device writes, the device cache and the
+// selected device's outstanding edits.
 
 namespace {
 
-QString comparedText(const DMTValue& value)
+// A masked register write as the device merges it: only the bits of the mask
+// change.
+int mergeMasked(int old, int value, int mask)
 {
-    if (const auto* number = dynamic_cast<const DMTDouble*>(&value))
-        return number->format(true, -1);
-    return value.toString();
+    return int((quint32(old) & ~quint32(mask)) | (quint32(value) & quint32(mask)));
+}
+
+// The text a parameter shows: numbers rounded to their precision, without
+// trailing zeros.
+QString comparisonText(const DMTValue* value, bool asNumber)
+{
+    if (asNumber) {
+        if (const auto* number = qobject_cast<const DMTDouble*>(value)) {
+            return number->format(true, -1);
+        }
+    }
+    return value->toString();
+}
+
+// Lists of a reply that belong together; a shorter one limits the others.
+int pairedCount(const char* reply, int addresses, int values, int masks)
+{
+    const int count = std::min({ addresses, values, masks });
+    if (count != addresses) {
+        qWarning("%s: lists of different lengths, only the first %d of %d addresses are taken",
+            reply, count, addresses);
+    }
+    return count;
 }
 
 } // namespace
 
-void DeviceManager::updateEdit(DMTValue* value)
-{
-    const CommonDataModel* own = selected ? selected->getDataModel() : nullptr;
-    if (!own || !selected->isConfigurationLoaded() || !value->isSupported())
-        return;
-    const DMTValue* held = own->findByObjectName(value->name());
-    if (!held)
-        return;
-    const bool differs
-        = comparedText(*value).compare(comparedText(*held), Qt::CaseInsensitive) != 0;
-    QList<DMTValue*>& list = value->isOnTheFly() ? nonVotpEdits : votpEdits;
-    const bool listed = list.contains(value);
-    if (differs && !listed)
-        list << value;
-    else if (!differs && listed)
-        list.removeAll(value);
-    value->setWriteRequired(differs);
-    if (differs != listed)
-        emit editsChanged();
-}
-
-void DeviceManager::recomputeEdits()
-{
-    votpEdits.clear();
-    nonVotpEdits.clear();
-    if (selected && selected->isConfigurationLoaded()) {
-        CommonDataModel* model = getGlobalModel(selected->getDeviceInfo().deviceType, true)->dataModel;
-        connect(model, &DataModelBase::signalSet, this, &DeviceManager::updateEdit,
-            Qt::UniqueConnection);
-        for (DMTValue* value : model->values(false, true))
-            updateEdit(value);
-    }
-    emit editsChanged();
-}
-
-void DeviceManager::writeToChipDone(const SDeviceId& deviceId, const QString& error)
+void DeviceManager::writeRegisterDone(void* correlator, const SDeviceId& deviceId, int regAddress,
+    int regValue, int regMask, const QString& error)
 {
     Device* device = findDevice(deviceId);
-    if (!device || !error.isEmpty() || !currentGlobalModel || !currentGlobalModel->dataModel)
-        return;
-    CommonDataModel& working = *currentGlobalModel->dataModel;
-    device->loadConfiguration(working, InterpretDeviceCache);
-    working.copyValues(*device->getDataModel(), true);
-    device->getDataModel()->copyValues(working, false);
-    recomputeEdits();
-    emit deviceConfigured(*device);
+    if (device && error.isEmpty()) {
+        {
+            QMutexLocker lock(&m_listLock);
+            QMap<int, int>& image = device->getDeviceInfo().registers;
+            const auto it = image.find(regAddress);
+            if (it != image.end()) {
+                *it = mergeMasked(*it, regValue, regMask);
+            }
+        }
+        emit deviceInfoChanged(*device);
+    }
+    emit deviceWriteDone(correlator, deviceId, error);
 }
 
 void DeviceManager::writeRegistersDone(void* correlator, const SDeviceId& deviceId,
@@ -459,11 +492,17 @@ void DeviceManager::writeRegistersDone(void* correlator, const SDeviceId& device
 {
     Device* device = findDevice(deviceId);
     if (device && error.isEmpty()) {
-        QMap<int, int>& image = device->getDeviceInfo().registers;
-        for (int i = 0; i < regAddresses.size() && i < regValues.size() && i < regMasks.size(); ++i) {
-            auto it = image.find(regAddresses.at(i));
-            if (it != image.end())
-                *it = (*it & ~regMasks.at(i)) | (regValues.at(i) & regMasks.at(i));
+        const int count = pairedCount(
+            "writeRegistersDone", regAddresses.size(), regValues.size(), regMasks.size());
+        {
+            QMutexLocker lock(&m_listLock);
+            QMap<int, int>& image = device->getDeviceInfo().registers;
+            for (int i = 0; i < count; ++i) {
+                const auto it = image.find(regAddresses.at(i));
+                if (it != image.end()) {
+                    *it = mergeMasked(*it, regValues.at(i), regMasks.at(i));
+                }
+            }
         }
         emit deviceInfoChanged(*device);
     }
@@ -471,15 +510,385 @@ void DeviceManager::writeRegistersDone(void* correlator, const SDeviceId& device
 }
 
 void DeviceManager::virtualOtpSequenceDone(void* correlator, const SDeviceId& deviceId,
-    const QMap<int, int>&, const QList<int>&, const SDeviceInfo& deviceInfo, const QString& error)
+    const QMap<int, int>& otpData, const QList<int>& requestedOtpAddresses,
+    const SDeviceInfo& deviceInfo, const QString& error)
 {
-    Device* device = findDevice(deviceId);
-    if (device && error.isEmpty()) {
-        {
-            QMutexLocker lock(&m_listLock);
-            device->setDeviceInfo(deviceInfo);
+    Q_UNUSED(otpData)
+    Q_UNUSED(requestedOtpAddresses)
+    if (Device* device = findDevice(deviceId)) {
+        if (error.isEmpty()) {
+            updateDeviceInfo(deviceId, deviceInfo);
+        } else {
+            // The device may be left half-loaded: restart it into its
+            // application; the reset's reply has it rediscovered.
+            PmBusManager::instance()->requestSoftwareReset(this, deviceId, false, true);
+            device->setInitialized(false);
         }
-        emit deviceInfoChanged(*device);
     }
     emit deviceWriteDone(correlator, deviceId, error);
+}
+
+void DeviceManager::writeOtpDone(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify, int bitErrorCount,
+    const QString& error)
+{
+    Q_UNUSED(correlator)
+    Q_UNUSED(verify)
+    Q_UNUSED(bitErrorCount)
+    Device* device = findDevice(deviceId);
+    if (!device || !error.isEmpty()) {
+        return;
+    }
+    const int count
+        = pairedCount("writeOtpDone", otpAddresses.size(), otpValues.size(), otpValues.size());
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_listLock);
+        QMap<int, int>& image = device->getDeviceInfo().otp;
+        for (int i = 0; i < count; ++i) {
+            const auto it = image.find(otpAddresses.at(i));
+            if (it != image.end() && *it != otpValues.at(i)) {
+                *it = otpValues.at(i);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        emit deviceProgrammed(*device);
+    }
+}
+
+void DeviceManager::pmBusWriteByteDone(
+    void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error)
+{
+    Q_UNUSED(correlator)
+    Device* device = findDevice(deviceId);
+    if (device && error.isEmpty()) {
+        QMutexLocker lock(&m_listLock);
+        device->recordPmBusWrite(command, value);
+    }
+}
+
+void DeviceManager::pmBusWriteWordDone(
+    void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error)
+{
+    pmBusWriteByteDone(correlator, deviceId, command, value, error);
+}
+
+void DeviceManager::programFirmwareDone(void* correlator, const SDeviceId& deviceId,
+    const QMap<int, int>& data, bool verify, int bitErrorCount, const QString& error)
+{
+    Q_UNUSED(correlator)
+    Q_UNUSED(data)
+    Q_UNUSED(verify)
+    Q_UNUSED(bitErrorCount)
+    Q_UNUSED(error)
+    rediscoverDevice(deviceId);
+}
+
+void DeviceManager::jumpToBootloaderDone(
+    void* correlator, const SDeviceId& deviceId, const QString& error)
+{
+    Q_UNUSED(correlator)
+    Q_UNUSED(error)
+    rediscoverDevice(deviceId);
+}
+
+void DeviceManager::jumpToApplicationDone(
+    void* correlator, const SDeviceId& deviceId, const QString& error)
+{
+    Q_UNUSED(correlator)
+    Q_UNUSED(error)
+    rediscoverDevice(deviceId);
+}
+
+void DeviceManager::softwareResetDone(void* correlator, const SDeviceId& deviceId, bool powerDown,
+    bool jumpToApplication, const QString& error)
+{
+    Q_UNUSED(correlator)
+    Q_UNUSED(powerDown)
+    Q_UNUSED(jumpToApplication)
+    Q_UNUSED(error)
+    rediscoverDevice(deviceId);
+}
+
+void DeviceManager::rediscoverDevice(const SDeviceId& deviceId)
+{
+    Device* device = findDevice(deviceId);
+    if (!device) {
+        return;
+    }
+    SlaveManager* slaves = SlaveManager::instance();
+    slaves->requestRemoveSlave(deviceId);
+    device->setInitialized(false);
+    slaves->requestScanSlave(deviceId);
+    slaves->requestScanSlave(
+        SDeviceId(deviceId.serialNumber, SlaveManager::bootloaderAddress(), deviceId.deviceType));
+}
+
+void DeviceManager::writeToChipDone(const SDeviceId& deviceId, const QString& error)
+{
+    Device* device = findDevice(deviceId);
+    if (!device || !error.isEmpty() || !currentGlobalModel || !currentGlobalModel->dataModel) {
+        return;
+    }
+    CommonDataModel& working = *currentGlobalModel->dataModel;
+    device->loadConfiguration(working, InterpretDeviceCache);
+    deviceCache.insert(device);
+    if (CommonDataModel* own = device->getDataModel()) {
+        working.copyValues(*own, true);
+        own->copyValues(working, false);
+    }
+    recomputeEdits();
+    if (currentGlobalModel->registerModel) {
+        currentGlobalModel->registerModel->generate(device->getDeviceInfo());
+    }
+    emit deviceConfigured(*device);
+}
+
+void DeviceManager::loadConfigFromDeviceCache(Device* device)
+{
+    const SDeviceId& id = device->getDeviceId();
+    const SDeviceInfo& info = device->getDeviceInfo();
+    const QSet<Device*> cached = deviceCache;
+    for (Device* entry : cached) {
+        const SDeviceId& entryId = entry->getDeviceId();
+        if (entry == device || entryId.serialNumber != id.serialNumber
+            || entryId.address != id.address) {
+            continue;
+        }
+        qCritical() << "Found entry in device cache for serialNumber =" << id.serialNumber
+                    << ", address =" << toHexString(quint8(id.address), 2, true);
+        if (info.isFirmware && device->hasActiveConfiguration()
+            && !device->isConfigurationKnown()) {
+            qCritical("Device configuration is unknown, checking cache entry for match");
+            const SDeviceInfo& old = entry->getDeviceInfo();
+            if (old.mfrId == info.mfrId && old.mfrModel == info.mfrModel
+                && old.mfrRevision == info.mfrRevision && old.mfrSerial == info.mfrSerial
+                && entry->getDataModel()) {
+                qCritical() << "Found match in device cache for mfrId =" << info.mfrId
+                            << ", mfrModel =" << info.mfrModel
+                            << ", mfrRevision =" << info.mfrRevision
+                            << ", mfrSerial =" << info.mfrSerial;
+                device->loadConfiguration(*entry->getDataModel(), InterpretDeviceCache);
+                deviceCache.insert(device);
+            }
+        }
+        deviceCache.remove(entry);
+        if (!devices.contains(entry)) {
+            delete entry;
+        }
+    }
+}
+
+int DeviceManager::compare(DMTValue* uiValue, Device* device) const
+{
+    const CommonDataModel* own = device ? device->getDataModel() : nullptr;
+    const DMTValue* deviceValue = own ? own->findByObjectName(uiValue->name()) : nullptr;
+    if (!deviceValue) {
+        return 0;
+    }
+    const bool asNumber = qobject_cast<const DMTDouble*>(uiValue) != nullptr;
+    const QString deviceText = comparisonText(deviceValue, asNumber);
+    const QString uiText = comparisonText(uiValue, asNumber);
+    const int result = deviceText.compare(uiText, Qt::CaseInsensitive);
+    if (result != 0) {
+        qCritical("Comparing %s, device value %s is different from ui value %s",
+            qPrintable(uiValue->abbrev()), qPrintable(deviceText), qPrintable(uiText));
+    }
+    return result;
+}
+
+bool DeviceManager::updateEditLists(const QList<DMTValue*>& values, Device* device)
+{
+    const CommonDataModel* own = device ? device->getDataModel() : nullptr;
+    if (!own) {
+        return false;
+    }
+    bool changed = false;
+    for (DMTValue* value : values) {
+        // A parameter the device's model lacks has nothing to compare with.
+        if (!value->isSupported() || !own->findByObjectName(value->name())) {
+            continue;
+        }
+        const bool differs = compare(value, device) != 0;
+        QList<DMTValue*>& target = value->isOnTheFly() ? nonVotpEdits : votpEdits;
+        const int index = target.indexOf(value);
+        if (differs && index < 0) {
+            target.append(value);
+            changed = true;
+        } else if (!differs && index >= 0) {
+            target.removeAt(index);
+            changed = true;
+        }
+        value->setWriteRequired(differs);
+    }
+    return changed;
+}
+
+void DeviceManager::updateEdits(const QList<DMTValue*>& values, Device* device)
+{
+    if (updateEditLists(values, device)) {
+        emit editsChanged();
+    }
+}
+
+void DeviceManager::recomputeEdits()
+{
+    if (selected && selected->isConfigurationLoaded()) {
+        const int deviceType = selected->getDeviceInfo().deviceType;
+        if (deviceType <= 1) {
+            return;
+        }
+        SGlobalModel* record = getGlobalModel(deviceType, true);
+        if (!record || !record->dataModel) {
+            return;
+        }
+        // A record made after initialize() is followed from now on.
+        connect(record->dataModel, &DataModelBase::signalSet, this, &DeviceManager::signalSet,
+            Qt::UniqueConnection);
+        // Entries left from a device of another family go; their markers too.
+        const QList<DMTValue*> oldVotp = votpEdits;
+        const QList<DMTValue*> oldNonVotp = nonVotpEdits;
+        votpEdits.clear();
+        nonVotpEdits.clear();
+        updateEditLists(record->dataModel->values(false, true), selected);
+        for (DMTValue* value : oldVotp + oldNonVotp) {
+            if (!votpEdits.contains(value) && !nonVotpEdits.contains(value)) {
+                value->setWriteRequired(false);
+            }
+        }
+        if (votpEdits != oldVotp || nonVotpEdits != oldNonVotp) {
+            emit editsChanged();
+        }
+        return;
+    }
+    votpEdits.clear();
+    nonVotpEdits.clear();
+    if (currentGlobalModel && currentGlobalModel->dataModel) {
+        for (DMTValue* value : currentGlobalModel->dataModel->values(false, true)) {
+            value->setWriteRequired(false);
+        }
+    }
+    emit editsChanged();
+}
+
+void DeviceManager::signalSet(DMTValue* pDMT)
+{
+    if (pDMT && selected && selected->isConfigurationLoaded()) {
+        updateEdits({ pDMT }, selected);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The supported firmware table.
+
+namespace {
+
+struct SRevisionRange {
+    const char* group;
+    const char* first;
+    const char* last;
+};
+
+// A leading "+" marks a released revision; entries run oldest first.
+const char* const belvantaFirmware[] = {
+    "+RevB 00.94.32",
+    "+RevB 00.94.34",
+    "+RevB 00.94.42",
+    "+RevB 00.98.38",
+    "+RevB 00.98.46",
+    "+RevB 00.98.52",
+};
+
+const char* const pimoFirmware[] = {
+    "+RevA 01.02.44",
+    "+RevA 01.02.61",
+    "+RevA 01.02.63",
+    "+RevA 01.02.65",
+    "+RevA 01.02.66",
+    "+RevA 01.02.70",
+};
+
+const char* const pimoDeveloperFirmware = "+RevA 01.05.14";
+
+const SRevisionRange rangeCG1 = { "CG1", "RevB 00.94.01", "RevB 00.94.99" };
+const SRevisionRange rangeCG2 = { "CG2", "RevB 00.98.01", "RevB 00.98.99" };
+
+} // namespace
+
+QStringList DeviceManager::getSupportedFirmware(
+    int deviceType, const QString* prefix, const QString* model)
+{
+    QStringList entries;
+    if (deviceType == 4) {
+        for (const char* entry : belvantaFirmware) {
+            entries << QLatin1String(entry);
+        }
+    } else if (deviceType == 5) {
+        for (const char* entry : pimoFirmware) {
+            entries << QLatin1String(entry);
+        }
+        if (ModeFlags::developer) {
+            entries << QLatin1String(pimoDeveloperFirmware);
+        }
+    }
+
+    // Unreleased revisions only in Expert mode.
+    for (int i = entries.size() - 1; i >= 0; --i) {
+        if (entries.at(i).startsWith(QLatin1Char('+'))) {
+            entries[i] = entries.at(i).mid(1);
+        } else if (!ModeFlags::expert) {
+            entries.removeAt(i);
+        }
+    }
+
+    if (prefix && !prefix->isEmpty()) {
+        for (int i = entries.size() - 1; i >= 0; --i) {
+            if (entries.at(i).left(prefix->size()).compare(*prefix, Qt::CaseInsensitive) != 0) {
+                entries.removeAt(i);
+            }
+        }
+    }
+
+    if (model && !model->isEmpty()) {
+        const ModelInformation info(*model, true);
+        const SRevisionRange* range = nullptr;
+        if (info.deviceType == 4) {
+            if (info.isRD51xx) {
+                range = &rangeCG1;
+            } else if (info.isRD52xx) {
+                range = &rangeCG2;
+            }
+        }
+        if (range) {
+            const QString first = QLatin1String(range->first);
+            const QString last = QLatin1String(range->last);
+            for (int i = entries.size() - 1; i >= 0; --i) {
+                if (compareRevisions(entries.at(i), first) < 0
+                    || compareRevisions(entries.at(i), last) > 0) {
+                    entries.removeAt(i);
+                }
+            }
+        }
+    }
+
+    std::reverse(entries.begin(), entries.end());
+    return entries;
+}
+
+QString DeviceManager::getLatestFirmware(
+    int deviceType, const QString* prefix, const QString* model)
+{
+    const QStringList entries = getSupportedFirmware(deviceType, prefix, model);
+    return entries.isEmpty() ? QString() : entries.first();
+}
+
+bool DeviceManager::isFirmwareSupported(const SDeviceInfo& info)
+{
+    if (!info.isFirmware || info.mfrModel.isEmpty() || info.mfrRevision.size() <= 4) {
+        return false;
+    }
+    return getSupportedFirmware(info.deviceType, &info.mfrRevision, &info.mfrModel)
+        .contains(info.mfrRevision);
 }

@@ -81,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     connect(BoardManager::instance(), &BoardManager::boardAdded, this, &MainWindow::refreshUi);
     connect(BoardManager::instance(), &BoardManager::boardRemoved, this, &MainWindow::refreshUi);
+    connectDevices();
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::setupTabs);
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::displayTabs);
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &MainWindow::refreshUi);
@@ -102,13 +103,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     activityTimer->setObjectName(QStringLiteral("activityTimer"));
     connect(activityTimer, &QTimer::timeout, this, &MainWindow::activityTimerTimeout);
     activityTimer->start(60000);
-    // The device tool-tip refresh runs on this timer once devices are identified.
     tooltipTimer = new QTimer(this);
     tooltipTimer->setObjectName(QStringLiteral("tooltipTimer"));
+    connect(tooltipTimer, &QTimer::timeout, this, &MainWindow::updateDeviceTooltips);
     tooltipTimer->start(3000);
     // Started by the periodic device dump.
     dumpTimer = new QTimer(this);
     dumpTimer->setObjectName(QStringLiteral("dumpTimer"));
+    connect(dumpTimer, &QTimer::timeout, this, &MainWindow::deviceDump);
 }
 
 MainWindow::~MainWindow()
@@ -169,8 +171,8 @@ void MainWindow::setupMenus()
     for (QAction* action :
         { ui->action_Compensation_Settings, ui->action_Current_Sense_Settings,
             ui->action_Monitoring_Settings, ui->action_Trimming_Settings, ui->action_Anomaly_Viewer,
-            ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File, ui->action_Compare_Project, ui->action_Tester,
-            ui->action_Export_Device, ui->action_Export_Interface, ui->action_Export_ROM_Metadata })
+            ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File,
+            ui->action_Tester, ui->action_Export_ROM_Metadata })
         action->setEnabled(false);
 
     const struct {
@@ -395,6 +397,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         }
+        promptToPowerDownDevices();
     }
     QWidget::closeEvent(e);
 }
@@ -437,17 +440,7 @@ void MainWindow::refreshUi()
             : boards.isEmpty()                  ? tr("No adapter connected")
                                                 : tr("Adapters: %1").arg(boards.join(", ")));
 
-    // Device facts follow the selected device; none is selected here.
-    for (QLabel* label : { ui->lDeviceAddressText, ui->lDeviceSerialText, ui->lDeviceModelStatus,
-             ui->lDeviceApplication, ui->lDeviceType, ui->lDeviceVersion, ui->lDeviceVersionStatus,
-             ui->lDeviceConfiguredStatus, ui->lDeviceExtTempCalStatus, ui->lDeviceIoutCalStatus,
-             ui->lDeviceSyncMasterStatus, ui->lDeviceTrimmedStatus, ui->lDeviceVotpBootedStatus,
-             ui->lDeviceRawFormatStatus, ui->lWriteWarning }) {
-        label->clear();
-        label->setToolTip(QString());
-    }
-    ui->lDeviceModel->setText(tr("No device selected"));
-    ui->pbDeviceDetails->setVisible(false);
+    refreshDeviceBox();
     refreshChipIo();
 
     updateStatusBar();

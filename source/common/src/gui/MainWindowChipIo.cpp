@@ -99,12 +99,10 @@ bool onlyBaseCompensatorDiffers(
 void MainWindow::connectChipIo()
 {
     DeviceManager* devices = DeviceManager::instance();
-    connect(devices, &DeviceManager::deviceWriteDone, this, &MainWindow::deviceWriteDone,
-        Qt::UniqueConnection);
+    // The replies reach deviceWriteDone and discoverDeviceDone through the
+    // device wiring; the window's own write results go to DeviceManager.
     connect(this, &MainWindow::writeToChipDone, devices, &DeviceManager::writeToChipDone,
         Qt::UniqueConnection);
-    connect(PmBusManager::instance(), &PmBusManager::discoverDeviceDone, this,
-        &MainWindow::discoverDeviceDone, Qt::UniqueConnection);
     connect(devices, &DeviceManager::deviceSelected, this, &MainWindow::whenDeviceSelectedForChipIo,
         Qt::UniqueConnection);
     connect(devices, &DeviceManager::editsChanged, this, &MainWindow::refreshChipIo,

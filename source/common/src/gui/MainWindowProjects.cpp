@@ -5,6 +5,7 @@
 #include "ui_MainWindow.h"
 
 #include "CommonDataModel.h"
+#include "Device.h"
 #include "DeviceManager.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
@@ -88,10 +89,15 @@ bool MainWindow::startupScreen(SDeviceId* deviceId)
 
     const QString model = dialog.getDeviceModel();
     if (!model.isEmpty()) {
-        // Without a connected device that fits, the workspace is the model's.
-        const int deviceType = int(globalDeviceModel.optionValue(model));
-        const QString revision = DeviceManager::getLatestFirmware(deviceType, nullptr, &model);
-        createWorkspaceForModel(model, revision, true, true);
+        const QList<Device*> fitting = dialog.getMatchingDevices(model);
+        if (fitting.isEmpty()) {
+            // Without a connected device that fits, the workspace is the model's.
+            const int deviceType = int(globalDeviceModel.optionValue(model));
+            const QString revision = DeviceManager::getLatestFirmware(deviceType, nullptr, &model);
+            createWorkspaceForModel(model, revision, true, true);
+        } else {
+            bindWorkspaceToDevice(*fitting.first(), model);
+        }
     }
 
     ui->cEnableComms->setChecked(ftdiI2cIsEnabled());
@@ -99,6 +105,25 @@ bool MainWindow::startupScreen(SDeviceId* deviceId)
     globalDeviceModel.emitSignalModified(globalDeviceModel.isWriteRequired());
     showMaximized();
     return true;
+}
+
+void MainWindow::bindWorkspaceToDevice(Device& device, const QString& model)
+{
+    // A device that fits by family (a firmware-only release, or one in its
+    // bootloader) takes the chosen model; one in its bootloader also the
+    // newest supported firmware of its revision line.
+    SDeviceInfo info = device.getDeviceInfo();
+    if (info.mfrModel != model) {
+        if (!info.isFirmware) {
+            const QString prefix = info.mfrRevision.left(4);
+            info.mfrRevision = DeviceManager::getLatestFirmware(info.deviceType, &prefix, &model);
+        }
+        info.mfrModel = model;
+        DeviceManager::instance()->updateDeviceInfo(device.getDeviceId(), info);
+    }
+    createWorkspaceForDevice(device, true, true);
+    // The device's configuration is read at once.
+    ui->pbReadFromChip->animateClick(100);
 }
 
 bool MainWindow::runWizard(const QString& wizardName, QString& deviceModel, QString& projectFile)

@@ -8,6 +8,7 @@
 #include "BelvantaDataModel.h"
 #include "BelvantaOtpMap.h"
 #include "CommonDataModel.h"
+#include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
 #include "PimoDataModel.h"
@@ -184,8 +185,11 @@ void MainWindow::updateWorkspaceItemData(QListWidgetItem* item, const QString& d
 {
     if (!item)
         return;
-    if (!decorationRole.isNull())
-        item->setData(Qt::DecorationRole, QPixmap(getImagePath(decorationRole)));
+    if (!decorationRole.isNull()) {
+        const QString path = getImagePath(decorationRole);
+        item->setData(Qt::DecorationRole, QPixmap(path));
+        item->setData(DecorationPathRole, path);
+    }
     if (!displayRole.isNull())
         item->setData(Qt::DisplayRole, displayRole);
     if (!workspaceId.isNull())
@@ -254,9 +258,15 @@ void MainWindow::on_lwWorkspaces_currentItemChanged(
                                      .arg(current->text(), current->data(ModelRole).toString(),
                                          current->data(RevisionRole).toString(),
                                          current->data(SerialRole).toString());
+        // No device is selected while the working model changes; then the
+        // workspace's own device (none for a model workspace).
+        DeviceManager* devices = DeviceManager::instance();
+        devices->selectDevice(nullptr);
         setGlobalModel(
             current->data(ModelRole).toString(), current->data(RevisionRole).toString(), true);
         restoreWorkspace(current->data(WorkspaceIdRole).toString());
+        const QString serial = current->data(SerialRole).toString();
+        devices->selectDevice(serial.isEmpty() ? nullptr : devices->findDeviceBySerial(serial));
     }
     globalDeviceModel.emitSignalModified(true);
 }

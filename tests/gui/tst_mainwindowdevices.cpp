@@ -1,0 +1,587 @@
+// The main window with devices: device workspaces, tool tips, the device box,
+// the power-down prompt at exit and the device details dialog.
+#include "CommonDataModel.h"
+#include "DeviceWindowSupport.h"
+#include "DialogAnswerer.h"
+#include "Globals.h"
+#include "GuiTestSupport.h"
+#include "Helpers.h"
+#include "LogCapture.h"
+#include "MainWindow.h"
+#include "ModelRecords.h"
+#include "PimoOtpMap.h"
+#include "SDeviceMonitorData.h"
+#include "Settings.h"
+#include "ShowDevice.h"
+#include "ShowStartup.h"
+#include "TestEnvironment.h"
+#include "ui_MainWindow.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vrctest;
+
+namespace {
+
+const QString pimoModel = QStringLiteral("RD5401P01");
+
+QListWidget* workspaceList(MainWindow& window)
+{
+    return window.findChild<QListWidget*>("lwWorkspaces");
+}
+
+QListWidgetItem* entry(MainWindow& window, const QString& text)
+{
+    const QList<QListWidgetItem*> items
+        = workspaceList(window)->findItems(text, Qt::MatchExactly);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+QString picture(const QListWidgetItem* item)
+{
+    return item->data(MainWindow::DecorationPathRole).toString();
+}
+
+// A window whose current workspace is the Pimo model's.
+std::unique_ptr<MainWindow> windowWithModelWorkspace()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->createWorkspaceForModel(
+        pimoModel, DeviceManager::getLatestFirmware(5, nullptr, &pimoModel), true, false);
+    return window;
+}
+
+// The device's stored current-sense calibration of phase 0: gain and offset
+// words of the OTP image.
+void setIoutCal(SDeviceInfo& info, int gainWord, int offsetWord)
+{
+    PimoOtpMap map;
+    map.setRevisionAndModel(info.mfrRevision, info.mfrModel);
+    QVERIFY(!map.ioutCals.isEmpty());
+    info.otp.insert(map.ioutCals.at(0)->gain.startAddress(), gainWord);
+    info.otp.insert(map.ioutCals.at(0)->offset.startAddress(), offsetWord);
+    info.otp.insert(map.MFR_IOUT_RD_FACTOR.startAddress(), 0x0400);
+}
+
+} // namespace
+
+class TestMainWindowDevices : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedDevices> devices;
+    // Scripted answers of the status reads: SDeviceId text -> word, or an
+    // error text when the word is negative.
+    QMap<QString, int> statusWords;
+    QMap<QString, QString> powerDownErrors;
+    QStringList statusRequests;
+    QStringList powerDownRequests;
+    bool answerPowerDowns = true;
+
+private slots:
+    void initTestCase()
+    {
+        loadSettings(nullptr);
+        initGlobalModels();
+        devices = std::make_unique<ScriptedDevices>();
+
+        answerStatusReads();
+        PmBusManager* bus = PmBusManager::instance();
+        connect(bus, &PmBusManager::powerDownDeviceQueue, this,
+            [this](void* correlator, const SDeviceId& deviceId) {
+                powerDownRequests << deviceId.toString();
+                if (!answerPowerDowns)
+                    return;
+                const QString error = powerDownErrors.value(deviceId.toString());
+                QTimer::singleShot(0, this, [=] {
+                    emit PmBusManager::instance()->powerDownDeviceDone(
+                        correlator, deviceId, error);
+                });
+            });
+    }
+
+    void init()
+    {
+        singleInstance = false;
+        ModeFlags::batch = false;
+        ModeFlags::expert = false;
+        setGlobalModel(pimoModel, QString(), true);
+        statusWords.clear();
+        powerDownErrors.clear();
+        statusRequests.clear();
+        powerDownRequests.clear();
+        answerPowerDowns = true;
+    }
+
+    void cleanup()
+    {
+        ScriptedDevices::removeAll();
+        ModeFlags::expert = false;
+    }
+
+    void deviceAddedWhileModelWorkspaceIsCurrent()
+    {
+        auto window = windowWithModelWorkspace();
+        QListWidgetItem* model = workspaceList(*window)->currentItem();
+        QVERIFY(model);
+
+        const Device* device = ScriptedDevices::add(0x40);
+        QVERIFY(device);
+        QListWidgetItem* item = entry(*window, "RD5401P01:0x40");
+        QVERIFY(item);
+        QCOMPARE(item->data(MainWindow::SerialRole).toString(), device->getDeviceInfo().mfrSerial);
+        QCOMPARE(item->data(MainWindow::WorkspaceIdRole).toString(),
+            device->getDeviceInfo().mfrSerial);
+        QCOMPARE(item->data(MainWindow::ModelRole).toString(), pimoModel);
+        QCOMPARE(item->data(MainWindow::RevisionRole).toString(),
+            QString(ScriptedDevices::pimoRevision));
+        QCOMPARE(picture(item), getImagePath("no-icon-mini.png"));
+        QCOMPARE(workspaceList(*window)->currentItem(), model);
+        QVERIFY(!DeviceManager::instance()->getSelectedDevice());
+        QVERIFY(window->hasWorkspace(device->getDeviceInfo().mfrSerial));
+    }
+
+    void deviceAddedToAnEmptyListBecomesCurrentAndSelected()
+    {
+        MainWindow window;
+        const Device* device = ScriptedDevices::add(0x41);
+        QListWidgetItem* item = entry(window, "RD5401P01:0x41");
+        QVERIFY(item);
+        QCOMPARE(workspaceList(window)->currentItem(), item);
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
+    }
+
+    void removedDeviceIsHiddenAndTheCurrentEntryMovesLater()
+    {
+        auto window = windowWithModelWorkspace();
+        QListWidget* list = workspaceList(*window);
+        const Device* device = ScriptedDevices::add(0x40);
+        QListWidgetItem* item = entry(*window, "RD5401P01:0x40");
+        QVERIFY(!DeviceManager::instance()->getSelectedDevice());
+        // Switching to a device's workspace selects the device.
+        list->setCurrentItem(item);
+        QCOMPARE(list->currentItem(), item);
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
+
+        ScriptedDevices::remove(0x40);
+        QVERIFY(item->isHidden());
+        QVERIFY(window->moveCurrentTimer()->isActive());
+        QCOMPARE(window->moveCurrentTimer()->interval(), 5000);
+        QVERIFY(window->moveCurrentTimer()->isSingleShot());
+        QCOMPARE(list->currentItem(), item); // not before the delay
+
+        window->moveWorkspaceCurrent();
+        QCOMPARE(list->currentItem(), list->item(0));
+        QVERIFY(!list->currentItem()->isHidden());
+        QCOMPARE(list->currentItem()->text(), pimoModel);
+        QVERIFY(!DeviceManager::instance()->getSelectedDevice());
+
+        // The workspace stays: the device finds its entry again.
+        QVERIFY(window->hasWorkspace(ScriptedDevices::pimo(0x40).mfrSerial));
+    }
+
+    void deviceBackWithinTheDelayKeepsItsEntry()
+    {
+        auto window = windowWithModelWorkspace();
+        QListWidget* list = workspaceList(*window);
+        QListWidgetItem* model = list->currentItem();
+        ScriptedDevices::add(0x40);
+        QListWidgetItem* item = entry(*window, "RD5401P01:0x40");
+        const int entries = list->count();
+
+        ScriptedDevices::remove(0x40);
+        QVERIFY(item->isHidden());
+        ScriptedDevices::add(0x40);
+        QCOMPARE(entry(*window, "RD5401P01:0x40"), item);
+        QVERIFY(!item->isHidden());
+        QCOMPARE(list->count(), entries);
+
+        window->moveWorkspaceCurrent(); // the delay runs out
+        QCOMPARE(list->currentItem(), model);
+    }
+
+    void pimoCalibrationGoesIntoTheDevicesOwnWorkspace()
+    {
+        MainWindow window;
+        SDeviceInfo first = ScriptedDevices::pimo(0x40);
+        setIoutCal(first, 0x40, 0x00);
+        ScriptedDevices::add(0x40, first);
+        QListWidgetItem* firstEntry = entry(window, "RD5401P01:0x40");
+        QCOMPARE(workspaceList(window)->currentItem(), firstEntry);
+        CommonDataModel* working = currentGlobalModel->dataModel;
+        const double firstGain = working->ioutCalList.at(0)->Gain.value();
+        QCOMPARE(firstGain, 0.5); // 0x40 as an unsigned 1.7 number
+
+        // Another Pimo device: its calibration is its own workspace's, the
+        // working model (the first device's) keeps its values.
+        SDeviceInfo second = ScriptedDevices::pimo(0x44);
+        setIoutCal(second, 0x60, 0x00);
+        ScriptedDevices::add(0x44, second);
+        QCOMPARE(workspaceList(window)->currentItem(), firstEntry);
+        QCOMPARE(working->ioutCalList.at(0)->Gain.value(), firstGain);
+        CommonDataModel* own = window.workspaceModel(second.mfrSerial);
+        QVERIFY(own);
+        QCOMPARE(own->ioutCalList.at(0)->Gain.value(), 0.75);
+
+        // Switching to it brings its calibration into the working model.
+        workspaceList(window)->setCurrentItem(entry(window, "RD5401P01:0x44"));
+        QCOMPARE(working->ioutCalList.at(0)->Gain.value(), 0.75);
+    }
+
+    void startupScreenFramesFittingModels()
+    {
+        ScriptedDevices::add(0x40);
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        screen.highlightButtons();
+        QPushButton* fitting = screen.findChild<QPushButton*>("pbRD5401P01");
+        QPushButton* other = screen.findChild<QPushButton*>("pbRM6430L02");
+        QVERIFY(fitting->styleSheet().contains("border: 4px solid purple;"));
+        QVERIFY(fitting->isEnabled());
+        QVERIFY(!other->styleSheet().contains("border"));
+        QVERIFY(!other->isEnabled());
+
+        // Firmware that is supported but not released: orange.
+        allowUnsupportedRev.setValue(true);
+        SDeviceInfo unreleased = ScriptedDevices::pimo(0x44);
+        unreleased.mfrRevision = QStringLiteral("RevA 01.02.69");
+        const Device* device = ScriptedDevices::add(0x44, unreleased);
+        allowUnsupportedRev.setValue(false);
+        QVERIFY(device->isFwSupported() && !device->isFwReleased());
+        ScriptedDevices::remove(0x40);
+        screen.highlightButtons();
+        QVERIFY(fitting->styleSheet().contains("border: 4px solid orange;"));
+    }
+
+    void startupScreenBindsTheWorkspaceToTheFittingDevice()
+    {
+        // A device whose model name differs only in case fits, and takes the
+        // catalogue's name.
+        SDeviceInfo info = ScriptedDevices::pimo(0x40, QStringLiteral("rd5401p01"));
+        Device* device = ScriptedDevices::add(0x40, info);
+        QVERIFY(device->isFwSupported());
+
+        MainWindow window;
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::call([](QWidget* dialog) {
+            auto* screen = qobject_cast<ShowStartup*>(dialog);
+            if (!screen) {
+                dialog->close();
+                return;
+            }
+            screen->highlightButtons();
+            screen->findChild<QPushButton*>("pbRD5401P01")->click();
+        });
+        QVERIFY(window.startupScreen(nullptr));
+        QCOMPARE(device->getDeviceInfo().mfrModel, pimoModel);
+        QCOMPARE(device->getDeviceInfo().mfrRevision, QString(ScriptedDevices::pimoRevision));
+        QListWidgetItem* current = workspaceList(window)->currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->data(MainWindow::SerialRole).toString(), info.mfrSerial);
+        QCOMPARE(current->text(), QStringLiteral("RD5401P01:0x40"));
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
+        QVERIFY(!window.hasWorkspace(pimoModel));
+        window.hide();
+    }
+
+    void toolTips_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("readBack");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("reserved address, read back")
+            << 0x28 << true << true << "error-icon-mini.png"
+            << "\n - Address 0x28 is a reserved address and should not be used in production!";
+        QTest::newRow("reserved address, not read back")
+            << 0x28 << true << false << "error-icon-mini.png"
+            << "\n - Readback has not been performed yet!"
+               "\n - Address 0x28 is a reserved address and should not be used in production!";
+        QTest::newRow("production address, not read back")
+            << 0x40 << true << false << "warning-icon-mini.png"
+            << "\n - Readback has not been performed yet!";
+        QTest::newRow("production address, read back")
+            << 0x40 << true << true << "no-icon-mini.png" << "";
+        QTest::newRow("not selected") << 0x28 << false << false << "no-icon-mini.png" << "";
+    }
+
+    void toolTips()
+    {
+        QFETCH(int, address);
+        QFETCH(bool, selected);
+        QFETCH(bool, readBack);
+        QFETCH(QString, picture);
+        QFETCH(QString, notes);
+
+        auto window = windowWithModelWorkspace();
+        Device* device = ScriptedDevices::add(address);
+        device->setReadbackDone(readBack);
+        DeviceManager::instance()->selectDevice(selected ? device : nullptr);
+        window->updateDeviceTooltips();
+
+        const QString idText = "RD5401P01:" + toHexString(address, 2, true);
+        QListWidgetItem* item = entry(*window, idText);
+        QVERIFY(item);
+        QCOMPARE(::picture(item), getImagePath(picture));
+        const QString serial = device->getDeviceInfo().mfrSerial;
+        QCOMPARE(item->toolTip(),
+            QStringLiteral("Workspace name '%1', model 'RD5401P01', serial '%2', deviceId "
+                           "'RM6COM0001:%3'")
+                    .arg(idText, serial, idText.mid(10))
+                + notes);
+    }
+
+    void toolTipsSkipDevicesWithoutSupportedFirmware()
+    {
+        auto window = windowWithModelWorkspace();
+        SDeviceInfo info = ScriptedDevices::pimo(0x28);
+        info.mfrRevision = QStringLiteral("RevA 00.00.01");
+        Device* device = ScriptedDevices::add(0x28, info);
+        QVERIFY(!device->isFwSupported());
+        DeviceManager::instance()->selectDevice(device);
+        window->updateDeviceTooltips();
+        QCOMPARE(picture(entry(*window, "RD5401P01:0x28")), getImagePath("no-icon-mini.png"));
+    }
+
+    void deviceBoxFollowsTheSelectedDevice()
+    {
+        auto window = windowWithModelWorkspace();
+        const auto label = [&window](const char* name) {
+            return window->findChild<QLabel*>(QLatin1String(name));
+        };
+        QCOMPARE(label("lDeviceModel")->text(), QStringLiteral("No device selected"));
+        QVERIFY(label("lDeviceConfiguredStatus")->text().isEmpty());
+
+        Device* device = ScriptedDevices::add(0x40);
+        DeviceManager::instance()->selectDevice(device);
+        QCOMPARE(label("lDeviceModel")->text(), pimoModel);
+        QCOMPARE(label("lDeviceAddressText")->text(), QStringLiteral("0x40"));
+        QCOMPARE(label("lDeviceVersion")->text(), QString(ScriptedDevices::pimoRevision));
+        QCOMPARE(label("lDeviceApplication")->text(), QStringLiteral("Firmware"));
+        QCOMPARE(label("lDeviceVotpBootedStatus")->text(), QStringLiteral("Yes"));
+        // Status labels: image elements that the details dialog reads.
+        QCOMPARE(label("lDeviceVersionStatus")->text(), getImageTag("good-icon-mini.png"));
+        QCOMPARE(label("lDeviceConfiguredStatus")->text(),
+            getImageTag("partial-good-icon-mini.png"));
+        QCOMPARE(label("lDeviceConfiguredStatus")->toolTip(),
+            QStringLiteral("Device is configured (volatile)"));
+        QVERIFY(!window->findChild<QPushButton*>("pbDeviceDetails")->isVisibleTo(window.get()));
+
+        ModeFlags::expert = true;
+        window->refreshUi();
+        QVERIFY(window->findChild<QPushButton*>("pbDeviceDetails")->isVisibleTo(window.get()));
+    }
+
+    void powerDownPrompt()
+    {
+        MainWindow window;
+        ScriptedDevices::add(0x44);
+        ScriptedDevices::add(0x40);
+        ScriptedDevices::add(0x41); // power good negated
+        ScriptedDevices::add(0x42); // status read fails
+        SDeviceInfo idle = ScriptedDevices::pimo(0x43);
+        idle.registers.clear(); // no active configuration: not asked
+        ScriptedDevices::add(0x43, idle);
+        statusWords.insert("RM6COM0001:0x41", 0x0840);
+        statusWords.insert("RM6COM0001:0x42", -1);
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No);
+        window.promptToPowerDownDevices();
+        QCOMPARE(statusRequests.size(), 4);
+        QVERIFY(!statusRequests.contains("RM6COM0001:0x43"));
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Device(s) Powered On"));
+        QCOMPARE(answerer.seen().at(0).text,
+            QStringLiteral("The following devices are still powered on:\n\nRD5401P01:0x40\n"
+                           "RD5401P01:0x42 (power state unknown)\nRD5401P01:0x44\n\nWould you "
+                           "like to power them all down?"));
+        QVERIFY(powerDownRequests.isEmpty());
+
+        // Yes: the listed devices are powered down and the replies awaited.
+        answerer.clear();
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        window.promptToPowerDownDevices();
+        powerDownRequests.sort();
+        QCOMPARE(powerDownRequests,
+            QStringList({ "RM6COM0001:0x40", "RM6COM0001:0x42", "RM6COM0001:0x44" }));
+        QCOMPARE(answerer.seen().size(), 1); // no failure to report
+    }
+
+    void powerDownFailuresAreReported()
+    {
+        MainWindow window;
+        ScriptedDevices::add(0x40);
+        ScriptedDevices::add(0x44);
+        powerDownErrors.insert("RM6COM0001:0x44", "issueCmd: NAK");
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Yes) << DialogAnswer::press(QMessageBox::Ok);
+        LogCapture log;
+        window.promptToPowerDownDevices();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Power Down Failed"));
+        QVERIFY(answerer.seen().at(1).text.contains("RD5401P01:0x44: issueCmd: NAK"));
+        QVERIFY(!answerer.seen().at(1).text.contains("0x40"));
+    }
+
+    void powerDownWaitsAreBounded()
+    {
+        MainWindow window;
+        window.setDeviceReplyBudget(50);
+        ScriptedDevices::add(0x40);
+        answerPowerDowns = false;
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Yes) << DialogAnswer::press(QMessageBox::Ok);
+        window.promptToPowerDownDevices();
+        QCOMPARE(powerDownRequests.size(), 1);
+        QCOMPARE(answerer.seen().size(), 2);
+        QVERIFY(answerer.seen().at(1).text.contains("did not answer"));
+
+        // A status read that never answers lists the device as unknown.
+        disconnect(PmBusManager::instance(), &PmBusManager::monitorDeviceQueue, this, nullptr);
+        answerer.clear();
+        answerer << DialogAnswer::press(QMessageBox::No);
+        window.promptToPowerDownDevices();
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(answerer.seen().at(0).text.contains("RD5401P01:0x40 (power state unknown)"));
+        answerStatusReads();
+    }
+
+    void confirmedExitOffersThePowerDown()
+    {
+        MainWindow window;
+        ScriptedDevices::add(0x40);
+        window.show();
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Yes) << DialogAnswer::press(QMessageBox::No);
+        QVERIFY(window.close());
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Exit Application"));
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Device(s) Powered On"));
+        QVERIFY(powerDownRequests.isEmpty());
+    }
+
+    void nothingPoweredAsksNothing()
+    {
+        MainWindow window;
+        ScriptedDevices::add(0x40);
+        statusWords.insert("RM6COM0001:0x40", 0x0800);
+        DialogAnswerer answerer;
+        window.promptToPowerDownDevices();
+        QCOMPARE(statusRequests.size(), 1);
+        QCOMPARE(answerer.seen().size(), 0);
+    }
+
+    void detailsDialogWithoutDevice()
+    {
+        QMainWindow host;
+        Ui::MainWindow form;
+        form.setupUi(&host);
+        ShowDevice dialog(nullptr, &form);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Device Details"));
+        QCOMPARE(dialog.minimumSize(), QSize(790, 500));
+        QCOMPARE(dialog.maximumSize(), QSize(790, 500));
+        QVERIFY(dialog.isModal());
+        QCOMPARE(dialog.lDeviceModel->text(), QStringLiteral("Test"));
+        QCOMPARE(dialog.lDeviceSerial->text(), QStringLiteral("Test"));
+        QCOMPARE(dialog.lDeviceModelStatus->text(), QStringLiteral("ico"));
+        QCOMPARE(dialog.table->rowCount(), 3);
+        QCOMPARE(dialog.table->columnCount(), 4);
+        QVERIFY(dialog.table->item(0, 0)->icon().isNull());
+    }
+
+    void detailsStateTable_data()
+    {
+        QTest::addColumn<QString>("labelText");
+        QTest::addColumn<QString>("overall");
+        QTest::addColumn<QString>("nonVolatile");
+        QTest::addColumn<QString>("volatileSide");
+        const QString good = getImagePath("good-icon-mini.png");
+        const QString good2 = getImagePath("good2-icon-mini.png");
+        const QString partial = getImagePath("partial-good-icon-mini.png");
+        const QString error = getImagePath("error-icon-mini.png");
+        const QString warning = getImagePath("warning-icon-mini.png");
+        QTest::newRow("good2") << getImageTag("good2-icon-mini.png") << good2 << good << partial;
+        QTest::newRow("good") << getImageTag("good-icon-mini.png") << good << good << error;
+        QTest::newRow("partial") << getImageTag("partial-good-icon-mini.png") << partial << error
+                                 << partial;
+        QTest::newRow("warning") << getImageTag("warning-icon-mini.png") << warning << error
+                                 << error;
+        QTest::newRow("last of two") << getImageTag("good-icon-mini.png") + " "
+                + getImageTag("partial-good-icon-mini.png")
+                                     << partial << error << partial;
+        QTest::newRow("trailing blank") << getImageTag("good-icon-mini.png") + " " << ""
+                                        << error << error;
+        // A picture whose path merely contains a good picture's is not it.
+        const QString lookalike = getImagePath("good-icon-mini.png") + ".old";
+        QTest::newRow("lookalike") << "<img src=\"" + lookalike + "\" />" << lookalike << error
+                                   << error;
+    }
+
+    void detailsStateTable()
+    {
+        QFETCH(QString, labelText);
+        QFETCH(QString, overall);
+        QFETCH(QString, nonVolatile);
+        QFETCH(QString, volatileSide);
+
+        QMainWindow host;
+        Ui::MainWindow form;
+        form.setupUi(&host);
+        Device* device = ScriptedDevices::add(0x40);
+        DeviceManager::instance()->selectDevice(device);
+        form.lDeviceConfiguredStatus->setText(labelText);
+        form.lDeviceConfiguredStatus->setToolTip("A\nB");
+        form.lDeviceIoutCalStatus->setText(labelText);
+        form.lDeviceIoutCalStatus->setToolTip(QString());
+        form.lDeviceModelStatus->setText(getImageTag("good-icon-mini.png"));
+        form.lDeviceModelStatus->setToolTip("model fits");
+        form.lDeviceVersionStatus->clear();
+
+        ShowDevice dialog(nullptr, &form);
+        QCOMPARE(dialog.lDeviceModel->text(), pimoModel);
+        QCOMPARE(dialog.lDeviceSerial->text(), device->getDeviceInfo().mfrSerial);
+        QCOMPARE(dialog.lDeviceId->text(), QStringLiteral("VX"));
+        QCOMPARE(dialog.lDeviceModelStatus->toolTip(), QStringLiteral("model fits"));
+        QVERIFY(!dialog.lDeviceModelStatus->isHidden());
+        QVERIFY(dialog.lDeviceVersionStatus->isHidden()); // empty on the main window
+
+        for (int row : { 0, 2 }) {
+            QCOMPARE(dialog.table->item(row, 0)->data(Qt::UserRole).toString(), overall);
+            QCOMPARE(dialog.table->item(row, 0)->icon().isNull(), overall.isEmpty());
+            QCOMPARE(dialog.table->item(row, 1)->data(Qt::UserRole).toString(), nonVolatile);
+            QCOMPARE(dialog.table->item(row, 2)->data(Qt::UserRole).toString(), volatileSide);
+            QCOMPARE(dialog.table->item(row, 0)->flags(), Qt::ItemIsEnabled);
+            QCOMPARE(dialog.table->rowHeight(row), 60);
+        }
+        QCOMPARE(dialog.table->item(0, 3)->text(), QStringLiteral("A. B."));
+        QCOMPARE(dialog.table->item(2, 3)->text(), QStringLiteral("."));
+        QCOMPARE(dialog.table->columnWidth(3), 340);
+    }
+
+private:
+    void answerStatusReads()
+    {
+        connect(PmBusManager::instance(), &PmBusManager::monitorDeviceQueue, this,
+            [this](void* correlator, const SDeviceId& deviceId, bool readings) {
+                statusRequests << deviceId.toString();
+                const int word = statusWords.value(deviceId.toString(), 0);
+                QTimer::singleShot(0, this, [=] {
+                    SDeviceMonitorData data;
+                    data.statusWord = word < 0 ? 0 : word;
+                    emit PmBusManager::instance()->monitorDeviceDone(correlator, deviceId,
+                        readings, data, word < 0 ? QStringLiteral("issueCmd: NAK") : QString());
+                });
+            });
+    }
+};
+
+VRC_TEST_MAIN(TestMainWindowDevices)
+#include "tst_mainwindowdevices.moc"
