@@ -156,35 +156,6 @@ private slots:
         QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
     }
 
-    void ownWriteRepliesReachTheDeviceList_data()
-    {
-        QTest::addColumn<bool>("ownRequest");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<bool>("cached");
-        QTest::addColumn<int>("address"); // a cached device outlives its row
-        QTest::newRow("own request") << true << QString() << true << 0x41;
-        QTest::newRow("own request failed") << true << QStringLiteral("NAK") << false << 0x42;
-        QTest::newRow("another page's request") << false << QString() << false << 0x43;
-    }
-
-    void ownWriteRepliesReachTheDeviceList()
-    {
-        QFETCH(bool, ownRequest);
-        QFETCH(QString, error);
-        QFETCH(bool, cached);
-        QFETCH(int, address);
-        MainWindow window;
-        Device* device = ScriptedDevices::add(address);
-        QVERIFY(device);
-        QSignalSpy written(&window, &MainWindow::writeToChipDone);
-        int other = 0;
-        emit DeviceManager::instance()->deviceWriteDone(
-            ownRequest ? static_cast<void*>(&window) : &other, device->getDeviceId(), error);
-        QCOMPARE(written.count(), ownRequest ? 1 : 0);
-        // Only a write that succeeded makes the configuration the device's own.
-        QCOMPARE(DeviceManager::instance()->isCached(device), cached);
-    }
-
     void removedDeviceIsHiddenAndTheCurrentEntryMovesLater()
     {
         auto window = windowWithModelWorkspace();

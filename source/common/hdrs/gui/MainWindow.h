@@ -24,6 +24,7 @@ class QAction;
 class QActionGroup;
 class QListWidget;
 class QListWidgetItem;
+class QMessageBox;
 class QProgressDialog;
 class QTabWidget;
 class QTimer;
@@ -112,6 +113,43 @@ signals:
     void signalProjectOpened();
     void signalProjectSaved();
     void writeToChipDone(SDeviceId deviceId, QString error);
+
+    // --- Reading from and writing to the chip (MainWindowChipIo.cpp) ---
+public:
+    // Whether a read from or a write to the chip is under way.
+    bool isChipOperationRunning() const { return chipOperation != ChipIdle; }
+public slots:
+    // Offers to read the selected device's stored configuration; waits while
+    // the working model runs a bulk operation or a calculation is pending.
+    void promptToReadFromChip();
+    void on_pbReadFromChip_clicked();
+    void readFromChip(const SDeviceId& deviceId);
+    // The hardware-bound settings in which the model and the device's stored
+    // configuration differ, one text each.
+    QStringList getConfigurationMismatches(CommonDataModel* dm, Device* device);
+    void on_pbWriteToChip_clicked();
+private:
+    enum ChipOperation { ChipIdle, ChipWriting, ChipReading };
+    void connectChipIo();
+    // The read and write buttons and the write warning follow the selection,
+    // the edit lists and the running operation.
+    void refreshChipIo();
+    void whenDeviceSelectedForChipIo(const Device* device);
+    void endChipOperation();
+    void reportWriteFailure(const QString& error, bool showBox);
+    void reportReadFailure(const QString& error);
+    // Loads a device's configuration into the working model, keeping the
+    // preserved switches; false with an error when it is unknown.
+    bool loadWorkingModelFromDevice(Device& device, QString& error);
+    // Request contexts of the window's own reads and writes.
+    void* writeContext() const;
+    void* readContext() const;
+
+    QPointer<QMessageBox> readBackPrompt;
+    ChipOperation chipOperation = ChipIdle;
+    // The device the running operation was requested for.
+    SDeviceId chipTarget;
+    // --- end of reading and writing the chip ---
 
 public slots:
     void setApplicationBusyTrue();

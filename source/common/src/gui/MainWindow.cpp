@@ -93,6 +93,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(PmBusManager::instance(), &PmBusManager::virtualOtpSequenceDone, this,
         &MainWindow::refreshUi);
     connect(Logger::instance(), &Logger::signalErrorLogged, this, &MainWindow::whenErrorLogged);
+    connectChipIo();
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::whenFocusChanged);
 
     logViewer.setup();
@@ -440,11 +441,7 @@ void MainWindow::refreshUi()
                                                 : tr("Adapters: %1").arg(boards.join(", ")));
 
     refreshDeviceBox();
-    ui->lWriteWarning->clear();
-    ui->lWriteWarning->setToolTip(QString());
-    // Reading and writing a chip come with the device operations.
-    ui->pbReadFromChip->setEnabled(false);
-    ui->pbWriteToChip->setEnabled(false);
+    refreshChipIo();
 
     updateStatusBar();
     updateWindowTitle();

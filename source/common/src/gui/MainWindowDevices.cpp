@@ -95,7 +95,6 @@ void MainWindow::connectDevices()
         Qt::QueuedConnection);
     connect(devices, &DeviceManager::editsChanged, this, &MainWindow::refreshUi);
     connect(devices, &DeviceManager::deviceWriteDone, this, &MainWindow::deviceWriteDone);
-    connect(this, &MainWindow::writeToChipDone, devices, &DeviceManager::writeToChipDone);
 
     PmBusManager* bus = PmBusManager::instance();
     connect(bus, &PmBusManager::monitorDeviceDone, this, &MainWindow::monitorDeviceDone);
@@ -383,24 +382,6 @@ void MainWindow::deviceReset(const SDeviceId& deviceId)
     qWarning().noquote()
         << QStringLiteral("Device %1 has lost its state and is identified again")
                .arg(deviceId.toString());
-    refreshUi();
-}
-
-void MainWindow::deviceWriteDone(void* correlator, const SDeviceId& deviceId, const QString& error)
-{
-    if (correlator != this)
-        return;
-    emit writeToChipDone(deviceId, error);
-    refreshUi();
-}
-
-void MainWindow::discoverDeviceDone(void* correlator, const SDeviceId& deviceId,
-    const SDeviceInfo& deviceInfo, const QString& error)
-{
-    Q_UNUSED(correlator)
-    Q_UNUSED(deviceId)
-    Q_UNUSED(deviceInfo)
-    Q_UNUSED(error)
     refreshUi();
 }
 

@@ -1,0 +1,590 @@
+// Write Volatile and Read Non-Volatile end to end: the main window's buttons
+// against simulated Pimo and Belvanta devices identified by the device list.
+// The PmBus manager stays on this thread, so every request runs to its reply
+// inside the press.
+#include "BusyState.h"
+#include "CommonDataModel.h"
+#include "Device.h"
+#include "DeviceManager.h"
+#include "DialogAnswerer.h"
+#include "FamilyTestSupport.h"
+#include "GlobalModelRecords.h"
+#include "GuiTestSupport.h"
+#include "LogCapture.h"
+#include "MainWindow.h"
+#include "OtpMap.h"
+#include "PimoDataModel.h"
+#include "PimoOtpMap.h"
+#include "SlaveManager.h"
+#include "TestEnvironment.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace familytest;
+using namespace vrctest;
+
+namespace {
+
+const int address = 0x40;
+
+struct Family {
+    QString model;
+    QString revision;
+    QByteArray (*device)(const QByteArray&, int);
+};
+
+Family familyOf(const QString& name)
+{
+    if (name == QLatin1String("pimo"))
+        return { QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), &pimo };
+    return { QStringLiteral("RM6430L02"), QStringLiteral("RevB 00.94.42"), &belvanta };
+}
+
+DeviceManager* dm()
+{
+    return DeviceManager::instance();
+}
+
+CommonDataModel* working()
+{
+    return currentGlobalModel->dataModel;
+}
+
+} // namespace
+
+class TestChipIo : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Bench> bench;
+    // The working models as they start, for tests after a read or a write
+    // (configurations read from the blank simulated registers are not sane).
+    QMap<int, CommonDataModel*> defaults;
+
+    QPushButton* button(const char* name) const
+    {
+        return window->findChild<QPushButton*>(QLatin1String(name));
+    }
+    QString writeWarning() const
+    {
+        return window->findChild<QLabel*>(QStringLiteral("lWriteWarning"))->text();
+    }
+    SimulatedFamilyDevice& sim() { return bench->device(address); }
+
+    // The simulated device, listed, identified and selected with its
+    // workspace's model as the working model.
+    Device* connectDevice(const QString& familyName, const QByteArray& fields = QByteArray(),
+        const QMap<int, int>& otp = QMap<int, int>())
+    {
+        const Family family = familyOf(familyName);
+        bench = std::make_unique<Bench>(family.device(fields, address));
+        if (!bench->isValid()) {
+            qWarning("%s", qPrintable(bench->problem()));
+            return nullptr;
+        }
+        for (auto it = otp.begin(); it != otp.end(); ++it)
+            sim().otp().setWord(it.key(), it.value());
+        emit SlaveManager::instance()->slaveAdded(serial, char(address));
+        Device* device = dm()->findDevice(SDeviceId(serial, char(address), 0));
+        if (!device || !device->isInitialized())
+            return nullptr;
+        setGlobalModel(family.model, family.revision, true);
+        dm()->selectDevice(device);
+        return device;
+    }
+
+    // The device takes the working model as its loaded configuration.
+    // (What recording a write does, without its deviceConfigured.)
+    void loadConfiguration(Device* device)
+    {
+        device->loadConfiguration(*working(), InterpretDeviceCache);
+        device->getDataModel()->copyValues(*working(), false);
+        dm()->recomputeEdits();
+        window->refreshUi();
+    }
+
+    // A Pimo configuration as the device stores it: a model with a few
+    // distinctive values, generated into an OTP image.
+    static QMap<int, int> storedPimoImage(std::unique_ptr<PimoDataModel>& source)
+    {
+        const Family family = familyOf(QStringLiteral("pimo"));
+        source = std::make_unique<PimoDataModel>(DEVICE_MODEL);
+        source->setup(family.model);
+        source->copyValues(*getGlobalModel(5, true)->dataModel, false);
+        source->VInMax.setValue(source->VInMax.value() - 1);
+        PimoOtpMap map;
+        map.setRevisionAndModel(family.revision, family.model);
+        map.generate(*source, family.revision, false);
+        return map.getOtpData();
+    }
+
+    // A stored configuration is marked configured and leaves the frequency
+    // registers set.
+    static QByteArray configuredRegisters() { return R"("registers": {"VRC_FGFREQ2": "0x0100"})"; }
+
+    // The base compensator of the working model holds coefficients (an empty
+    // one has no on-the-fly updates).
+    static bool useBaseCompensator()
+    {
+        const int base = int(working()->BaseCompensator.value());
+        SCompComp& c = *working()->compensatorList.at(base);
+        for (CompensatorRecord* r : { &c.ccmRecord, &c.trzRecord }) {
+            r->MatlabCompCalcError.setValue(QString());
+            r->KP.setValue(1);
+            r->RegKP.setValue(1000);
+            r->RegKI.setValue(500);
+            r->RegKD.setValue(200);
+            r->RegTD1.setValue(10);
+        }
+        working()->recalculate();
+        return working()->isCompUsed(base) && !working()->isCompEmpty(base);
+    }
+
+    // Supported values of the working model in warning or error state.
+    static QStringList problems()
+    {
+        QStringList list;
+        for (DMTValue* value : working()->values(false, true)) {
+            if (value->isSupported()
+                && (value->state() == DMTValue::WARN || value->state() == DMTValue::ERROR))
+                list << value->abbrev() + ": " + (value->errors() + value->warnings()).join("; ");
+        }
+        return list;
+    }
+
+    void restoreWorkingModel()
+    {
+        working()->startBulkOperation();
+        working()->copyValues(*defaults.value(working()->deviceType()), false);
+        working()->endBulkOperation(DataModelBase::REVALIDATE_ALL);
+    }
+
+    // The shared working models pick up parameter warnings on the way; the
+    // write's warning question is answered Yes when there are any.
+    static void acceptWarnings(DialogAnswerer& answerer)
+    {
+        if (!problems().isEmpty())
+            answerer << DialogAnswer::press(QMessageBox::Yes);
+    }
+    // The dialogs seen, the warning question left out.
+    static QStringList titles(const DialogAnswerer& answerer)
+    {
+        QStringList list;
+        for (const SeenDialog& dialog : answerer.seen()) {
+            if (dialog.title != QLatin1String("Input parameter warnings"))
+                list << dialog.title;
+        }
+        return list;
+    }
+
+    QList<QByteArray> adapterLines() const { return bench->bus.lines(serial); }
+
+private slots:
+    void initTestCase()
+    {
+        initGlobalModels();
+        dm()->initialize();
+        window = std::make_unique<MainWindow>();
+        for (int type : { 4, 5 })
+            defaults.insert(type, getGlobalModel(type, true)->dataModel->clone(DEVICE_MODEL));
+    }
+
+    void init() { setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3")); }
+
+    void cleanup()
+    {
+        for (Device* device : dm()->getDevices(true)) {
+            const SDeviceId& id = device->getDeviceId();
+            emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
+        }
+        bench.reset();
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        qDeleteAll(defaults);
+    }
+
+    void noDeviceNoWrite()
+    {
+        window->refreshUi();
+        QVERIFY(!button("pbWriteToChip")->isEnabled());
+        QCOMPARE(writeWarning(), QStringLiteral("No device selected"));
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        LogCapture log;
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("No Device Selected"));
+        QVERIFY(log.contains("Operation 'writing to the device' failed: no device selected"));
+    }
+
+    // Replies are taken only for the window's own running request and the
+    // device it was made for.
+    void foreignRepliesIgnored()
+    {
+        QSignalSpy written(window.get(), &MainWindow::writeToChipDone);
+        void* ownContext = button("pbWriteToChip");
+        const SDeviceId id(serial, char(address), 5);
+        window->deviceWriteDone(this, id, QString());
+        window->deviceWriteDone(ownContext, id, QString()); // nothing is running
+        QCOMPARE(written.size(), 0);
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+
+    // The read-back prompt waits while the working model runs a bulk
+    // operation, and asks once it is over.
+    void promptWaitsForBulkOperation()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No);
+        working()->startBulkOperation();
+        Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
+        QVERIFY(device);
+        QTest::qWait(100);
+        QVERIFY(answerer.seen().isEmpty());
+        working()->endBulkOperation();
+        window->promptToReadFromChip();
+        QTRY_COMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Read from device storage ?"));
+        QVERIFY(!device->isReadbackDone());
+    }
+
+    void families_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("pimo") << "pimo";
+        QTest::newRow("belvanta") << "belvanta";
+    }
+
+    void restartRefused_data() { families_data(); }
+
+    // An edit only the OTP image carries asks for a restart; No sends nothing.
+    void restartRefused()
+    {
+        QFETCH(QString, family);
+        Device* device = connectDevice(family);
+        QVERIFY(device);
+        loadConfiguration(device);
+        working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
+        QVERIFY(!working()->TmOnDelay.isOnTheFly());
+        QVERIFY(dm()->getVotpEdits().contains(&working()->TmOnDelay));
+        QCOMPARE(writeWarning(), QStringLiteral("Edits need a restart of the device"));
+
+        bench->bus.clearLines(serial);
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::No);
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
+        QVERIFY(adapterLines().isEmpty());
+        QVERIFY(dm()->getVotpEdits().contains(&working()->TmOnDelay));
+        QVERIFY(!window->isChipOperationRunning());
+    }
+
+    void noStoredConfiguration()
+    {
+        Device* device = connectDevice(QStringLiteral("pimo"));
+        QVERIFY(device);
+        QVERIFY(!device->isPreConfigured() && !device->isConfigurationLoaded());
+        QCOMPARE(writeWarning(), QStringLiteral("Writing restarts the device"));
+
+        bench->bus.clearLines(serial);
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::Cancel);
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList { "Configuration Not Verified" });
+        QVERIFY(adapterLines().isEmpty());
+    }
+
+    // A stored configuration that differs in a hardware-bound setting is
+    // listed; No stops before anything is sent.
+    void mismatchStops()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
+        QVERIFY(device);
+        QVERIFY(device->runsStoredConfiguration());
+        QVERIFY(!device->isConfigurationLoaded());
+        const QStringList mismatches = window->getConfigurationMismatches(working(), device);
+        const QStringList divider = mismatches.filter(QStringLiteral("(VOutFbDiv): device "));
+        QVERIFY2(divider.size() == 1, qPrintable(mismatches.join('\n')));
+        QVERIFY(window->getConfigurationMismatches(device->getDataModel(), device).isEmpty());
+
+        bench->bus.clearLines(serial);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No); // the read-back prompt
+        QTRY_COMPARE(answerer.seen().size(), 1);
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::No);
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer),
+            QStringList({ "Read from device storage ?", "Configuration Mismatch" }));
+        QVERIFY(answerer.seen().last().text.contains(divider.first()));
+        QVERIFY(adapterLines().isEmpty());
+    }
+
+    // Read Non-Volatile puts the stored configuration into the working model,
+    // as the interpretation of the device's OTP words and registers gives it.
+    void readNonVolatile()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        working()->UseVCPercent.setValue(true);
+        const QString defaultVInMax = working()->VInMax.toString();
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
+        QVERIFY(device);
+        QTRY_COMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Read from device storage ?"));
+        QTRY_VERIFY(device->isReadbackDone());
+        QCOMPARE(applicationBusyCount(), 0);
+
+        // Independently: the simulator's OTP words through the interpretation.
+        const SDeviceInfo& info = device->getDeviceInfo();
+        PimoDataModel expected(DEVICE_MODEL);
+        expected.setup(info.mfrModel);
+        PimoOtpMap map;
+        map.setRevisionAndModel(info.mfrRevision, info.mfrModel);
+        QMap<int, int> words;
+        for (auto it = image.begin(); it != image.end(); ++it)
+            words.insert(it.key(), sim().otp().word(it.key()));
+        for (OtpValue* value : map.values())
+            value->setFromOtpData(words, false);
+        map.generate(info);
+        QString model = info.mfrModel;
+        map.interpret(expected, info.mfrRevision, model, InterpretDeviceRead);
+
+        // (The simulated registers do not follow the OTP words, so settings
+        // the registers carry read back as the registers give them.)
+        QVERIFY(working()->VInMax.toString() != defaultVInMax);
+        // The settings the user enters (dependent values follow them in the
+        // working model's own order).
+        for (DMTDouble CommonDataModel::*setting : { &CommonDataModel::VIn,
+                 &CommonDataModel::VInMax, &CommonDataModel::VOut, &CommonDataModel::IOut,
+                 &CommonDataModel::SwitchFreq, &CommonDataModel::PhasePhmodeCfg,
+                 &CommonDataModel::BaseCompensator, &CommonDataModel::TmOnDelay,
+                 &CommonDataModel::TmOnRise, &CommonDataModel::VOutOn, &CommonDataModel::VOutOff,
+                 &CommonDataModel::ExtTempSenEnable, &CommonDataModel::I2cSpeed }) {
+            const DMTDouble& mine = working()->*setting;
+            QVERIFY2(mine.toString() == (expected.*setting).toString(),
+                qPrintable(mine.abbrev() + ": " + mine.toString() + " / "
+                    + (expected.*setting).toString()));
+        }
+        // The preserved switch keeps the user's choice.
+        QVERIFY(working()->UseVCPercent.value());
+        working()->UseVCPercent.setValue(false);
+    }
+
+    // An on-the-fly value that the register updates do not carry (a warning
+    // level) is delivered with the whole image, not lost in a register write.
+    void uncarriedEditNeedsImage()
+    {
+        Device* device = connectDevice(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        QVERIFY(useBaseCompensator());
+        loadConfiguration(device);
+        DMTDouble* warn = nullptr;
+        for (ProtectionEvent* event : working()->protectionEventList) {
+            if (event->Warn.isSupported() && event->Warn.isOnTheFly() && event->Warn.value() > 0) {
+                warn = &event->Warn;
+                break;
+            }
+        }
+        QVERIFY(warn);
+        warn->setValue(warn->value() * 0.98);
+        QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { warn });
+        QVERIFY(dm()->getVotpEdits().isEmpty());
+
+        bench->bus.clearLines(serial);
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::No);
+        LogCapture log;
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
+        QVERIFY(log.contains("that register updates do not carry, writing the whole image"));
+        QVERIFY(adapterLines().isEmpty());
+    }
+
+    // A parameter in error stops the write before anything is sent; the
+    // check shows its own box.
+    void failingParameterCheck()
+    {
+        Device* device = connectDevice(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        DMTDouble& threshold = working()->compensatorList.at(0)->ATRThresh;
+        const double old = threshold.value();
+        threshold.setValue(263);
+        QCOMPARE(threshold.state(), int(DMTValue::ERROR));
+
+        bench->bus.clearLines(serial);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        LogCapture log;
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList { "Input parameter errors" });
+        QVERIFY(log.contains("Write to chip failed with error: input parameter check failed"));
+        QVERIFY(adapterLines().isEmpty());
+        threshold.setValue(old);
+    }
+
+    // A failing reply: logged, shown, busy state off, nothing recorded.
+    void failedWrite()
+    {
+        Device* device = connectDevice(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        QVERIFY(useBaseCompensator());
+        loadConfiguration(device);
+        const int base = int(working()->BaseCompensator.value());
+        DMTDouble& kp = working()->compensatorList.at(base)->ccmRecord.RegKP;
+        kp.setValue(kp.value() + 100);
+        const QString stored
+            = device->getDataModel()->compensatorList.at(base)->ccmRecord.RegKP.toString();
+
+        bench->bus.inject(serial, bustest::nak(3));
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        LogCapture log;
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList { "Write To Chip Failed" });
+        QVERIFY(log.contains("Write to chip failed with error: "));
+        QCOMPARE(applicationBusyCount(), 0);
+        QVERIFY(!window->isChipOperationRunning());
+        QCOMPARE(
+            device->getDataModel()->compensatorList.at(base)->ccmRecord.RegKP.toString(), stored);
+        QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { &kp });
+    }
+
+    // An edit the device takes on the fly goes out as masked register writes
+    // only: no question, no restart, the registers hold the new coefficient.
+    // (Pimo models have no on-the-fly values: every Pimo edit needs the image.)
+    void onTheFlyWrite()
+    {
+        Device* device = connectDevice(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        QVERIFY(useBaseCompensator());
+        loadConfiguration(device);
+        QVERIFY(dm()->getVotpEdits().isEmpty() && dm()->getNonVotpEdits().isEmpty());
+        QVERIFY(!button("pbWriteToChip")->isEnabled());
+
+        const int base = int(working()->BaseCompensator.value());
+        DMTDouble& kp = working()->compensatorList.at(base)->ccmRecord.RegKP;
+        QVERIFY(kp.isOnTheFly());
+        const quint32 before = sim().registerValue(QStringLiteral("VRC_KP_S1"));
+        kp.setValue(kp.value() + 100);
+        QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { &kp });
+        QVERIFY(dm()->getVotpEdits().isEmpty());
+        QVERIFY(button("pbWriteToChip")->isEnabled());
+        QCOMPARE(writeWarning(), QStringLiteral("Edits are written on the fly"));
+
+        bench->bus.clearLines(serial);
+        const int resets = sim().resetCount();
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList());
+
+        // What the device now holds is what the regenerated map proposes.
+        const int kpAddress = sim().registerAddress(QStringLiteral("VRC_KP_S1"));
+        int expected = -1;
+        for (const OtpMapBase::RegisterUpdate& update :
+            currentGlobalModel->otpMap->createOnTheFlyRegisterUpdates(device->getDeviceInfo())) {
+            if (update.address == kpAddress)
+                expected = update.value;
+        }
+        QVERIFY(expected >= 0);
+        QCOMPARE(sim().registerValue(QStringLiteral("VRC_KP_S1")), quint32(expected));
+        QVERIFY(quint32(expected) != before);
+        QCOMPARE(device->getDeviceInfo().registers.value(kpAddress), expected);
+        // No virtual OTP sequence, no restart.
+        QVERIFY(sim().votpRequestedAddresses().isEmpty());
+        QCOMPARE(sim().resetCount(), resets);
+        QVERIFY(device->isConfigurationLoaded());
+        QVERIFY(dm()->getVotpEdits().isEmpty() && dm()->getNonVotpEdits().isEmpty());
+        QVERIFY(!kp.isWriteRequired());
+    }
+
+    void restartWritesWholeImage_data() { families_data(); }
+
+    // Yes runs the virtual OTP sequence of the whole image; the device then
+    // holds the written configuration and the edits are gone.
+    void restartWritesWholeImage()
+    {
+        QFETCH(QString, family);
+        Device* device = connectDevice(family);
+        QVERIFY(device);
+        restoreWorkingModel();
+        loadConfiguration(device);
+        working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        LogCapture log;
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
+        QVERIFY2(
+            !log.contains("Write to chip failed"), qPrintable(log.texts().join(QLatin1Char('\n'))));
+
+        const QMap<int, int> image = currentGlobalModel->otpMap->getOtpData();
+        QVERIFY(!sim().votpRequestedAddresses().isEmpty());
+        for (int otpAddress : sim().votpRequestedAddresses())
+            QCOMPARE(sim().virtualOtp().value(otpAddress), image.value(otpAddress));
+        Device* written = dm()->findDevice(SDeviceId(serial, char(address), 0));
+        QVERIFY(written);
+        QVERIFY(written->getDeviceInfo().isVirtualOtpLoaded());
+        QVERIFY(written->isConfigurationLoaded());
+        QCOMPARE(written->getDataModel()->TmOnDelay.format(true, -1),
+            working()->TmOnDelay.format(true, -1));
+        QVERIFY(dm()->getVotpEdits().isEmpty());
+    }
+
+    // A sequence the device never serves: the time-out is reported, the busy
+    // state ends and nothing counts as the device's configuration.
+    void failedVirtualOtpSequence()
+    {
+        Device* device
+            = connectDevice(QStringLiteral("pimo"), R"("faults": [ { "kind": "votpStall" } ])");
+        QVERIFY(device);
+        restoreWorkingModel();
+        QVERIFY(!device->isConfigurationLoaded());
+
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::Ok); // the unverified configuration
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        LogCapture log;
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer),
+            QStringList(
+                { "Configuration Not Verified", "Restart Device", "Write To Chip Failed" }));
+        QCOMPARE(answerer.seen().last().text, QStringLiteral("Virtual OTP sequence timed out!"));
+        QVERIFY(log.contains("Write to chip failed with error: Virtual OTP sequence timed out!"));
+        QCOMPARE(applicationBusyCount(), 0);
+        Device* now = dm()->findDevice(SDeviceId(serial, char(address), 0));
+        QVERIFY(!now || !now->isConfigurationLoaded());
+    }
+};
+
+VRC_TEST_MAIN(TestChipIo)
+#include "tst_chipio.moc"
