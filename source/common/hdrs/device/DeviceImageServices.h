@@ -2,6 +2,8 @@
 
 #include "ImageServices.h"
 
+#include <memory>
+
 // Answers the image models' questions from the device catalogue, the global
 // device model and the global model records. initializeGlobalModels()
 // installs it before the first record is built.
@@ -25,6 +27,9 @@ public:
     // True for the own model of a listed device whose configuration is
     // loaded, whichever device is selected.
     bool isLoadedDeviceModel(const CommonDataModel& model, int deviceType) const override;
+
+    // A new OTP map of the family of deviceType; null for a type without one.
+    static std::unique_ptr<OtpMapBase> newFamilyOtpMap(int deviceType);
 
     // Installs the one instance (idempotent).
     static void install();

@@ -71,16 +71,21 @@ const OtpMapBase* DeviceImageServices::currentOtpMap() const
     return currentGlobalModel ? currentGlobalModel->otpMap : nullptr;
 }
 
-OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
+std::unique_ptr<OtpMapBase> DeviceImageServices::newFamilyOtpMap(int deviceType)
 {
     switch (deviceType) {
     case 4:
-        return new BelvantaOtpMap();
+        return std::make_unique<BelvantaOtpMap>();
     case 5:
-        return new PimoOtpMap();
+        return std::make_unique<PimoOtpMap>();
     default:
         return nullptr;
     }
+}
+
+OtpMapBase* DeviceImageServices::createOtpMap(int deviceType) const
+{
+    return newFamilyOtpMap(deviceType).release();
 }
 
 QMap<int, int> DeviceImageServices::registerImage(const SDeviceInfo& info) const

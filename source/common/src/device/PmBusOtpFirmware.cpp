@@ -55,8 +55,15 @@ void PmBusManager::readOtpInFirmwareOrBootloader(void* correlator, const SDevice
     }
 }
 
-void PmBusManager::readOtpInFirmware(void* correlator, const SDeviceId& deviceId,
-    const QList<int>& otpAddresses, QList<int>& otpValues, QString& error)
+namespace {
+
+// Runs an OTP loop through the firmware inside its access mode: the OTP mode,
+// or the unrestricted one (the access code) when an address needs it, and
+// the end of access afterwards whatever the loop's result. The loop's error
+// is the result unless ending the access fails.
+template <typename Loop>
+void withFirmwareOtpAccess(const SDeviceId& deviceId, const QList<int>& otpAddresses,
+    const char* what, QString& error, Loop loop)
 {
     const bool unrestricted = layoutOf(deviceId).requiresUnrestrictedAccess(otpAddresses);
     int mode = AccessFirmwareOtp;
@@ -65,7 +72,7 @@ void PmBusManager::readOtpInFirmware(void* correlator, const SDeviceId& deviceId
         if (!DeviceSecrets::otpAccessCode(code, error)) {
             return;
         }
-        qDebug("F/W OTP READ: Removing access restrictions");
+        qDebug("F/W OTP %s: Removing access restrictions", what);
         mode = code;
     }
     ftdiI2cPmBusWriteWord(
@@ -75,15 +82,25 @@ void PmBusManager::readOtpInFirmware(void* correlator, const SDeviceId& deviceId
     }
 
     QString loopError;
-    readOtpInFirmwareWithAccess(correlator, deviceId, otpAddresses, otpValues, loopError);
+    loop(loopError);
     if (unrestricted) {
-        qDebug("F/W OTP READ: Restoring access restrictions");
+        qDebug("F/W OTP %s: Restoring access restrictions", what);
     }
     ftdiI2cPmBusWriteWord(
         deviceId.serialNumber, deviceId.address, MFR_ACCESS_MODE, AccessEnd, error, true);
     if (error.isEmpty()) {
         error = loopError;
     }
+}
+
+} // namespace
+
+void PmBusManager::readOtpInFirmware(void* correlator, const SDeviceId& deviceId,
+    const QList<int>& otpAddresses, QList<int>& otpValues, QString& error)
+{
+    withFirmwareOtpAccess(deviceId, otpAddresses, "READ", error, [&](QString& loopError) {
+        readOtpInFirmwareWithAccess(correlator, deviceId, otpAddresses, otpValues, loopError);
+    });
 }
 
 void PmBusManager::readOtpInFirmwareWithAccess(void* correlator, const SDeviceId& deviceId,
@@ -197,33 +214,10 @@ void PmBusManager::writeOtpInFirmware(void* correlator, const SDeviceId& deviceI
     const QList<int>& otpAddresses, const QList<int>& otpValues, int& bitErrorCount,
     QString& error)
 {
-    const bool unrestricted = layoutOf(deviceId).requiresUnrestrictedAccess(otpAddresses);
-    int mode = AccessFirmwareOtp;
-    if (unrestricted) {
-        quint16 code = 0;
-        if (!DeviceSecrets::otpAccessCode(code, error)) {
-            return;
-        }
-        qDebug("F/W OTP WRITE: Removing access restrictions");
-        mode = code;
-    }
-    ftdiI2cPmBusWriteWord(
-        deviceId.serialNumber, deviceId.address, MFR_ACCESS_MODE, mode, error, true);
-    if (!error.isEmpty()) {
-        return;
-    }
-
-    QString loopError;
-    writeOtpInFirmwareWithAccess(
-        correlator, deviceId, otpAddresses, otpValues, bitErrorCount, loopError);
-    if (unrestricted) {
-        qDebug("F/W OTP WRITE: Restoring access restrictions");
-    }
-    ftdiI2cPmBusWriteWord(
-        deviceId.serialNumber, deviceId.address, MFR_ACCESS_MODE, AccessEnd, error, true);
-    if (error.isEmpty()) {
-        error = loopError;
-    }
+    withFirmwareOtpAccess(deviceId, otpAddresses, "WRITE", error, [&](QString& loopError) {
+        writeOtpInFirmwareWithAccess(
+            correlator, deviceId, otpAddresses, otpValues, bitErrorCount, loopError);
+    });
 }
 
 void PmBusManager::writeOtpInFirmwareWithAccess(void* correlator, const SDeviceId& deviceId,

@@ -6,17 +6,16 @@
 
 #include "ui_MainWindow.h"
 
-#include "BelvantaOtpMap.h"
 #include "BusyState.h"
 #include "CommonDataModel.h"
 #include "DataModelCheck.h"
 #include "Device.h"
 #include "DeviceCheck.h"
+#include "DeviceImageServices.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "MatlabCalculator.h"
 #include "OtpMap.h"
-#include "PimoOtpMap.h"
 #include "PmBusManager.h"
 
 #include <QDebug>
@@ -71,12 +70,8 @@ QString debugList(const QList<DMTValue*>& values)
 bool onlyBaseCompensatorDiffers(
     const OtpMapBase& written, CommonDataModel& stored, int deviceType, int baseCompensator)
 {
-    std::unique_ptr<OtpMapBase> map;
-    if (deviceType == 5)
-        map = std::make_unique<PimoOtpMap>();
-    else if (deviceType == 4)
-        map = std::make_unique<BelvantaOtpMap>();
-    else
+    const std::unique_ptr<OtpMapBase> map = DeviceImageServices::newFamilyOtpMap(deviceType);
+    if (!map)
         return false;
     map->setRevisionAndModel(written.revision(), written.model());
     map->generate(stored, written.revision(), true);

@@ -4,10 +4,10 @@
 
 #include "ui_MainWindow.h"
 
-#include "BelvantaOtpMap.h"
 #include "CommonDataModel.h"
 #include "DataModelCheck.h"
 #include "Device.h"
+#include "DeviceImageServices.h"
 #include "DeviceManager.h"
 #include "DMTHexCode.h"
 #include "DMTString.h"
@@ -15,7 +15,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "MatlabCalculator.h"
-#include "PimoOtpMap.h"
+#include "OtpMap.h"
 #include "PmBusManager.h"
 #include "PmBusModel.h"
 #include "RegisterModel.h"
@@ -49,16 +49,11 @@ QString logsFolder()
     return applicationFolder() + QStringLiteral("/") + QStringLiteral("logs/");
 }
 
+// The family's OTP map, or the generic one for a type without a family.
 std::unique_ptr<OtpMapBase> otpMapFor(int deviceType)
 {
-    switch (deviceType) {
-    case 4:
-        return std::make_unique<BelvantaOtpMap>();
-    case 5:
-        return std::make_unique<PimoOtpMap>();
-    default:
-        return std::make_unique<OtpMapBase>();
-    }
+    std::unique_ptr<OtpMapBase> map = DeviceImageServices::newFamilyOtpMap(deviceType);
+    return map ? std::move(map) : std::make_unique<OtpMapBase>();
 }
 
 // Fills %1 and %2 of one command argument in a single pass, so a file name

@@ -6,13 +6,13 @@
 #include "ui_MainWindow.h"
 
 #include "BelvantaDataModel.h"
-#include "BelvantaOtpMap.h"
 #include "CommonDataModel.h"
+#include "DeviceImageServices.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
+#include "OtpMap.h"
 #include "PimoDataModel.h"
-#include "PimoOtpMap.h"
 #include "Settings.h"
 #include "VendorManager.h"
 
@@ -29,16 +29,11 @@ int deviceTypeOf(const QString& model)
     return int(globalDeviceModel.optionValue(model));
 }
 
+// The family's OTP map, or the generic one for a type without a family.
 std::unique_ptr<OtpMapBase> otpMapFor(int deviceType)
 {
-    switch (deviceType) {
-    case 4:
-        return std::make_unique<BelvantaOtpMap>();
-    case 5:
-        return std::make_unique<PimoOtpMap>();
-    default:
-        return std::make_unique<OtpMapBase>();
-    }
+    std::unique_ptr<OtpMapBase> map = DeviceImageServices::newFamilyOtpMap(deviceType);
+    return map ? std::move(map) : std::make_unique<OtpMapBase>();
 }
 
 // Loads a model's default project into a workspace model; false when there
