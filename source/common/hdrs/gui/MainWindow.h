@@ -146,6 +146,7 @@ private:
     void* readContext() const;
 
     QPointer<QMessageBox> readBackPrompt;
+    bool startupScreenOpen = false; // the read-back question waits until it closes
     ChipOperation chipOperation = ChipIdle;
     // The device the running operation was requested for.
     SDeviceId chipTarget;

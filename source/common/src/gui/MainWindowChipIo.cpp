@@ -169,7 +169,7 @@ void MainWindow::promptToReadFromChip()
     QString busyId;
     const bool calculating = record && record->matlabCalculator
         && record->matlabCalculator->isAnyCalculationPending(busyId);
-    if ((model && model->isBulkOperationActive()) || calculating) {
+    if ((model && model->isBulkOperationActive()) || calculating || startupScreenOpen) {
         QTimer::singleShot(promptRetryMs, this, &MainWindow::promptToReadFromChip);
         return;
     }

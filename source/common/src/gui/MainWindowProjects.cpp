@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -34,6 +35,7 @@ QString projectFilter()
 
 bool MainWindow::startupScreen(SDeviceId* deviceId)
 {
+    const QScopedValueRollback<bool> open(startupScreenOpen, true);
     const bool visible = isVisible();
     ShowStartup dialog(visible ? this : nullptr, Qt::Dialog, deviceId);
     dialog.launch();
