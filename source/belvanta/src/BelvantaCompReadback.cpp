@@ -4,6 +4,7 @@
 #include "BelvantaDataModel.h"
 #include "BelvantaOtpConversions.h"
 #include "BelvantaOtpMap.h"
+#include "PctlWord.h"
 
 #include <QDebug>
 
@@ -19,40 +20,6 @@ constexpr double kPi = 3.141592653589793;
 void setField(DMTDouble& value, int word, int hi, int lo)
 {
     value.setValue(bits(word, hi, lo));
-}
-
-// The PWM control fields of one set, in the order they are read.
-struct SPctlFields {
-    DMTDouble& tsel;
-    DMTDouble& tsels;
-    DMTBoolean& en;
-    DMTDouble& lsmode;
-    DMTBoolean& diode;
-    DMTDouble& iirSel;
-    DMTDouble& dcShift;
-    DMTDouble& dimode;
-    DMTBoolean& rsmask;
-    DMTBoolean& dcminsat;
-    DMTBoolean& dcmaxsat;
-    DMTBoolean& dcminien;
-    DMTBoolean& dcmaxien;
-};
-
-void readPctl(const SPctlFields& f, int word)
-{
-    setField(f.tsel, word, 3, 0);
-    setField(f.tsels, word, 7, 4);
-    f.en.setValue(bit(word, 8));
-    setField(f.lsmode, word, 9, 9);
-    f.diode.setValue(bit(word, 11));
-    setField(f.iirSel, word, 14, 12);
-    setField(f.dcShift, word, 19, 16);
-    setField(f.dimode, word, 23, 20);
-    f.rsmask.setValue(bit(word, 25));
-    f.dcminsat.setValue(bit(word, 26));
-    f.dcmaxsat.setValue(bit(word, 27));
-    f.dcminien.setValue(bit(word, 28));
-    f.dcmaxien.setValue(bit(word, 29));
 }
 
 // PID values of one set from its register-format words.
@@ -180,10 +147,7 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
             setNumber(comp.BrkForced, sdec(bits(delmt, 29, 16), 6, 7) / c.currentScale);
         m.MfrPwmRestartMask.setValue(dec(r.PWM_RESTART_MASK.value(), 14));
 
-        readPctl({ m.MfrPctlTsel, m.MfrPctlTsels, m.MfrPctlEn, m.MfrPctlLsmode, m.MfrPctlDiode,
-                     m.MfrPctlIirSel, m.MfrPctlDcShift, m.MfrPctlDimode, m.MfrPctlRsmask,
-                     m.MfrPctlDcminsat, m.MfrPctlDcmaxsat, m.MfrPctlDcminien, m.MfrPctlDcmaxien },
-            r.PCTL.value());
+        PctlWord::read(m, 0, r.PCTL.value());
         const int ictl = r.ICTL.value();
         setField(m.MfrIctlTsel, ictl, 3, 0);
         setField(m.MfrIctlFrbit, ictl, 5, 4);
@@ -195,11 +159,7 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
         m.MfrIctlDcmtrigpnd.setValue(bit(ictl, 22));
         m.DcmIctlHwDcmEn.setValue(bit(ictl, 23));
         m.DcmIctlHwDcmSw.setValue(bit(ictl, 24));
-        readPctl(
-            { m.MfrPctl1Tsel, m.MfrPctl1Tsels, m.MfrPctl1En, m.MfrPctl1Lsmode, m.MfrPctl1Diode,
-                m.MfrPctl1IirSel, m.MfrPctl1DcShift, m.MfrPctl1Dimode, m.MfrPctl1Rsmask,
-                m.MfrPctl1Dcminsat, m.MfrPctl1Dcmaxsat, m.MfrPctl1Dcminien, m.MfrPctl1Dcmaxien },
-            r.PCTL_1.value());
+        PctlWord::read(m, 1, r.PCTL_1.value());
     }
 }
 

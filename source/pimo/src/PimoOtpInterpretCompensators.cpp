@@ -2,6 +2,7 @@
 // model, and after an OTP read-back their PID and zero-pole-gain forms
 // reconstructed from the register values.
 
+#include "PctlWord.h"
 #include "PimoOtpRead.h"
 
 #include <QDebug>
@@ -78,20 +79,7 @@ void readControlWords(SRun& run, const SOtpCompensator& o, SCompComp& s)
     setBits(m.MfrAfeCfgActlOsri, actl, 30, 24);
     m.MfrPwmRestartMask.setValue(dec(o.PHDCRM1.value(), 14, 0));
 
-    const int pctl0 = o.PCTL0.value();
-    setBits(m.MfrPctlTsel, pctl0, 3, 0);
-    setBits(m.MfrPctlTsels, pctl0, 7, 4);
-    m.MfrPctlEn.setValue(bit(pctl0, 8));
-    m.MfrPctlLsmode.setValue(bit(pctl0, 9) ? 1 : 0);
-    m.MfrPctlDiode.setValue(bit(pctl0, 11));
-    setBits(m.MfrPctlIirSel, pctl0, 14, 12);
-    setBits(m.MfrPctlDcShift, pctl0, 19, 16);
-    setBits(m.MfrPctlDimode, pctl0, 23, 20);
-    m.MfrPctlRsmask.setValue(bit(pctl0, 25));
-    m.MfrPctlDcminsat.setValue(bit(pctl0, 26));
-    m.MfrPctlDcmaxsat.setValue(bit(pctl0, 27));
-    m.MfrPctlDcminien.setValue(bit(pctl0, 28));
-    m.MfrPctlDcmaxien.setValue(bit(pctl0, 29));
+    PctlWord::read(m, 0, o.PCTL0.value());
 
     const int ictl = o.ICTL.value();
     setBits(m.MfrIctlTsel, ictl, 3, 0);
@@ -111,20 +99,7 @@ void readControlWords(SRun& run, const SOtpCompensator& o, SCompComp& s)
         m.MfrIctlKpnlMEn.setValue(bit(ictl, 26));
     }
 
-    const int pctl1 = o.PCTL1.value();
-    setBits(m.MfrPctl1Tsel, pctl1, 3, 0);
-    setBits(m.MfrPctl1Tsels, pctl1, 7, 4);
-    m.MfrPctl1En.setValue(bit(pctl1, 8));
-    m.MfrPctl1Lsmode.setValue(bit(pctl1, 9) ? 1 : 0);
-    m.MfrPctl1Diode.setValue(bit(pctl1, 11));
-    setBits(m.MfrPctl1IirSel, pctl1, 14, 12);
-    setBits(m.MfrPctl1DcShift, pctl1, 19, 16);
-    setBits(m.MfrPctl1Dimode, pctl1, 23, 20);
-    m.MfrPctl1Rsmask.setValue(bit(pctl1, 25));
-    m.MfrPctl1Dcminsat.setValue(bit(pctl1, 26));
-    m.MfrPctl1Dcmaxsat.setValue(bit(pctl1, 27));
-    m.MfrPctl1Dcminien.setValue(bit(pctl1, 28));
-    m.MfrPctl1Dcmaxien.setValue(bit(pctl1, 29));
+    PctlWord::read(m, 1, o.PCTL1.value());
 
     s.AvpEnable.setValue(bit(raw(o.AVPCTL), 0));
     if (s.AvpEnable.value())
