@@ -59,6 +59,19 @@ bool calibrationWordsKnown(const SDeviceInfo& info)
         && info.globalModel->otpMap && !info.otp.isEmpty();
 }
 
+// A calibration can be programmed into an OTP device only while its words are
+// known to be blank.
+bool calibrationProgrammable(QWidget* parent, const SDeviceInfo& info, const QString& operation,
+    bool (SDeviceInfo::*isProgrammed)(int) const, const SRefusal& unknown,
+    const SRefusal& refusal)
+{
+    if (!info.isOtp) {
+        return true;
+    }
+    return check(parent, operation, calibrationWordsKnown(info), unknown)
+        && check(parent, operation, !(info.*isProgrammed)(-1), refusal);
+}
+
 // A value of the working model is "Disabled" (compared as a number), or valid.
 bool disabledOrOk(const DMTDouble* value, double disabled)
 {
@@ -152,12 +165,8 @@ bool DeviceCheck::checkExtTempCalProgrammable(
     if (!checkNotNull(parent, device, operation)) {
         return false;
     }
-    const SDeviceInfo& info = device->getDeviceInfo();
-    if (!info.isOtp) {
-        return true;
-    }
-    return check(parent, operation, calibrationWordsKnown(info), unknown)
-        && check(parent, operation, !info.isExtTempCalProgrammed(-1), refusal);
+    return calibrationProgrammable(parent, device->getDeviceInfo(), operation,
+        &SDeviceInfo::isExtTempCalProgrammed, unknown, refusal);
 }
 
 bool DeviceCheck::checkExtTempCalParamsSet(
@@ -188,12 +197,8 @@ bool DeviceCheck::checkIoutCalProgrammable(
     if (!checkNotNull(parent, device, operation)) {
         return false;
     }
-    const SDeviceInfo& info = device->getDeviceInfo();
-    if (!info.isOtp) {
-        return true;
-    }
-    return check(parent, operation, calibrationWordsKnown(info), unknown)
-        && check(parent, operation, !info.isIoutCalProgrammed(-1), refusal);
+    return calibrationProgrammable(parent, device->getDeviceInfo(), operation,
+        &SDeviceInfo::isIoutCalProgrammed, unknown, refusal);
 }
 
 bool DeviceCheck::checkIoutCalParamsSet(QWidget* parent, Device* device, const QString& operation)
