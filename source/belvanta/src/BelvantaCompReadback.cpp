@@ -4,7 +4,7 @@
 #include "BelvantaDataModel.h"
 #include "BelvantaOtpConversions.h"
 #include "BelvantaOtpMap.h"
-#include "PctlWord.h"
+#include "ControlWords.h"
 
 #include <QDebug>
 
@@ -147,7 +147,7 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
             setNumber(comp.BrkForced, sdec(bits(delmt, 29, 16), 6, 7) / c.currentScale);
         m.MfrPwmRestartMask.setValue(dec(r.PWM_RESTART_MASK.value(), 14));
 
-        PctlWord::read(m, 0, r.PCTL.value());
+        ControlWords::readPctl(m, 0, r.PCTL.value());
         const int ictl = r.ICTL.value();
         setField(m.MfrIctlTsel, ictl, 3, 0);
         setField(m.MfrIctlFrbit, ictl, 5, 4);
@@ -159,7 +159,7 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
         m.MfrIctlDcmtrigpnd.setValue(bit(ictl, 22));
         m.DcmIctlHwDcmEn.setValue(bit(ictl, 23));
         m.DcmIctlHwDcmSw.setValue(bit(ictl, 24));
-        PctlWord::read(m, 1, r.PCTL_1.value());
+        ControlWords::readPctl(m, 1, r.PCTL_1.value());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "BelvantaDataModel.h"
 #include "BelvantaOtpConversions.h"
 #include "BelvantaOtpMap.h"
+#include "ControlWords.h"
 #include "Helpers.h"
 
 #include <QDebug>
@@ -44,27 +45,14 @@ void BelvantaOtpMap::interpretControlWords(
     BelvantaDataModel& m, const SBelvantaReadContext& c, eInterpretType type)
 {
     // Front end.
-    const int aoc = MFR_AFE_CFG_AOC.value();
-    setField(m.MfrAfeCfgAocTsel, aoc, 3, 0);
-    setField(m.MfrAfeCfgAocStime, aoc, 7, 4);
-    m.MfrAfeCfgAocForce.setValue(bit(aoc, 9));
-    setField(m.MfrAfeCfgAocOvl, aoc, 13, 12);
-    setField(m.MfrAfeCfgAocFlt, aoc, 15, 14);
+    ControlWords::readAoc(m, MFR_AFE_CFG_AOC.value());
     const int actl = MFR_AFE_CFG_ACTL.value();
     setField(m.MfrAfeCfgActlTsel, actl, 3, 0);
     m.MfrAfeCfgActlAge.setValue(bit(actl, 9));
     setField(m.MfrAfeCfgActlGain, actl, 14, 12);
     setField(m.MfrAfeCfgActlOsr, actl, 21, 16);
     setField(m.MfrAfeCfgActlOsri, actl, 30, 24);
-    const int isctl = MFR_AFE_CFG_ISCTL.value();
-    setField(m.MfrAfeCfgIsctlTsel, isctl, 3, 0);
-    setField(m.MfrAfeCfgIsctlTseli, isctl, 7, 4);
-    m.MfrAfeCfgIsctlWrnen.setValue(bit(isctl, 9));
-    m.MfrAfeCfgIsctlFlten.setValue(bit(isctl, 10));
-    setField(m.MfrAfeCfgIsctlGain, isctl, 14, 12);
-    setField(m.MfrAfeCfgIsctlOsr, isctl, 20, 16);
-    setField(m.MfrAfeCfgIsctlOsrs, isctl, 23, 21);
-    setField(m.MfrAfeCfgIsctlOsri, isctl, 31, 24);
+    ControlWords::readIsctl(m, MFR_AFE_CFG_ISCTL.value());
 
     // Sequencer flags, turn-off level, HK-ADC.
     m.MfrSeqSctl0HwFlt.setValue(bit(MFR_SEQ_SCTL0.value(), 13));

@@ -2,7 +2,7 @@
 // model, and after an OTP read-back their PID and zero-pole-gain forms
 // reconstructed from the register values.
 
-#include "PctlWord.h"
+#include "ControlWords.h"
 #include "PimoOtpRead.h"
 
 #include <QDebug>
@@ -79,7 +79,7 @@ void readControlWords(SRun& run, const SOtpCompensator& o, SCompComp& s)
     setBits(m.MfrAfeCfgActlOsri, actl, 30, 24);
     m.MfrPwmRestartMask.setValue(dec(o.PHDCRM1.value(), 14, 0));
 
-    PctlWord::read(m, 0, o.PCTL0.value());
+    ControlWords::readPctl(m, 0, o.PCTL0.value());
 
     const int ictl = o.ICTL.value();
     setBits(m.MfrIctlTsel, ictl, 3, 0);
@@ -99,7 +99,7 @@ void readControlWords(SRun& run, const SOtpCompensator& o, SCompComp& s)
         m.MfrIctlKpnlMEn.setValue(bit(ictl, 26));
     }
 
-    PctlWord::read(m, 1, o.PCTL1.value());
+    ControlWords::readPctl(m, 1, o.PCTL1.value());
 
     s.AvpEnable.setValue(bit(raw(o.AVPCTL), 0));
     if (s.AvpEnable.value())

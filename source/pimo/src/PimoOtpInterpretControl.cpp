@@ -5,6 +5,7 @@
 
 #include "PimoOtpRead.h"
 
+#include "ControlWords.h"
 #include "DataConverter.h"
 #include "Globals.h"
 
@@ -213,21 +214,8 @@ void interpretHardwareSwitches(SRun& run)
 {
     PimoOtpMap& map = run.map;
     PimoDataModel& m = run.model;
-    const int aoc = raw(map.MFR_AFE_CFG_AOC);
-    setField(m.MfrAfeCfgAocTsel, aoc, 3, 0);
-    setField(m.MfrAfeCfgAocStime, aoc, 7, 4);
-    m.MfrAfeCfgAocForce.setValue(bit(aoc, 9));
-    setField(m.MfrAfeCfgAocOvl, aoc, 13, 12);
-    setField(m.MfrAfeCfgAocFlt, aoc, 15, 14);
-    const int isctl = map.MFR_AFE_CFG_ISCTL.value();
-    setField(m.MfrAfeCfgIsctlTsel, isctl, 3, 0);
-    setField(m.MfrAfeCfgIsctlTseli, isctl, 7, 4);
-    m.MfrAfeCfgIsctlWrnen.setValue(bit(isctl, 9));
-    m.MfrAfeCfgIsctlFlten.setValue(bit(isctl, 10));
-    setField(m.MfrAfeCfgIsctlGain, isctl, 14, 12);
-    setField(m.MfrAfeCfgIsctlOsr, isctl, 20, 16);
-    setField(m.MfrAfeCfgIsctlOsrs, isctl, 23, 21);
-    setField(m.MfrAfeCfgIsctlOsri, isctl, 31, 24);
+    ControlWords::readAoc(m, raw(map.MFR_AFE_CFG_AOC));
+    ControlWords::readIsctl(m, map.MFR_AFE_CFG_ISCTL.value());
     const int sctl = map.MFR_SEQ_SCTL0.value();
     m.MfrSeqSctl0HwFlt.setValue(bit(sctl, 13));
     m.MfrSeqSctl0HwHiz.setValue(bit(sctl, 14));
