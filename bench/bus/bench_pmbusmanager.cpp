@@ -106,13 +106,22 @@ private slots:
         QList<QPair<qint64, int>> probes; // time, address
         QElapsedTimer clock;
         clock.start();
+        const auto record = [&](void* correlator, const QList<SDeviceId>& ids) {
+            if (correlator != slaves)
+                return;
+            QMutexLocker lock(&mutex);
+            for (const SDeviceId& id : ids)
+                probes.append({ clock.nsecsElapsed(), uchar(id.address) });
+        };
+        // The sweep sends probes one by one, ticks as one request per tick.
         const auto connection = connect(
             PmBusManager::instance(), &PmBusManager::scanSlaveQueue, this,
-            [&](void* correlator, const SDeviceId& id, bool) {
-                if (correlator != slaves)
-                    return;
-                QMutexLocker lock(&mutex);
-                probes.append({ clock.nsecsElapsed(), uchar(id.address) });
+            [&](void* correlator, const SDeviceId& id, bool) { record(correlator, { id }); },
+            Qt::DirectConnection);
+        const auto tickConnection = connect(
+            PmBusManager::instance(), &PmBusManager::scanSlavesQueue, this,
+            [&](void* correlator, const QList<SDeviceId>& ids, const QList<bool>&) {
+                record(correlator, ids);
             },
             Qt::DirectConnection);
         const auto count = [&] {
@@ -127,6 +136,7 @@ private slots:
         slaves->requestStop();
         slaveThread.wait();
         disconnect(connection);
+        disconnect(tickConnection);
 
         QMutexLocker lock(&mutex);
         const qint64 sweepNs = probes.at(106).first - probes.at(0).first;

@@ -62,9 +62,13 @@ namespace {
 
 std::shared_ptr<AdapterClock> g_clock;
 std::mutex g_clockMutex;
+// Whether g_clock holds a clock: the system clock is found without the
+// shared pointer's atomic load, which takes a lock.
+std::atomic<bool> g_clockInstalled { false };
+
 // Kept alive for the whole run: callers may hold a reference from adapterClock()
 // while a test installs another clock.
-std::shared_ptr<AdapterClock> systemClock()
+const std::shared_ptr<AdapterClock>& systemClock()
 {
     static const std::shared_ptr<AdapterClock> clock = std::make_shared<SystemAdapterClock>();
     return clock;
@@ -74,12 +78,16 @@ std::shared_ptr<AdapterClock> systemClock()
 
 std::shared_ptr<AdapterClock> adapterClockPointer()
 {
+    if (!g_clockInstalled.load(std::memory_order_acquire))
+        return systemClock();
     auto clock = std::atomic_load(&g_clock);
     return clock ? clock : systemClock();
 }
 
 AdapterClock& adapterClock()
 {
+    if (!g_clockInstalled.load(std::memory_order_acquire))
+        return *systemClock();
     auto clock = std::atomic_load(&g_clock);
     return clock ? *clock : *systemClock();
 }
@@ -87,6 +95,8 @@ AdapterClock& adapterClock()
 std::shared_ptr<AdapterClock> setAdapterClock(std::shared_ptr<AdapterClock> clock)
 {
     std::lock_guard<std::mutex> lock(g_clockMutex);
+    const bool installed = clock != nullptr;
     auto previous = std::atomic_exchange(&g_clock, std::move(clock));
+    g_clockInstalled.store(installed, std::memory_order_release);
     return previous;
 }

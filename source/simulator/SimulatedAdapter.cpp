@@ -18,7 +18,9 @@ QByteArray ackLine(const QByteArray& payload = QByteArray())
 
 QByteArray nakLine(int code)
 {
-    return NAK + QByteArray::number(code).rightJustified(3, '0') + CRLF;
+    const char text[] = { NAK, char('0' + code / 100 % 10), char('0' + code / 10 % 10),
+        char('0' + code % 10), '\r', '\n' };
+    return QByteArray(text, sizeof text);
 }
 
 bool parseHex(const QByteArray& text, int from, int digits, int& value)
@@ -439,7 +441,8 @@ QByteArray SimulatedAdapter::i2cAnswer(I2cStatus status, const QByteArray& paylo
 
 QByteArray SimulatedAdapter::execute(const QByteArray& line)
 {
-    const QByteArray unknown = nakLine(NakUnknownCommand) + line + CRLF;
+    const auto unknown
+        = [&line]() -> QByteArray { return nakLine(NakUnknownCommand) + line + CRLF; };
 
     if (line == "t11001" || line == "t_020")
         return ackLine();
@@ -451,7 +454,7 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
     if (line.startsWith("is_")) {
         int code;
         if (line.size() != 5 || !parseDecimal(line, 3, 2, code) || code < 4 || code > 17)
-            return unknown;
+            return unknown();
         m_speedCode = code;
         return ackLine();
     }
@@ -464,22 +467,22 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
 
     int address;
     if (line.size() < 5 || !parseHex(line, 3, 2, address) || address > 127)
-        return unknown;
+        return unknown();
 
     if (line.startsWith("iw_") || line.startsWith("ir_")) {
         int count;
         if (!parseDecimal(line, 5, 3, count))
-            return unknown;
+            return unknown();
         if (line.startsWith("ir_")) {
             if (line.size() != 8)
-                return unknown;
+                return unknown();
             QByteArray rx;
             const I2cStatus status = m_bus.writeRead(address, QByteArray(), count, rx);
             return i2cAnswer(status, toHex(rx));
         }
         QByteArray tx;
         if (!parseHexBytes(line, 8, count, tx))
-            return unknown;
+            return unknown();
         return i2cAnswer(m_bus.write(address, tx));
     }
     if (line.startsWith("iq_")) {
@@ -487,7 +490,7 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
         QByteArray tx, rx;
         if (!parseHex(line, 5, 2, txLen) || !parseHex(line, 7, 2, rxLen)
             || !parseHexBytes(line, 9, txLen, tx))
-            return unknown;
+            return unknown();
         const I2cStatus status = m_bus.writeRead(address, tx, rxLen, rx);
         return i2cAnswer(status, toHex(rx));
     }
@@ -495,7 +498,7 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
         int command, byteCount;
         if (line.size() != 9 || !parseHex(line, 5, 2, command) || !parseHex(line, 7, 2, byteCount)
             || byteCount % 2)
-            return unknown;
+            return unknown();
         const auto device = m_bus.take(address);
         if (!device)
             return nakLine(NakNoDevice);
@@ -507,7 +510,7 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
         int code;
         QByteArray bytes;
         if (!parseHex(line, 5, 2, code) || !base64Field(line, 7, bytes) || bytes.size() % 2)
-            return unknown;
+            return unknown();
         QList<quint16> words;
         for (int i = 0; i < bytes.size(); i += 2)
             words.append(quint16(le32(bytes, i, 2)));
@@ -522,18 +525,19 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
     if (line.startsWith("iad") || line.startsWith("ias")
         || (current && (line.startsWith("ibd") || line.startsWith("ibs"))))
         return registerSequence(line, line.at(1) == 'b', line.at(2) == 'd');
-    return unknown;
+    return unknown();
 }
 
 QByteArray SimulatedAdapter::registerSequence(const QByteArray& line, bool wordsShifted, bool read)
 {
-    const QByteArray unknown = nakLine(NakUnknownCommand) + line + CRLF;
+    const auto unknown
+        = [&line]() -> QByteArray { return nakLine(NakUnknownCommand) + line + CRLF; };
     int address, count;
     QByteArray bytes;
     parseHex(line, 3, 2, address);
     if (!parseHex(line, 5, 2, count) || !base64Field(line, 7, bytes)
         || bytes.size() != count * (read ? 2 : 6))
-        return unknown;
+        return unknown();
 
     QByteArray values;
     const int step = read ? 2 : 6;

@@ -359,6 +359,13 @@ void TestPmBusManager::scanSlaveLogsOnlyKnownDevices()
         QStringList { "Scan discovered slave failed with error: issueCmd: NAK" });
     // The probe of a known device retries.
     QVERIFY(m_bus->lines(serial).size() > 1);
+
+    // Several probes in one request: each answered on its own, in order.
+    pm()->requestScanSlaves(
+        this, { SDeviceId(serial, 0x22, 0), SDeviceId(serial, 0x40, 0) }, { false, true });
+    QTRY_COMPARE(got.size(), 5);
+    QCOMPARE(
+        got.mid(3), (QStringList { "RM6COM0001:0x22 0 [issueCmd: NAK]", "RM6COM0001:0x40 1 []" }));
     disconnect(pm(), nullptr, this, nullptr);
 }
 

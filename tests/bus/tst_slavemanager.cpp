@@ -20,6 +20,42 @@ const QString a = QStringLiteral("RM6COM0001");
 const QString b = QStringLiteral("RM6COM0002");
 const QString c = QStringLiteral("RM6COM0003");
 
+// Every probe PmBusManager is asked for, alone or among a tick's probes, in
+// order, each as (correlator, SDeviceId, alreadyPresent); `requests` counts
+// the requests that carried them.
+class ProbeLog : public QList<QList<QVariant>> {
+public:
+    ProbeLog()
+    {
+        PmBusManager* pm = PmBusManager::instance();
+        m_connections << QObject::connect(pm, &PmBusManager::scanSlaveQueue,
+            [this](void* correlator, const SDeviceId& id, bool present) {
+                ++requests;
+                record(correlator, id, present);
+            });
+        m_connections << QObject::connect(pm, &PmBusManager::scanSlavesQueue,
+            [this](void* correlator, const QList<SDeviceId>& ids, const QList<bool>& present) {
+                ++requests;
+                QCOMPARE(ids.size(), present.size());
+                for (int i = 0; i < ids.size(); ++i)
+                    record(correlator, ids.at(i), present.at(i));
+            });
+    }
+    ~ProbeLog()
+    {
+        for (const QMetaObject::Connection& connection : qAsConst(m_connections))
+            QObject::disconnect(connection);
+    }
+    int requests = 0;
+
+private:
+    void record(void* correlator, const SDeviceId& id, bool present)
+    {
+        append({ QVariant::fromValue(correlator), QVariant::fromValue(id), present });
+    }
+    QList<QMetaObject::Connection> m_connections;
+};
+
 } // namespace
 
 // The slave manager on the test's thread, driven slot by slot. PmBusManager
@@ -120,7 +156,7 @@ private:
     QThread m_parked;
     std::unique_ptr<SimulationFixture> m_sim;
     std::unique_ptr<SlaveManager> m_manager;
-    std::unique_ptr<QSignalSpy> m_probes;
+    std::unique_ptr<ProbeLog> m_probes;
     int m_answered = 0;
 };
 
@@ -133,8 +169,7 @@ void TestSlaveManager::init()
 {
     m_sim = std::make_unique<SimulationFixture>(scenario({}));
     m_manager = std::make_unique<SlaveManager>();
-    m_probes
-        = std::make_unique<QSignalSpy>(PmBusManager::instance(), &PmBusManager::scanSlaveQueue);
+    m_probes = std::make_unique<ProbeLog>();
     m_answered = 0;
 }
 
@@ -230,8 +265,11 @@ void TestSlaveManager::ticksWalkTheList()
     forgetProbes();
 
     m_sim->clock().advanceUs(25000);
+    const int requests = m_probes->requests;
     m_manager->scanForSlaves();
     QCOMPARE(probes(), (QStringList { "RM6COM0001:0x09 0", "RM6COM0002:0x09 0" }));
+    // Both probes of a tick go in one request.
+    QCOMPARE(m_probes->requests, requests + 1);
     // A tick while probes are outstanding sends nothing and keeps its place.
     m_sim->clock().advanceUs(10000);
     m_manager->scanForSlaves();

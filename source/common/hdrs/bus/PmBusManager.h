@@ -46,6 +46,10 @@ public:
     void requestCloseBoard(void* correlator, const QString& serialNumber);
     void requestSetI2cSpeed(void* correlator, const QString& serialNumber, int i2cSpeedHz);
     void requestScanSlave(void* correlator, const SDeviceId& deviceId, bool alreadyPresent);
+    // Several probes in one request (the slave scan's tick, one per adapter):
+    // probed in list order, each answered by its own scanSlaveDone.
+    void requestScanSlaves(
+        void* correlator, const QList<SDeviceId>& deviceIds, const QList<bool>& alreadyPresent);
     void requestDiscoverDevice(void* correlator, const SDeviceId& deviceId);
     void requestMonitorDevice(void* correlator, const SDeviceId& deviceId, bool monitorReadings);
     void requestAnomalyDevice(void* correlator, const SDeviceId& deviceId, bool anomalyReadings);
@@ -249,6 +253,8 @@ signals:
     void setI2cSpeedDone(
         void* correlator, const QString& serialNumber, int i2cSpeedHz, const QString& error);
     void scanSlaveQueue(void* correlator, const SDeviceId& deviceId, bool alreadyPresent);
+    void scanSlavesQueue(
+        void* correlator, const QList<SDeviceId>& deviceIds, const QList<bool>& alreadyPresent);
     void scanSlaveDone(
         void* correlator, const SDeviceId& deviceId, bool alreadyPresent, const QString& error);
     void discoverDeviceQueue(void* correlator, const SDeviceId& deviceId);
@@ -384,6 +390,8 @@ private slots:
     void closeBoard(void* correlator, const QString& serialNumber);
     void setI2cSpeed(void* correlator, const QString& serialNumber, int i2cSpeedHz);
     void scanSlave(void* correlator, const SDeviceId& deviceId, bool alreadyPresent);
+    void scanSlaves(
+        void* correlator, const QList<SDeviceId>& deviceIds, const QList<bool>& alreadyPresent);
     void discoverDevice(void* correlator, const SDeviceId& deviceId);
     void monitorDevice(void* correlator, const SDeviceId& deviceId, bool monitorReadings);
     void anomalyDevice(void* correlator, const SDeviceId& deviceId, bool anomalyReadings);

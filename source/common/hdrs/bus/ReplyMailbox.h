@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QList>
 #include <QMutex>
 
 #include <atomic>
 #include <utility>
+#include <vector>
 
 // Worker replies that a manager takes at its next tick rather than being
 // woken for each: a manager ticking every few milliseconds would otherwise
@@ -18,19 +18,22 @@ public:
     void put(Reply reply)
     {
         QMutexLocker lock(&m_mutex);
-        m_replies.append(std::move(reply));
+        m_replies.push_back(std::move(reply));
     }
-    // The replies in the order they came, oldest first.
-    QList<Reply> take()
+    // Moves the replies, in the order they came, into `replies` (emptied
+    // first). The two lists trade storage, so a steady flow of replies
+    // allocates nothing.
+    void take(std::vector<Reply>& replies)
     {
+        replies.clear();
         QMutexLocker lock(&m_mutex);
-        return std::exchange(m_replies, QList<Reply>());
+        replies.swap(m_replies);
     }
     void setImmediate(bool on) { m_immediate = on; }
     bool immediate() const { return m_immediate; }
 
 private:
     QMutex m_mutex;
-    QList<Reply> m_replies;
+    std::vector<Reply> m_replies;
     std::atomic<bool> m_immediate { true };
 };

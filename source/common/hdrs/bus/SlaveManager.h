@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
 
 // Finds the devices on the bus of every open adapter. When an adapter is
 // added, all scan addresses are probed back to back; afterwards a 10 ms tick
@@ -107,4 +108,5 @@ private:
     QList<SDeviceId> m_queued;
     std::atomic<bool> m_suspended { false };
     ReplyMailbox<SProbeReply> m_replies;
+    std::vector<SProbeReply> m_takenReplies;
 };

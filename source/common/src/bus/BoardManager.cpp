@@ -177,7 +177,8 @@ bool BoardManager::changesNothing(const QList<QString>& serialNumbers) const
 
 void BoardManager::handleListReplies()
 {
-    const QList<SListReply> replies = m_replies.take();
+    std::vector<SListReply> replies;
+    m_replies.take(replies);
     for (const SListReply& reply : replies)
         handleListReply(reply);
 }

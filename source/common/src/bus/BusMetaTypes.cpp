@@ -13,6 +13,8 @@ void registerBusMetaTypes()
 {
     static const bool registered = [] {
         qRegisterMetaType<SDeviceId>("SDeviceId");
+        qRegisterMetaType<QList<SDeviceId>>("QList<SDeviceId>");
+        qRegisterMetaType<QList<bool>>("QList<bool>");
         qRegisterMetaType<SDeviceMonitorData>("SDeviceMonitorData");
         qRegisterMetaType<SDeviceAnomalyData>("SDeviceAnomalyData");
         qRegisterMetaType<QList<int>>("QList<int>");

@@ -220,15 +220,39 @@ int hexDigit(char c)
     return -1;
 }
 
-QByteArray hexBytes(const char* bytes, int count)
+// "ir_AANNN", "iw_AANNN<hex>" or "iq_AATTRR<hex>" (hex lower case, NNN decimal).
+// Built by hand rather than printed: every probe of the slave scan sends one.
+QByteArray transferCommand(char address, const char* tx, int txLen, int rxLen)
 {
     static const char digits[] = "0123456789abcdef";
-    QByteArray text(2 * count, Qt::Uninitialized);
-    for (int i = 0; i < count; ++i) {
-        text[2 * i] = digits[(uchar(bytes[i]) >> 4) & 0x0F];
-        text[2 * i + 1] = digits[uchar(bytes[i]) & 0x0F];
+    QByteArray command;
+    command.reserve(9 + 2 * txLen);
+    const auto hex = [&](int value) {
+        command.append(digits[(value >> 4) & 0x0F]).append(digits[value & 0x0F]);
+    };
+    const auto decimal = [&](int value) {
+        command.append(char('0' + value / 100)).append(char('0' + value / 10 % 10));
+        command.append(char('0' + value % 10));
+    };
+    if (txLen == 0) {
+        command.append("ir_");
+        hex(uchar(address));
+        decimal(rxLen & 0xFF);
+        return command;
     }
-    return text;
+    if (rxLen == 0) {
+        command.append("iw_");
+        hex(uchar(address));
+        decimal(txLen & 0xFF);
+    } else {
+        command.append("iq_");
+        hex(uchar(address));
+        hex(txLen & 0xFF);
+        hex(rxLen & 0xFF);
+    }
+    for (int i = 0; i < txLen; ++i)
+        hex(uchar(tx[i]));
+    return command;
 }
 
 QByteArray base64Text(const QByteArray& bytes)
@@ -1280,14 +1304,7 @@ void ftdiI2cPmBusTxRx(const QString& serialNumber, char address, const char* tx,
         return;
     }
 
-    QByteArray command;
-    if (txLen == 0)
-        command = formatted("ir_%02x%03d", uchar(address), rxLen & 0xFF);
-    else if (rxLen == 0)
-        command = formatted("iw_%02x%03d", uchar(address), txLen & 0xFF) + hexBytes(tx, txLen);
-    else
-        command = formatted("iq_%02x%02x%02x", uchar(address), txLen & 0xFF, rxLen & 0xFF)
-            + hexBytes(tx, txLen);
+    const QByteArray command = transferCommand(address, tx, txLen, rxLen);
 
     ScopedData<char> answer(quint32(2 * rxLen));
     issueCmd(handle, command.constData(), answer.data(), 2 * rxLen, error, retry);

@@ -46,6 +46,7 @@ PmBusManager::PmBusManager() : QObject(nullptr)
     connect(this, &PmBusManager::closeBoardQueue, this, &PmBusManager::closeBoard);
     connect(this, &PmBusManager::setI2cSpeedQueue, this, &PmBusManager::setI2cSpeed);
     connect(this, &PmBusManager::scanSlaveQueue, this, &PmBusManager::scanSlave);
+    connect(this, &PmBusManager::scanSlavesQueue, this, &PmBusManager::scanSlaves);
     connect(this, &PmBusManager::discoverDeviceQueue, this, &PmBusManager::discoverDevice);
     connect(this, &PmBusManager::monitorDeviceQueue, this,
         qOverload<void*, const SDeviceId&, bool>(&PmBusManager::monitorDevice));
@@ -300,6 +301,17 @@ void PmBusManager::scanSlave(void* correlator, const SDeviceId& deviceId, bool a
     emit scanSlaveDone(correlator, deviceId, alreadyPresent, error);
 }
 
+void PmBusManager::scanSlaves(
+    void* correlator, const QList<SDeviceId>& deviceIds, const QList<bool>& alreadyPresent)
+{
+    const int count = qMin(deviceIds.size(), alreadyPresent.size());
+    if (count != deviceIds.size() || count != alreadyPresent.size())
+        qWarning("Scan slaves: %d addresses but %d presence flags; probing %d",
+            int(deviceIds.size()), int(alreadyPresent.size()), count);
+    for (int i = 0; i < count; ++i)
+        scanSlave(correlator, deviceIds.at(i), alreadyPresent.at(i));
+}
+
 void PmBusManager::delay(void* correlator, int delayMs)
 {
     adapterClock().sleepMs(delayMs);
@@ -430,6 +442,12 @@ void PmBusManager::requestScanSlave(
     void* correlator, const SDeviceId& deviceId, bool alreadyPresent)
 {
     emit scanSlaveQueue(correlator, deviceId, alreadyPresent);
+}
+
+void PmBusManager::requestScanSlaves(
+    void* correlator, const QList<SDeviceId>& deviceIds, const QList<bool>& alreadyPresent)
+{
+    emit scanSlavesQueue(correlator, deviceIds, alreadyPresent);
 }
 
 void PmBusManager::requestDiscoverDevice(void* correlator, const SDeviceId& deviceId)

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 SDeviceId::SDeviceId(const QString& serialNumber, char address, int deviceType)
-    : serialNumber(serialNumber.section(QLatin1Char(':'), 0, 0))
+    : serialNumber(serialNumber.contains(QLatin1Char(':'))
+            ? serialNumber.section(QLatin1Char(':'), 0, 0)
+            : serialNumber)
     , address(address)
     , deviceType(deviceType)
 { }

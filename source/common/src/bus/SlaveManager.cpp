@@ -153,9 +153,14 @@ void SlaveManager::takeProbeReply(
 
 void SlaveManager::handleProbeReplies()
 {
-    const QList<SProbeReply> replies = m_replies.take();
+    // Reuses the storage of the previous take; a nested call (a listener of
+    // the announcements calling back) finds it moved out and takes its own.
+    std::vector<SProbeReply> replies = std::move(m_takenReplies);
+    m_replies.take(replies);
     for (const SProbeReply& reply : replies)
         scanSlaveDone(this, reply.deviceId, reply.alreadyPresent, reply.error);
+    replies.clear();
+    m_takenReplies = std::move(replies);
 }
 
 void SlaveManager::stop()
@@ -229,11 +234,20 @@ void SlaveManager::scanForSlaves()
     if (m_excluded.isEmpty())
         return;
 
+    // One request for the tick's probes: one wake-up of the PmBus thread.
+    QList<SDeviceId> deviceIds;
+    QList<bool> known;
+    deviceIds.reserve(m_excluded.size());
+    known.reserve(m_excluded.size());
     for (auto it = m_excluded.cbegin(); it != m_excluded.cend(); ++it) {
         if (it.value().contains(m_currentAddress))
             continue;
-        const bool known = m_knownSlaves.value(it.key()).contains(m_currentAddress);
-        probe(SDeviceId(it.key(), m_currentAddress, 0), known);
+        deviceIds.append(SDeviceId(it.key(), m_currentAddress, 0));
+        known.append(m_knownSlaves.value(it.key()).contains(m_currentAddress));
+    }
+    if (!deviceIds.isEmpty()) {
+        m_outstandingProbes += deviceIds.size();
+        PmBusManager::instance()->requestScanSlaves(this, deviceIds, known);
     }
 
     // The next scan address, counting modulo 128.
