@@ -507,7 +507,7 @@ void TestConfigFile::reopenedProjectHasNoEdits()
 }
 
 // The load's closing line is the program's information level: critical,
-// written as [I].
+// written as [I]. The file as read is dumped at debug level.
 void TestConfigFile::loadSuccessIsLoggedAsInformation()
 {
     const QString file = saveFixture("logged.app");
@@ -520,6 +520,10 @@ void TestConfigFile::loadSuccessIsLoggedAsInformation()
     QCOMPARE(lines.first(),
         QString("ConfigFile::load of %1 was fine. (Seconds: walk=0, total=0)").arg(file));
     QVERIFY(log.texts(QtInfoMsg).isEmpty());
+    const QString dump = QStringLiteral("Dumping raw project file ") + file
+        + QStringLiteral(" on load:\n") + readAll(file);
+    QCOMPARE(log.texts(QtDebugMsg).filter(QStringLiteral("Dumping raw project file")),
+        QStringList { dump });
 }
 
 // Only Base64 text is taken for an encoded record: an XML file of another

@@ -220,9 +220,10 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
     QString text;
     if (!readProjectText(fileName, text, QObject::tr("Failed to open %1 for reading")))
         return false;
-    // Built in one piece: the text is the whole file.
-    qDebug().noquote() << QStringLiteral("Dumping raw project file ") + fileName
-            + QStringLiteral(" on load:\n") + text;
+    // Streamed into the message: the text is the whole file, not copied
+    // once more beside it.
+    qDebug().noquote().nospace() << "Dumping raw project file " << fileName << " on load:\n"
+                                 << text;
 
     QDomDocument document;
     if (!parseProjectText(fileName, text, document))
