@@ -150,7 +150,8 @@ void DMTDouble::setValue(double x)
     if (std::isnan(x))
         return;
     x = clamped(x);
-    if (round(m_val, -1) == round(x, -1))
+    // Equal numbers round alike: only different ones are rounded to compare.
+    if (x == m_val || round(m_val, -1) == round(x, -1))
         return;
     emit signalPreset();
     m_val = x;
@@ -284,7 +285,7 @@ bool DMTDouble::isDF() const
 bool DMTDouble::isEdited() const
 {
     const double reference = isFF() ? m_vaf : m_def;
-    return round(m_val, -1) != round(reference, -1);
+    return m_val != reference && round(m_val, -1) != round(reference, -1);
 }
 
 void DMTDouble::setFromString(QString text)
