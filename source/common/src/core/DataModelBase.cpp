@@ -445,18 +445,22 @@ void DataModelBase::endBulkOperation(eBulkRevalidation revalidation)
         value->blockSignals(false);
     const qint64 tmUnblock = stage.elapsed();
 
+    // One clock reading per value: what a value took is the time since the
+    // reading after the one before it.
     stage.restart();
-    QElapsedTimer perValue;
+    qint64 valueStart = 0;
     for (DMTValue* value : changed) {
-        perValue.start();
         value->emitValue();
         value->emitSignalSet();
-        const qint64 elapsed = perValue.elapsed();
+        const qint64 valueEnd = stage.elapsed();
+        const qint64 elapsed = valueEnd - valueStart;
+        valueStart = valueEnd;
         if (elapsed > limit) {
             qWarning().noquote() << QStringLiteral(
                 "in-endBulkOperation (signal stage): Field %1 took %2 milliseconds")
                                         .arg(value->abbrev())
                                         .arg(elapsed);
+            valueStart = stage.elapsed();
         }
     }
     const qint64 tmSignal = stage.elapsed();
@@ -465,9 +469,9 @@ void DataModelBase::endBulkOperation(eBulkRevalidation revalidation)
     // Every value is validated once; what depends on it follows at the end.
     if (m_rules)
         m_rules->beginValidationBatch();
+    valueStart = stage.elapsed();
     for (int i = 0; i < all.size(); ++i) {
         DMTValue* value = all.at(i);
-        perValue.start();
         value->emitSignalOptions();
         const SBulkEntry& entry = *entries.at(i);
         // A value keeps its validation when neither its text nor its range
@@ -491,12 +495,15 @@ void DataModelBase::endBulkOperation(eBulkRevalidation revalidation)
         } else {
             value->revalidate(false);
         }
-        const qint64 elapsed = perValue.elapsed();
+        const qint64 valueEnd = stage.elapsed();
+        const qint64 elapsed = valueEnd - valueStart;
+        valueStart = valueEnd;
         if (elapsed > limit) {
             qWarning().noquote() << QStringLiteral(
                 "in-endBulkOperation (validate stage): Field %1 took %2 milliseconds")
                                         .arg(value->abbrev())
                                         .arg(elapsed);
+            valueStart = stage.elapsed();
         }
     }
     if (m_rules)
