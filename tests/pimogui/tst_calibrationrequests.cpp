@@ -200,6 +200,37 @@ private slots:
         QTRY_VERIFY(!batch);
     }
 
+    // Batches come and go while the PmBus thread answers another one: none
+    // of them is called after it has gone (a crash when they are).
+    void batchesGoWhileRepliesFlow()
+    {
+        QPointer<CalibrationRequests> busy = new CalibrationRequests(deviceId());
+        Recorder recorder(busy);
+        constexpr int replies = 100000;
+        for (int i = 0; i < replies; ++i)
+            busy->delay(0);
+        std::atomic<bool> served { false };
+        int marker = 0;
+        const auto connection = connect(
+            pm(), &PmBusManager::delayDone, pm(),
+            [&](void* context) {
+                if (context == &marker)
+                    served = true;
+            },
+            Qt::DirectConnection);
+        busy->send();
+        pm()->requestDelay(&marker, 0);
+        QElapsedTimer timer;
+        timer.start();
+        while (!served && timer.elapsed() < 30000)
+            delete new CalibrationRequests(deviceId());
+        disconnect(connection);
+        QVERIFY(served);
+        QTRY_COMPARE(recorder.log.size(), replies);
+        busy->abandon();
+        QTRY_VERIFY(!busy);
+    }
+
     // An abandoned batch passes nothing on, still sends what it holds, and
     // goes only once the last reply due has come.
     void abandonedBatchGoesAfterItsLastReply()

@@ -37,54 +37,64 @@ struct CalibrationRequests::Inbox {
 CalibrationRequests::CalibrationRequests(const SDeviceId& device)
     : m_device(device), m_inbox(std::make_shared<Inbox>(this))
 {
+    // Direct: the replies are sorted out on the PmBus thread; only this
+    // batch's go to the inbox. The manager, not the batch, is the context:
+    // a receiver destroyed while the PmBus thread calls its direct
+    // connections may have its function object freed under that call, an
+    // explicit disconnect waits until no call is under way.
     PmBusManager* pm = PmBusManager::instance();
     const std::shared_ptr<Inbox> inbox = m_inbox;
-    // Direct: the replies are sorted out on the PmBus thread; only this
-    // batch's go to the inbox.
-    connect(
-        pm, &PmBusManager::pmBusReadByteDone, this,
-        [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
-            inbox->put(context, Kind::ByteRead, command, value, 0, error);
-        },
-        Qt::DirectConnection);
-    connect(
-        pm, &PmBusManager::pmBusReadWordDone, this,
-        [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
-            inbox->put(context, Kind::WordRead, command, value, 0, error);
-        },
-        Qt::DirectConnection);
-    connect(
-        pm, &PmBusManager::pmBusWriteByteDone, this,
-        [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
-            inbox->put(context, Kind::ByteWritten, command, value, 0, error);
-        },
-        Qt::DirectConnection);
-    connect(
-        pm, &PmBusManager::readRegisterDone, this,
-        [inbox](void* context, const SDeviceId&, int address, int value, const QString& error) {
-            inbox->put(context, Kind::RegisterRead, address, value, 0, error);
-        },
-        Qt::DirectConnection);
-    connect(
-        pm, &PmBusManager::writeRegisterDone, this,
-        [inbox](void* context, const SDeviceId&, int address, int value, int mask,
-            const QString& error) {
-            inbox->put(context, Kind::RegisterWritten, address, value, mask, error);
-        },
-        Qt::DirectConnection);
-    connect(
-        pm, &PmBusManager::delayDone, this,
-        [inbox](void* context, int delayMs, const QString& error) {
-            inbox->put(context, Kind::Delayed, delayMs, 0, 0, error);
-        },
-        Qt::DirectConnection);
+    m_connections = {
+        connect(
+            pm, &PmBusManager::pmBusReadByteDone, pm,
+            [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
+                inbox->put(context, Kind::ByteRead, command, value, 0, error);
+            },
+            Qt::DirectConnection),
+        connect(
+            pm, &PmBusManager::pmBusReadWordDone, pm,
+            [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
+                inbox->put(context, Kind::WordRead, command, value, 0, error);
+            },
+            Qt::DirectConnection),
+        connect(
+            pm, &PmBusManager::pmBusWriteByteDone, pm,
+            [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
+                inbox->put(context, Kind::ByteWritten, command, value, 0, error);
+            },
+            Qt::DirectConnection),
+        connect(
+            pm, &PmBusManager::readRegisterDone, pm,
+            [inbox](void* context, const SDeviceId&, int address, int value, const QString& error) {
+                inbox->put(context, Kind::RegisterRead, address, value, 0, error);
+            },
+            Qt::DirectConnection),
+        connect(
+            pm, &PmBusManager::writeRegisterDone, pm,
+            [inbox](void* context, const SDeviceId&, int address, int value, int mask,
+                const QString& error) {
+                inbox->put(context, Kind::RegisterWritten, address, value, mask, error);
+            },
+            Qt::DirectConnection),
+        connect(
+            pm, &PmBusManager::delayDone, pm,
+            [inbox](void* context, int delayMs, const QString& error) {
+                inbox->put(context, Kind::Delayed, delayMs, 0, 0, error);
+            },
+            Qt::DirectConnection),
+    };
 }
 
 CalibrationRequests::~CalibrationRequests()
 {
-    // No wake-up is posted after this; one already posted goes with the object.
-    QMutexLocker lock(&m_inbox->mutex);
-    m_inbox->owner = nullptr;
+    {
+        // No wake-up is posted after this; one already posted goes with the
+        // object.
+        QMutexLocker lock(&m_inbox->mutex);
+        m_inbox->owner = nullptr;
+    }
+    for (const QMetaObject::Connection& connection : m_connections)
+        disconnect(connection);
 }
 
 void CalibrationRequests::deliver()

@@ -81,6 +81,7 @@ private:
 
     SDeviceId m_device;
     std::shared_ptr<Inbox> m_inbox;
+    std::vector<QMetaObject::Connection> m_connections;
     std::vector<Request> m_held;
     // The replies being passed on; kept to reuse its storage.
     std::vector<Reply> m_taken;
