@@ -175,6 +175,7 @@ void PCCWPMeasure::when_pbMeasure_clicked()
     // ends with this reply, the delay lets the device settle.
     m_requests->writeByte(phaseEnable, wiz->priorPhaseEnable());
     m_requests->delay(settleMs);
+    m_requests->send();
     setBusy(true);
 }
 

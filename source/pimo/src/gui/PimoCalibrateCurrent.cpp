@@ -176,6 +176,7 @@ void PimoCalibrateCurrent::nextPreparationStep()
         m_requests->readByte(devicePmBusCode(m_deviceType, QStringLiteral("MFR_PHASE_ENABLE"), true));
     else
         m_requests->readRegister(step.address);
+    m_requests->send();
 }
 
 void PimoCalibrateCurrent::preparationRead(int address, int value, const QString& error)
@@ -200,8 +201,10 @@ void PimoCalibrateCurrent::preparationRead(int address, int value, const QString
         // first read holds the device's own value.
         if (!savedRegisters.contains(address))
             savedRegisters.insert(address, value);
-        if (step.write)
+        if (step.write) {
             m_requests->writeRegister(address, step.value, step.mask);
+            m_requests->send();
+        }
     }
     ++m_step;
     nextPreparationStep();

@@ -166,6 +166,7 @@ void PCETWPIntroduction::on_pbGetIntTemp_clicked()
     connect(m_requests, &CalibrationRequests::wordRead, this, &PCETWPIntroduction::wordRead);
     for (int i = 0; i < sampleCount; ++i)
         m_requests->readWord(READ_TEMPERATURE_2);
+    m_requests->send();
 }
 
 void PCETWPIntroduction::wordRead(int command, int value, const QString& error)
@@ -276,6 +277,7 @@ void PCETWPMeasure::when_pbMeasure_clicked()
     m_requests->writeByte(PHASE, phase);
     for (int i = 0; i < sampleCount; ++i)
         m_requests->readWord(READ_TEMPERATURE_1);
+    m_requests->send();
 }
 
 void PCETWPMeasure::failed(const QString& error)
