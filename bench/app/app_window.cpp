@@ -78,6 +78,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    prepareStartupHeap();
     qputenv("QT_HASH_SEED", "0");
     std::vector<char*> args { argv[0], nullptr };
     int count = 1;

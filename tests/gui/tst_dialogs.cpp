@@ -132,6 +132,43 @@ private slots:
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("3"));
     }
 
+    // The form is built when the dock is first shown: the lines logged
+    // before are its first rows, debug ones hidden.
+    void logDockShowsLinesFromBeforeItsForm()
+    {
+        LogViewer dock(nullptr);
+        dock.setup();
+        const SMessageLogContext context { "default", "MainWindow.cpp", 7, "void f()" };
+        emit Logger::instance()->signalLog(QDateTime(), QtDebugMsg, context, "trace");
+        emit Logger::instance()->signalLog(QDateTime(), QtWarningMsg, context, "trouble");
+        dock.show();
+        QTableWidget* table = dock.form()->table;
+        QCOMPARE(table->columnCount(), 7);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(visibleRows(table, 0), QStringList { "trouble" });
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("MainWindow.cpp"));
+        QCOMPARE(dock.form()->lNumLines->text(), QStringLiteral("#Lines 2"));
+        emit Logger::instance()->signalLog(QDateTime(), QtWarningMsg, context, "later");
+        QCOMPARE(table->rowCount(), 3);
+    }
+
+    void commsDockShowsCommandsFromBeforeItsForm()
+    {
+        CommsViewer dock(nullptr);
+        for (int i = 0; i < CommsViewer::maxRows + 2; ++i)
+            emit Logger::instance()->signalCmd(nullptr, QByteArray("R20") + QByteArray::number(i),
+                QByteArray("\x06", 1), 1, QString(), 0, 5000);
+        emit Logger::instance()->signalCmd(
+            nullptr, QByteArray("W20AA"), QByteArray(), 0, "issueCmd: NAK", 33, 5000);
+        dock.show();
+        QTableWidget* table = dock.form()->table;
+        QCOMPARE(table->rowCount(), CommsViewer::maxRows);
+        QCOMPARE(table->item(0, CommsViewer::TxColumn)->text(), QStringLiteral("R203"));
+        QCOMPARE(table->item(CommsViewer::maxRows - 1, CommsViewer::ErrorColumn)->text(),
+            QStringLiteral("issueCmd: NAK [33]"));
+        QCOMPARE(dock.form()->lNumLines->text(), QStringLiteral("#Lines 5000"));
+    }
+
     void commsDock()
     {
         CommsViewer dock(nullptr);

@@ -1,6 +1,7 @@
 // The start-up screen and what the main window makes of its choice.
 #include "CommonDataModel.h"
 #include "DialogAnswerer.h"
+#include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "LogCapture.h"
@@ -47,6 +48,26 @@ QStringList buttonNames(const QGridLayout* grid)
     return names;
 }
 
+// Notes whether the default record was built when the start-up screen was
+// first painted.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch() { qApp->installEventFilter(this); }
+
+    bool painted = false;
+    bool builtAtPaint = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && qobject_cast<ShowStartup*>(watched)) {
+            painted = true;
+            builtAtPaint = getGlobalModel(4, false)->dataModel != nullptr;
+        }
+        return false;
+    }
+};
+
 QString currentId(MainWindow& window)
 {
     QListWidgetItem* item = window.findChild<QListWidget*>("lwWorkspaces")->currentItem();
@@ -66,6 +87,37 @@ private slots:
     }
 
     void cleanup() { startupValues().familyId = 1; }
+
+    // At start-up the window builds only the current type's record; the
+    // others follow once the start-up screen has been drawn. (First test:
+    // the records live as long as the program.)
+    void remainingRecordsAfterTheScreenIsDrawn()
+    {
+        QCOMPARE(currentGlobalModel, getGlobalModel(5, false));
+        MainWindow window;
+        const SGlobalModel* belvanta = getGlobalModel(4, false);
+        const SGlobalModel* otherMakers = getGlobalModel(6, false);
+        QVERIFY(!belvanta->dataModel);
+        QVERIFY(!otherMakers->pmBusModel);
+
+        FirstPaintWatch watch;
+        bool builtWhileShown = false;
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::call([&](QWidget* dialog) {
+            builtWhileShown = QTest::qWaitFor([&] { return belvanta->dataModel != nullptr; });
+            dialog->close();
+        });
+        QVERIFY(!window.startupScreen(nullptr));
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(watch.painted);
+        QVERIFY(!watch.builtAtPaint);
+        QVERIFY(builtWhileShown);
+        QVERIFY(otherMakers->pmBusModel);
+        QCOMPARE(getGlobalModels(),
+            QList<SGlobalModel*>({ getGlobalModel(5, false), getGlobalModel(4, false),
+                getGlobalModel(6, false) }));
+        QCOMPARE(currentGlobalModel, getGlobalModel(5, false));
+    }
 
     void catalogueButtons()
     {

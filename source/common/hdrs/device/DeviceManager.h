@@ -44,6 +44,9 @@ public:
     // called once the worker threads run.
     void initialize();
     void uninitialize();
+    // Connects the set signal of every global record's parameter model; run
+    // again for records built after initialize().
+    void followGlobalModels();
 
     // All devices in order of creation, or only the initialised ones.
     QList<Device*> getDevices(bool all) const;
@@ -173,8 +176,6 @@ private:
     void writeAddressToWorkingModel(const Device& device);
     void syncWorkingModelWithDevice(const Device& device);
     static QString keyOf(const SDeviceId& deviceId);
-    // Connects the set signal of every global record's parameter model.
-    void followGlobalModels();
     // A device that restarted: its slave is dropped and its address and the
     // bootloader address are scanned again.
     void rediscoverDevice(const SDeviceId& deviceId);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDockWidget>
+#include <QList>
 #include <QString>
 
 namespace Ui {
@@ -9,6 +10,8 @@ class CommsViewer;
 }
 
 // Communications dock: one row per adapter command while the dock is shown.
+// The form is built when the dock is first shown or its form is asked for;
+// commands recorded before that wait in a list and become rows then.
 class CommsViewer : public QDockWidget {
     Q_OBJECT
 
@@ -36,7 +39,8 @@ public:
     explicit CommsViewer(QWidget* parent = nullptr);
     ~CommsViewer() override;
 
-    Ui::CommsViewer* form() const { return ui; }
+    Ui::CommsViewer* form() const;
+    void setVisible(bool visible) override;
 
     // The bytes as upper-case hexadecimal pairs separated by blanks.
     static QString prettyPrintHexString(const QByteArray& bytes);
@@ -51,8 +55,19 @@ public slots:
         QString error, int errorCode, int responseTimeoutUs);
 
 private:
+    struct SCommand {
+        QByteArray command;
+        QByteArray response;
+        QString error;
+        int errorCode;
+        int responseTimeoutUs;
+    };
+
+    void buildForm();
+    void appendRow(const SCommand& command);
     bool isRowShown(int row) const;
     void updateLineCount();
 
-    Ui::CommsViewer* ui;
+    Ui::CommsViewer* ui = nullptr;
+    QList<SCommand> pendingCommands; // recorded before the form was built
 };

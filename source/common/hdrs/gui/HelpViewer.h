@@ -20,7 +20,8 @@ private:
 };
 
 // Context help dock: shows the help section of the widget that has the
-// input focus, looked up by its object name in the help collection.
+// input focus, looked up by its object name in the help collection. Its
+// browser is made when the dock is first shown or used.
 class HelpViewer : public QDockWidget {
     Q_OBJECT
 
@@ -30,7 +31,8 @@ public:
 
     // The page shown last; empty before the first section was found.
     QUrl source() const;
-    HelpBrowser* browser() const { return helpBrowser; }
+    HelpBrowser* browser() const;
+    void setVisible(bool visible) override;
 
 public slots:
     // Shows the section for an identifier (a form object name); the help
@@ -39,6 +41,8 @@ public slots:
     void warning(QString msg);
 
 private:
+    void buildContents();
+
     HelpBrowser* helpBrowser = nullptr;
     QHelpEngine* m_engine = nullptr;
 };

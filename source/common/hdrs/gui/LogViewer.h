@@ -4,12 +4,15 @@
 
 #include <QDateTime>
 #include <QDockWidget>
+#include <QList>
 
 namespace Ui {
 class LogViewer;
 }
 
-// Log dock: one row per logged message, debug rows only on request.
+// Log dock: one row per logged message, debug rows only on request. The
+// form is built when the dock is first shown or its form is asked for; lines
+// logged before that wait in a list and become rows then.
 class LogViewer : public QDockWidget {
     Q_OBJECT
 
@@ -23,7 +26,8 @@ public:
     // Gives the table its columns and follows the logger; the main window
     // runs it once.
     void setup();
-    Ui::LogViewer* form() const { return ui; }
+    Ui::LogViewer* form() const;
+    void setVisible(bool visible) override;
 
 public slots:
     void addLog(QDateTime dt, int type, SMessageLogContext context, QString msg);
@@ -35,7 +39,20 @@ public slots:
     void on_pbResizeColumns_clicked();
 
 private:
+    struct SLine {
+        QDateTime dt;
+        int type;
+        SMessageLogContext context;
+        QString msg;
+    };
+
+    void buildForm();
+    // The table part of setup().
+    void setupTable();
+    void appendRow(const SLine& line);
     void updateLineCount();
 
-    Ui::LogViewer* ui;
+    Ui::LogViewer* ui = nullptr;
+    bool isSetUp = false;
+    QList<SLine> pendingLines; // logged before the form was built
 };

@@ -147,6 +147,7 @@ private:
 
     QPointer<QMessageBox> readBackPrompt;
     bool startupScreenOpen = false; // the read-back question waits until it closes
+    bool remainingRecordsBuilt = false;
     ChipOperation chipOperation = ChipIdle;
     // The device the running operation was requested for.
     SDeviceId chipTarget;
@@ -260,6 +261,11 @@ private:
     // itself is moving values (switching workspaces, loading projects).
     void whenWorkingModelSet();
     void watchWorkingModels();
+    // The records of the device types that are not current: built once the
+    // first window has been drawn, or earlier on demand (getGlobalModel).
+    void buildRemainingRecords();
+    // Runs buildRemainingRecords() once the widget's first paint is done.
+    void buildRemainingRecordsAfterPaint(QWidget* widget);
     void openHelpDocument(const QString& title, const QString& pattern);
     void connectDevices();
     // Start-up: the chosen model's workspace is the fitting device's.

@@ -4,6 +4,11 @@ class QApplication;
 class QTranslator;
 class QString;
 
+// Lets the heap grow in large steps backed by transparent huge pages where
+// the system offers them (Linux with glibc; elsewhere nothing). Main calls it
+// first, before the application object exists.
+void prepareStartupHeap();
+
 // Fills the mode flags and start-up values from the arguments (index 1 on).
 // False when the usage box was shown and the program must end.
 bool parseCommandLine(int argc, char** argv);

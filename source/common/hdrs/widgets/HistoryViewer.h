@@ -16,7 +16,8 @@ class HistoryViewer;
 // The edit-history dock: the parameters whose text differs from where it
 // started (summary) and every recorded change in order (full list). Undo sets
 // the selected summary rows back to their starting texts. Infinity shows as
-// its sign.
+// its sign. The form is built when the dock is first shown or a table is
+// asked for, and filled from the history then.
 class HistoryViewer : public QDockWidget {
     Q_OBJECT
 
@@ -31,6 +32,7 @@ public:
 
     QTableWidget* summaryTable() const;
     QTableWidget* fullTable() const;
+    void setVisible(bool visible) override;
 
 public slots:
     void populateTable();
@@ -41,12 +43,13 @@ private slots:
     void on_pbUndo_clicked();
 
 private:
+    void buildForm();
     void followHistory();
     void removeSummaryRows(const QString& abbrev);
     void addSummaryRow(const SDataModelEdit& edit);
     void addFullRow(const SDataModelEdit& edit);
 
-    Ui::HistoryViewer* ui;
+    Ui::HistoryViewer* ui = nullptr;
     QPointer<DataModelBase> m_model;
     QPointer<DataModelHistory> m_history;
     QMetaObject::Connection m_modelConnection;

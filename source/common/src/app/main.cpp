@@ -5,6 +5,8 @@
 
 int main(int argc, char* argv[])
 {
+    prepareStartupHeap();
+
     // Fixed hash seed, before the application object exists.
     qputenv("QT_HASH_SEED", "0");
 

@@ -334,12 +334,12 @@ void setGlobalModel(const QString& model, const QString& revision, bool onlyIfCh
 
 namespace {
 
-// Builds the current model's record before the first window. The others are
-// built by the main window's page set-up, also before the worker threads
-// start, and cannot wait until a window shows: device identification on the
-// PMBus thread asks for the record of the type it found (a record built there
-// would give its models the wrong thread), and the device manager connects
-// to every listed record's data model when the threads start.
+// Builds the current model's record before the first window. The main window
+// builds the others once its first window has been drawn; anything on the GUI
+// thread that needs one earlier builds it on demand (getGlobalModel with
+// create: the device list does so for an identified device's type). The
+// workers on the PMBus thread never build one: they read the thread-side
+// tables, or a record only when it exists.
 void fillGlobalModels()
 {
     QMutexLocker lock(&recordsMutex());

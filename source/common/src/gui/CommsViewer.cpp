@@ -39,15 +39,45 @@ QString csvField(const QString& text)
 
 } // namespace
 
-CommsViewer::CommsViewer(QWidget* parent) : QDockWidget(parent), ui(new Ui::CommsViewer)
+CommsViewer::CommsViewer(QWidget* parent) : QDockWidget(parent)
 {
-    ui->setupUi(this);
-    setup();
+    // What the form gives the dock itself, known before the form exists.
+    setObjectName(QStringLiteral("CommsViewer"));
+    setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
+    connect(Logger::instance(), &Logger::signalCmd, this, &CommsViewer::whenCmdResponse);
 }
 
 CommsViewer::~CommsViewer()
 {
     delete ui;
+}
+
+Ui::CommsViewer* CommsViewer::form() const
+{
+    if (!ui)
+        const_cast<CommsViewer*>(this)->buildForm();
+    return ui;
+}
+
+void CommsViewer::setVisible(bool visible)
+{
+    if (visible && !ui)
+        buildForm();
+    QDockWidget::setVisible(visible);
+}
+
+void CommsViewer::buildForm()
+{
+    ui = new Ui::CommsViewer;
+    ui->setupUi(this);
+    setup();
+    const QList<SCommand> commands = std::move(pendingCommands);
+    pendingCommands.clear();
+    for (const SCommand& command : commands)
+        appendRow(command);
+    if (!commands.isEmpty() && ui->cTail->isChecked())
+        ui->table->scrollToBottom();
+    updateLineCount();
 }
 
 QString CommsViewer::prettyPrintHexString(const QByteArray& bytes)
@@ -57,6 +87,10 @@ QString CommsViewer::prettyPrintHexString(const QByteArray& bytes)
 
 void CommsViewer::setup()
 {
+    if (!ui) {
+        buildForm();
+        return;
+    }
     const struct {
         const char* title;
         const char* tip;
@@ -90,7 +124,6 @@ void CommsViewer::setup()
     ui->cMonitoring->setEnabled(false);
     ui->cTail->setChecked(true);
 
-    connect(Logger::instance(), &Logger::signalCmd, this, &CommsViewer::whenCmdResponse);
     connect(
         ui->cbView, qOverload<int>(&QComboBox::currentIndexChanged), this, &CommsViewer::refreshUi);
     connect(ui->leFilter, &QLineEdit::textChanged, this, &CommsViewer::refreshUi);
@@ -119,6 +152,8 @@ bool CommsViewer::isRowShown(int row) const
 
 void CommsViewer::refreshUi()
 {
+    if (!ui)
+        return;
     QTableWidget* table = ui->table;
     table->setUpdatesEnabled(false);
     for (int row = 0; row < table->rowCount(); ++row)
@@ -182,31 +217,46 @@ void CommsViewer::whenCmdResponse(void* ftHandle, QByteArray command, QByteArray
 {
     Q_UNUSED(ftHandle)
     Q_UNUSED(responseLen)
+    SCommand entry { command, response, error, errorCode, responseTimeoutUs };
+    if (!ui) {
+        if (pendingCommands.size() >= maxRows)
+            pendingCommands.removeFirst();
+        pendingCommands.append(std::move(entry));
+        return;
+    }
+    appendRow(entry);
+    if (ui->cTail->isChecked())
+        ui->table->scrollToBottom();
+    updateLineCount();
+}
+
+void CommsViewer::appendRow(const SCommand& command)
+{
     QTableWidget* table = ui->table;
     if (table->rowCount() >= maxRows)
         table->removeRow(0);
     const int row = table->rowCount();
     table->insertRow(row);
 
-    const QString tx = commandText(command);
+    const QString tx = commandText(command.command);
     const auto set = [table, row](int column, const QString& text) {
         table->setItem(row, column, new QTableWidgetItem(text));
     };
     set(TypeColumn, tx.left(1));
-    set(NoteColumn, tr("%1 us").arg(responseTimeoutUs));
+    set(NoteColumn, tr("%1 us").arg(command.responseTimeoutUs));
     set(TxColumn, tx);
-    set(RxColumn, prettyPrintHexString(response));
+    set(RxColumn, prettyPrintHexString(command.response));
     set(ErrorColumn,
-        error.isEmpty()
-            ? QString()
-            : (errorCode ? QStringLiteral("%1 [%2]").arg(error).arg(errorCode) : error));
+        command.error.isEmpty() ? QString()
+            : (command.errorCode
+                      ? QStringLiteral("%1 [%2]").arg(command.error).arg(command.errorCode)
+                      : command.error));
     table->setRowHidden(row, !isRowShown(row));
-    if (ui->cTail->isChecked())
-        table->scrollToBottom();
-    updateLineCount();
 }
 
 void CommsViewer::updateLineCount()
 {
+    if (!ui)
+        return;
     ui->lNumLines->setText(tr("#Lines %1").arg(ui->table->rowCount()));
 }

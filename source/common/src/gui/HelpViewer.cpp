@@ -22,7 +22,10 @@ HelpViewer::HelpViewer(QWidget* parent) : QDockWidget(parent)
     setWindowTitle(tr("Help Viewer"));
     resize(405, 303);
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+}
 
+void HelpViewer::buildContents()
+{
     auto* contents = new QWidget(this);
     contents->setObjectName(QStringLiteral("dockWidgetContents"));
     auto* layout = new QVBoxLayout(contents);
@@ -38,13 +41,29 @@ HelpViewer::~HelpViewer()
     delete m_engine;
 }
 
+HelpBrowser* HelpViewer::browser() const
+{
+    if (!helpBrowser)
+        const_cast<HelpViewer*>(this)->buildContents();
+    return helpBrowser;
+}
+
+void HelpViewer::setVisible(bool visible)
+{
+    if (visible && !helpBrowser)
+        buildContents();
+    QDockWidget::setVisible(visible);
+}
+
 QUrl HelpViewer::source() const
 {
-    return helpBrowser->source();
+    return helpBrowser ? helpBrowser->source() : QUrl();
 }
 
 void HelpViewer::display(QString ref)
 {
+    if (!helpBrowser)
+        buildContents();
     if (!m_engine) {
         m_engine = new QHelpEngine(Assistant::collectionFile());
         connect(m_engine, &QHelpEngineCore::warning, this, &HelpViewer::warning);

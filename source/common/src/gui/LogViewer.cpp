@@ -33,11 +33,11 @@ bool openLocalFile(const QString& path)
 
 } // namespace
 
-LogViewer::LogViewer(QWidget* parent) : QDockWidget(parent), ui(new Ui::LogViewer)
+LogViewer::LogViewer(QWidget* parent) : QDockWidget(parent)
 {
-    ui->setupUi(this);
-    // Stress testing the logger is not offered.
-    ui->pbStressLog->setEnabled(false);
+    // What the form gives the dock itself, known before the form exists.
+    setObjectName(QStringLiteral("LogViewer"));
+    setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
 }
 
 LogViewer::~LogViewer()
@@ -45,7 +45,44 @@ LogViewer::~LogViewer()
     delete ui;
 }
 
+Ui::LogViewer* LogViewer::form() const
+{
+    if (!ui)
+        const_cast<LogViewer*>(this)->buildForm();
+    return ui;
+}
+
+void LogViewer::setVisible(bool visible)
+{
+    if (visible && !ui)
+        buildForm();
+    QDockWidget::setVisible(visible);
+}
+
+void LogViewer::buildForm()
+{
+    ui = new Ui::LogViewer;
+    ui->setupUi(this);
+    // Stress testing the logger is not offered.
+    ui->pbStressLog->setEnabled(false);
+    if (isSetUp)
+        setupTable();
+    const QList<SLine> lines = std::move(pendingLines);
+    pendingLines.clear();
+    for (const SLine& line : lines)
+        appendRow(line);
+    updateLineCount();
+}
+
 void LogViewer::setup()
+{
+    isSetUp = true;
+    connect(Logger::instance(), &Logger::signalLog, this, &LogViewer::addLog);
+    if (ui)
+        setupTable();
+}
+
+void LogViewer::setupTable()
 {
     QTableWidget* table = ui->table;
     table->setColumnCount(ColumnCount);
@@ -59,12 +96,24 @@ void LogViewer::setup()
     table->setColumnWidth(MessageColumn, 360);
     ui->lFileName->setText(QDir::toNativeSeparators(Logger::logFilePath()));
 
-    connect(Logger::instance(), &Logger::signalLog, this, &LogViewer::addLog);
     connect(ui->cDebug, &QCheckBox::toggled, this, &LogViewer::when_debug_toggled);
     when_debug_toggled();
 }
 
 void LogViewer::addLog(QDateTime dt, int type, SMessageLogContext context, QString msg)
+{
+    SLine line { dt, type, context, msg };
+    if (!ui) {
+        if (pendingLines.size() >= maxRows)
+            pendingLines.removeFirst();
+        pendingLines.append(std::move(line));
+        return;
+    }
+    appendRow(line);
+    updateLineCount();
+}
+
+void LogViewer::appendRow(const SLine& line)
 {
     QTableWidget* table = ui->table;
     if (table->rowCount() >= maxRows)
@@ -72,25 +121,27 @@ void LogViewer::addLog(QDateTime dt, int type, SMessageLogContext context, QStri
     const int row = table->rowCount();
     table->insertRow(row);
 
+    const QString& msg = line.msg;
     auto* message = new QTableWidgetItem(msg.section(QLatin1Char('\n'), 0, 0)
         + (msg.contains(QLatin1Char('\n')) ? QStringLiteral(" ...") : QString()));
-    message->setData(typeRole, type);
+    message->setData(typeRole, line.type);
     if (msg.contains(QLatin1Char('\n')))
         message->setToolTip(msg);
     table->setItem(row, MessageColumn, message);
-    table->setItem(
-        row, TimeColumn, new QTableWidgetItem(dt.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"))));
-    table->setItem(row, TypeColumn, new QTableWidgetItem(Logger::messageTypeText(type)));
-    table->setItem(row, CategoryColumn, new QTableWidgetItem(context.category));
-    table->setItem(row, FileColumn, new QTableWidgetItem(context.file));
-    table->setItem(row, LineColumn, new QTableWidgetItem(QString::number(context.line)));
-    table->setItem(row, FunctionColumn, new QTableWidgetItem(context.function));
-    table->setRowHidden(row, type == QtDebugMsg && !ui->cDebug->isChecked());
-    updateLineCount();
+    table->setItem(row, TimeColumn,
+        new QTableWidgetItem(line.dt.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"))));
+    table->setItem(row, TypeColumn, new QTableWidgetItem(Logger::messageTypeText(line.type)));
+    table->setItem(row, CategoryColumn, new QTableWidgetItem(line.context.category));
+    table->setItem(row, FileColumn, new QTableWidgetItem(line.context.file));
+    table->setItem(row, LineColumn, new QTableWidgetItem(QString::number(line.context.line)));
+    table->setItem(row, FunctionColumn, new QTableWidgetItem(line.context.function));
+    table->setRowHidden(row, line.type == QtDebugMsg && !ui->cDebug->isChecked());
 }
 
 void LogViewer::when_debug_toggled()
 {
+    if (!ui)
+        return;
     const bool showDebug = ui->cDebug->isChecked();
     QTableWidget* table = ui->table;
     table->setUpdatesEnabled(false);
@@ -137,5 +188,7 @@ void LogViewer::on_pbResizeColumns_clicked()
 
 void LogViewer::updateLineCount()
 {
+    if (!ui)
+        return;
     ui->lNumLines->setText(tr("#Lines %1").arg(ui->table->rowCount()));
 }

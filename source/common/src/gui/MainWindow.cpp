@@ -5,6 +5,7 @@
 #include "BoardManager.h"
 #include "BusyState.h"
 #include "CommonDataModel.h"
+#include "DeviceManager.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
@@ -258,6 +259,8 @@ void MainWindow::setupTabs()
     const int current = currentDeviceType();
     bool created = false;
     for (int deviceType : { 4, 5, 6 }) {
+        if (deviceType != current && !remainingRecordsBuilt)
+            continue;
         SGlobalModel* record = getGlobalModel(deviceType, true);
         QTabWidget* tabs = tabWidgetOf(deviceType);
         if (deviceType != current || tabs->count() > 0)
@@ -276,6 +279,51 @@ void MainWindow::setupTabs()
     watchWorkingModels();
     if (created)
         globalDeviceModel.emitSignalModified(true);
+}
+
+void MainWindow::buildRemainingRecords()
+{
+    if (remainingRecordsBuilt)
+        return;
+    remainingRecordsBuilt = true;
+    setupTabs();
+    DeviceManager::instance()->followGlobalModels();
+}
+
+namespace {
+
+// Calls a function once, from the event loop, after the first paint of the
+// watched widget has been handled (and flushed to the screen).
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* widget, QObject* context, std::function<void()> call)
+        : QObject(widget), m_context(context), m_call(std::move(call))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, m_context, m_call);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QObject* m_context;
+    std::function<void()> m_call;
+};
+
+} // namespace
+
+void MainWindow::buildRemainingRecordsAfterPaint(QWidget* widget)
+{
+    if (!remainingRecordsBuilt)
+        new AfterFirstPaint(widget, this, [this] { buildRemainingRecords(); });
 }
 
 void MainWindow::displayTabs()

@@ -38,6 +38,9 @@ bool MainWindow::startupScreen(SDeviceId* deviceId)
     const QScopedValueRollback<bool> open(startupScreenOpen, true);
     const bool visible = isVisible();
     ShowStartup dialog(visible ? this : nullptr, Qt::Dialog, deviceId);
+    // At start-up the screen shows before the records of the other device
+    // types are built.
+    buildRemainingRecordsAfterPaint(&dialog);
     dialog.launch();
 
     switch (dialog.getSelectionType()) {
@@ -105,6 +108,7 @@ bool MainWindow::startupScreen(SDeviceId* deviceId)
     ui->cEnableComms->setChecked(ftdiI2cIsEnabled());
     setupTabs();
     globalDeviceModel.emitSignalModified(globalDeviceModel.isWriteRequired());
+    buildRemainingRecordsAfterPaint(this);
     showMaximized();
     return true;
 }

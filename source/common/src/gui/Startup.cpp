@@ -22,7 +22,14 @@
 #include <QTranslator>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -143,6 +150,28 @@ int runBatchBranch()
 }
 
 } // namespace
+
+void prepareStartupHeap()
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    // Start-up fills the heap with tens of thousands of small objects (the
+    // parameter models, the windows), and every first touch of a 4 KiB page
+    // is a page fault. The heap now grows by 32 MiB of address space at a
+    // time (pages cost memory only once touched; freed space at the top is
+    // kept up to that size), and that space is marked for 2 MiB pages: a few
+    // faults in place of thousands.
+    const std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    mallopt(M_TOP_PAD, 32 << 20);
+    // Below the mmap threshold, so it grows the heap unless its top has room.
+    void* probe = std::malloc(120 << 10);
+    const std::uintptr_t first
+        = (reinterpret_cast<std::uintptr_t>(probe) + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(hugePage - 1);
+    if (probe && end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    std::free(probe);
+#endif
+}
 
 QString usageText()
 {

@@ -30,13 +30,10 @@ bool differs(const SDataModelEdit& edit)
 
 } // namespace
 
-HistoryViewer::HistoryViewer(QWidget* parent) : QDockWidget(parent), ui(new Ui::HistoryViewer)
+HistoryViewer::HistoryViewer(QWidget* parent) : QDockWidget(parent)
 {
-    ui->setupUi(this);
-    ui->twSummary->setColumnCount(3);
-    ui->twSummary->setHorizontalHeaderLabels({ tr("Parameter"), tr("Start"), tr("Current") });
-    ui->twFull->setColumnCount(3);
-    ui->twFull->setHorizontalHeaderLabels({ tr("Parameter"), tr("Before"), tr("After") });
+    // What the form gives the dock itself, known before the form exists.
+    setObjectName(QStringLiteral("HistoryViewer"));
 }
 
 HistoryViewer::~HistoryViewer()
@@ -44,14 +41,36 @@ HistoryViewer::~HistoryViewer()
     delete ui;
 }
 
+void HistoryViewer::buildForm()
+{
+    ui = new Ui::HistoryViewer;
+    ui->setupUi(this);
+    ui->twSummary->setColumnCount(3);
+    ui->twSummary->setHorizontalHeaderLabels({ tr("Parameter"), tr("Start"), tr("Current") });
+    ui->twFull->setColumnCount(3);
+    ui->twFull->setHorizontalHeaderLabels({ tr("Parameter"), tr("Before"), tr("After") });
+    populateTable();
+}
+
 QTableWidget* HistoryViewer::summaryTable() const
 {
+    if (!ui)
+        const_cast<HistoryViewer*>(this)->buildForm();
     return ui->twSummary;
 }
 
 QTableWidget* HistoryViewer::fullTable() const
 {
+    if (!ui)
+        const_cast<HistoryViewer*>(this)->buildForm();
     return ui->twFull;
+}
+
+void HistoryViewer::setVisible(bool visible)
+{
+    if (visible && !ui)
+        buildForm();
+    QDockWidget::setVisible(visible);
 }
 
 void HistoryViewer::setup(DataModelBase* model)
@@ -87,6 +106,8 @@ void HistoryViewer::followHistory()
 
 void HistoryViewer::populateTable()
 {
+    if (!ui)
+        return;
     ui->twSummary->setRowCount(0);
     ui->twFull->setRowCount(0);
     if (!m_history)
@@ -101,7 +122,7 @@ void HistoryViewer::populateTable()
 
 void HistoryViewer::whenUpdatedSummary(SDataModelEdit* pDMEdit)
 {
-    if (!pDMEdit)
+    if (!pDMEdit || !ui)
         return;
     removeSummaryRows(pDMEdit->abbrev);
     if (differs(*pDMEdit))
@@ -110,7 +131,7 @@ void HistoryViewer::whenUpdatedSummary(SDataModelEdit* pDMEdit)
 
 void HistoryViewer::whenUpdatedFull(SDataModelEdit* pDMEdit)
 {
-    if (pDMEdit)
+    if (pDMEdit && ui)
         addFullRow(*pDMEdit);
 }
 
