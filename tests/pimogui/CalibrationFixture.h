@@ -30,6 +30,31 @@ inline PmBusManager* pm()
     return PmBusManager::instance();
 }
 
+// Waits until the PmBus thread has served every request queued so far;
+// handling this thread's events meanwhile or not.
+inline void waitServed(bool handleEvents)
+{
+    std::atomic<bool> done { false };
+    int marker = 0;
+    const auto connection = QObject::connect(
+        pm(), &PmBusManager::delayDone, pm(),
+        [&](void* context, int, const QString&) {
+            if (context == &marker)
+                done = true;
+        },
+        Qt::DirectConnection);
+    pm()->requestDelay(&marker, 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 30000) {
+        if (handleEvents)
+            QTest::qWait(2);
+        else
+            QThread::msleep(1);
+    }
+    QObject::disconnect(connection);
+}
+
 // Once per test program: the PmBus manager on a running thread.
 inline void startWorkers(QThread& thread)
 {
@@ -108,20 +133,7 @@ public:
     // Waits until every request queued so far has been served.
     void drain()
     {
-        std::atomic<bool> done { false };
-        int marker = 0;
-        const auto connection = QObject::connect(pm(), &PmBusManager::delayDone, pm(),
-            [&](void* context, int, const QString&) {
-                if (context == &marker)
-                    done = true;
-            },
-            Qt::DirectConnection);
-        pm()->requestDelay(&marker, 0);
-        QElapsedTimer timer;
-        timer.start();
-        while (!done && timer.elapsed() < 30000)
-            QTest::qWait(2);
-        QObject::disconnect(connection);
+        waitServed(true);
         QCoreApplication::processEvents();
     }
 

@@ -52,27 +52,6 @@ private:
     }
 };
 
-// Waits, without handling any event of this thread, until the PmBus thread
-// has served every request queued so far.
-void waitServed()
-{
-    std::atomic<bool> done { false };
-    int marker = 0;
-    const auto connection = QObject::connect(
-        pm(), &PmBusManager::delayDone, pm(),
-        [&](void* context, int, const QString&) {
-            if (context == &marker)
-                done = true;
-        },
-        Qt::DirectConnection);
-    pm()->requestDelay(&marker, 0);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 30000)
-        QThread::msleep(1);
-    QObject::disconnect(connection);
-}
-
 } // namespace
 
 class TestCalibrationRequests : public QObject {
@@ -122,7 +101,7 @@ private slots:
         QCOMPARE(batch->pending(), 10);
 
         m_bench->bench->bus.clearLines(familytest::serial);
-        waitServed();
+        waitServed(false);
         QCOMPARE(m_bench->bench->bus.lines(familytest::serial).size(), 0);
 
         batch->send();
@@ -166,7 +145,7 @@ private slots:
             second->send();
         }
         QTRY_COMPARE(first->pending() + second->pending(), 0);
-        waitServed();
+        waitServed(false);
         QCoreApplication::processEvents();
         const QStringList& firstLog = firstRecorder.log;
         const QStringList& secondLog = secondRecorder.log;
@@ -191,7 +170,7 @@ private slots:
         for (int i = 0; i < 50; ++i)
             batch->readWord(READ_IOUT);
         batch->send();
-        waitServed();
+        waitServed(false);
         QCoreApplication::processEvents();
         QCOMPARE(toBatch.count, 1);
         QCOMPARE(recorder.log.size(), 50);
@@ -247,7 +226,7 @@ private slots:
         QCOMPARE(batch->pending(), 4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(batch);
-        waitServed();
+        waitServed(false);
         QCOMPARE(m_bench->bench->bus.lines(familytest::serial).size(), 4);
         QTRY_VERIFY(!batch);
         QCOMPARE(recorder.log, QStringList());
