@@ -103,7 +103,7 @@ private:
     QString m_modelName;
     const int m_kind;
     int m_bulkOperationLevel = 0;
-    QMap<QString, DMTValue*> m_objectNameMap;
+    QHash<QString, DMTValue*> m_objectNameMap;
     // Each value at the outermost start of a bulk operation: its text, and
     // its validation with what it was validated against.
     struct SRange {

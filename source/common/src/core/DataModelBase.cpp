@@ -190,14 +190,17 @@ DMTValue* DataModelBase::findByObjectName(const QString& name) const
 
 void DataModelBase::createObjectNameMap()
 {
+    const QList<DMTValue*> all = values(true, true);
     m_objectNameMap.clear();
-    for (DMTValue* value : values(true, true)) {
-        if (m_objectNameMap.contains(value->name())) {
+    m_objectNameMap.reserve(all.size());
+    for (DMTValue* value : all) {
+        DMTValue*& entry = m_objectNameMap[value->name()];
+        if (entry) {
             qWarning().noquote() << QStringLiteral(
                 "Attempting to insert duplicate object name into datamodel map (object name '%1')")
                                         .arg(value->name());
         }
-        m_objectNameMap.insert(value->name(), value);
+        entry = value;
     }
 }
 
