@@ -4,6 +4,7 @@
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "OtpMap.h"
+#include "ParkedWorkers.h"
 #include "PmBusManager.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
@@ -48,9 +49,7 @@ private slots:
     {
         qInstallMessageHandler(quietHandler);
         initializeGlobalModels();
-        SlaveManager::instance()->moveToThread(&m_parked);
-        PmBusManager::instance()->moveToThread(&m_parked);
-        dm()->initialize();
+        startDeviceListWithParkedWorkers(m_parked);
 
         SDeviceInfo info;
         info.deviceType = 5;

@@ -3,6 +3,7 @@
 #include "DeviceSecrets.h"
 #include "Ftdi_i2cInternal.h"
 #include "GlobalModelRecords.h"
+#include "ParkedWorkers.h"
 #include "PmBusManager.h"
 #include "SDeviceInfo.h"
 #include "SimulatedAdapter.h"
@@ -134,9 +135,7 @@ private slots:
         m_scenario.adapters << generic.adapters;
         configureSecrets();
         initializeGlobalModels();
-        SlaveManager::instance()->moveToThread(&m_parked);
-        PmBusManager::instance()->moveToThread(&m_parked);
-        DeviceManager::instance()->initialize();
+        startDeviceListWithParkedWorkers(m_parked);
         m_sim = std::make_unique<SimulationFixture>(m_scenario);
         QVERIFY(m_sim->isValid());
         setAdapterClock(nullptr);

@@ -2,6 +2,7 @@
 #include "DeviceManager.h"
 #include "Ftdi_i2cInternal.h"
 #include "GlobalModelRecords.h"
+#include "ParkedWorkers.h"
 #include "PmBusManager.h"
 #include "RomFileLayout.h"
 #include "SDeviceInfo.h"
@@ -113,9 +114,7 @@ private slots:
         QSettings settings;
         settings.setValue(QStringLiteral("secrets/otpAccessCode"), QStringLiteral("3C5A"));
         initializeGlobalModels();
-        SlaveManager::instance()->moveToThread(&m_parked);
-        PmBusManager::instance()->moveToThread(&m_parked);
-        DeviceManager::instance()->initialize();
+        startDeviceListWithParkedWorkers(m_parked);
         m_sim = std::make_unique<SimulationFixture>(m_scenario);
         QVERIFY(m_sim->isValid());
         setAdapterClock(nullptr);

@@ -6,6 +6,7 @@
 #include "GlobalModelRecords.h"
 #include "LogCapture.h"
 #include "OtpMap.h"
+#include "ParkedWorkers.h"
 #include "PmBusManager.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
@@ -110,9 +111,7 @@ private slots:
     void initTestCase()
     {
         initializeGlobalModels();
-        SlaveManager::instance()->moveToThread(&m_parked);
-        PmBusManager::instance()->moveToThread(&m_parked);
-        dm()->initialize();
+        startDeviceListWithParkedWorkers(m_parked);
     }
 
     void cleanup() { emit SlaveManager::instance()->slaveRemoved(m_serial, char(0x40)); }

@@ -3,6 +3,7 @@
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "LogCapture.h"
+#include "ParkedWorkers.h"
 #include "PmBusManager.h"
 #include "Settings.h"
 #include "SlaveManager.h"
@@ -72,9 +73,7 @@ private slots:
     void initTestCase()
     {
         initializeGlobalModels();
-        SlaveManager::instance()->moveToThread(&m_parked);
-        PmBusManager::instance()->moveToThread(&m_parked);
-        dm()->initialize();
+        startDeviceListWithParkedWorkers(m_parked);
     }
 
     void cleanup()

@@ -2,6 +2,7 @@
 #include "DeviceImageServices.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
+#include "ParkedWorkers.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 #include "PmBusManager.h"
@@ -48,9 +49,7 @@ private slots:
     {
         initializeGlobalModels();
         globalDeviceModel.setValue(QStringLiteral("RD5401P01"));
-        SlaveManager::instance()->moveToThread(&m_parked);
-        PmBusManager::instance()->moveToThread(&m_parked);
-        dm()->initialize();
+        startDeviceListWithParkedWorkers(m_parked);
     }
 
     void deviceFacts()
