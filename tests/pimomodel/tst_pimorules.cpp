@@ -16,6 +16,8 @@ private slots:
 
     void messages_data();
     void messages();
+    void copyValidatesAsAFullPass_data();
+    void copyValidatesAsAFullPass();
 };
 
 using namespace ModelTestSupport;
@@ -157,6 +159,62 @@ void TestPimoRules::messages()
     // Here "N" also means the value is not in error.
     if (kind == QLatin1String("N"))
         QVERIFY2(checked->state() != DMTValue::ERROR, qPrintable(describe(checked)));
+}
+
+namespace {
+
+QStringList validation(const DataModelBase& model)
+{
+    QStringList lines;
+    for (DMTValue* value : model.values(true, true))
+        lines << describe(value);
+    return lines;
+}
+
+} // namespace
+
+// Copying into a validated model validates only what changed: the result is
+// the one a full pass over the copied values gives.
+void TestPimoRules::copyValidatesAsAFullPass_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("rows taken into use") << "" << "VOutCmd5=6;VOutPinConfig=1";
+    QTest::newRow("rows out of use") << "VOutCmd5=6;VOutPinConfig=1" << "";
+    QTest::newRow("compensator taken into use") << "" << "C3ATRThresh=150;CompPinConfig=1";
+    QTest::newRow("DCM turned off") << "DcmPossible=1;DcmIctlHwDcmEn=1;DcmLmtEnter=3"
+                                    << "DcmPossible=1;DcmLmtEnter=3";
+    QTest::newRow("operand of a rule only") << "VOutPinConfig=1;VOutCmd3=1.6"
+                                            << "VOutPinConfig=1;VOutCmd3=1.6;VIn=1.5";
+    QTest::newRow("low VIn window") << "LowVInExit=5" << "LowVInExit=5;LowVInEnter=6";
+    QTest::newRow("AVP against the compensation") << "C0AvpEnable=1;C0CcmKD=5" << "";
+}
+
+void TestPimoRules::copyValidatesAsAFullPass()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, source);
+
+    DataModelRules::setFeatureMaskSource([](int) { return 0x8000; });
+    PimoDataModel from(WORKING_MODEL);
+    from.setup(QStringLiteral("RD5401P01"));
+    apply(from, source);
+    PimoDataModel to(WORKING_MODEL);
+    to.setup(QStringLiteral("RD5401P01"));
+    apply(to, target);
+
+    to.copyValues(from, false);
+    const QStringList copied = validation(to);
+    to.startBulkOperation();
+    to.endBulkOperation(DataModelBase::REVALIDATE_ALL);
+    const QStringList full = validation(to);
+    QCOMPARE(copied.size(), full.size());
+    for (int i = 0; i < full.size(); ++i)
+        QCOMPARE(copied.at(i), full.at(i));
+    // The same values validate alike in the model they came from.
+    from.startBulkOperation();
+    from.endBulkOperation(DataModelBase::REVALIDATE_ALL);
+    QCOMPARE(full, validation(from));
 }
 
 VRC_TEST_MAIN(TestPimoRules)

@@ -264,7 +264,8 @@ private:
     // The records of the device types that are not current: built once the
     // first window has been drawn, or earlier on demand (getGlobalModel).
     void buildRemainingRecords();
-    // Runs buildRemainingRecords() once the widget's first paint is done.
+    // Runs buildRemainingRecords() once the widget's first paint is done, if
+    // the widget is still shown then.
     void buildRemainingRecordsAfterPaint(QWidget* widget);
     void openHelpDocument(const QString& title, const QString& pattern);
     void connectDevices();

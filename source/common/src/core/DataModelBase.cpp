@@ -576,7 +576,9 @@ void DataModelBase::copyValues(DataModelBase& other, bool coerce)
             targetNumber->setValue(oldValue);
         }
     }
-    endBulkOperation();
+    // What the copy left as it was keeps its validation; the rule engine
+    // follows what depends on the values that changed.
+    endBulkOperation(REVALIDATE_CHANGES);
 }
 
 void DataModelBase::compareValues(DataModelBase& other)

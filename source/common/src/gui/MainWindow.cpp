@@ -29,6 +29,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -293,7 +294,8 @@ void MainWindow::buildRemainingRecords()
 namespace {
 
 // Calls a function once, from the event loop, after the first paint of the
-// watched widget has been handled (and flushed to the screen).
+// watched widget has been handled (and flushed to the screen), provided the
+// widget is still shown then.
 class AfterFirstPaint : public QObject {
 public:
     AfterFirstPaint(QWidget* widget, QObject* context, std::function<void()> call)
@@ -307,7 +309,11 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, m_context, m_call);
+            QPointer<QWidget> widget = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, m_context, [widget, call = m_call] {
+                if (widget && widget->isVisible())
+                    call();
+            });
             deleteLater();
         }
         return false;

@@ -39,7 +39,8 @@ bool MainWindow::startupScreen(SDeviceId* deviceId)
     const bool visible = isVisible();
     ShowStartup dialog(visible ? this : nullptr, Qt::Dialog, deviceId);
     // At start-up the screen shows before the records of the other device
-    // types are built.
+    // types are built: while it waits for the user, or else once the main
+    // window has been drawn.
     buildRemainingRecordsAfterPaint(&dialog);
     dialog.launch();
 
