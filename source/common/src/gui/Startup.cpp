@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
 #include <malloc.h>
@@ -115,6 +117,27 @@ void installSimulation()
     else if (!error.isEmpty())
         qWarning().noquote() << "Simulation not started:" << error;
 }
+
+// Reads the system's fonts on a thread of its own while the start-up builds
+// what needs no fonts; the first widget would otherwise wait for it. The font
+// database serialises its users, so the GUI thread at worst waits for the
+// reading to finish.
+class FontDatabaseWarmer {
+public:
+    FontDatabaseWarmer() : m_thread([] { QFontDatabase().families(); }) { }
+    ~FontDatabaseWarmer() { wait(); }
+    FontDatabaseWarmer(const FontDatabaseWarmer&) = delete;
+    FontDatabaseWarmer& operator=(const FontDatabaseWarmer&) = delete;
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
 
 int runWindowBranch()
 {
@@ -337,8 +360,15 @@ int runApplication(int argc, char** argv)
             setGlobalModelProjectLoader(loadProjectFile);
             Logger::logStartup();
             installSimulation();
-            initializeGlobalModels();
-            exitCode = ModeFlags::batch ? runBatchBranch() : runWindowBranch();
+            if (ModeFlags::batch) {
+                initializeGlobalModels();
+                exitCode = runBatchBranch();
+            } else {
+                FontDatabaseWarmer fonts;
+                initializeGlobalModels();
+                fonts.wait();
+                exitCode = runWindowBranch();
+            }
             Logger::logShutdown(exitCode);
             InstanceCounter::decrement();
         }
