@@ -247,6 +247,8 @@ private:
     void setupMenus();
     void setupBanner();
     void setupStatusBar();
+    // Leaves the polish of the window's widgets to their first show.
+    void deferPolish();
     // Shows or hides a dock as its View action is checked and visible.
     void showDock(QDockWidget& dock, QAction* action, Qt::DockWidgetArea area);
     QTabWidget* tabWidgetOf(int deviceType) const;

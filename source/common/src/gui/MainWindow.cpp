@@ -43,6 +43,10 @@ const QString modeFormat = QStringLiteral("  <b><font color=Chocolate>%1</font><
 const QString revisionFormat = QStringLiteral("  <b><font color=Green>%1</font></b>  ");
 const QString alarmFormat = QStringLiteral("  <b><font color=Red>%1</font></b>  ");
 
+// Greys every read-only line edit of the window and its pages.
+const QString windowStyleSheet
+    = QStringLiteral("QLineEdit[readOnly=\"true\"]{background-color: #e6e6e6}");
+
 // The seven status labels: the fifth to seventh show parts of a status tip.
 enum StatusLabel {
     ModeLabel,
@@ -70,6 +74,9 @@ void MainWindow::registerPageFactory(int deviceType, PageFactory factory)
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
+    // The window's style sheet is set before its widgets exist, so that they
+    // are made with its style instead of all being restyled afterwards.
+    setStyleSheet(windowStyleSheet);
     ui->setupUi(this);
     loadSettings(this);
 
@@ -112,6 +119,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     dumpTimer = new QTimer(this);
     dumpTimer->setObjectName(QStringLiteral("dumpTimer"));
     connect(dumpTimer, &QTimer::timeout, this, &MainWindow::deviceDump);
+
+    deferPolish();
 }
 
 MainWindow::~MainWindow()
@@ -362,24 +371,35 @@ void MainWindow::setupBanner()
 
     setStatusTip(getApplicationName());
     updateWindowTitle();
-    setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"]{background-color: #e6e6e6}"));
+    // The window's style sheet is already set: the constructor sets it first.
     refreshUi();
+}
+
+void MainWindow::deferPolish()
+{
+    // Every new widget posts itself a polish request, which the first event
+    // loop to run handles: here the wait for the worker threads, before the
+    // start-up screen. Showing the window polishes it all the same.
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
+    const QList<QWidget*> widgets = findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
 }
 
 void MainWindow::setupStatusBar()
 {
     const char* const names[StatusLabelCount] = { "lStatusMode", "lStatusRevision", "lStatusErrors",
         "lStatusActivity", "lStatusTip1", "lStatusTip2", "lStatusTip3" };
+    // The tips are plain text from the start: a rich text label lays out a
+    // document each time the status bar measures it.
     for (int index = 0; index < StatusLabelCount; ++index) {
         statusLabels[index].setObjectName(QLatin1String(names[index]));
-        statusLabels[index].setTextFormat(Qt::RichText);
+        const bool tip = index == TipLabel1 || index == TipLabel2 || index == TipLabel3;
+        statusLabels[index].setTextFormat(tip ? Qt::PlainText : Qt::RichText);
     }
     for (int index :
         { TipLabel1, TipLabel2, TipLabel3, ModeLabel, RevisionLabel, ErrorLabel, ActivityLabel })
         ui->statusBar->addPermanentWidget(&statusLabels[index]);
-    statusLabels[TipLabel1].setTextFormat(Qt::PlainText);
-    statusLabels[TipLabel2].setTextFormat(Qt::PlainText);
-    statusLabels[TipLabel3].setTextFormat(Qt::PlainText);
     updateStatusBar();
 }
 
