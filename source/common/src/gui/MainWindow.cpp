@@ -361,9 +361,8 @@ void MainWindow::displayTabs()
 
 void MainWindow::setupBanner()
 {
-    ui->lBannerIcon->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_left.bmp"))));
-    ui->lBannerText->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_middle.bmp"))));
-    ui->lBannerLogo->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_right.bmp"))));
+    // The pictures are decoded when the window is first polished (shown):
+    // see setBannerPictures().
     on_action_Banner_toggled();
 
     ui->cEnableScanning->show();
@@ -373,6 +372,16 @@ void MainWindow::setupBanner()
     updateWindowTitle();
     // The window's style sheet is already set: the constructor sets it first.
     refreshUi();
+}
+
+void MainWindow::setBannerPictures()
+{
+    if (bannerPicturesSet)
+        return;
+    bannerPicturesSet = true;
+    ui->lBannerIcon->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_left.bmp"))));
+    ui->lBannerText->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_middle.bmp"))));
+    ui->lBannerLogo->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_right.bmp"))));
 }
 
 void MainWindow::deferPolish()
@@ -436,6 +445,9 @@ void MainWindow::updateStatusBar()
 
 bool MainWindow::event(QEvent* e)
 {
+    // Polished before it is first laid out and shown.
+    if (e->type() == QEvent::Polish)
+        setBannerPictures();
     if (e->type() != QEvent::StatusTip)
         return QMainWindow::event(e);
 
