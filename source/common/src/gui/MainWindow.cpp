@@ -399,16 +399,16 @@ void MainWindow::setupStatusBar()
 {
     const char* const names[StatusLabelCount] = { "lStatusMode", "lStatusRevision", "lStatusErrors",
         "lStatusActivity", "lStatusTip1", "lStatusTip2", "lStatusTip3" };
-    // The tips are plain text from the start: a rich text label lays out a
-    // document each time the status bar measures it.
     for (int index = 0; index < StatusLabelCount; ++index) {
         statusLabels[index].setObjectName(QLatin1String(names[index]));
-        const bool tip = index == TipLabel1 || index == TipLabel2 || index == TipLabel3;
-        statusLabels[index].setTextFormat(tip ? Qt::PlainText : Qt::RichText);
+        statusLabels[index].setTextFormat(Qt::RichText);
     }
     for (int index :
         { TipLabel1, TipLabel2, TipLabel3, ModeLabel, RevisionLabel, ErrorLabel, ActivityLabel })
         ui->statusBar->addPermanentWidget(&statusLabels[index]);
+    statusLabels[TipLabel1].setTextFormat(Qt::PlainText);
+    statusLabels[TipLabel2].setTextFormat(Qt::PlainText);
+    statusLabels[TipLabel3].setTextFormat(Qt::PlainText);
     updateStatusBar();
 }
 
