@@ -207,12 +207,7 @@ struct LibFtdiBackend::Port {
     }
 };
 
-LibFtdiBackend::LibFtdiBackend()
-{
-    // One USB context for the backend's life; a machine without USB access
-    // has none and lists no adapters.
-    m_lister = ftdi_new();
-}
+LibFtdiBackend::LibFtdiBackend() = default;
 
 LibFtdiBackend::~LibFtdiBackend()
 {
@@ -224,25 +219,37 @@ LibFtdiBackend::~LibFtdiBackend()
         ftdi_free(m_lister);
 }
 
-std::shared_ptr<LibFtdiBackend::Port> LibFtdiBackend::newPort() const
+ftdi_context* LibFtdiBackend::lister()
 {
-    if (!m_lister)
+    // One USB context for the backend's life, set up when the adapters are
+    // first looked for (it takes milliseconds); a machine without USB access
+    // has none and lists no adapters.
+    std::call_once(m_listerOnce, [this] { m_lister = ftdi_new(); });
+    return m_lister;
+}
+
+std::shared_ptr<LibFtdiBackend::Port> LibFtdiBackend::newPort()
+{
+    ftdi_context* usb = lister();
+    if (!usb)
         return nullptr;
     auto p = std::make_shared<Port>();
-    p->usb = m_lister->usb_ctx;
+    p->usb = usb->usb_ctx;
     return p;
 }
 
 void LibFtdiBackend::describe(Port& port)
 {
+    ftdi_context* usb = lister();
     std::lock_guard<std::mutex> lock(m_listMutex);
-    port.describe(m_lister);
+    port.describe(usb);
 }
 
 QList<libusb_device*> LibFtdiBackend::devices()
 {
+    ftdi_context* usb = lister();
     std::lock_guard<std::mutex> lock(m_listMutex);
-    return m_lister ? findDevices(m_lister) : QList<libusb_device*>();
+    return usb ? findDevices(usb) : QList<libusb_device*>();
 }
 
 std::shared_ptr<LibFtdiBackend::Port> LibFtdiBackend::port(FT_HANDLE handle)

@@ -54,7 +54,9 @@ public:
     struct Port;
 
 private:
-    std::shared_ptr<Port> newPort() const;
+    // The lister, made on first use.
+    ftdi_context* lister();
+    std::shared_ptr<Port> newPort();
     void describe(Port& port);
     // The FTDI devices on the bus, each referenced once.
     QList<libusb_device*> devices();
@@ -64,6 +66,7 @@ private:
     bool isOpenHere(quint8 bus, quint8 address);
 
     ftdi_context* m_lister = nullptr; // owns the USB context
+    std::once_flag m_listerOnce;
     std::mutex m_listMutex;
     std::mutex m_mutex;
     std::map<FT_HANDLE, std::shared_ptr<Port>> m_ports;

@@ -172,6 +172,12 @@ private slots:
         QTest::newRow("firmware only")
             << "VXAL5401" << QStringList({ ".app", ".hidden", "RD5401P01.app" }) << "";
         QTest::newRow("other maker") << "PM6774" << QStringList({ ".xml", "PM6774.app" }) << "";
+        // Names match in any case; folders are not project files.
+        QTest::newRow("any case") << "RM6430L02" << QStringList({ "rm6430l02.APP" })
+                                  << "rm6430l02.APP";
+        QTest::newRow("folder") << "RM6430L02"
+                                << QStringList({ "RM6430L02.app/", "RM6430L02.xml" })
+                                << "RM6430L02.xml";
     }
 
     void defaultProject()
@@ -184,14 +190,55 @@ private slots:
         dir.removeRecursively();
         QVERIFY(QDir().mkpath(projectsDir()));
         for (const QString& file : qAsConst(files)) {
-            touch(projectsDir() + file);
+            if (file.endsWith('/'))
+                QVERIFY(QDir().mkpath(projectsDir() + file));
+            else
+                touch(projectsDir() + file);
         }
         const QString path = VendorManager::getDefaultProjectPath(model);
         QCOMPARE(
             path, expected.isEmpty() ? QString() : applicationFolder() + "/projects/" + expected);
         const SVendorModel record = VendorManager::getModelMap().value(model);
         QCOMPARE(record.getProjectPath(), path);
+        // The start-up screen lists the folder once for all its models.
+        QCOMPARE(record.findProjectFile(SVendorModel::projectFolderFiles()), expected);
         dir.removeRecursively();
+    }
+
+    // The default project picked from a listing of the projects folder.
+    void projectFileFromListing_data()
+    {
+        QTest::addColumn<QString>("partNumber");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("folder order") << "RM6430L02"
+                                      << QStringList({ "RM6430L02.xml", "RM6430L02.bak" })
+                                      << "RM6430L02.xml";
+        QTest::newRow("app after others")
+            << "RM6430L02" << QStringList({ "RM6430L02.xml", "x.app", "rm6430L02.App" })
+            << "rm6430L02.App";
+        QTest::newRow("any suffix, even none")
+            << "RM6430L02" << QStringList({ "RM6430L02", "RM6430L02." }) << "RM6430L02.";
+        QTest::newRow("longer stem") << "RM6430L02"
+                                     << QStringList({ "RM6430L021.app", "XRM6430L02.app" }) << "";
+        QTest::newRow("wildcard") << "RM64?0L02"
+                                  << QStringList({ "RM643L02.app", "rm6450l02.xml" })
+                                  << "rm6450l02.xml";
+        QTest::newRow("character set")
+            << "RM64[35]0L02" << QStringList({ "RM6440L02.app", "RM6450L02.app" })
+            << "RM6450L02.app";
+    }
+
+    void projectFileFromListing()
+    {
+        QFETCH(QString, partNumber);
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+
+        SVendorModel record;
+        record.partNumber = partNumber;
+        QCOMPARE(record.findProjectFile(files), expected);
     }
 
     void noProjectsFolder()

@@ -353,6 +353,25 @@ private slots:
         viewBanner.setValue(true);
     }
 
+    // The banner shows its three pictures once the window is shown.
+    void bannerPicturesWhenShown()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const struct {
+            const char* label;
+            QSize size;
+        } banner[] = { { "lBannerIcon", { 133, 64 } }, { "lBannerText", { 420, 64 } },
+            { "lBannerLogo", { 208, 64 } } };
+        for (const auto& part : banner) {
+            const QLabel* label = window.findChild<QLabel*>(QLatin1String(part.label));
+            QVERIFY(label && label->pixmap());
+            QCOMPARE(label->pixmap()->size(), part.size);
+        }
+        window.hide();
+    }
+
     // A dock whose View action is hidden is not shown from a stored option.
     void storedDockOptionOfAHiddenAction()
     {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // One catalogue entry: how a device identifies itself and what the program
 // offers for it.
@@ -25,6 +26,11 @@ struct SVendorModel {
     // File name of the model's default project in the projects folder, or
     // empty when there is none.
     QString findProjectFile() const;
+    // The same, picked from a listing of the projects folder taken once for
+    // many models (projectFolderFiles()).
+    QString findProjectFile(const QStringList& folderFiles) const;
+    // The files of the projects folder in the folder's own order.
+    static QStringList projectFolderFiles();
     // Full path of that file, or empty.
     QString getProjectPath() const;
 };

@@ -148,6 +148,7 @@ private:
     QPointer<QMessageBox> readBackPrompt;
     bool startupScreenOpen = false; // the read-back question waits until it closes
     bool remainingRecordsBuilt = false;
+    bool bannerPicturesSet = false;
     ChipOperation chipOperation = ChipIdle;
     // The device the running operation was requested for.
     SDeviceId chipTarget;
@@ -247,6 +248,10 @@ private:
     void setupMenus();
     void setupBanner();
     void setupStatusBar();
+    // Leaves the polish of the window's widgets to their first show.
+    void deferPolish();
+    // The banner's pictures, set when the window is first polished.
+    void setBannerPictures();
     // Shows or hides a dock as its View action is checked and visible.
     void showDock(QDockWidget& dock, QAction* action, Qt::DockWidgetArea area);
     QTabWidget* tabWidgetOf(int deviceType) const;

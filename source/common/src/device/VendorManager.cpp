@@ -129,25 +129,48 @@ QMap<QString, SVendorWizard> wizardMap;
 
 QString SVendorModel::findProjectFile() const
 {
+    return findProjectFile(projectFolderFiles());
+}
+
+QString SVendorModel::findProjectFile(const QStringList& folderFiles) const
+{
     // Without a part number the patterns ".*" and ".app" would make unrelated
     // files the default project.
     if (partNumber.isEmpty()) {
         return QString();
     }
+    // The name patterns "<part number>.*" and "<part number>.app" match as
+    // the folder's name filters do (wildcards, any case). A part number
+    // without wildcard characters needs no regular expression.
+    const QString stem = partNumber + QLatin1Char('.');
+    const QString app = stem + QStringLiteral("app");
+    const bool plain = !partNumber.contains(QLatin1Char('*'))
+        && !partNumber.contains(QLatin1Char('?')) && !partNumber.contains(QLatin1Char('['));
+    const auto matchesAny = [&](const QString& file) {
+        return plain ? file.startsWith(stem, Qt::CaseInsensitive)
+                     : QDir::match(QStringList { stem + QLatin1Char('*') }, file);
+    };
+    const auto matchesApp = [&](const QString& file) {
+        return plain ? file.compare(app, Qt::CaseInsensitive) == 0
+                     : QDir::match(QStringList { app }, file);
+    };
+    // The first file of the folder's order wins, an encoded one before others.
+    QString first;
+    for (const QString& file : folderFiles) {
+        if (matchesApp(file)) {
+            return file;
+        }
+        if (first.isEmpty() && matchesAny(file)) {
+            first = file;
+        }
+    }
+    return first;
+}
+
+QStringList SVendorModel::projectFolderFiles()
+{
     // Names starting with a dot are ordinary files here, as on Windows.
-    const QDir::Filters filters = QDir::Files | QDir::Hidden;
-    const QDir dir(projectsFolder());
-    const QStringList any = dir.entryList(
-        { QStringLiteral("%1.%2").arg(partNumber, QStringLiteral("*")) }, filters, QDir::NoSort);
-    const QStringList encoded = dir.entryList(
-        { QStringLiteral("%1.%2").arg(partNumber, QStringLiteral("app")) }, filters, QDir::NoSort);
-    if (!encoded.isEmpty()) {
-        return encoded.first();
-    }
-    if (!any.isEmpty()) {
-        return any.first();
-    }
-    return QString();
+    return QDir(projectsFolder()).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
 }
 
 QString SVendorModel::getProjectPath() const

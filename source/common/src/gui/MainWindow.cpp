@@ -44,6 +44,10 @@ const QString modeFormat = QStringLiteral("  <b><font color=Chocolate>%1</font><
 const QString revisionFormat = QStringLiteral("  <b><font color=Green>%1</font></b>  ");
 const QString alarmFormat = QStringLiteral("  <b><font color=Red>%1</font></b>  ");
 
+// Greys every read-only line edit of the window and its pages.
+const QString windowStyleSheet
+    = QStringLiteral("QLineEdit[readOnly=\"true\"]{background-color: #e6e6e6}");
+
 // The seven status labels: the fifth to seventh show parts of a status tip.
 enum StatusLabel {
     ModeLabel,
@@ -71,6 +75,9 @@ void MainWindow::registerPageFactory(int deviceType, PageFactory factory)
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
+    // The window's style sheet is set before its widgets exist, so that they
+    // are made with its style instead of all being restyled afterwards.
+    setStyleSheet(windowStyleSheet);
     ui->setupUi(this);
     loadSettings(this);
 
@@ -113,6 +120,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     dumpTimer = new QTimer(this);
     dumpTimer->setObjectName(QStringLiteral("dumpTimer"));
     connect(dumpTimer, &QTimer::timeout, this, &MainWindow::deviceDump);
+
+    deferPolish();
 }
 
 MainWindow::~MainWindow()
@@ -358,9 +367,8 @@ void MainWindow::displayTabs()
 
 void MainWindow::setupBanner()
 {
-    ui->lBannerIcon->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_left.bmp"))));
-    ui->lBannerText->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_middle.bmp"))));
-    ui->lBannerLogo->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_right.bmp"))));
+    // The pictures are decoded when the window is first polished (shown):
+    // see setBannerPictures().
     on_action_Banner_toggled();
 
     ui->cEnableScanning->show();
@@ -368,8 +376,29 @@ void MainWindow::setupBanner()
 
     setStatusTip(getApplicationName());
     updateWindowTitle();
-    setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"]{background-color: #e6e6e6}"));
+    // The window's style sheet is already set: the constructor sets it first.
     refreshUi();
+}
+
+void MainWindow::setBannerPictures()
+{
+    if (bannerPicturesSet)
+        return;
+    bannerPicturesSet = true;
+    ui->lBannerIcon->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_left.bmp"))));
+    ui->lBannerText->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_middle.bmp"))));
+    ui->lBannerLogo->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_right.bmp"))));
+}
+
+void MainWindow::deferPolish()
+{
+    // Every new widget posts itself a polish request, which the first event
+    // loop to run handles: here the wait for the worker threads, before the
+    // start-up screen. Showing the window polishes it all the same.
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
+    const QList<QWidget*> widgets = findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
 }
 
 void MainWindow::setupStatusBar()
@@ -422,6 +451,9 @@ void MainWindow::updateStatusBar()
 
 bool MainWindow::event(QEvent* e)
 {
+    // Polished before it is first laid out and shown.
+    if (e->type() == QEvent::Polish)
+        setBannerPictures();
     if (e->type() != QEvent::StatusTip)
         return QMainWindow::event(e);
 

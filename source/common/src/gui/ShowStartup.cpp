@@ -60,6 +60,7 @@ ShowStartup::ShowStartup(QWidget* parent, Qt::WindowFlags f, SDeviceId* deviceId
     const bool showAll = ModeFlags::expert;
     const bool showPaths = ModeFlags::expertOrDeveloper;
     const int familyId = startupValues().familyId;
+    const QStringList projectFiles = SVendorModel::projectFolderFiles();
     for (auto it = models.constBegin(); it != models.constEnd(); ++it) {
         const SVendorModel& record = it.value();
         if (!offered.contains(it.key()))
@@ -72,7 +73,7 @@ ShowStartup::ShowStartup(QWidget* parent, Qt::WindowFlags f, SDeviceId* deviceId
         if (!grid)
             continue;
 
-        const QString projectFile = record.findProjectFile();
+        const QString projectFile = record.findProjectFile(projectFiles);
         QString pathNote;
         if (showPaths && !projectFile.isEmpty())
             pathNote = tr("\n  - default project file '%1'").arg(projectsFolder() + projectFile);
