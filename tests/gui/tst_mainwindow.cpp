@@ -366,8 +366,8 @@ private slots:
             { "lBannerLogo", { 208, 64 } } };
         for (const auto& part : banner) {
             const QLabel* label = window.findChild<QLabel*>(QLatin1String(part.label));
-            QVERIFY(label && label->pixmap());
-            QCOMPARE(label->pixmap()->size(), part.size);
+            QVERIFY(label);
+            QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), part.size);
         }
         window.hide();
     }
