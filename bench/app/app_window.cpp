@@ -79,10 +79,12 @@ private:
 int main(int argc, char** argv)
 {
     prepareStartupHeap();
+    skipOpenGlSetup();
     qputenv("QT_HASH_SEED", "0");
     std::vector<char*> args { argv[0], nullptr };
     int count = 1;
     myApplication = new MyApplication(count, args.data());
+    settleOpenGlSetup();
     Answerer answerer(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
     myApplication->installEventFilter(&answerer);
     return runApplication(count, args.data());

@@ -292,6 +292,39 @@ private slots:
         QVERIFY(tabs.tabBar()->tabRect(0).width() > 0);
         app->setStyleSheet(QString());
     }
+
+    // The windows are made without OpenGL; the environment is given back as
+    // it was, and a value the user set is kept throughout.
+    void openGlSetupSkippedAndEnvironmentRestored_data()
+    {
+        QTest::addColumn<bool>("userSet");
+        QTest::addColumn<QByteArray>("userValue");
+        QTest::newRow("not set") << false << QByteArray();
+        QTest::newRow("set by the user") << true << QByteArray("xcb_egl");
+        QTest::newRow("set empty by the user") << true << QByteArray();
+    }
+
+    void openGlSetupSkippedAndEnvironmentRestored()
+    {
+        QFETCH(bool, userSet);
+        QFETCH(QByteArray, userValue);
+        const char* name = "QT_XCB_GL_INTEGRATION";
+        if (userSet)
+            qputenv(name, userValue);
+        else
+            qunsetenv(name);
+
+        skipOpenGlSetup();
+        QVERIFY(qEnvironmentVariableIsSet(name));
+        QCOMPARE(qgetenv(name), userSet ? userValue : QByteArray("none"));
+        settleOpenGlSetup();
+        QCOMPARE(qEnvironmentVariableIsSet(name), userSet);
+        QCOMPARE(qgetenv(name), userValue);
+        // A second settle changes nothing.
+        settleOpenGlSetup();
+        QCOMPARE(qEnvironmentVariableIsSet(name), userSet);
+        qunsetenv(name);
+    }
 };
 
 VRC_TEST_MAIN(TestCommandLine)

@@ -9,6 +9,15 @@ class QString;
 // first, before the application object exists.
 void prepareStartupHeap();
 
+// The program draws nothing with OpenGL, yet under X the first window would
+// load the system's OpenGL libraries (a large part of the first window's
+// start-up). Main calls skipOpenGlSetup() before the application object
+// exists and settleOpenGlSetup() right after: the windows are then made
+// without OpenGL, and the environment is as it was for everything else
+// (programs started from here). A value the user set is kept.
+void skipOpenGlSetup();
+void settleOpenGlSetup();
+
 // Fills the mode flags and start-up values from the arguments (index 1 on).
 // False when the usage box was shown and the program must end.
 bool parseCommandLine(int argc, char** argv);

@@ -20,6 +20,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QOpenGLContext>
 #include <QTranslator>
 
 #include <climits>
@@ -194,6 +195,32 @@ void prepareStartupHeap()
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     std::free(probe);
 #endif
+}
+
+namespace {
+
+const char glIntegrationVariable[] = "QT_XCB_GL_INTEGRATION";
+bool glIntegrationSkipped = false;
+
+} // namespace
+
+void skipOpenGlSetup()
+{
+    if (qEnvironmentVariableIsSet(glIntegrationVariable))
+        return;
+    qputenv(glIntegrationVariable, "none");
+    glIntegrationSkipped = true;
+}
+
+void settleOpenGlSetup()
+{
+    if (!glIntegrationSkipped)
+        return;
+    glIntegrationSkipped = false;
+    // The X platform reads the variable once, when it is first asked about
+    // OpenGL; asked here, before any other thread runs, it can go again.
+    QOpenGLContext::supportsThreadedOpenGL();
+    qunsetenv(glIntegrationVariable);
 }
 
 QString usageText()
