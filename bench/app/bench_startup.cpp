@@ -11,9 +11,11 @@ namespace {
 
 // Starts the program and returns the milliseconds until it printed each of
 // the marks, in order; empty on failure.
-QList<double> launch(const QString& program, const QStringList& args, const QStringList& marks)
+QList<double> launch(const QString& program, const QStringList& args, const QStringList& marks,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
     process.start(program, args);
@@ -72,26 +74,34 @@ private slots:
         }
     }
 
-    // Both programs alternately, same run: the medians and their ratios.
+    // The programs alternately, same run: the medians and their ratios. The
+    // program makes its windows without OpenGL; under X a bare window loads
+    // it, so the ratios are given against a bare window that skips it too.
     void ratio()
     {
         const int runs = 15;
-        QList<double> bare, screen, window;
+        QProcessEnvironment noOpenGl = QProcessEnvironment::systemEnvironment();
+        noOpenGl.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        QList<double> bare, bareNoOpenGl, screen, window;
         for (int i = 0; i < runs; ++i) {
             const QList<double> b = launch(BENCH_BARE_WINDOW, {}, { "window" });
+            const QList<double> n = launch(BENCH_BARE_WINDOW, {}, { "window" }, noOpenGl);
             const QList<double> a = launch(BENCH_APP_WINDOW, { project() }, { "screen", "window" });
-            QVERIFY(b.size() == 1 && a.size() == 2);
+            QVERIFY(b.size() == 1 && n.size() == 1 && a.size() == 2);
             bare << b.at(0);
+            bareNoOpenGl << n.at(0);
             screen << a.at(0);
             window << a.at(1);
         }
         const double bareMs = median(bare);
+        const double bareNoOpenGlMs = median(bareNoOpenGl);
         qInfo("platform %s", qgetenv("QT_QPA_PLATFORM").constData());
         qInfo("bare window mapped:            %.1f ms (median of %d)", bareMs, runs);
-        qInfo("start-up screen mapped:        %.1f ms, ratio %.2f", median(screen),
-            median(screen) / bareMs);
-        qInfo("main window mapped (answered): %.1f ms, ratio %.2f", median(window),
-            median(window) / bareMs);
+        qInfo("bare window without OpenGL:    %.1f ms", bareNoOpenGlMs);
+        qInfo("start-up screen mapped:        %.1f ms, ratio %.2f (%.2f without OpenGL)",
+            median(screen), median(screen) / bareMs, median(screen) / bareNoOpenGlMs);
+        qInfo("main window mapped (answered): %.1f ms, ratio %.2f (%.2f without OpenGL)",
+            median(window), median(window) / bareMs, median(window) / bareNoOpenGlMs);
     }
 };
 
