@@ -119,13 +119,17 @@ void installSimulation()
         qWarning().noquote() << "Simulation not started:" << error;
 }
 
-// Reads the system's fonts on a thread of its own while the start-up builds
-// what needs no fonts; the first widget would otherwise wait for it. The font
-// database serialises its users, so the GUI thread at worst waits for the
-// reading to finish.
+// Reads the system's fonts on a thread of its own (when asked to) while the
+// start-up builds what needs no fonts; the first widget would otherwise wait
+// for it. The font database serialises its users, so the GUI thread at worst
+// waits for the reading to finish.
 class FontDatabaseWarmer {
 public:
-    FontDatabaseWarmer() : m_thread([] { QFontDatabase().families(); }) { }
+    explicit FontDatabaseWarmer(bool start)
+    {
+        if (start)
+            m_thread = std::thread([] { QFontDatabase().families(); });
+    }
     ~FontDatabaseWarmer() { wait(); }
     FontDatabaseWarmer(const FontDatabaseWarmer&) = delete;
     FontDatabaseWarmer& operator=(const FontDatabaseWarmer&) = delete;
@@ -218,7 +222,8 @@ void settleOpenGlSetup()
         return;
     glIntegrationSkipped = false;
     // The X platform reads the variable once, when it is first asked about
-    // OpenGL; asked here, before any other thread runs, it can go again.
+    // OpenGL; asked here, before the program's own threads start, it can go
+    // again.
     QOpenGLContext::supportsThreadedOpenGL();
     qunsetenv(glIntegrationVariable);
 }
@@ -387,15 +392,11 @@ int runApplication(int argc, char** argv)
             setGlobalModelProjectLoader(loadProjectFile);
             Logger::logStartup();
             installSimulation();
-            if (ModeFlags::batch) {
-                initializeGlobalModels();
-                exitCode = runBatchBranch();
-            } else {
-                FontDatabaseWarmer fonts;
-                initializeGlobalModels();
-                fonts.wait();
-                exitCode = runWindowBranch();
-            }
+            // Batch mode shows no window and needs no fonts.
+            FontDatabaseWarmer fonts(!ModeFlags::batch);
+            initializeGlobalModels();
+            fonts.wait();
+            exitCode = ModeFlags::batch ? runBatchBranch() : runWindowBranch();
             Logger::logShutdown(exitCode);
             InstanceCounter::decrement();
         }
