@@ -323,7 +323,7 @@ void SimulatedFamilyDevice::resolveRegisters()
         controller.sclr = at(prefix + QStringLiteral("SCLR"));
         if (controller.ctrl < 0 || controller.sclr < 0)
             break;
-        m_controllers.append(controller);
+        m_controllers.push_back(controller);
     }
 
     // Silicon identity, the register blocks open for reading, the phase count.

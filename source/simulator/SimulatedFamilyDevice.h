@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <random>
+#include <vector>
 
 class PmBusModelBase;
 
@@ -296,7 +297,7 @@ private:
     int m_clkcntl = -1;
     int m_fbdac = -1;
     QVector<int> m_pctl;
-    QVector<OtpController> m_controllers;
+    std::vector<OtpController> m_controllers;
     SimSignal m_vin, m_vout, m_temperature2, m_temperature3;
     SimSignal m_iout[5];
     SimSignal m_temperature1[4];

@@ -13,7 +13,9 @@ STimingEntry entryOf(const QString& context)
         if (entry.context == context)
             return entry;
     }
-    return STimingEntry { QStringLiteral("<missing>") };
+    STimingEntry missing;
+    missing.context = QStringLiteral("<missing>");
+    return missing;
 }
 
 } // namespace

@@ -355,8 +355,7 @@ void TestSimplisModel::defaultNamesFollowTheDeviceModel()
         QStringLiteral(
             "SIMPLIS model data has been generated and written to file\n M100.txt\n\nWould "
             "you like to open this file folder?"));
-    const QString outputPath = m_dir + QDir::separator() + QStringLiteral("out") + QDir::separator()
-        + QStringLiteral("M100.txt");
+    const QString outputPath = QDir(m_dir).filePath(QStringLiteral("out/M100.txt"));
     QVERIFY(log.texts(QtCriticalMsg)
                 .contains(QStringLiteral("Generated SIMPLIS model filename %1")
                               .arg(QDir::cleanPath(outputPath))));

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 class DataModelRules;
 class DataModelHistory;
 
@@ -121,7 +123,7 @@ private:
     };
     // In the order of values(true, true); kept between operations so that
     // the next one reuses its storage.
-    QVector<SBulkEntry> m_bulkSnapshot;
+    std::vector<SBulkEntry> m_bulkSnapshot;
     // The snapshot entry of each value, in their order; an empty entry for a
     // value that was not there at the start.
     QVector<const SBulkEntry*> bulkEntries(const QList<DMTValue*>& values) const;

@@ -350,11 +350,11 @@ void DataModelBase::startBulkOperation()
                                   .arg(deviceType())
                                   .arg(m_bulkOperationLevel);
         const QList<DMTValue*> all = values(true, true);
-        m_bulkSnapshot.resize(all.size());
+        m_bulkSnapshot.resize(size_t(all.size()));
         for (int i = 0; i < all.size(); ++i) {
             DMTValue* value = all.at(i);
             value->blockSignals(true);
-            SBulkEntry& entry = m_bulkSnapshot[i];
+            SBulkEntry& entry = m_bulkSnapshot[size_t(i)];
             entry.value = value;
             entry.text = value->toString();
             entry.state = value->m_state;
@@ -371,17 +371,17 @@ QVector<const DataModelBase::SBulkEntry*> DataModelBase::bulkEntries(
 {
     static const SBulkEntry none;
     QVector<const SBulkEntry*> entries(values.size(), &none);
-    bool aligned = values.size() == m_bulkSnapshot.size();
+    bool aligned = size_t(values.size()) == m_bulkSnapshot.size();
     for (int i = 0; aligned && i < values.size(); ++i)
-        aligned = m_bulkSnapshot.at(i).value == values.at(i);
+        aligned = m_bulkSnapshot[size_t(i)].value == values.at(i);
     if (aligned) {
         for (int i = 0; i < values.size(); ++i)
-            entries[i] = &m_bulkSnapshot.at(i);
+            entries[i] = &m_bulkSnapshot[size_t(i)];
         return entries;
     }
     // The lists changed during the operation.
     QHash<const DMTValue*, const SBulkEntry*> byValue;
-    byValue.reserve(m_bulkSnapshot.size());
+    byValue.reserve(int(m_bulkSnapshot.size()));
     for (const SBulkEntry& entry : m_bulkSnapshot)
         byValue.insert(entry.value, &entry);
     for (int i = 0; i < values.size(); ++i)
