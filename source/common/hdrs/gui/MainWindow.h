@@ -148,7 +148,6 @@ private:
     QPointer<QMessageBox> readBackPrompt;
     bool startupScreenOpen = false; // the read-back question waits until it closes
     bool remainingRecordsBuilt = false;
-    bool bannerPicturesSet = false;
     ChipOperation chipOperation = ChipIdle;
     // The device the running operation was requested for.
     SDeviceId chipTarget;

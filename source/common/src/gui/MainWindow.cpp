@@ -376,15 +376,11 @@ void MainWindow::setupBanner()
 
     setStatusTip(getApplicationName());
     updateWindowTitle();
-    // The window's style sheet is already set: the constructor sets it first.
     refreshUi();
 }
 
 void MainWindow::setBannerPictures()
 {
-    if (bannerPicturesSet)
-        return;
-    bannerPicturesSet = true;
     ui->lBannerIcon->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_left.bmp"))));
     ui->lBannerText->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_middle.bmp"))));
     ui->lBannerLogo->setPixmap(QPixmap(getImagePath(QStringLiteral("banner_right.bmp"))));
@@ -451,7 +447,7 @@ void MainWindow::updateStatusBar()
 
 bool MainWindow::event(QEvent* e)
 {
-    // Polished before it is first laid out and shown.
+    // Polished once, before it is first laid out and shown.
     if (e->type() == QEvent::Polish)
         setBannerPictures();
     if (e->type() != QEvent::StatusTip)
