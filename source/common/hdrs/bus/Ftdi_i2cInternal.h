@@ -30,6 +30,12 @@ void initDevice(FT_HANDLE handle, const QString& serialNumber, int i2cSpeedHz,
     AutoResetEvent* event, QString& error);
 void resetDevice(FT_HANDLE handle, QString& error);
 
+// A short command head printed into a byte array.
+QByteArray formatted(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+QString noHandleError(const QString& serialNumber);
+// Counts a command code for the statistics.
+void countCommand(char code);
+
 // Base64 without padding; base64Encode returns the number of characters written.
 int base64Encode(const void* data, int count, char* out);
 const char* base64Decode(const char* text, int length, char* out);
