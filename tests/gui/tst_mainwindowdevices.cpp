@@ -146,6 +146,32 @@ private slots:
         QVERIFY(window->hasWorkspace(device->getDeviceInfo().mfrSerial));
     }
 
+    // A device whose serial could not be read gets an entry of its own: the
+    // model workspace's entry, which carries no serial, is neither taken over
+    // when the device comes nor hidden when it goes.
+    void deviceWithoutSerialLeavesTheModelEntryAlone()
+    {
+        auto window = windowWithModelWorkspace();
+        QListWidget* list = workspaceList(*window);
+        QListWidgetItem* model = list->currentItem();
+        QVERIFY(model);
+
+        SDeviceInfo info = ScriptedDevices::pimo(0x40);
+        info.mfrSerial = QString();
+        QVERIFY(ScriptedDevices::add(0x40, info));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentItem(), model);
+        QCOMPARE(model->text(), pimoModel);
+        QCOMPARE(model->data(MainWindow::WorkspaceIdRole).toString(), pimoModel);
+        QListWidgetItem* device = entry(*window, "RD5401P01:0x40");
+        QVERIFY(device);
+        QVERIFY(device != model);
+
+        ScriptedDevices::remove(0x40);
+        QVERIFY(device->isHidden());
+        QVERIFY(!model->isHidden());
+    }
+
     void deviceAddedToAnEmptyListBecomesCurrentAndSelected()
     {
         MainWindow window;

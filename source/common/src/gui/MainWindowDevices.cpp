@@ -62,6 +62,20 @@ bool isProductionAddress(int address)
     return addresses.contains(char(address));
 }
 
+// The entry of a device workspace by the device's serial. Only device
+// entries carry the serial role (an unread serial as an empty text): a model
+// entry, which has none, is never taken for a device's.
+QListWidgetItem* deviceEntry(const QListWidget& list, const QString& mfrSerial)
+{
+    for (int row = 0; row < list.count(); ++row) {
+        QListWidgetItem* item = list.item(row);
+        const QVariant serial = item->data(MainWindow::SerialRole);
+        if (serial.isValid() && serial.toString().compare(mfrSerial, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return nullptr;
+}
+
 // Waits in a local event loop, unless `finished` already holds, until what
 // `wire` connects quits it or the budget runs out; false on time-out.
 bool waitLocally(int budgetMs, const std::function<bool()>& finished,
@@ -127,22 +141,24 @@ void MainWindow::createWorkspaceForDevice(
     const SDeviceInfo& info = device.getDeviceInfo();
     const QString id = info.getMfrSerialText();
     QListWidget* list = ui->lwWorkspaces;
-    QListWidgetItem* item = getListItem(*list, info.mfrSerial, SerialRole);
+    QListWidgetItem* item = deviceEntry(*list, info.mfrSerial);
+    // Present also when empty, so the entry is marked as a device's.
+    const QString serial = info.mfrSerial.isNull() ? QStringLiteral("") : info.mfrSerial;
     const bool makeCurrent = setCurrent || !list->currentItem() || item == list->currentItem();
     if (makeCurrent)
         setGlobalModel(info.mfrModel, info.mfrRevision, true);
 
     if (item) {
         list->setRowHidden(list->row(item), false);
-        updateWorkspaceItemData(item, QString(), device.getIdText(), id, info.mfrModel,
-            info.mfrRevision, info.mfrSerial);
+        updateWorkspaceItemData(
+            item, QString(), device.getIdText(), id, info.mfrModel, info.mfrRevision, serial);
         if (reloadProject)
             reloadDefaultProjectForWorkspace(id, info.mfrModel, info.mfrRevision);
     } else {
         createWorkspace(id, info.mfrModel, info.mfrRevision);
         item = new QListWidgetItem();
         updateWorkspaceItemData(item, QStringLiteral("no-icon-mini.png"), device.getIdText(), id,
-            info.mfrModel, info.mfrRevision, info.mfrSerial);
+            info.mfrModel, info.mfrRevision, serial);
         list->insertItem(list->count(), item);
     }
 
@@ -177,7 +193,7 @@ void MainWindow::createWorkspaceForDevice(
 void MainWindow::hideWorkspaceForDevice(const Device& device)
 {
     QListWidget* list = ui->lwWorkspaces;
-    if (QListWidgetItem* item = getListItem(*list, device.getDeviceInfo().mfrSerial, SerialRole))
+    if (QListWidgetItem* item = deviceEntry(*list, device.getDeviceInfo().mfrSerial))
         list->setRowHidden(list->row(item), true);
     moveCurrentDelay->start();
 }
