@@ -314,6 +314,42 @@ private slots:
         window.hide();
     }
 
+    // A new project for a model that a device fits reloads that device's
+    // workspace: unsaved edits there are asked about first, also when
+    // another workspace is current.
+    void newProjectAsksAboutTheDeviceWorkspaceItReloads()
+    {
+        auto window = windowWithModelWorkspace();
+        QListWidget* list = workspaceList(*window);
+        QListWidgetItem* model = list->currentItem();
+        const Device* device = ScriptedDevices::add(0x40);
+        QVERIFY(device);
+        const QString serial = device->getDeviceInfo().mfrSerial;
+        list->setCurrentItem(entry(*window, "RD5401P01:0x40"));
+        currentGlobalModel->dataModel->VOut.setValue(0.85);
+        list->setCurrentItem(model);
+        QCOMPARE(window->unsavedWorkspaces(), QStringList { serial });
+        window->show();
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::call([](QWidget* dialog) {
+            auto* screen = qobject_cast<ShowStartup*>(dialog);
+            if (!screen) {
+                dialog->close();
+                return;
+            }
+            screen->highlightButtons();
+            screen->findChild<QPushButton*>("pbRD5401P01")->click();
+        }) << DialogAnswer::press(QMessageBox::Cancel);
+        window->findChild<QAction*>("action_New")->trigger();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Changes have not been saved!"));
+        QVERIFY(answerer.seen().at(1).informativeText.endsWith(": " + serial));
+        QCOMPARE(list->currentItem(), model);
+        QCOMPARE(window->workspaceModel(serial)->VOut.value(), 0.85);
+        window->hide();
+    }
+
     void toolTips_data()
     {
         QTest::addColumn<int>("address");

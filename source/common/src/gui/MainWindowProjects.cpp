@@ -58,10 +58,15 @@ bool MainWindow::startupScreen(SDeviceId* deviceId)
             "StartupScreen, user selected 'new' project for device model %1, project file %2")
                                      .arg(dialog.getDeviceModel(), dialog.getProjectFile());
         if (visible) {
-            // A new project reloads the model's workspace: its edits are
-            // asked about as well as the current workspace's.
+            // A new project reloads the model's workspace, or that of the
+            // device that fits it: their edits are asked about as well as
+            // the current workspace's.
+            QStringList reloaded { currentWorkspaceId(), dialog.getDeviceModel() };
+            const QList<Device*> fitting = dialog.getMatchingDevices(dialog.getDeviceModel());
+            if (!fitting.isEmpty())
+                reloaded << fitting.first()->getDeviceInfo().getMfrSerialText();
             QStringList unsaved;
-            for (const QString& id : { currentWorkspaceId(), dialog.getDeviceModel() }) {
+            for (const QString& id : qAsConst(reloaded)) {
                 if (editedWorkspaces.contains(id) && !unsaved.contains(id))
                     unsaved << id;
             }
