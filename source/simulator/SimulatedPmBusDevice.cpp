@@ -120,6 +120,12 @@ bool SimulatedPmBusDevice::configureCommands(const QJsonObject& config, QString&
                 payload = entry.contains(QLatin1String("hex"))
                     ? QByteArray::fromHex(entry.value(QLatin1String("hex")).toString().toLatin1())
                     : entry.value(QLatin1String("text")).toString().toLatin1();
+                if (payload.size() > 255) {
+                    error = QStringLiteral("command %1: block of %2 bytes (at most 255)")
+                                .arg(it.key())
+                                .arg(payload.size());
+                    return false;
+                }
                 command.value = char(payload.size()) + payload;
             }
         } else if (command.kind != Kind::SendByte) {

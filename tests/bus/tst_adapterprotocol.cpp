@@ -9,6 +9,7 @@
 
 using namespace bustest;
 
+Q_DECLARE_METATYPE(SimFailure)
 Q_DECLARE_METATYPE(QList<SimFailure>)
 
 namespace {
@@ -50,6 +51,7 @@ private slots:
     void errorStateRefusesUntilReopened();
     void loggedCommandLeavesOutWrittenData_data();
     void loggedCommandLeavesOutWrittenData();
+    void failedWriteKeepsItsDataOutOfTheLog_data();
     void failedWriteKeepsItsDataOutOfTheLog();
     void timeoutPurgesQueues();
     void retriesAreLogged();
@@ -461,17 +463,33 @@ void TestAdapterProtocol::loggedCommandLeavesOutWrittenData()
     QCOMPARE(loggedCommand(command.constData()), logged);
 }
 
+void TestAdapterProtocol::failedWriteKeepsItsDataOutOfTheLog_data()
+{
+    QTest::addColumn<SimFailure>("fault");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("refused") << nak(1, "iw_") << "issueCmd: NAK error code = 1"
+                             << "device is now in an error state (command iw_40003d0<4 "
+                                "characters not logged>)";
+    QTest::newRow("no answer") << failure(SimFailure::Timeout, "iw_")
+                               << "issueCmd: Timed out waiting for command response"
+                               << "Timed out waiting for response to command 'iw_40003d0<4 "
+                                  "characters not logged>'";
+}
+
 void TestAdapterProtocol::failedWriteKeepsItsDataOutOfTheLog()
 {
+    QFETCH(SimFailure, fault);
+    QFETCH(QString, error);
+    QFETCH(QString, logged);
     BusFixture bus(oneAdapter());
     vrctest::LogCapture log;
     QCOMPARE(bus.open(serial), QString());
-    bus.inject(serial, nak(1, "iw_"));
-    QString error;
-    ftdiI2cPmBusWriteWord(serial, 0x40, 0xD0, 0x5A3C, error, true);
-    QCOMPARE(error, QString("issueCmd: NAK error code = 1"));
-    QVERIFY(log.contains("device is now in an error state (command iw_40003d0<4 characters not "
-                         "logged>)"));
+    bus.inject(serial, fault);
+    QString result;
+    ftdiI2cPmBusWriteWord(serial, 0x40, 0xD0, 0x5A3C, result, true);
+    QCOMPARE(result, error);
+    QVERIFY(log.contains(logged));
     QVERIFY(!log.contains("3c5a"));
     QVERIFY(!log.contains("3C5A"));
 }

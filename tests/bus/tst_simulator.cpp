@@ -121,6 +121,15 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("command type") << QByteArray(R"({"adapters": [{"serialNumber": "A",
                                    "devices": [{"address": 1, "commands": {"0x10": {"type": "x"}}}]}]})")
                                   << "A: command 0x10: unknown type \"x\"";
+    // A block's length byte holds at most 255.
+    const QByteArray longBlock = "{\"adapters\": [{\"serialNumber\": \"A\", \"devices\": "
+                                 "[{\"address\": 1, \"commands\": {\"0x99\": {\"type\": \"block\", ";
+    QTest::newRow("block text beyond 255 bytes")
+        << longBlock + "\"text\": \"" + QByteArray(256, 'A') + "\"}}}]}]}"
+        << "A: command 0x99: block of 256 bytes (at most 255)";
+    QTest::newRow("block hex beyond 255 bytes")
+        << longBlock + "\"hex\": \"" + QByteArray(256, 'A').toHex() + "\"}}}]}]}"
+        << "A: command 0x99: block of 256 bytes (at most 255)";
 }
 
 void TestSimulator::scenarioErrors()

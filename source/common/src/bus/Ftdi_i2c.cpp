@@ -460,8 +460,8 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
             }
 
             if (lineEnd < 0) {
-                qDebug(
-                    "FTDI I2C Comms: Timed out waiting for response to command '%s' !!", command);
+                qDebug("FTDI I2C Comms: Timed out waiting for response to command '%s' !!",
+                    loggedCommand(command).constData());
                 _FTDI_FT_Purge(handle, FT_PURGE_RX | FT_PURGE_TX);
                 error = QStringLiteral("issueCmd: Timed out waiting for command response");
             } else {
