@@ -48,6 +48,8 @@ private slots:
     void failedCopyKeepsExistingOutput();
     void reformat();
     void reformatKeepsReadOnlyFile();
+    void hugeFileRefused_data();
+    void hugeFileRefused();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -693,6 +695,50 @@ void TestConfigFile::reformatKeepsReadOnlyFile()
         config.errorString(), QString("Failed to open %1 for reformatting (writing)").arg(file));
     QCOMPARE(readAll(file), QString("<HKW-VRC-1921/>"));
     QVERIFY(!(QFile(file).permissions() & QFileDevice::WriteOwner));
+}
+
+// A file far larger than any project (a sparse one here, so the test costs
+// no disk) is refused before it is read: read whole, it ran out of memory.
+void TestConfigFile::hugeFileRefused_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("load") << "load";
+    QTest::newRow("readProjectInfo") << "readProjectInfo";
+    QTest::newRow("reformatFile") << "reformatFile";
+    QTest::newRow("decryptFile") << "decryptFile";
+    QTest::newRow("encryptFile") << "encryptFile";
+}
+
+void TestConfigFile::hugeFileRefused()
+{
+    QFETCH(QString, operation);
+    const QString file = path("huge.app");
+    {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(huge.resize(qint64(3) << 30));
+    }
+    m_model->enable.setValue(true);
+    ConfigFile config;
+    QStringList groups { "kept" };
+    bool result = true;
+    if (operation == "load")
+        result = config.load(file, *m_model, *m_map, groups, pimoModel);
+    else if (operation == "readProjectInfo")
+        result = config.readProjectInfo(file);
+    else if (operation == "reformatFile")
+        result = config.reformatFile(file, groups);
+    else if (operation == "decryptFile")
+        result = config.decryptFile(file);
+    else
+        result = config.encryptFile(file);
+    QVERIFY(!result);
+    QCOMPARE(config.errorString(), QString("File %1 is too large for a project file").arg(file));
+    QCOMPARE(QFileInfo(file).size(), qint64(3) << 30);
+    QVERIFY(!QFile::exists(file + "_decrypted.xml") && !QFile::exists(file + "_encrypted.xml"));
+    QVERIFY(m_model->enable.value());
+    QCOMPARE(groups, QStringList { "kept" });
+    QFile::remove(file);
 }
 
 VRC_TEST_MAIN(TestConfigFile)

@@ -72,6 +72,19 @@ int decimalsOfFoundText(const QString& text, int precision)
     return qMax(written, digits);
 }
 
+// Projects stay far below this (a dump of every value is some 100 kB, and an
+// encoded record carries at most 16 MiB of text); a larger file is no project
+// and is refused before it is read, as read whole it would exhaust memory.
+constexpr qint64 maxProjectFileBytes = 16 * 1024 * 1024;
+
+// The refusal of a file too large to be a project; empty when it is not.
+QString tooLargeError(const QFile& file)
+{
+    if (file.size() <= maxProjectFileBytes)
+        return QString();
+    return QObject::tr("File %1 is too large for a project file").arg(file.fileName());
+}
+
 // Keeps the whole calling sequence busy, whatever way it leaves.
 struct BusyScope {
     BusyScope() { setApplicationBusy(true); }
@@ -179,6 +192,9 @@ bool ConfigFile::readProjectText(const QString& fileName, QString& text, const Q
         m_errorString = openError.arg(fileName);
         return false;
     }
+    m_errorString = tooLargeError(file);
+    if (!m_errorString.isEmpty())
+        return false;
     QTextStream in(&file);
     text = in.readAll();
     file.close();
@@ -595,6 +611,9 @@ bool ConfigFile::copyFile(const QString& fileName, bool encrypt)
             : QObject::tr("Failed to open %1 for decryption (reading)").arg(fileName);
         return false;
     }
+    m_errorString = tooLargeError(input);
+    if (!m_errorString.isEmpty())
+        return false;
     QTextStream in(&input);
     QString text = in.readAll();
     input.close();
