@@ -117,6 +117,46 @@ private slots:
         f.map.generate(*again, QString(), false);
         QCOMPARE(differences(f.map, second, f.map.getOtpData()), QStringList());
     }
+
+    void inputLimitsReadBack_data()
+    {
+        QTest::addColumn<double>("vin");
+        QTest::newRow("5 V") << 5.0;
+        QTest::newRow("7.4 V") << 7.4;
+        QTest::newRow("12 V (default)") << 12.0;
+        QTest::newRow("10 V") << 10.0;
+    }
+
+    // A device read back into a fresh model gives the input limits in the
+    // volts it holds, whatever the nominal input voltage.
+    void inputLimitsReadBack()
+    {
+        QFETCH(double, vin);
+        ConversionFixture f(dualPhaseModel, QStringLiteral("RevB 00.98.52"));
+        BelvantaDataModel& source = *f.model;
+        source.VIn.setValue(vin);
+        f.map.generate(source, QString(), false);
+
+        auto readBack = f.freshModel();
+        QString name = dualPhaseModel;
+        f.map.interpret(*readBack, QStringLiteral("RevB 00.98.52"), name, InterpretDeviceRead);
+
+        // Within a code step and the parameters' precision.
+        const auto same = [](const DMTDouble& a, const DMTDouble& b) {
+            return qAbs(a.value() - b.value()) < 0.02;
+        };
+        QVERIFY(same(source.VIn, readBack->VIn));
+        for (auto index : { CommonDataModel::VInUVEvent, CommonDataModel::VInOVEvent }) {
+            const ProtectionEvent& a = source.protectionEvents[index];
+            const ProtectionEvent& b = readBack->protectionEvents[index];
+            QVERIFY2(same(a.Fault, b.Fault),
+                qPrintable(QStringLiteral("%1 %2").arg(a.Fault.value()).arg(b.Fault.value())));
+            QVERIFY2(same(a.Warn, b.Warn),
+                qPrintable(QStringLiteral("%1 %2").arg(a.Warn.value()).arg(b.Warn.value())));
+        }
+        QVERIFY(same(source.VInOn, readBack->VInOn));
+        QVERIFY(same(source.VInOff, readBack->VInOff));
+    }
 };
 
 VRC_TEST_MAIN(TestBelvantaRoundTrip)

@@ -333,6 +333,14 @@ private slots:
         QTest::newRow("i8hex signed address") << "i8hex"
                                               << ""
                                               << ":02-00100012348C" << 0;
+        // Words counted on past the last four-digit address would be written
+        // back at the start of the memory.
+        QTest::newRow("i8hex words past four digits") << "i8hex"
+                                                      << ":02FFFF001234BA"
+                                                      << ":04FFFF0012345678EA" << 1;
+        QTest::newRow("srec words past four digits") << "srecc"
+                                                     << "S107FFFE12345678E7"
+                                                     << "S107FFFF12345678E6" << 2;
         QTest::newRow("srec S3") << "srec"
                                  << ""
                                  << "S3072C001234FFFF88" << 0;

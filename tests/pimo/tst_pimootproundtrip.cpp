@@ -233,6 +233,49 @@ private slots:
         QVERIFY2(changedAgain.isEmpty(), qPrintable(changedAgain.join(QLatin1String("; "))));
     }
 
+    void inputLimitsReadBack_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<double>("vin");
+        for (const QString& revision : { QStringLiteral("RevA 01.02.44"), newest }) {
+            for (double vin : { 5.0, 7.4, 12.0 })
+                QTest::addRow("%s %g V", qPrintable(revision), vin) << revision << vin;
+        }
+    }
+
+    // A device read back into a fresh model gives the input limits in the
+    // volts it holds, whatever the nominal input voltage.
+    void inputLimitsReadBack()
+    {
+        QFETCH(QString, revision);
+        QFETCH(double, vin);
+        auto source = emptyModel();
+        source->VIn.setValue(vin);
+        PimoOtpMap map;
+        map.setRevisionAndModel(revision, modelName);
+        map.generate(*source, revision, false);
+
+        auto readBack = emptyModel();
+        QString name = modelName;
+        map.interpret(*readBack, revision, name, InterpretDeviceRead);
+
+        // Within a code step and the parameters' precision.
+        const auto same = [](const DMTDouble& a, const DMTDouble& b) {
+            return qAbs(a.value() - b.value()) < 0.02;
+        };
+        QVERIFY(same(source->VIn, readBack->VIn));
+        for (auto index : { CommonDataModel::VInUVEvent, CommonDataModel::VInOVEvent }) {
+            const ProtectionEvent& a = source->protectionEvents[index];
+            const ProtectionEvent& b = readBack->protectionEvents[index];
+            QVERIFY2(same(a.Fault, b.Fault),
+                qPrintable(QStringLiteral("%1 %2").arg(a.Fault.value()).arg(b.Fault.value())));
+            QVERIFY2(same(a.Warn, b.Warn),
+                qPrintable(QStringLiteral("%1 %2").arg(a.Warn.value()).arg(b.Warn.value())));
+        }
+        QVERIFY(same(source->VInOn, readBack->VInOn));
+        QVERIFY(same(source->VInOff, readBack->VInOff));
+    }
+
     // A project's OTP section is read back into the model it is loaded into.
     void projectLoadInterprets()
     {

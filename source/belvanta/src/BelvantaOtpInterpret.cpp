@@ -268,6 +268,9 @@ bool BelvantaOtpMap::interpret(
         = [&c](const OtpValue& v) { return dec(v.value(), 11) * kComparatorStep / c.outputScale; };
     auto inputVolts
         = [&c](const OtpValue& v) { return dec(v.value(), 11) * kComparatorStep / c.inputScale; };
+    // The nominal input voltage first: a later change of it would rescale the
+    // input limits by their percentages.
+    setNumber(m.VIn, inputVolts(MFR_VIN_NOM));
     ProtectionEvent& voutOV = events[CommonDataModel::VoutOVEvent];
     ProtectionEvent& voutUV = events[CommonDataModel::VOutUVEvent];
     ProtectionEvent& ioutOCLV = events[CommonDataModel::IOutOCLVEvent];

@@ -133,6 +133,9 @@ void interpretLevels(SRun& run)
         return fine ? dec(raw(v), 3, 13) : dec(raw(v), 11, 0) * adcStep / run.kOut;
     };
 
+    // The nominal input voltage first: a later change of it would rescale the
+    // input limits by their percentages.
+    m.VIn.setValue(level(map.MFR_VIN_NOM, run.kVin));
     events[CommonDataModel::VoutOVEvent].Fault.setValue(fault(map.PMB_VOUT_OV_FAULT_LIMIT));
     events[CommonDataModel::VOutUVEvent].Fault.setValue(fault(map.PMB_VOUT_UV_FAULT_LIMIT));
     events[CommonDataModel::VoutOVEvent].Warn.setValue(level(map.PMB_VOUT_OV_WARN_LIMIT, run.kOut));
@@ -149,7 +152,6 @@ void interpretLevels(SRun& run)
     m.VInMax.setValue(level(map.MFR_VIN_MAX, run.kVin));
     m.VccOn.setValue(level(map.MFR_VCC_ON, run.vccFbDiv));
     m.VccOff.setValue(level(map.MFR_VCC_OFF, run.vccFbDiv));
-    m.VIn.setValue(level(map.MFR_VIN_NOM, run.kVin));
     events[CommonDataModel::IOutOCLVEvent].Fault.setValue(
         level(map.PMB_IOUT_OC_LV_FAULT_LIMIT, run.kOut));
     m.VOutMin.setValue(outputMinMax(map.MFR_VOUT_MIN));

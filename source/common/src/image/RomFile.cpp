@@ -50,6 +50,13 @@ bool parseHex(const QStringRef& text, int& value)
     return true;
 }
 
+// Whether a record's words, counted on from its address, keep to addresses
+// of four hexadecimal digits.
+bool wordsFitAddresses(int address, int words)
+{
+    return address + words - 1 <= maxWordAddress;
+}
+
 // Writes a long text (a whole file) to the log as one debug message, without
 // the copies a QDebug stream makes.
 void logDebugText(const QString& text, const char* file, int line, const char* function)
@@ -270,7 +277,8 @@ bool RomFile::readI8HexLine(const QString& line, QList<QPair<int, int>>& words)
         || !parseHex(line.rightRef(2), sum) || count % 2 != 0)
         return false;
     const QStringRef data = line.midRef(9, size - 11);
-    if (data.size() % 4 != 0 || checksum(line, 1, size - 3, 2) != sum)
+    if (data.size() % 4 != 0 || checksum(line, 1, size - 3, 2) != sum
+        || !wordsFitAddresses(address, data.size() / 4))
         return false;
     QList<QPair<int, int>> parsed;
     for (int i = 0; i < data.size(); i += 4) {
@@ -311,7 +319,7 @@ bool RomFile::readSRecordLine(const QString& line, QList<QPair<int, int>>& words
     }
     case '1': {
         if (size < 14 || !checksumOk || !parseHex(line.midRef(4, 4), address) || count < 3
-            || data.size() % 4 != 0)
+            || data.size() % 4 != 0 || !wordsFitAddresses(address, data.size() / 4))
             return false;
         QList<QPair<int, int>> parsed;
         for (int i = 0; i < data.size(); i += 4) {
