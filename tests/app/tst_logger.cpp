@@ -449,6 +449,26 @@ private slots:
         QCOMPARE(present, expectedNames);
     }
 
+    // A folder given as the log file is no log: rotation leaves it and the
+    // folders next to it where they are.
+    void rotationMovesNoFolders()
+    {
+        const QString dir = freshDir("rotatefolders");
+        QVERIFY(QDir(dir).mkpath("logs"));
+        QVERIFY(QDir(dir).mkpath("logs3"));
+        touch(dir + "/logs/keep.txt", "data");
+        touch(dir + "/logs1", "old1");
+
+        Logger::rotateLogFiles(dir + "/logs", 3);
+        Logger::rotateLogFiles(dir + "/logs/", 3);
+
+        QCOMPARE(contentOf(dir + "/logs/keep.txt"), QByteArray("data"));
+        QVERIFY(QFileInfo(dir + "/logs3").isDir());
+        QCOMPARE(contentOf(dir + "/logs2"), QByteArray("old1"));
+        QVERIFY(!QFile::exists(dir + "/logs1"));
+        QVERIFY(!QFile::exists(dir + "/logs4"));
+    }
+
     void rotationWithoutFolderDoesNothing()
     {
         Logger::rotateLogFiles(freshDir("nofolder") + "/missing/VRCXGui.log", 3);

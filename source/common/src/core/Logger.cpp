@@ -430,16 +430,18 @@ void Logger::rotateLogFiles(const QString& logFilePath, int archiveCount)
     const QStringList captures
         = { QString(), QStringLiteral(".stdout"), QStringLiteral(".stderr") };
 
+    // Only files rotate: a folder that carries one of the names stays put.
+    const auto isFile = [](const QString& path) { return QFileInfo(path).isFile(); };
     const QString oldest = base + QString::number(count);
     for (const QString& suffix : captures) {
-        if (QFile::exists(oldest + suffix))
+        if (isFile(oldest + suffix))
             QFile::remove(oldest + suffix);
     }
     for (int i = count - 1; i >= 0; --i) {
         const QString source = i == 0 ? base : base + QString::number(i);
         const QString target = base + QString::number(i + 1);
         for (const QString& suffix : captures) {
-            if (QFile::exists(source + suffix) && !QFile::exists(target + suffix))
+            if (isFile(source + suffix) && !QFile::exists(target + suffix))
                 QFile::rename(source + suffix, target + suffix);
         }
     }
