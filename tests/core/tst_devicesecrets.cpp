@@ -37,6 +37,11 @@ private slots:
                                      << "zz112233445566778899aabbccddeeff";
         QTest::newRow("constant too long") << "belvantaUnlockConstant" << "123456789";
         QTest::newRow("code not hex") << "otpAccessCode" << "12G4";
+        QTest::newRow("key with one letter O") << "pimoUnlockKey_RevA_01.02.70"
+                                               << "O0112233445566778899aabbccddeeff";
+        QTest::newRow("key with a blank inside") << "pimoUnlockKey_RevA_01.02.70"
+                                                 << "00112233445566778899aabbccdd eef";
+        QTest::newRow("constant with a blank") << "belvantaUnlockConstant" << "1234 678";
     }
     void malformedSettingsAreErrors()
     {

@@ -34,6 +34,20 @@ QString settingText(const QString& name)
     return settings.value(QStringLiteral("secrets/") + name).toString().trimmed();
 }
 
+// Exactly `digits` hexadecimal digits. QByteArray::fromHex skips other
+// characters, so a mistyped digit would give another key.
+bool isHexDigits(const QString& text, int digits)
+{
+    if (text.size() != digits)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
+            return false;
+    }
+    return true;
+}
+
 // Reads a setting of exactly `digits` hexadecimal digits.
 bool readHex(const QString& name, int digits, quint64& value, QString& error)
 {
@@ -80,14 +94,13 @@ QByteArray pimoUnlockKey(const QString& revision, QString& error)
             continue;
         const QString name = pimoUnlockKeyName(QLatin1String(keyed));
         const QString text = settingText(name);
-        const QByteArray key = QByteArray::fromHex(text.toLatin1());
-        if (text.size() != 32 || key.size() != 16) {
+        if (!isHexDigits(text, 32)) {
             error = text.isEmpty()
                 ? QStringLiteral("The setting secrets/%1 is not configured").arg(name)
                 : QStringLiteral("The setting secrets/%1 must hold 32 hexadecimal digits").arg(name);
             return QByteArray();
         }
-        return key;
+        return QByteArray::fromHex(text.toLatin1());
     }
     return QByteArray();
 }
