@@ -213,6 +213,63 @@ private slots:
         QCOMPARE(sim.otp().programmedWords(), before);
     }
 
+    // In the bootloader every word is programmed in two passes; the record's
+    // header is written twice in one list (begun, then done), and the second
+    // pass must not try to take it back to its begun state.
+    void reconfigurationInTheBootloader_data()
+    {
+        QTest::addColumn<QByteArray>("device");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("type");
+        QTest::newRow("pimo") << pimo(R"("mode": "bootloader")") << 0x40 << 5;
+        QTest::newRow("belvanta, inverted words")
+            << belvanta(R"("mode": "bootloader")") << 0x41 << 4;
+    }
+
+    void reconfigurationInTheBootloader()
+    {
+        QFETCH(QByteArray, device);
+        QFETCH(int, address);
+        QFETCH(int, type);
+        Bench bench(device);
+        QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+        SimulatedFamilyDevice& sim = bench.device(address);
+        QString error;
+        const SDeviceInfo info = identify(bootloader, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(info.deviceType, type);
+        const RomFileLayout& layout = info.romFileLayout;
+        const int base = layout.mayReconfigure.first().first;
+        const QList<int> addresses = { base + 2, base + 3, base + 4 };
+        const QList<int> values = { 0x0102, 0x0304, 0x0506 };
+
+        int count = 0;
+        pm()->writeOtpConfig(
+            this, idOf(bootloader, type), addresses, values, true, true, count, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(count, 0);
+        // A finished record of three words at the free address.
+        int length = -1, offset = -1;
+        bool isProg = false, isInvl = true;
+        layout.decodeReconfigHeader(sim.otp().word(info.otpCfg2),
+            sim.otp().word(info.otpCfg2 + 1), length, offset, isProg, isInvl);
+        QCOMPARE(length, 3);
+        QCOMPARE(offset, 2);
+        QVERIFY(isProg);
+        QVERIFY(!isInvl);
+
+        int start = -1, end = -1, free = -1, percent = -1;
+        QList<int> chainAddresses, chainValues;
+        pm()->readOtpConfig(this, idOf(bootloader, type), layout, false, start, end, free,
+            percent, chainAddresses, chainValues, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(free, info.otpCfg2 + 5);
+        QMap<int, int> image;
+        RomFileLayout::applyReconfigChain(image, chainAddresses, chainValues);
+        for (int i = 0; i < addresses.size(); ++i)
+            QCOMPARE(image.value(addresses.at(i)), values.at(i));
+    }
+
     void manufacturerStore()
     {
         Bench bench(pimo());

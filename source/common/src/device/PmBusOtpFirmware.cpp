@@ -11,6 +11,7 @@
 #include "RomFileLayout.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QVector>
 
 using namespace PmBusDevice;
@@ -91,6 +92,24 @@ void withFirmwareOtpAccess(const SDeviceId& deviceId, const QList<int>& otpAddre
     if (error.isEmpty()) {
         error = loopError;
     }
+}
+
+// The values of a write list with every repeated address given its last value.
+QList<int> withLastValues(const QList<int>& otpAddresses, const QList<int>& otpValues)
+{
+    QHash<int, int> last;
+    for (int i = 0; i < otpAddresses.size(); ++i) {
+        last.insert(otpAddresses.at(i), otpValues.at(i));
+    }
+    if (last.size() == otpAddresses.size()) {
+        return otpValues;
+    }
+    QList<int> values;
+    values.reserve(otpAddresses.size());
+    for (int address : otpAddresses) {
+        values << last.value(address);
+    }
+    return values;
 }
 
 } // namespace
@@ -179,8 +198,11 @@ void PmBusManager::writeOtpAndVerify(void* correlator, const SDeviceId& deviceId
         writeOtpInBootloader(
             correlator, deviceId, otpAddresses, otpValues, bitErrorCount, error, 1);
         if (error.isEmpty()) {
-            writeOtpInBootloader(
-                correlator, deviceId, otpAddresses, otpValues, bitErrorCount, error, 2);
+            // The second pass programs each word as the first pass left it: a
+            // word written twice in the list (a record's header, begun and
+            // then done) takes its last value at both places.
+            writeOtpInBootloader(correlator, deviceId, otpAddresses,
+                withLastValues(otpAddresses, otpValues), bitErrorCount, error, 2);
         }
     }
     if (!error.isEmpty() || !verify) {
