@@ -28,6 +28,8 @@ private slots:
     void everyFamilyValueComesBack();
     void bulkLoadSettlesOnce();
     void loadKeepsValidValuesValid();
+    void slewRatesComeBack_data();
+    void slewRatesComeBack();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -274,6 +276,46 @@ void TestPimoProject::loadKeepsValidValuesValid()
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join('\n')));
     QCOMPARE(loaded.vOutCmds[7].value(), 1.2 * 0.9);
     QVERIFY(loaded.isCompUsed(4));
+}
+
+void TestPimoProject::slewRatesComeBack_data()
+{
+    QTest::addColumn<double>("riseRate");
+    QTest::addColumn<double>("fallRate");
+    // Ramp times of 12.4 us and 171.4 us: saved with four decimals, they
+    // give other rates.
+    QTest::newRow("short rise") << 97.0 << 0.05;
+    QTest::newRow("short fall") << 0.1 << 7.0;
+    // 40 ns: the saved time is 0.
+    QTest::newRow("ramp time rounds to 0") << 30000.0 << 3.0;
+    QTest::newRow("ordinary ramps") << 0.1 << 0.05;
+}
+
+void TestPimoProject::slewRatesComeBack()
+{
+    QFETCH(double, riseRate);
+    QFETCH(double, fallRate);
+    PimoDataModel source(WORKING_MODEL);
+    source.setup(kModel);
+    source.UseTmRate.setValue(true);
+    source.TmOnRiseRate.setValue(riseRate);
+    source.TmOffFallRate.setValue(fallRate);
+    const QString rise = source.TmOnRiseRate.toString();
+    const QString fall = source.TmOffFallRate.toString();
+    OtpMapBase otpMap;
+    QStringList groups;
+    ConfigFile config;
+    QVERIFY(config.save(path("slew.xml"), source, otpMap, groups, kFirmware));
+
+    PimoDataModel loaded(WORKING_MODEL);
+    loaded.setup(kModel);
+    ConfigFile reader;
+    QVERIFY(reader.load(path("slew.xml"), loaded, otpMap, groups, kModel));
+    QVERIFY(loaded.UseTmRate.value());
+    QCOMPARE(loaded.TmOnRiseRate.toString(), rise);
+    QCOMPARE(loaded.TmOffFallRate.toString(), fall);
+    QCOMPARE(loaded.TmOnRise.toString(), source.TmOnRise.toString());
+    QCOMPARE(loaded.TmOffFall.toString(), source.TmOffFall.toString());
 }
 
 VRC_TEST_MAIN(TestPimoProject)

@@ -27,6 +27,15 @@ void followPercent(DMTDouble& value, const DMTDouble& percent, const DMTDouble& 
     value.setValue(nominal.value() * percent.value() / 100);
 }
 
+// Whether a ramp time is, at its precision, the one its rate gives. A rate
+// entered as such keeps its value then: recomputed from the rounded time (a
+// project stores the time with a few decimals) it would move.
+bool isRampTimeOfRate(const DMTDouble& time, const DMTDouble& rate, double step, bool useRate)
+{
+    return useRate && rate.value() != 0
+        && time.round(step / rate.value(), -1) == time.roundedValue();
+}
+
 } // namespace
 
 // Connections
@@ -466,17 +475,18 @@ void CommonDataModel::whenPGoodOffPctChanges()
 void CommonDataModel::whenTmOnRiseChanges()
 {
     const double time = TmOnRise.value();
-    if (time == 0)
+    if (time == 0 || isRampTimeOfRate(TmOnRise, TmOnRiseRate, VOutOn.value(), UseTmRate.value()))
         return;
     TmOnRiseRate.setValue(VOutOn.value() / time);
 }
 
 void CommonDataModel::whenTmOffFallChanges()
 {
+    const double step = VOutOn.value() - VOutOff.value();
     const double time = TmOffFall.value();
-    if (time == 0)
+    if (time == 0 || isRampTimeOfRate(TmOffFall, TmOffFallRate, step, UseTmRate.value()))
         return;
-    TmOffFallRate.setValue((VOutOn.value() - VOutOff.value()) / time);
+    TmOffFallRate.setValue(step / time);
 }
 
 void CommonDataModel::whenTmOnRiseRateChanges()
