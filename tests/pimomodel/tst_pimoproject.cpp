@@ -30,6 +30,7 @@ private slots:
     void loadKeepsValidValuesValid();
     void slewRatesComeBack_data();
     void slewRatesComeBack();
+    void percentagesComeBack();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -316,6 +317,44 @@ void TestPimoProject::slewRatesComeBack()
     QCOMPARE(loaded.TmOffFallRate.toString(), fall);
     QCOMPARE(loaded.TmOnRise.toString(), source.TmOnRise.toString());
     QCOMPARE(loaded.TmOffFall.toString(), source.TmOffFall.toString());
+}
+
+void TestPimoProject::percentagesComeBack()
+{
+    PimoDataModel source(WORKING_MODEL);
+    source.setup(kModel);
+    source.UsePHPercent.setValue(true);
+    source.VIn.setValue(7);
+    source.VOut.setValue(0.7);
+    source.IOut.setValue(33);
+    int salt = 0;
+    for (DMTValue* value : source.values(true, true)) {
+        auto* percent = qobject_cast<DMTDouble*>(value);
+        if (!percent || !value->abbrev().endsWith("Pct") || value->isReadOnly()
+            || value->isInternal())
+            continue;
+        percent->setValue(percent->value() + 0.37 + (++salt % 5) * 0.11);
+    }
+    QHash<QString, QString> texts;
+    for (DMTValue* value : source.values(true, true))
+        texts.insert(value->abbrev(), value->toString());
+    OtpMapBase otpMap;
+    QStringList groups;
+    ConfigFile config;
+    QVERIFY(config.save(path("percent.xml"), source, otpMap, groups, kFirmware));
+
+    PimoDataModel loaded(WORKING_MODEL);
+    loaded.setup(kModel);
+    ConfigFile reader;
+    QVERIFY(reader.load(path("percent.xml"), loaded, otpMap, groups, kModel));
+    QStringList differences;
+    for (DMTValue* value : loaded.values(true, true)) {
+        if (value->toString() != texts.value(value->abbrev()))
+            differences << QStringLiteral("%1: %2 != %3")
+                               .arg(value->abbrev(), value->toString(),
+                                   texts.value(value->abbrev()));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
 }
 
 VRC_TEST_MAIN(TestPimoProject)
