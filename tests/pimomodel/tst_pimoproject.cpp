@@ -28,6 +28,9 @@ private slots:
     void everyFamilyValueComesBack();
     void bulkLoadSettlesOnce();
     void loadKeepsValidValuesValid();
+    void slewRatesComeBack_data();
+    void slewRatesComeBack();
+    void percentagesComeBack();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -274,6 +277,84 @@ void TestPimoProject::loadKeepsValidValuesValid()
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join('\n')));
     QCOMPARE(loaded.vOutCmds[7].value(), 1.2 * 0.9);
     QVERIFY(loaded.isCompUsed(4));
+}
+
+void TestPimoProject::slewRatesComeBack_data()
+{
+    QTest::addColumn<double>("riseRate");
+    QTest::addColumn<double>("fallRate");
+    // Ramp times of 12.4 us and 171.4 us: saved with four decimals, they
+    // give other rates.
+    QTest::newRow("short rise") << 97.0 << 0.05;
+    QTest::newRow("short fall") << 0.1 << 7.0;
+    // 40 ns: the saved time is 0.
+    QTest::newRow("ramp time rounds to 0") << 30000.0 << 3.0;
+    QTest::newRow("ordinary ramps") << 0.1 << 0.05;
+}
+
+void TestPimoProject::slewRatesComeBack()
+{
+    QFETCH(double, riseRate);
+    QFETCH(double, fallRate);
+    PimoDataModel source(WORKING_MODEL);
+    source.setup(kModel);
+    source.UseTmRate.setValue(true);
+    source.TmOnRiseRate.setValue(riseRate);
+    source.TmOffFallRate.setValue(fallRate);
+    const QString rise = source.TmOnRiseRate.toString();
+    const QString fall = source.TmOffFallRate.toString();
+    OtpMapBase otpMap;
+    QStringList groups;
+    ConfigFile config;
+    QVERIFY(config.save(path("slew.xml"), source, otpMap, groups, kFirmware));
+
+    PimoDataModel loaded(WORKING_MODEL);
+    loaded.setup(kModel);
+    ConfigFile reader;
+    QVERIFY(reader.load(path("slew.xml"), loaded, otpMap, groups, kModel));
+    QVERIFY(loaded.UseTmRate.value());
+    QCOMPARE(loaded.TmOnRiseRate.toString(), rise);
+    QCOMPARE(loaded.TmOffFallRate.toString(), fall);
+    QCOMPARE(loaded.TmOnRise.toString(), source.TmOnRise.toString());
+    QCOMPARE(loaded.TmOffFall.toString(), source.TmOffFall.toString());
+}
+
+void TestPimoProject::percentagesComeBack()
+{
+    PimoDataModel source(WORKING_MODEL);
+    source.setup(kModel);
+    source.UsePHPercent.setValue(true);
+    source.VIn.setValue(7);
+    source.VOut.setValue(0.7);
+    source.IOut.setValue(33);
+    int salt = 0;
+    for (DMTValue* value : source.values(true, true)) {
+        auto* percent = qobject_cast<DMTDouble*>(value);
+        if (!percent || !value->abbrev().endsWith("Pct") || value->isReadOnly()
+            || value->isInternal())
+            continue;
+        percent->setValue(percent->value() + 0.37 + (++salt % 5) * 0.11);
+    }
+    QHash<QString, QString> texts;
+    for (DMTValue* value : source.values(true, true))
+        texts.insert(value->abbrev(), value->toString());
+    OtpMapBase otpMap;
+    QStringList groups;
+    ConfigFile config;
+    QVERIFY(config.save(path("percent.xml"), source, otpMap, groups, kFirmware));
+
+    PimoDataModel loaded(WORKING_MODEL);
+    loaded.setup(kModel);
+    ConfigFile reader;
+    QVERIFY(reader.load(path("percent.xml"), loaded, otpMap, groups, kModel));
+    QStringList differences;
+    for (DMTValue* value : loaded.values(true, true)) {
+        if (value->toString() != texts.value(value->abbrev()))
+            differences << QStringLiteral("%1: %2 != %3")
+                               .arg(value->abbrev(), value->toString(),
+                                   texts.value(value->abbrev()));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
 }
 
 VRC_TEST_MAIN(TestPimoProject)

@@ -12,11 +12,17 @@
 namespace {
 
 // The absolute value of a pair changed: its percentage of the nominal follows,
-// unless the nominal is 0.
-void followValue(const DMTDouble& value, DMTDouble& percent, const DMTDouble& nominal)
+// unless the nominal is 0. Where percentages are entered (percentKept), a value
+// that is, at its precision, the one the percentage gives leaves the
+// percentage as entered: recomputed from the rounded value (a project stores
+// the value with a few decimals) it would move.
+void followValue(
+    const DMTDouble& value, DMTDouble& percent, const DMTDouble& nominal, bool percentKept)
 {
     const double n = nominal.value();
     if (n == 0)
+        return;
+    if (percentKept && value.round(n * percent.value() / 100, -1) == value.roundedValue())
         return;
     percent.setValue(value.value() / nonZeroOr(n, 1) * 100);
 }
@@ -25,6 +31,15 @@ void followValue(const DMTDouble& value, DMTDouble& percent, const DMTDouble& no
 void followPercent(DMTDouble& value, const DMTDouble& percent, const DMTDouble& nominal)
 {
     value.setValue(nominal.value() * percent.value() / 100);
+}
+
+// Whether a ramp time is, at its precision, the one its rate gives. A rate
+// entered as such keeps its value then: recomputed from the rounded time (a
+// project stores the time with a few decimals) it would move.
+bool isRampTimeOfRate(const DMTDouble& time, const DMTDouble& rate, double step, bool useRate)
+{
+    return useRate && rate.value() != 0
+        && time.round(step / rate.value(), -1) == time.roundedValue();
 }
 
 } // namespace
@@ -246,12 +261,12 @@ void CommonDataModel::whenVInChanges()
 
 void CommonDataModel::whenVInMinChanges()
 {
-    followValue(VInMin, VInMinPct, VIn);
+    followValue(VInMin, VInMinPct, VIn, UseVCPercent.value());
 }
 
 void CommonDataModel::whenVInMaxChanges()
 {
-    followValue(VInMax, VInMaxPct, VIn);
+    followValue(VInMax, VInMaxPct, VIn, UseVCPercent.value());
 }
 
 void CommonDataModel::whenVInMinPctChanges()
@@ -266,7 +281,8 @@ void CommonDataModel::whenVInMaxPctChanges()
 
 void CommonDataModel::whenVInOVWarnChanges()
 {
-    followValue(protection(VInOVEvent).Warn, protection(VInOVEvent).WarnPct, VIn);
+    followValue(
+        protection(VInOVEvent).Warn, protection(VInOVEvent).WarnPct, VIn, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVInOVWarnPctChanges()
@@ -276,7 +292,8 @@ void CommonDataModel::whenVInOVWarnPctChanges()
 
 void CommonDataModel::whenVInOVFaultChanges()
 {
-    followValue(protection(VInOVEvent).Fault, protection(VInOVEvent).FaultPct, VIn);
+    followValue(
+        protection(VInOVEvent).Fault, protection(VInOVEvent).FaultPct, VIn, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVInOVFaultPctChanges()
@@ -286,7 +303,8 @@ void CommonDataModel::whenVInOVFaultPctChanges()
 
 void CommonDataModel::whenVInUVWarnChanges()
 {
-    followValue(protection(VInUVEvent).Warn, protection(VInUVEvent).WarnPct, VIn);
+    followValue(
+        protection(VInUVEvent).Warn, protection(VInUVEvent).WarnPct, VIn, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVInUVWarnPctChanges()
@@ -296,7 +314,8 @@ void CommonDataModel::whenVInUVWarnPctChanges()
 
 void CommonDataModel::whenVInUVFaultChanges()
 {
-    followValue(protection(VInUVEvent).Fault, protection(VInUVEvent).FaultPct, VIn);
+    followValue(
+        protection(VInUVEvent).Fault, protection(VInUVEvent).FaultPct, VIn, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVInUVFaultPctChanges()
@@ -306,12 +325,12 @@ void CommonDataModel::whenVInUVFaultPctChanges()
 
 void CommonDataModel::whenVInOnChanges()
 {
-    followValue(VInOn, VInOnPct, VIn);
+    followValue(VInOn, VInOnPct, VIn, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVInOffChanges()
 {
-    followValue(VInOff, VInOffPct, VIn);
+    followValue(VInOff, VInOffPct, VIn, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVInOnPctChanges()
@@ -326,12 +345,12 @@ void CommonDataModel::whenVInOffPctChanges()
 
 void CommonDataModel::whenVccOnChanges()
 {
-    followValue(VccOn, VccOnPct, VIn);
+    followValue(VccOn, VccOnPct, VIn, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVccOffChanges()
 {
-    followValue(VccOff, VccOffPct, VIn);
+    followValue(VccOff, VccOffPct, VIn, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVccOnPctChanges()
@@ -383,12 +402,12 @@ void CommonDataModel::whenVOutChanges()
 
 void CommonDataModel::whenVOutMinChanges()
 {
-    followValue(VOutMin, VOutMinPct, VOut);
+    followValue(VOutMin, VOutMinPct, VOut, UseVCPercent.value());
 }
 
 void CommonDataModel::whenVOutMaxChanges()
 {
-    followValue(VOutMax, VOutMaxPct, VOut);
+    followValue(VOutMax, VOutMaxPct, VOut, UseVCPercent.value());
 }
 
 void CommonDataModel::whenVOutMinPctChanges()
@@ -403,7 +422,8 @@ void CommonDataModel::whenVOutMaxPctChanges()
 
 void CommonDataModel::whenVOutOVWarnChanges()
 {
-    followValue(protection(VoutOVEvent).Warn, protection(VoutOVEvent).WarnPct, VOut);
+    followValue(
+        protection(VoutOVEvent).Warn, protection(VoutOVEvent).WarnPct, VOut, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVOutOVWarnPctChanges()
@@ -413,7 +433,8 @@ void CommonDataModel::whenVOutOVWarnPctChanges()
 
 void CommonDataModel::whenVOutOVFaultChanges()
 {
-    followValue(protection(VoutOVEvent).Fault, protection(VoutOVEvent).FaultPct, VOut);
+    followValue(protection(VoutOVEvent).Fault, protection(VoutOVEvent).FaultPct, VOut,
+        UsePHPercent.value());
 }
 
 void CommonDataModel::whenVOutOVFaultPctChanges()
@@ -423,7 +444,8 @@ void CommonDataModel::whenVOutOVFaultPctChanges()
 
 void CommonDataModel::whenVOutUVWarnChanges()
 {
-    followValue(protection(VOutUVEvent).Warn, protection(VOutUVEvent).WarnPct, VOut);
+    followValue(
+        protection(VOutUVEvent).Warn, protection(VOutUVEvent).WarnPct, VOut, UsePHPercent.value());
 }
 
 void CommonDataModel::whenVOutUVWarnPctChanges()
@@ -433,7 +455,8 @@ void CommonDataModel::whenVOutUVWarnPctChanges()
 
 void CommonDataModel::whenVOutUVFaultChanges()
 {
-    followValue(protection(VOutUVEvent).Fault, protection(VOutUVEvent).FaultPct, VOut);
+    followValue(protection(VOutUVEvent).Fault, protection(VOutUVEvent).FaultPct, VOut,
+        UsePHPercent.value());
 }
 
 void CommonDataModel::whenVOutUVFaultPctChanges()
@@ -443,12 +466,12 @@ void CommonDataModel::whenVOutUVFaultPctChanges()
 
 void CommonDataModel::whenPGoodOnChanges()
 {
-    followValue(PGoodOn, PGoodOnPct, VOut);
+    followValue(PGoodOn, PGoodOnPct, VOut, UsePHPercent.value());
 }
 
 void CommonDataModel::whenPGoodOffChanges()
 {
-    followValue(PGoodOff, PGoodOffPct, VOut);
+    followValue(PGoodOff, PGoodOffPct, VOut, UsePHPercent.value());
 }
 
 void CommonDataModel::whenPGoodOnPctChanges()
@@ -466,17 +489,18 @@ void CommonDataModel::whenPGoodOffPctChanges()
 void CommonDataModel::whenTmOnRiseChanges()
 {
     const double time = TmOnRise.value();
-    if (time == 0)
+    if (time == 0 || isRampTimeOfRate(TmOnRise, TmOnRiseRate, VOutOn.value(), UseTmRate.value()))
         return;
     TmOnRiseRate.setValue(VOutOn.value() / time);
 }
 
 void CommonDataModel::whenTmOffFallChanges()
 {
+    const double step = VOutOn.value() - VOutOff.value();
     const double time = TmOffFall.value();
-    if (time == 0)
+    if (time == 0 || isRampTimeOfRate(TmOffFall, TmOffFallRate, step, UseTmRate.value()))
         return;
-    TmOffFallRate.setValue((VOutOn.value() - VOutOff.value()) / time);
+    TmOffFallRate.setValue(step / time);
 }
 
 void CommonDataModel::whenTmOnRiseRateChanges()
@@ -509,12 +533,12 @@ void CommonDataModel::whenIOutChanges()
 
 void CommonDataModel::whenIOutMinChanges()
 {
-    followValue(IOutMin, IOutMinPct, IOut);
+    followValue(IOutMin, IOutMinPct, IOut, UseVCPercent.value());
 }
 
 void CommonDataModel::whenIOutMaxChanges()
 {
-    followValue(IOutMax, IOutMaxPct, IOut);
+    followValue(IOutMax, IOutMaxPct, IOut, UseVCPercent.value());
     if (!ModeFlags::matlab)
         MfrActualIOutMax.setValue(IOutMax.value() + 1);
 }
@@ -531,7 +555,8 @@ void CommonDataModel::whenIOutMaxPctChanges()
 
 void CommonDataModel::whenIOutOCWarnChanges()
 {
-    followValue(protection(IOutOCEvent).Warn, protection(IOutOCEvent).WarnPct, IOut);
+    followValue(
+        protection(IOutOCEvent).Warn, protection(IOutOCEvent).WarnPct, IOut, UsePHPercent.value());
 }
 
 void CommonDataModel::whenIOutOCWarnPctChanges()
@@ -541,7 +566,8 @@ void CommonDataModel::whenIOutOCWarnPctChanges()
 
 void CommonDataModel::whenIOutOCFaultChanges()
 {
-    followValue(protection(IOutOCEvent).Fault, protection(IOutOCEvent).FaultPct, IOut);
+    followValue(protection(IOutOCEvent).Fault, protection(IOutOCEvent).FaultPct, IOut,
+        UsePHPercent.value());
 }
 
 void CommonDataModel::whenIOutOCFaultPctChanges()
@@ -551,7 +577,8 @@ void CommonDataModel::whenIOutOCFaultPctChanges()
 
 void CommonDataModel::whenIOutOCLVFaultChanges()
 {
-    followValue(protection(IOutOCLVEvent).Fault, protection(IOutOCLVEvent).FaultPct, VOut);
+    followValue(protection(IOutOCLVEvent).Fault, protection(IOutOCLVEvent).FaultPct, VOut,
+        UsePHPercent.value());
 }
 
 void CommonDataModel::whenIOutOCLVFaultPctChanges()
@@ -574,7 +601,7 @@ void CommonDataModel::whenTempOTFaultChanges()
 
 void CommonDataModel::whenTempOnChanges()
 {
-    followValue(TempOn, TempOnPct, tempOnNominal());
+    followValue(TempOn, TempOnPct, tempOnNominal(), UsePHPercent.value());
 }
 
 void CommonDataModel::whenTempOnPctChanges()
@@ -584,7 +611,7 @@ void CommonDataModel::whenTempOnPctChanges()
 
 void CommonDataModel::whenTempOnIntChanges()
 {
-    followValue(TempOnInt, TempOnIntPct, protection(IntTOTEvent).Fault);
+    followValue(TempOnInt, TempOnIntPct, protection(IntTOTEvent).Fault, UsePHPercent.value());
 }
 
 void CommonDataModel::whenTempOnIntPctChanges()
@@ -594,7 +621,7 @@ void CommonDataModel::whenTempOnIntPctChanges()
 
 void CommonDataModel::whenTempOnExtChanges()
 {
-    followValue(TempOnExt, TempOnExtPct, protection(ExtTOTEvent).Fault);
+    followValue(TempOnExt, TempOnExtPct, protection(ExtTOTEvent).Fault, UsePHPercent.value());
 }
 
 void CommonDataModel::whenTempOnExtPctChanges()
