@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ConfigFile.h"
+#include "DialogAnswerer.h"
 #include "GlobalModelRecords.h"
+#include "ShowStartup.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QStringList>
 
 namespace vrctest {
@@ -35,6 +39,28 @@ inline QStringList visibleEntries(const QMenu* menu)
             texts << action->text().remove(QLatin1Char('&'));
     }
     return texts;
+}
+
+// Answers the start-up screen by clicking one of its buttons once they are
+// highlighted; unless a fitting device is required, the screen's check box is
+// cleared first so that every model's button is enabled. Another dialog is
+// closed; a screen without the button is rejected.
+inline DialogAnswer clickOnScreen(const QString& buttonName, bool deviceRequired = false)
+{
+    return DialogAnswer::call([buttonName, deviceRequired](QWidget* dialog) {
+        auto* screen = qobject_cast<ShowStartup*>(dialog);
+        if (!screen) {
+            dialog->close();
+            return;
+        }
+        if (!deviceRequired)
+            screen->cDeviceRequired->setChecked(false);
+        screen->highlightButtons();
+        if (QPushButton* button = screen->findChild<QPushButton*>(buttonName))
+            button->click();
+        else
+            screen->reject();
+    });
 }
 
 } // namespace vrctest

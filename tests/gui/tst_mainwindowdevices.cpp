@@ -69,21 +69,6 @@ void setIoutCal(SDeviceInfo& info, int gainWord, int offsetWord)
     info.otp.insert(map.MFR_IOUT_RD_FACTOR.startAddress(), 0x0400);
 }
 
-// Answers the start-up screen by clicking one of its buttons, as highlighted
-// for the devices present.
-DialogAnswer clickOnScreen(const QString& buttonName)
-{
-    return DialogAnswer::call([buttonName](QWidget* dialog) {
-        auto* screen = qobject_cast<ShowStartup*>(dialog);
-        if (!screen) {
-            dialog->close();
-            return;
-        }
-        screen->highlightButtons();
-        screen->findChild<QPushButton*>(buttonName)->click();
-    });
-}
-
 } // namespace
 
 class TestMainWindowDevices : public QObject {
@@ -308,7 +293,7 @@ private slots:
 
         MainWindow window;
         DialogAnswerer answerer;
-        answerer << clickOnScreen("pbRD5401P01");
+        answerer << clickOnScreen("pbRD5401P01", true);
         QVERIFY(window.startupScreen(nullptr));
         QCOMPARE(device->getDeviceInfo().mfrModel, pimoModel);
         QCOMPARE(device->getDeviceInfo().mfrRevision, QString(ScriptedDevices::pimoRevision));
@@ -339,7 +324,7 @@ private slots:
         window->show();
 
         DialogAnswerer answerer;
-        answerer << clickOnScreen("pbRD5401P01") << DialogAnswer::press(QMessageBox::Cancel);
+        answerer << clickOnScreen("pbRD5401P01", true) << DialogAnswer::press(QMessageBox::Cancel);
         window->findChild<QAction*>("action_New")->trigger();
         QCOMPARE(answerer.seen().size(), 2);
         QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Changes have not been saved!"));

@@ -22,24 +22,6 @@ using namespace vrctest;
 
 namespace {
 
-// Answers the start-up screen by clicking one of its buttons.
-DialogAnswer clickOnScreen(const QString& buttonName)
-{
-    return DialogAnswer::call([buttonName](QWidget* dialog) {
-        auto* screen = qobject_cast<ShowStartup*>(dialog);
-        if (!screen) {
-            dialog->close();
-            return;
-        }
-        screen->cDeviceRequired->setChecked(false);
-        screen->highlightButtons();
-        if (QPushButton* button = screen->findChild<QPushButton*>(buttonName))
-            button->click();
-        else
-            screen->reject();
-    });
-}
-
 QStringList buttonNames(const QGridLayout* grid)
 {
     QStringList names;

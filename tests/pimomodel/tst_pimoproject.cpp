@@ -34,6 +34,9 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // Saves the model as a project and loads that into a new working model;
+    // null when either step fails.
+    std::unique_ptr<PimoDataModel> reopened(PimoDataModel& source, const QString& name) const;
 
     QTemporaryDir m_tmp;
     QDir m_dir;
@@ -129,6 +132,20 @@ QSet<QString> savedKeys(const QString& fileName)
 }
 
 } // namespace
+
+std::unique_ptr<PimoDataModel> TestPimoProject::reopened(
+    PimoDataModel& source, const QString& name) const
+{
+    OtpMapBase otpMap;
+    QStringList groups;
+    if (!ConfigFile().save(path(name), source, otpMap, groups, kFirmware))
+        return nullptr;
+    auto loaded = std::make_unique<PimoDataModel>(WORKING_MODEL);
+    loaded->setup(kModel);
+    if (!ConfigFile().load(path(name), *loaded, otpMap, groups, kModel))
+        return nullptr;
+    return loaded;
+}
 
 void TestPimoProject::initTestCase()
 {
@@ -259,24 +276,17 @@ void TestPimoProject::loadKeepsValidValuesValid()
         value->revalidate(false);
         states.insert(value->abbrev(), value->state());
     }
-    OtpMapBase otpMap;
-    QStringList groups;
-    ConfigFile config;
-    QVERIFY(config.save(path("valid.xml"), source, otpMap, groups, kFirmware));
-
-    PimoDataModel loaded(WORKING_MODEL);
-    loaded.setup(kModel);
-    ConfigFile reader;
-    QVERIFY(reader.load(path("valid.xml"), loaded, otpMap, groups, kModel));
+    const std::unique_ptr<PimoDataModel> loaded = reopened(source, "valid.xml");
+    QVERIFY(loaded);
     QStringList broken;
-    for (DMTValue* value : loaded.values(true, true)) {
+    for (DMTValue* value : loaded->values(true, true)) {
         value->revalidate(false);
         if (value->state() == DMTValue::ERROR && states.value(value->abbrev()) != DMTValue::ERROR)
             broken << value->abbrev() + ": " + value->errors().join("; ");
     }
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join('\n')));
-    QCOMPARE(loaded.vOutCmds[7].value(), 1.2 * 0.9);
-    QVERIFY(loaded.isCompUsed(4));
+    QCOMPARE(loaded->vOutCmds[7].value(), 1.2 * 0.9);
+    QVERIFY(loaded->isCompUsed(4));
 }
 
 void TestPimoProject::slewRatesComeBack_data()
@@ -303,20 +313,13 @@ void TestPimoProject::slewRatesComeBack()
     source.TmOffFallRate.setValue(fallRate);
     const QString rise = source.TmOnRiseRate.toString();
     const QString fall = source.TmOffFallRate.toString();
-    OtpMapBase otpMap;
-    QStringList groups;
-    ConfigFile config;
-    QVERIFY(config.save(path("slew.xml"), source, otpMap, groups, kFirmware));
-
-    PimoDataModel loaded(WORKING_MODEL);
-    loaded.setup(kModel);
-    ConfigFile reader;
-    QVERIFY(reader.load(path("slew.xml"), loaded, otpMap, groups, kModel));
-    QVERIFY(loaded.UseTmRate.value());
-    QCOMPARE(loaded.TmOnRiseRate.toString(), rise);
-    QCOMPARE(loaded.TmOffFallRate.toString(), fall);
-    QCOMPARE(loaded.TmOnRise.toString(), source.TmOnRise.toString());
-    QCOMPARE(loaded.TmOffFall.toString(), source.TmOffFall.toString());
+    const std::unique_ptr<PimoDataModel> loaded = reopened(source, "slew.xml");
+    QVERIFY(loaded);
+    QVERIFY(loaded->UseTmRate.value());
+    QCOMPARE(loaded->TmOnRiseRate.toString(), rise);
+    QCOMPARE(loaded->TmOffFallRate.toString(), fall);
+    QCOMPARE(loaded->TmOnRise.toString(), source.TmOnRise.toString());
+    QCOMPARE(loaded->TmOffFall.toString(), source.TmOffFall.toString());
 }
 
 void TestPimoProject::percentagesComeBack()
@@ -338,17 +341,10 @@ void TestPimoProject::percentagesComeBack()
     QHash<QString, QString> texts;
     for (DMTValue* value : source.values(true, true))
         texts.insert(value->abbrev(), value->toString());
-    OtpMapBase otpMap;
-    QStringList groups;
-    ConfigFile config;
-    QVERIFY(config.save(path("percent.xml"), source, otpMap, groups, kFirmware));
-
-    PimoDataModel loaded(WORKING_MODEL);
-    loaded.setup(kModel);
-    ConfigFile reader;
-    QVERIFY(reader.load(path("percent.xml"), loaded, otpMap, groups, kModel));
+    const std::unique_ptr<PimoDataModel> loaded = reopened(source, "percent.xml");
+    QVERIFY(loaded);
     QStringList differences;
-    for (DMTValue* value : loaded.values(true, true)) {
+    for (DMTValue* value : loaded->values(true, true)) {
         if (value->toString() != texts.value(value->abbrev()))
             differences << QStringLiteral("%1: %2 != %3")
                                .arg(value->abbrev(), value->toString(),
