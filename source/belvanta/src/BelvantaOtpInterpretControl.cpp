@@ -158,12 +158,12 @@ void BelvantaOtpMap::interpretControlWords(
     m.MfrPSModeFltOtEn.setValue(bit(special, 1));
     m.LSE.setValue(bits(special, 7, 6) * 8 + bits(special, 5, 3));
 
-    // VCC thresholds, nominal input voltage, transient configuration words.
+    // VCC thresholds (the nominal input voltage is read first, with the
+    // levels), transient configuration words.
     if (c.featureMask & 0x2000) {
         setNumber(m.VccOn, dec(MFR_VCC_ON.value(), 11) * kComparatorStep / c.vccDivider);
         setNumber(m.VccOff, dec(MFR_VCC_OFF.value(), 11) * kComparatorStep / c.vccDivider);
     }
-    setNumber(m.VIn, dec(MFR_VIN_NOM.value(), 11) * kComparatorStep / c.inputScale);
     m.C0TransCfgTsc1325_1525.setValue(hexText(C0_TRANS_CFG_TSC_1325_1525.value(), 8));
     m.C0TransCfgTsc1525_2525.setValue(hexText(C0_TRANS_CFG_TSC_1525_2525.value(), 8));
 

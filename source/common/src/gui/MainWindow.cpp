@@ -403,14 +403,13 @@ void MainWindow::setupStatusBar()
         "lStatusActivity", "lStatusTip1", "lStatusTip2", "lStatusTip3" };
     for (int index = 0; index < StatusLabelCount; ++index) {
         statusLabels[index].setObjectName(QLatin1String(names[index]));
-        statusLabels[index].setTextFormat(Qt::RichText);
+        // The tips are plain text, the others rich text.
+        const bool tip = index == TipLabel1 || index == TipLabel2 || index == TipLabel3;
+        statusLabels[index].setTextFormat(tip ? Qt::PlainText : Qt::RichText);
     }
     for (int index :
         { TipLabel1, TipLabel2, TipLabel3, ModeLabel, RevisionLabel, ErrorLabel, ActivityLabel })
         ui->statusBar->addPermanentWidget(&statusLabels[index]);
-    statusLabels[TipLabel1].setTextFormat(Qt::PlainText);
-    statusLabels[TipLabel2].setTextFormat(Qt::PlainText);
-    statusLabels[TipLabel3].setTextFormat(Qt::PlainText);
     updateStatusBar();
 }
 
