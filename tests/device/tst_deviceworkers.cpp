@@ -418,6 +418,78 @@ private slots:
         QCOMPARE(error, QString("Device RM6COM0001:0x40 is not in the device list"));
     }
 
+    // Identity answers as devices give them: padded, blank, short or not text.
+    void identityAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("revision"); // block bytes, length byte first
+        QTest::addColumn<QByteArray>("icRevision");
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QByteArray>("serialBlock");
+        QTest::addColumn<QString>("mfrModel");
+        QTest::addColumn<QString>("mfrRevision");
+        QTest::addColumn<QString>("mfrSerial");
+        QTest::addColumn<QString>("error");
+        const QByteArray serial12 = QByteArray::fromHex("0C0D0C0B0A0201040306050807");
+        QTest::newRow("standard") << QByteArray("\x08" "01.02.70") << QByteArray("\x01" "0")
+                                  << QByteArray("\x07" "5401P01") << serial12 << "RD5401P01"
+                                  << "RevA 01.02.70" << "0A0B0C0D-0102-0304-0506-0708" << "";
+        QTest::newRow("model padded with zero bytes and blanks")
+            << QByteArray("\x08" "01.02.70") << QByteArray("\x01" "0")
+            << QByteArray("\x0A" " 5401P01\0\0", 11) << serial12 << "RD5401P01"
+            << "RevA 01.02.70" << "0A0B0C0D-0102-0304-0506-0708" << "";
+        QTest::newRow("blank serial") << QByteArray("\x08" "01.02.70") << QByteArray("\x01" "0")
+                                      << QByteArray("\x07" "5401P01")
+                                      << QByteArray("\x0C" + QByteArray(12, '\xFF'))
+                                      << "RD5401P01" << "RevA 01.02.70"
+                                      << "FFFFFFFF-FFFF-FFFF-FFFF-FFFF" << "";
+        QTest::newRow("short serial") << QByteArray("\x08" "01.02.70") << QByteArray("\x01" "0")
+                                      << QByteArray("\x07" "5401P01") << QByteArray("\x02" "AB")
+                                      << "RD5401P01" << "RevA 01.02.70" << "" << "";
+        QTest::newRow("model unknown to the catalogue")
+            << QByteArray("\x08" "01.02.70") << QByteArray("\x01" "0")
+            << QByteArray("\x04" "\xC4\xD6\xDC\xDF") << serial12 << "VXAL\u00C4\u00D6\u00DC\u00DF"
+            << "RevA 01.02.70" << "0A0B0C0D-0102-0304-0506-0708"
+            << "Device VXAL\u00C4\u00D6\u00DC\u00DF is not supported by this GUI";
+        QTest::newRow("empty model") << QByteArray("\x08" "01.02.70") << QByteArray("\x01" "0")
+                                     << QByteArray("\x00", 1) << serial12 << "VXAL"
+                                     << "RevA 01.02.70" << "0A0B0C0D-0102-0304-0506-0708"
+                                     << "Device VXAL is not supported by this GUI";
+        QTest::newRow("empty revision: older format, texts reversed")
+            << QByteArray("\x00", 1) << QByteArray("\x01" "0") << QByteArray("\x07" "10P1045")
+            << serial12 << "LAXV5401P01" << "" << "" << "Device LAXV5401P01 is not supported by this GUI";
+    }
+    void identityAnswers()
+    {
+        QFETCH(QByteArray, revision);
+        QFETCH(QByteArray, icRevision);
+        QFETCH(QByteArray, model);
+        QFETCH(QByteArray, serialBlock);
+        QFETCH(QString, mfrModel);
+        QFETCH(QString, mfrRevision);
+        QFETCH(QString, mfrSerial);
+        QFETCH(QString, error);
+        install();
+        SimulatedPmBusDevice& target = device(0x40);
+        using Kind = SimulatedPmBusDevice::Kind;
+        target.setCommand(0x9B, { Kind::Block, revision, false, {} });
+        target.setCommand(0xAE, { Kind::Block, icRevision, false, {} });
+        target.setCommand(0x9A, { Kind::Block, model, false, {} });
+        target.setCommand(0x9E, { Kind::Block, serialBlock, false, {} });
+        int type = 0;
+        QString id;
+        QString modelText;
+        QString revisionText;
+        QString serialText;
+        QString result;
+        pm()->identifyDevice(SDeviceId(serial, 0x40, 0), type, id, modelText, revisionText,
+            serialText, result);
+        QCOMPARE(result, error);
+        QCOMPARE(modelText, mfrModel);
+        QCOMPARE(revisionText, mfrRevision);
+        QCOMPARE(serialText, mfrSerial);
+        QCOMPARE(type, error.isEmpty() ? 5 : 1);
+    }
+
     void anomalyReads_data()
     {
         QTest::addColumn<QString>("revision");
