@@ -92,14 +92,14 @@ private slots:
         QCOMPARE(info.mfrSerial, QStringLiteral("0A1B2C3D-0001-0002-0003-0004"));
         QVERIFY(info.isOtp);
 
-        // The register image holds what the device holds; the start-up fix
-        // rewrote the oscillator trim.
+        // The register image holds what the device holds, also the
+        // oscillator trim that the start-up fix rewrote.
         QVERIFY(!info.registers.isEmpty());
         for (auto it = info.registers.begin(); it != info.registers.end(); ++it)
             QVERIFY2(sim.registerAddresses().contains(it.key()),
                 qPrintable(QString::number(it.key(), 16)));
         // (OTP_DATA answers the OTP word at OTP_ADDR_RD and advances it.)
-        QList<int> changed = { sim.registerAddress(QStringLiteral("GLUE_TRIM_PSU3")) };
+        QList<int> changed;
         for (const char* prefix : { "OTP_", "OTP1_", "OTP2_" }) {
             for (const char* name : { "DATA", "ADDR_RD" })
                 changed << sim.registerAddress(QLatin1String(prefix) + QLatin1String(name));
@@ -112,12 +112,34 @@ private slots:
             QCOMPARE(info.registers.value(sim.registerAddress(QStringLiteral("CMC_FLT_RETRY0"))),
                 0x1234);
         QCOMPARE(sim.registerValue(QStringLiteral("GLUE_TRIM_PSU3")), 0x0DFFu);
+        QCOMPARE(info.registers.value(sim.registerAddress(QStringLiteral("GLUE_TRIM_PSU3"))),
+            0x0DFF);
 
         // The OTP image holds the device's words.
         QVERIFY(!info.otp.isEmpty());
         for (auto it = info.otp.begin(); it != info.otp.end(); ++it)
             QCOMPARE(it.value(), sim.otp().word(it.key()));
         QCOMPARE(info.romFileLayout.getDeviceModel(), model);
+    }
+
+    // The 01.02.44 firmware gets its driver fault bits cleared; the register
+    // image follows the write.
+    void faultBitsClearedAtFirmware010244()
+    {
+        setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
+        Bench bench(pimo(R"("revision": "RevA 01.02.44",
+            "registers": {"CMC_FLT_STATUS_EXT": "0x1300"})"));
+        QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+        SimulatedFamilyDevice& sim = bench.device(0x40);
+
+        QString error;
+        const SDeviceInfo info = identify(0x40, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(info.mfrRevision, QStringLiteral("RevA 01.02.44"));
+        const int address = sim.registerAddress(QStringLiteral("CMC_FLT_STATUS_EXT"));
+        QVERIFY(info.registers.contains(address));
+        QCOMPARE(sim.registerValue(QStringLiteral("CMC_FLT_STATUS_EXT")), 0x1000u);
+        QCOMPARE(info.registers.value(address), 0x1000);
     }
 
     void bootloaderIdentification_data()

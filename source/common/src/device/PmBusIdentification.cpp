@@ -415,7 +415,15 @@ void PmBusManager::initializeDevice(void* correlator, const SDeviceId& deviceId,
         }
     }
 
-    // Start-up fixes.
+    // Start-up fixes. The register image keeps what a fix writes, so that it
+    // still holds what the device holds.
+    const auto writeFix = [&](int address, int value) {
+        writeRegisterValue(deviceId, address, value, error);
+        if (error.isEmpty() && deviceInfo.registers.contains(address)) {
+            deviceInfo.registers.insert(address, value);
+        }
+        return error.isEmpty();
+    };
     if (deviceInfo.deviceType == 4 || deviceInfo.deviceType == 5) {
         const int trimAddress
             = registerAddress(deviceInfo.deviceType, "GLUE_TRIM_PSU3", deviceInfo.mfrRevision);
@@ -426,8 +434,7 @@ void PmBusManager::initializeDevice(void* correlator, const SDeviceId& deviceId,
         }
         if (trim == 0x18CF) {
             qDebug("Initializing Belvanta device: setting RC_OSC frequency trim");
-            writeRegisterValue(deviceId, trimAddress, 0x0DFF, error);
-            if (!error.isEmpty()) {
+            if (!writeFix(trimAddress, 0x0DFF)) {
                 return;
             }
         }
@@ -445,8 +452,7 @@ void PmBusManager::initializeDevice(void* correlator, const SDeviceId& deviceId,
                 qDebug("Initializing Pimo 01.02.44 device, CMC_FLT_STATUS_EXT has value %s, "
                        "clearing DRVNR bits",
                     qPrintable(toHexString(status, 4, true)));
-                writeRegisterValue(deviceId, statusAddress, status & 0xF0FF, error);
-                if (!error.isEmpty()) {
+                if (!writeFix(statusAddress, status & 0xF0FF)) {
                     return;
                 }
             }
