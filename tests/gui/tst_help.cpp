@@ -58,6 +58,32 @@ private slots:
         QCOMPARE(viewer.source(), QUrl("qthelp://vexal.quorvantpelmora/doc/startup.html#pbOpen"));
     }
 
+    // Without an installed collection the dock shows nothing and leaves no
+    // empty collection behind, so Application Help still reports it missing;
+    // once the collection is there, the dock opens it.
+    void missingCollectionStaysMissing()
+    {
+        const QString collection = Assistant::collectionFile();
+        QVERIFY(QFile::rename(collection, homeDir() + "/help/moved.qhc"));
+        {
+            HelpViewer viewer(nullptr);
+            viewer.display("pbOpen");
+            viewer.display("lwWorkspaces");
+            QVERIFY(!QFile::exists(collection));
+            QCOMPARE(viewer.source(), QUrl());
+
+            Assistant assistant;
+            QString error;
+            QVERIFY(!assistant.showDocumentation("index.html", error));
+            QVERIFY2(error.contains("does not exist"), qPrintable(error));
+
+            QVERIFY(QFile::rename(homeDir() + "/help/moved.qhc", collection));
+            viewer.display("pbOpen");
+            QCOMPARE(viewer.source(), QUrl("qthelp://vexal.quorvantpelmora/doc/startup.html#pbOpen"));
+        }
+        QVERIFY(QFile::exists(collection));
+    }
+
     // A stand-in Assistant records its arguments and the remote-control lines.
     void assistantIsSteeredAndEnded()
     {

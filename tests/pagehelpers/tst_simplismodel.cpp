@@ -35,6 +35,7 @@ private slots:
     void otpPlaceholders_data();
     void otpPlaceholders();
     void parameterExpansionOfTheCommonSet();
+    void partsPerMillionTakesNoPrefix();
     void otpExpansionInAddressOrder();
     void regeneratesTheOtpMapFirst();
 
@@ -319,6 +320,18 @@ void TestSimplisModel::parameterExpansionOfTheCommonSet()
     QCOMPARE(model.VOut.units(), QStringLiteral("V"));
     QVERIFY(lines.contains(
         line(QStringLiteral("dm_VOut"), model.VOut.toString(), model.VOut.description())));
+}
+
+// The DCR temperature coefficient is in ppm: 3900 is not 3900 pico.
+void TestSimplisModel::partsPerMillionTakesNoPrefix()
+{
+    CommonDataModel model(DEVICE_MODEL);
+    model.setup(QStringLiteral("simplis"));
+    fixture->record.dataModel = &model;
+    QCOMPARE(model.DCRTc.units(), QStringLiteral("ppm"));
+    model.DCRTc.setValue(3900);
+
+    QCOMPARE(exportText(QStringLiteral("${dm_DCRTc}")), field("3900"));
 }
 
 void TestSimplisModel::otpExpansionInAddressOrder()

@@ -47,6 +47,8 @@ private slots:
     void spinBoxSetUp();
     void spinBoxEnforcedRange();
     void spinBoxUsesThePoint();
+    void spinBoxRefusesGrouping_data();
+    void spinBoxRefusesGrouping();
 
     void sixWidgetsOnOneValue();
     void sliderKeepsDecimals();
@@ -456,6 +458,42 @@ void TestDMWidgets::spinBoxUsesThePoint()
     edit->selectAll();
     QTest::keyClicks(edit, "2.25");
     QCOMPARE(value.value(), 2.25);
+}
+
+void TestDMWidgets::spinBoxRefusesGrouping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("comma pasted") << "5,5" << true << 1.5;
+    QTest::newRow("grouping pasted") << "1,000" << true << 1.5;
+    QTest::newRow("point pasted") << "2.5" << true << 2.5;
+    // A refused key leaves no comma in view: the field shows what was written.
+    QTest::newRow("comma typed") << "5,5" << false << 55.0;
+    QTest::newRow("grouping typed") << "1,234.5" << false << 1234.5;
+}
+
+// The field never shows a comma that the number it writes has dropped.
+void TestDMWidgets::spinBoxRefusesGrouping()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(double, value);
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DMTDouble number;
+    initNumber(number, "IOutCalLoMeasure", 1.5, 0, -1, 2);
+    DMWDoubleSpinBox box(nullptr, &number);
+    auto* edit = box.findChild<QLineEdit*>();
+    edit->selectAll();
+    if (pasted)
+        edit->insert(typed);
+    else
+        QTest::keyClicks(edit, typed);
+    QVERIFY2(!edit->text().contains(','), qPrintable(edit->text()));
+    QCOMPARE(number.value(), value);
+    QCOMPARE(edit->text().toDouble(), value);
 }
 
 void TestDMWidgets::sixWidgetsOnOneValue()

@@ -36,7 +36,8 @@ public:
 
 public slots:
     // Shows the section for an identifier (a form object name); the help
-    // engine is opened on the first call. Unknown identifiers change nothing.
+    // engine is opened on the first call that finds the collection installed.
+    // Unknown identifiers change nothing.
     void display(QString ref);
     void warning(QString msg);
 
@@ -45,4 +46,5 @@ private:
 
     HelpBrowser* helpBrowser = nullptr;
     QHelpEngine* m_engine = nullptr;
+    bool m_missingReported = false;
 };

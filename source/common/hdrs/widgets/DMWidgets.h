@@ -171,9 +171,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Decimals from the value's precision, C locale, right-aligned; the value's
-// limits as range only when it enforces them. Writes the number on every
-// value change.
+// Decimals from the value's precision, C locale (a comma is refused),
+// right-aligned; the value's limits as range only when it enforces them.
+// Writes the number on every value change.
 class DMWDoubleSpinBox : public QDoubleSpinBox, public DMWBase {
     Q_OBJECT
 
@@ -189,6 +189,7 @@ public:
 
 protected:
     void setupFromValue() override;
+    QValidator::State validate(QString& input, int& pos) const override;
 
 private:
     double shownNumber() const;

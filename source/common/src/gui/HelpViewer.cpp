@@ -3,6 +3,8 @@
 #include "Assistant.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QVBoxLayout>
@@ -65,7 +67,17 @@ void HelpViewer::display(QString ref)
     if (!helpBrowser)
         buildContents();
     if (!m_engine) {
-        m_engine = new QHelpEngine(Assistant::collectionFile());
+        // The engine would create an empty collection where none is installed.
+        const QString collection = Assistant::collectionFile();
+        if (!QFile::exists(collection)) {
+            if (!m_missingReported)
+                warning(tr("The help collection %1 does not exist.")
+                            .arg(QDir::toNativeSeparators(collection)));
+            m_missingReported = true;
+            return;
+        }
+        m_missingReported = false;
+        m_engine = new QHelpEngine(collection);
         connect(m_engine, &QHelpEngineCore::warning, this, &HelpViewer::warning);
         if (!m_engine->setupData())
             warning(m_engine->error());

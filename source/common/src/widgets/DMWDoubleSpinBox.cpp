@@ -62,6 +62,14 @@ void DMWDoubleSpinBox::setupFromValue()
     }
 }
 
+QValidator::State DMWDoubleSpinBox::validate(QString& input, int& pos) const
+{
+    // The box would take a comma for grouping and drop it: "5,5" is 55.
+    if (input.contains(QLatin1Char(',')))
+        return QValidator::Invalid;
+    return QDoubleSpinBox::validate(input, pos);
+}
+
 double DMWDoubleSpinBox::shownNumber() const
 {
     const DMTValue* value = dmt();

@@ -48,7 +48,8 @@ QString variableLine(
 // The SI prefix of a parameter's units as the simulator writes it.
 QString unitLetter(const QString& units)
 {
-    if (units.isEmpty())
+    // Parts per million (or billion) is a ratio, not a pico unit.
+    if (units.isEmpty() || units.startsWith(QLatin1String("pp")))
         return QString();
     switch (units.at(0).unicode()) {
     case 'm':
