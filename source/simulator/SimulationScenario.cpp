@@ -120,6 +120,14 @@ bool parseAdapter(const QJsonObject& json, SimAdapterSetup& adapter, QString& er
             return false;
         }
         device.address = int(address);
+        for (const SimDeviceSetup& other : qAsConst(adapter.devices)) {
+            if (other.address == device.address) {
+                error = QStringLiteral("device of %1 at 0x%2: the address is used twice")
+                            .arg(adapter.serialNumber)
+                            .arg(device.address, 2, 16, QLatin1Char('0'));
+                return false;
+            }
+        }
         device.family = object.value(QLatin1String("family")).toString(QStringLiteral("generic"));
         device.config = object;
         adapter.devices.append(device);

@@ -130,6 +130,11 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("block hex beyond 255 bytes")
         << longBlock + "\"hex\": \"" + QByteArray(256, 'A').toHex() + "\"}}}]}]}"
         << "A: command 0x99: block of 256 bytes (at most 255)";
+    // Two devices at one address: the second would silently replace the first.
+    QTest::newRow("address used twice")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 64},
+               {"address": "0x40", "family": "generic"}]}]})")
+        << "device of A at 0x40: the address is used twice";
 }
 
 void TestSimulator::scenarioErrors()
