@@ -184,7 +184,12 @@ bool parseAdapter(const QJsonObject& json, SimAdapterSetup& adapter, QString& er
                 return false;
             }
         }
-        device.family = object.value(QLatin1String("family")).toString(QStringLiteral("generic"));
+        qint64 transactions = -1;
+        if (!readNumber(object, "disappearAfter", transactions, 0, maxInt, error))
+            return false;
+        device.family = QStringLiteral("generic");
+        if (!readText(object, "family", device.family, error))
+            return false;
         device.config = object;
         adapter.devices.append(device);
     }

@@ -173,6 +173,21 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("adapter d2xx call unknown") << QByteArray(R"({"adapters": [{"serialNumber": "A",
                "failures": [{"kind": "d2xx", "call": "FT_read"}]}]})")
                                                << "A: unknown D2XX call \"FT_read\"";
+    QTest::newRow("disappearAfter not a number")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "disappearAfter": "soon"}]}]})")
+        << "\"disappearAfter\" is not a number";
+    QTest::newRow("disappearAfter negative")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "disappearAfter": -1}]}]})")
+        << "\"disappearAfter\" is out of range (0 to 2147483647)";
+    QTest::newRow("disappearAfter beyond int")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "disappearAfter": 4294967296}]}]})")
+        << "\"disappearAfter\" is out of range (0 to 2147483647)";
+    QTest::newRow("family not a text") << QByteArray(R"({"adapters": [{"serialNumber": "A",
+                                   "devices": [{"address": 1, "family": 5}]}]})")
+                                       << "\"family\" is not a text";
     QTest::newRow("device commands not an object")
         << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
                "commands": [{"type": "word"}]}]}]})")
