@@ -80,7 +80,7 @@ bool SimulatedPmBusDevice::configure(QString& error)
     for (auto it = registers.begin(); it != registers.end(); ++it) {
         qint64 address = -1, value = 0;
         if (!simParseNumber(QJsonValue(it.key()), address) || address < 0 || address > 0xFFFF
-            || !simParseNumber(it.value(), value) || !fitsWidth(value, 4)) {
+            || !simParseNumber(it.value(), value) || !fitsWidth(value, address < 0x80 ? 2 : 4)) {
             error = QStringLiteral("invalid register entry \"%1\"").arg(it.key());
             return false;
         }

@@ -105,6 +105,9 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("register value beyond 64 bits") << QByteArray(
         R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
                "registers": {"0x10": 1e30}}]}]})") << "A: invalid register entry \"0x10\"";
+    QTest::newRow("register value wider than its register") << QByteArray(
+        R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "registers": {"0x10": "0x12345"}}]}]})") << "A: invalid register entry \"0x10\"";
     QTest::newRow("device address")
         << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 200}]}]})")
         << "device of A without a valid \"address\"";
