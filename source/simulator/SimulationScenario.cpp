@@ -305,7 +305,8 @@ bool SimulationScenario::fromJson(
         return false;
     }
     QJsonArray adapters, failures;
-    if (!readArray(root, "adapters", adapters, error) || !readArray(root, "failures", failures, error))
+    if (!readArray(root, "adapters", adapters, error)
+        || !readArray(root, "failures", failures, error))
         return false;
     const QJsonObject secrets = secretsValue.toObject();
     for (auto it = secrets.begin(); it != secrets.end(); ++it) {
