@@ -3,6 +3,7 @@
 #include "AdapterClock.h"
 #include "AutoResetEvent.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -30,6 +31,21 @@ const char* const callNames[] = {
     "FT_GetLibraryVersion",
 };
 
+// A failure of a call that does not exist would never fire.
+bool knownCalls(const QList<SimFailure>& failures, QString& error)
+{
+    for (const SimFailure& failure : failures) {
+        if (failure.kind != SimFailure::D2xx
+            || std::find_if(std::begin(callNames), std::end(callNames),
+                   [&failure](const char* name) { return failure.call == QLatin1String(name); })
+                != std::end(callNames))
+            continue;
+        error = QStringLiteral("unknown D2XX call \"%1\"").arg(failure.call);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SimulatedBoard::SimulatedBoard(const SimulationScenario& scenario)
@@ -42,6 +58,14 @@ SimulatedBoard::SimulatedBoard(const SimulationScenario& scenario)
 std::shared_ptr<SimulatedBoard> SimulatedBoard::create(
     const SimulationScenario& scenario, QString& error)
 {
+    if (!knownCalls(scenario.d2xxFailures, error))
+        return nullptr;
+    for (const SimAdapterSetup& setup : scenario.adapters) {
+        if (!knownCalls(setup.failures, error)) {
+            error = QStringLiteral("%1: %2").arg(setup.serialNumber, error);
+            return nullptr;
+        }
+    }
     std::shared_ptr<SimulatedBoard> board(new SimulatedBoard(scenario));
     for (const SimAdapterSetup& setup : scenario.adapters) {
         if (!board->addAdapter(setup, error))

@@ -31,6 +31,15 @@ bool fitsWidth(qint64 value, int width)
     return value >= -span / 2 && value < span;
 }
 
+bool isObjectOrAbsent(const QJsonObject& config, const char* key, QString& error)
+{
+    const QJsonValue value = config.value(QLatin1String(key));
+    if (value.isUndefined() || value.isObject())
+        return true;
+    error = QStringLiteral("\"%1\" is not an object").arg(QLatin1String(key));
+    return false;
+}
+
 QByteArray fitted(const QByteArray& bytes, int length)
 {
     QByteArray out = bytes.left(length);
@@ -65,11 +74,13 @@ bool SimulatedPmBusDevice::configure(QString& error)
     const QJsonObject config = setup().config;
     if (!configureCommands(config, error))
         return false;
+    if (!isObjectOrAbsent(config, "registers", error))
+        return false;
     const QJsonObject registers = config.value(QLatin1String("registers")).toObject();
     for (auto it = registers.begin(); it != registers.end(); ++it) {
         qint64 address = -1, value = 0;
         if (!simParseNumber(QJsonValue(it.key()), address) || address < 0 || address > 0xFFFF
-            || !simParseNumber(it.value(), value) || !fitsWidth(value, 4)) {
+            || !simParseNumber(it.value(), value) || !fitsWidth(value, address < 0x80 ? 2 : 4)) {
             error = QStringLiteral("invalid register entry \"%1\"").arg(it.key());
             return false;
         }
@@ -80,8 +91,16 @@ bool SimulatedPmBusDevice::configure(QString& error)
 
 bool SimulatedPmBusDevice::configureCommands(const QJsonObject& config, QString& error)
 {
-    m_nakUnsupported
-        = config.value(QLatin1String("unsupported")).toString() == QLatin1String("nak");
+    const QJsonValue unsupported = config.value(QLatin1String("unsupported"));
+    if (!unsupported.isUndefined() && unsupported != QLatin1String("ones")
+        && unsupported != QLatin1String("nak")) {
+        error = QStringLiteral("\"unsupported\" \"%1\" is not ones or nak")
+                    .arg(unsupported.toVariant().toString());
+        return false;
+    }
+    m_nakUnsupported = unsupported == QLatin1String("nak");
+    if (!isObjectOrAbsent(config, "commands", error))
+        return false;
     const QJsonObject commands = config.value(QLatin1String("commands")).toObject();
     for (auto it = commands.begin(); it != commands.end(); ++it) {
         qint64 code = -1;
@@ -113,13 +132,20 @@ bool SimulatedPmBusDevice::configureCommands(const QJsonObject& config, QString&
         }
         if (command.kind == Kind::Block) {
             QByteArray payload;
+            const char* hexKey = entry.contains(QLatin1String("bytes")) ? "bytes"
+                : entry.contains(QLatin1String("hex"))                  ? "hex"
+                                                                        : nullptr;
+            const QJsonValue hex = hexKey ? entry.value(QLatin1String(hexKey)) : QJsonValue();
+            if (hexKey && (!hex.isString() || !simParseHex(hex.toString(), payload))) {
+                error = QStringLiteral("command %1: \"%2\" is not hexadecimal")
+                            .arg(it.key(), QLatin1String(hexKey));
+                return false;
+            }
             if (entry.contains(QLatin1String("bytes")))
-                command.value = QByteArray::fromHex(
-                    entry.value(QLatin1String("bytes")).toString().toLatin1());
+                command.value = payload;
             else {
-                payload = entry.contains(QLatin1String("hex"))
-                    ? QByteArray::fromHex(entry.value(QLatin1String("hex")).toString().toLatin1())
-                    : entry.value(QLatin1String("text")).toString().toLatin1();
+                if (!hexKey)
+                    payload = entry.value(QLatin1String("text")).toString().toLatin1();
                 if (payload.size() > 255) {
                     error = QStringLiteral("command %1: block of %2 bytes (at most 255)")
                                 .arg(it.key())

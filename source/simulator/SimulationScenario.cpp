@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -31,6 +32,18 @@ bool simParseNumber(const QJsonValue& value, qint64& number)
         number = text.toLongLong(&ok, 10);
     }
     return ok;
+}
+
+bool simParseHex(const QString& text, QByteArray& bytes)
+{
+    if (text.size() % 2)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7F || !isxdigit(c.unicode()))
+            return false;
+    }
+    bytes = QByteArray::fromHex(text.toLatin1());
+    return true;
 }
 
 bool simReadNumber(const QJsonObject& json, const QString& key, qint64& number, qint64 min,
@@ -67,6 +80,45 @@ bool readNumber(const QJsonObject& json, const char* key, qint64& number, qint64
     return simReadNumber(json, QLatin1String(key), number, min, max, error);
 }
 
+bool readText(const QJsonObject& json, const char* key, QString& text, QString& error)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isUndefined())
+        return true;
+    if (!value.isString()) {
+        error = QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key));
+        return false;
+    }
+    text = value.toString();
+    return true;
+}
+
+bool readFlag(const QJsonObject& json, const char* key, bool& flag, QString& error)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isUndefined())
+        return true;
+    if (!value.isBool()) {
+        error = QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key));
+        return false;
+    }
+    flag = value.toBool();
+    return true;
+}
+
+bool readArray(const QJsonObject& json, const char* key, QJsonArray& array, QString& error)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray()) {
+        error = QStringLiteral("\"%1\" is not an array").arg(QLatin1String(key));
+        return false;
+    }
+    array = value.toArray();
+    return true;
+}
+
 struct KindName {
     const char* name;
     SimFailure::Kind kind;
@@ -94,12 +146,16 @@ bool parseAdapter(const QJsonObject& json, SimAdapterSetup& adapter, QString& er
         error = QStringLiteral("adapter without \"serialNumber\"");
         return false;
     }
-    if (json.contains(QLatin1String("description")))
-        adapter.description = json.value(QLatin1String("description")).toString();
-    if (json.contains(QLatin1String("version")))
-        adapter.version = json.value(QLatin1String("version")).toString().toLatin1();
-    adapter.plugged = json.value(QLatin1String("plugged")).toBool(true);
-    adapter.controlPin = json.value(QLatin1String("controlPin")).toBool(false);
+    QString version = QString::fromLatin1(adapter.version);
+    QJsonArray devices, failures;
+    if (!readText(json, "description", adapter.description, error)
+        || !readText(json, "version", version, error)
+        || !readFlag(json, "plugged", adapter.plugged, error)
+        || !readFlag(json, "controlPin", adapter.controlPin, error)
+        || !readArray(json, "devices", devices, error)
+        || !readArray(json, "failures", failures, error))
+        return false;
+    adapter.version = version.toLatin1();
     qint64 type = adapter.type, id = adapter.id, delay = adapter.responseDelayUs;
     if (!readNumber(json, "type", type, 0, maxUint32, error)
         || !readNumber(json, "id", id, 0, maxUint32, error)
@@ -109,7 +165,7 @@ bool parseAdapter(const QJsonObject& json, SimAdapterSetup& adapter, QString& er
     adapter.id = DWORD(id);
     adapter.responseDelayUs = delay;
 
-    for (const QJsonValue& value : json.value(QLatin1String("devices")).toArray()) {
+    for (const QJsonValue& value : qAsConst(devices)) {
         const QJsonObject object = value.toObject();
         SimDeviceSetup device;
         qint64 address = -1;
@@ -120,11 +176,24 @@ bool parseAdapter(const QJsonObject& json, SimAdapterSetup& adapter, QString& er
             return false;
         }
         device.address = int(address);
-        device.family = object.value(QLatin1String("family")).toString(QStringLiteral("generic"));
+        for (const SimDeviceSetup& other : qAsConst(adapter.devices)) {
+            if (other.address == device.address) {
+                error = QStringLiteral("device of %1 at 0x%2: the address is used twice")
+                            .arg(adapter.serialNumber)
+                            .arg(device.address, 2, 16, QLatin1Char('0'));
+                return false;
+            }
+        }
+        qint64 transactions = -1;
+        if (!readNumber(object, "disappearAfter", transactions, 0, maxInt, error))
+            return false;
+        device.family = QStringLiteral("generic");
+        if (!readText(object, "family", device.family, error))
+            return false;
         device.config = object;
         adapter.devices.append(device);
     }
-    for (const QJsonValue& value : json.value(QLatin1String("failures")).toArray()) {
+    for (const QJsonValue& value : qAsConst(failures)) {
         SimFailure failure;
         if (!SimFailure::fromJson(value.toObject(), failure, error))
             return false;
@@ -149,21 +218,26 @@ bool SimFailure::fromJson(const QJsonObject& json, SimFailure& failure, QString&
         error = QStringLiteral("unknown failure kind \"%1\"").arg(kind);
         return false;
     }
-    failure.match = json.value(QLatin1String("match")).toString();
+    QString pattern, text, hex, bytes;
+    if (!readText(json, "match", failure.match, error) || !readText(json, "pattern", pattern, error)
+        || !readText(json, "text", text, error) || !readText(json, "hex", hex, error)
+        || !readText(json, "bytes", bytes, error) || !readText(json, "call", failure.call, error)
+        || !readText(json, "serialNumber", failure.serialNumber, error)
+        || !readFlag(json, "throw", failure.throws, error))
+        return false;
     if (json.contains(QLatin1String("pattern"))) {
-        failure.pattern = QRegularExpression(json.value(QLatin1String("pattern")).toString());
+        failure.pattern = QRegularExpression(pattern);
         if (!failure.pattern.isValid()) {
             error = QStringLiteral("invalid failure pattern \"%1\"").arg(failure.pattern.pattern());
             return false;
         }
     }
-    failure.text = json.value(QLatin1String("text")).toString().toLatin1();
-    failure.bytes = json.contains(QLatin1String("hex"))
-        ? QByteArray::fromHex(json.value(QLatin1String("hex")).toString().toLatin1())
-        : json.value(QLatin1String("bytes")).toString().toLatin1();
-    failure.call = json.value(QLatin1String("call")).toString();
-    failure.serialNumber = json.value(QLatin1String("serialNumber")).toString();
-    failure.throws = json.value(QLatin1String("throw")).toBool(false);
+    failure.text = text.toLatin1();
+    failure.bytes = bytes.toLatin1();
+    if (json.contains(QLatin1String("hex")) && !simParseHex(hex, failure.bytes)) {
+        error = QStringLiteral("\"hex\" is not hexadecimal");
+        return false;
+    }
     const QJsonValue probability = json.value(QLatin1String("probability"));
     if (!probability.isUndefined()) {
         // NaN fails both comparisons.
@@ -225,7 +299,16 @@ bool SimulationScenario::fromJson(
     result.reenumerationUs = reenumeration;
     result.driverVersion = DWORD(driver);
     result.libraryVersion = DWORD(library);
-    const QJsonObject secrets = root.value(QLatin1String("secrets")).toObject();
+    const QJsonValue secretsValue = root.value(QLatin1String("secrets"));
+    if (!secretsValue.isUndefined() && !secretsValue.isObject()) {
+        error = QStringLiteral("\"secrets\" is not an object");
+        return false;
+    }
+    QJsonArray adapters, failures;
+    if (!readArray(root, "adapters", adapters, error)
+        || !readArray(root, "failures", failures, error))
+        return false;
+    const QJsonObject secrets = secretsValue.toObject();
     for (auto it = secrets.begin(); it != secrets.end(); ++it) {
         if (!DeviceSecrets::isSecretName(it.key())) {
             error = QStringLiteral("\"secrets\": unknown field \"%1\"").arg(it.key());
@@ -237,13 +320,13 @@ bool SimulationScenario::fromJson(
         }
         result.secrets.insert(it.key(), it.value().toString());
     }
-    for (const QJsonValue& value : root.value(QLatin1String("adapters")).toArray()) {
+    for (const QJsonValue& value : qAsConst(adapters)) {
         SimAdapterSetup adapter;
         if (!parseAdapter(value.toObject(), adapter, error))
             return false;
         result.adapters.append(adapter);
     }
-    for (const QJsonValue& value : root.value(QLatin1String("failures")).toArray()) {
+    for (const QJsonValue& value : qAsConst(failures)) {
         SimFailure failure;
         if (!SimFailure::fromJson(value.toObject(), failure, error))
             return false;

@@ -106,6 +106,9 @@ struct SimulationScenario {
 // Numbers in scenario files: JSON numbers or texts ("0x40", "64").
 bool simParseNumber(const QJsonValue& value, qint64& number);
 
+// Hexadecimal digits, two per byte.
+bool simParseHex(const QString& text, QByteArray& bytes);
+
 // Reads an optional number of a scenario object, which must lie in [min, max];
 // the error names the field (`field`, or the key when that is empty).
 bool simReadNumber(const QJsonObject& json, const QString& key, qint64& number, qint64 min,

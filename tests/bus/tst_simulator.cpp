@@ -105,6 +105,9 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("register value beyond 64 bits") << QByteArray(
         R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
                "registers": {"0x10": 1e30}}]}]})") << "A: invalid register entry \"0x10\"";
+    QTest::newRow("register value wider than its register") << QByteArray(
+        R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "registers": {"0x10": "0x12345"}}]}]})") << "A: invalid register entry \"0x10\"";
     QTest::newRow("device address")
         << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 200}]}]})")
         << "device of A without a valid \"address\"";
@@ -130,6 +133,78 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("block hex beyond 255 bytes")
         << longBlock + "\"hex\": \"" + QByteArray(256, 'A').toHex() + "\"}}}]}]}"
         << "A: command 0x99: block of 256 bytes (at most 255)";
+    // Two devices at one address: the second would silently replace the first.
+    QTest::newRow("address used twice")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 64},
+               {"address": "0x40", "family": "generic"}]}]})")
+        << "device of A at 0x40: the address is used twice";
+    // Fields of the wrong kind would fall back to a default without a word.
+    QTest::newRow("adapters not an array")
+        << QByteArray(R"({"adapters": {"serialNumber": "A"}})") << "\"adapters\" is not an array";
+    QTest::newRow("board failures not an array")
+        << QByteArray(R"({"failures": {"kind": "d2xx", "call": "FT_Write"}})")
+        << "\"failures\" is not an array";
+    QTest::newRow("secrets not an object")
+        << QByteArray(R"({"secrets": "5A17"})") << "\"secrets\" is not an object";
+    QTest::newRow("devices not an array")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": {"address": 64}}]})")
+        << "\"devices\" is not an array";
+    QTest::newRow("adapter failures not an array")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "failures": {"kind": "timeout"}}]})")
+        << "\"failures\" is not an array";
+    QTest::newRow("plugged as a text")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "plugged": "false"}]})")
+        << "\"plugged\" is not true or false";
+    QTest::newRow("control pin as a number")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "controlPin": 1}]})")
+        << "\"controlPin\" is not true or false";
+    QTest::newRow("version as a number")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "version": 1.2}]})")
+        << "\"version\" is not a text";
+    QTest::newRow("match as a number") << QByteArray(R"({"adapters": [{"serialNumber": "A",
+               "failures": [{"kind": "nak", "code": 33, "match": 42}]}]})")
+                                       << "\"match\" is not a text";
+    QTest::newRow("throw as a text") << QByteArray(R"({"failures": [{"kind": "d2xx",
+               "call": "FT_Write", "throw": "yes"}]})")
+                                     << "\"throw\" is not true or false";
+    QTest::newRow("raw bytes not hexadecimal") << QByteArray(R"({"adapters": [{"serialNumber": "A",
+               "failures": [{"kind": "raw", "hex": "06GG0D0A"}]}]})")
+                                               << "\"hex\" is not hexadecimal";
+    QTest::newRow("d2xx call unknown") << QByteArray(R"({"failures": [{"kind": "d2xx",
+               "call": "FT_Wirte"}]})")
+                                       << "unknown D2XX call \"FT_Wirte\"";
+    QTest::newRow("adapter d2xx call unknown") << QByteArray(R"({"adapters": [{"serialNumber": "A",
+               "failures": [{"kind": "d2xx", "call": "FT_read"}]}]})")
+                                               << "A: unknown D2XX call \"FT_read\"";
+    QTest::newRow("disappearAfter not a number")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "disappearAfter": "soon"}]}]})")
+        << "\"disappearAfter\" is not a number";
+    QTest::newRow("disappearAfter negative")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "disappearAfter": -1}]}]})")
+        << "\"disappearAfter\" is out of range (0 to 2147483647)";
+    QTest::newRow("disappearAfter beyond int")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "disappearAfter": 4294967296}]}]})")
+        << "\"disappearAfter\" is out of range (0 to 2147483647)";
+    QTest::newRow("family not a text") << QByteArray(R"({"adapters": [{"serialNumber": "A",
+                                   "devices": [{"address": 1, "family": 5}]}]})")
+                                       << "\"family\" is not a text";
+    QTest::newRow("device commands not an object")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "commands": [{"type": "word"}]}]}]})")
+        << "A: \"commands\" is not an object";
+    QTest::newRow("device registers not an object")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "registers": "0x10"}]}]})")
+        << "A: \"registers\" is not an object";
+    QTest::newRow("unsupported answer")
+        << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [{"address": 1,
+               "unsupported": "NAK"}]}]})")
+        << "A: \"unsupported\" \"NAK\" is not ones or nak";
+    QTest::newRow("block bytes not hexadecimal") << longBlock + "\"bytes\": \"03414X43\"}}}]}]}"
+                                                 << "A: command 0x99: \"bytes\" is not hexadecimal";
 }
 
 void TestSimulator::scenarioErrors()
