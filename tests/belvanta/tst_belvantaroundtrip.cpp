@@ -118,6 +118,58 @@ private slots:
         QCOMPARE(differences(f.map, second, f.map.getOtpData()), QStringList());
     }
 
+    void nonLinearGainComesBack_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<double>("transientKp");
+        QTest::addColumn<bool>("nonLinear");
+        for (const QString& revision : addressPlanRevisions()) {
+            for (double kp : { 100.0, 255.0, 256.0, 1800.0 }) {
+                for (bool nonLinear : { false, true }) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1 KP %2 %3")
+                                                 .arg(revision)
+                                                 .arg(kp)
+                                                 .arg(nonLinear ? "non-linear" : "linear")))
+                        << revision << kp << nonLinear;
+                }
+            }
+        }
+    }
+
+    // A compensator's non-linear switch and its image words survive a read
+    // back, also with a transient gain above the byte of a gain step.
+    void nonLinearGainComesBack()
+    {
+        QFETCH(QString, revision);
+        QFETCH(double, transientKp);
+        QFETCH(bool, nonLinear);
+        ConversionFixture f(dualPhaseModel, revision);
+        SCompComp& comp = *f.model->compensatorList.at(0);
+        // The base of the gain steps: KP, or KP_2 in phase mode 5.
+        comp.trzRecord.RegKP.setValue(transientKp);
+        comp.trzRecord.RegKP_2.setValue(transientKp);
+        comp.ccmRecord.RegKP.setValue(400);
+        comp.ccmRecord.KP.setValue(2); // not empty
+        comp.trzRecord.KP.setValue(2);
+        comp.NLPEnable.setValue(nonLinear);
+        f.model->kpnlGainFactorList.at(1)->setValue(0.1);
+        f.map.generate(*f.model, QString(), false);
+        const QMap<int, int> image = f.map.getOtpData();
+
+        QString name = dualPhaseModel;
+        for (eInterpretType type : { InterpretProjectFile, InterpretDeviceRead }) {
+            // A project brings the engineering values with its parameters.
+            auto readBack = f.freshModel();
+            readBack->compensatorList.at(0)->ccmRecord.KP.setValue(2);
+            readBack->compensatorList.at(0)->trzRecord.KP.setValue(2);
+            f.map.interpret(*readBack, revision, name, type);
+            QCOMPARE(readBack->compensatorList.at(0)->NLPEnable.value(), nonLinear);
+            f.map.generate(*readBack, QString(), false);
+            QCOMPARE(differences(f.map, image, f.map.getOtpData()), QStringList());
+            f.map.generate(*f.model, QString(), false);
+        }
+    }
+
     void inputLimitsReadBack_data()
     {
         QTest::addColumn<double>("vin");

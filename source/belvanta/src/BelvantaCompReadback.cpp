@@ -22,6 +22,17 @@ void setField(DMTDouble& value, int word, int hi, int lo)
     value.setValue(bits(word, hi, lo));
 }
 
+// The non-linear switch of a compensator section: bit 15 of TD2_S2 from
+// RevB 0.9.6.0, bit 11 of KPNL_3 from RevB 0.9.3.0; older images keep none.
+bool nonLinearFlag(const SBelvantaCompOtp& r, const QString& revision)
+{
+    if (from(revision, "RevB 0.9.6.0"))
+        return bit(r.IIR_COEFF_TD2_S2.value(), 15);
+    if (from(revision, "RevB 0.9.3.0"))
+        return bit(r.IIR_COEFF_KPNL_3.value(), 11);
+    return false;
+}
+
 // PID values of one set from its register-format words.
 struct SPid {
     double kp;
@@ -108,11 +119,14 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
         if (c.phaseCount > 1)
             setField(m.PhasePhmodeCfg, MFR_VRC_PHCTL.value(), 2, 0);
         const double base = m.PhasePhmodeCfg.value() == 5 ? trz.RegKP_2.value() : trz.RegKP.value();
+        // A linear step holds the base as its byte holds it: a base above
+        // 255 is written as 255. Where the image keeps the switch, it counts.
+        const int linearStep = U(base, 8);
         int gains[4];
-        bool nonLinear = false;
+        bool nonLinear = nonLinearFlag(r, c.revision);
         for (int k = 0; k < 4; ++k) {
             gains[k] = bits(r.kpnlValues.at(k)->value(), 7, 0);
-            nonLinear = nonLinear || gains[k] != base;
+            nonLinear = nonLinear || gains[k] != linearStep;
         }
         comp.NLPEnable.setValue(nonLinear);
         for (int k = 0; k < m.kpnlGainFactorList.size() && k < 4; ++k) {
