@@ -170,6 +170,35 @@ private slots:
         }
     }
 
+    void settingsComeBack_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("front-end gain adjustment") << "MfrAfeCfgActlGadj" << "2";
+        QTest::newRow("bus hold") << "HJPmBus" << "1";
+        QTest::newRow("delayed GPIO start") << "DelayGPIOInit" << "1";
+    }
+
+    // A setting that the image holds reads back from it, and the image
+    // written again is the same.
+    void settingsComeBack()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
+        const QString revision = QStringLiteral("RevB 00.98.52");
+        ConversionFixture f(dualPhaseModel, revision);
+        f.model->find(setting, true)->setFromString(value);
+        f.map.generate(*f.model, QString(), false);
+        const QMap<int, int> image = f.map.getOtpData();
+
+        auto readBack = f.freshModel();
+        QString name = dualPhaseModel;
+        f.map.interpret(*readBack, revision, name, InterpretDeviceRead);
+        QCOMPARE(readBack->find(setting, true)->toString(), value);
+        f.map.generate(*readBack, QString(), false);
+        QCOMPARE(differences(f.map, image, f.map.getOtpData()), QStringList());
+    }
+
     void inputLimitsReadBack_data()
     {
         QTest::addColumn<double>("vin");
