@@ -1,4 +1,5 @@
 #include "ConversionFixture.h"
+#include "Revision.h"
 #include "TestEnvironment.h"
 
 #include <QtTest>
@@ -167,6 +168,47 @@ private slots:
             f.map.generate(*readBack, QString(), false);
             QCOMPARE(differences(f.map, image, f.map.getOtpData()), QStringList());
             f.map.generate(*f.model, QString(), false);
+        }
+    }
+
+    void steadyStateScalingComesBack_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<bool>("scaling");
+        for (const QString& revision : addressPlanRevisions()) {
+            QTest::newRow(qPrintable(revision + " on")) << revision << true;
+            QTest::newRow(qPrintable(revision + " off")) << revision << false;
+        }
+    }
+
+    // A compensator's steady-state scaling switch reads back where the image
+    // keeps it, and the second set's TD2 comes back without the switches.
+    void steadyStateScalingComesBack()
+    {
+        QFETCH(QString, revision);
+        QFETCH(bool, scaling);
+        ConversionFixture f(dualPhaseModel, revision);
+        SCompComp& comp = *f.model->compensatorList.at(0);
+        comp.ccmRecord.KP.setValue(2);
+        comp.trzRecord.KP.setValue(2);
+        comp.ccmRecord.RegKP.setValue(400); // read back as a non-empty compensator
+        comp.ccmRecord.RegTD2_2.setValue(1234);
+        comp.SSScaling.setValue(scaling);
+        comp.NLPEnable.setValue(true);
+        f.map.generate(*f.model, QString(), false);
+        const QMap<int, int> image = f.map.getOtpData();
+
+        auto readBack = f.freshModel();
+        QString name = dualPhaseModel;
+        f.map.interpret(*readBack, revision, name, InterpretDeviceRead);
+        const SCompComp& back = *readBack->compensatorList.at(0);
+        // Images before RevB 0.9.3.0 keep no switch.
+        const bool kept = compareRevisions(revision, QStringLiteral("RevB 0.9.3.0")) >= 0;
+        QCOMPARE(back.SSScaling.value(), scaling && kept);
+        QCOMPARE(back.ccmRecord.RegTD2_2.value(), 1234.0);
+        if (kept) {
+            f.map.generate(*readBack, QString(), false);
+            QCOMPARE(differences(f.map, image, f.map.getOtpData()), QStringList());
         }
     }
 
