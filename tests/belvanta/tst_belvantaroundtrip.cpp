@@ -1,4 +1,5 @@
 #include "ConversionFixture.h"
+#include "Revision.h"
 #include "TestEnvironment.h"
 
 #include <QtTest>
@@ -116,6 +117,128 @@ private slots:
         f.map.interpret(*again, revision, name, InterpretDeviceRead);
         f.map.generate(*again, QString(), false);
         QCOMPARE(differences(f.map, second, f.map.getOtpData()), QStringList());
+    }
+
+    void nonLinearGainComesBack_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<double>("transientKp");
+        QTest::addColumn<bool>("nonLinear");
+        for (const QString& revision : addressPlanRevisions()) {
+            for (double kp : { 100.0, 255.0, 256.0, 1800.0 }) {
+                for (bool nonLinear : { false, true }) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1 KP %2 %3")
+                                                 .arg(revision)
+                                                 .arg(kp)
+                                                 .arg(nonLinear ? "non-linear" : "linear")))
+                        << revision << kp << nonLinear;
+                }
+            }
+        }
+    }
+
+    // A compensator's non-linear switch and its image words survive a read
+    // back, also with a transient gain above the byte of a gain step.
+    void nonLinearGainComesBack()
+    {
+        QFETCH(QString, revision);
+        QFETCH(double, transientKp);
+        QFETCH(bool, nonLinear);
+        ConversionFixture f(dualPhaseModel, revision);
+        SCompComp& comp = *f.model->compensatorList.at(0);
+        // The base of the gain steps: KP, or KP_2 in phase mode 5.
+        comp.trzRecord.RegKP.setValue(transientKp);
+        comp.trzRecord.RegKP_2.setValue(transientKp);
+        comp.ccmRecord.RegKP.setValue(400);
+        comp.ccmRecord.KP.setValue(2); // not empty
+        comp.trzRecord.KP.setValue(2);
+        comp.NLPEnable.setValue(nonLinear);
+        f.model->kpnlGainFactorList.at(1)->setValue(0.1);
+        f.map.generate(*f.model, QString(), false);
+        const QMap<int, int> image = f.map.getOtpData();
+
+        QString name = dualPhaseModel;
+        for (eInterpretType type : { InterpretProjectFile, InterpretDeviceRead }) {
+            // A project brings the engineering values with its parameters.
+            auto readBack = f.freshModel();
+            readBack->compensatorList.at(0)->ccmRecord.KP.setValue(2);
+            readBack->compensatorList.at(0)->trzRecord.KP.setValue(2);
+            f.map.interpret(*readBack, revision, name, type);
+            QCOMPARE(readBack->compensatorList.at(0)->NLPEnable.value(), nonLinear);
+            f.map.generate(*readBack, QString(), false);
+            QCOMPARE(differences(f.map, image, f.map.getOtpData()), QStringList());
+            f.map.generate(*f.model, QString(), false);
+        }
+    }
+
+    void steadyStateScalingComesBack_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<bool>("scaling");
+        for (const QString& revision : addressPlanRevisions()) {
+            QTest::newRow(qPrintable(revision + " on")) << revision << true;
+            QTest::newRow(qPrintable(revision + " off")) << revision << false;
+        }
+    }
+
+    // A compensator's steady-state scaling switch reads back where the image
+    // keeps it, and the second set's TD2 comes back without the switches.
+    void steadyStateScalingComesBack()
+    {
+        QFETCH(QString, revision);
+        QFETCH(bool, scaling);
+        ConversionFixture f(dualPhaseModel, revision);
+        SCompComp& comp = *f.model->compensatorList.at(0);
+        comp.ccmRecord.KP.setValue(2);
+        comp.trzRecord.KP.setValue(2);
+        comp.ccmRecord.RegKP.setValue(400); // read back as a non-empty compensator
+        comp.ccmRecord.RegTD2_2.setValue(1234);
+        comp.SSScaling.setValue(scaling);
+        comp.NLPEnable.setValue(true);
+        f.map.generate(*f.model, QString(), false);
+        const QMap<int, int> image = f.map.getOtpData();
+
+        auto readBack = f.freshModel();
+        QString name = dualPhaseModel;
+        f.map.interpret(*readBack, revision, name, InterpretDeviceRead);
+        const SCompComp& back = *readBack->compensatorList.at(0);
+        // Images before RevB 0.9.3.0 keep no switch.
+        const bool kept = compareRevisions(revision, QStringLiteral("RevB 0.9.3.0")) >= 0;
+        QCOMPARE(back.SSScaling.value(), scaling && kept);
+        QCOMPARE(back.ccmRecord.RegTD2_2.value(), 1234.0);
+        if (kept) {
+            f.map.generate(*readBack, QString(), false);
+            QCOMPARE(differences(f.map, image, f.map.getOtpData()), QStringList());
+        }
+    }
+
+    void settingsComeBack_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("front-end gain adjustment") << "MfrAfeCfgActlGadj" << "2";
+        QTest::newRow("bus hold") << "HJPmBus" << "1";
+        QTest::newRow("delayed GPIO start") << "DelayGPIOInit" << "1";
+    }
+
+    // A setting that the image holds reads back from it, and the image
+    // written again is the same.
+    void settingsComeBack()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
+        const QString revision = QStringLiteral("RevB 00.98.52");
+        ConversionFixture f(dualPhaseModel, revision);
+        f.model->find(setting, true)->setFromString(value);
+        f.map.generate(*f.model, QString(), false);
+        const QMap<int, int> image = f.map.getOtpData();
+
+        auto readBack = f.freshModel();
+        QString name = dualPhaseModel;
+        f.map.interpret(*readBack, revision, name, InterpretDeviceRead);
+        QCOMPARE(readBack->find(setting, true)->toString(), value);
+        f.map.generate(*readBack, QString(), false);
+        QCOMPARE(differences(f.map, image, f.map.getOtpData()), QStringList());
     }
 
     void inputLimitsReadBack_data()

@@ -22,6 +22,18 @@ void setField(DMTDouble& value, int word, int hi, int lo)
     value.setValue(bits(word, hi, lo));
 }
 
+// The switches of a compensator section, steady-state scaling (0) and
+// non-linear gain (1): bits 14-15 of TD2_S2 from RevB 0.9.6.0, bits 10-11
+// of KPNL_3 from RevB 0.9.3.0; older images keep none.
+bool compensatorFlag(const SBelvantaCompOtp& r, const QString& revision, int flag)
+{
+    if (from(revision, "RevB 0.9.6.0"))
+        return bit(r.IIR_COEFF_TD2_S2.value(), 14 + flag);
+    if (from(revision, "RevB 0.9.3.0"))
+        return bit(r.IIR_COEFF_KPNL_3.value(), 10 + flag);
+    return false;
+}
+
 // PID values of one set from its register-format words.
 struct SPid {
     double kp;
@@ -87,7 +99,9 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
         ccm.RegKI_2.setValue(r.IIR_COEFF_KI_S2.value());
         ccm.RegKD_2.setValue(r.IIR_COEFF_KD_S2.value());
         ccm.RegTD1_2.setValue(r.IIR_COEFF_TD1_S2.value());
-        ccm.RegTD2_2.setValue(r.IIR_COEFF_TD2_S2.value());
+        // From RevB 0.9.6.0 the word's top bits are the switches, not TD2.
+        const int td2 = r.IIR_COEFF_TD2_S2.value();
+        ccm.RegTD2_2.setValue(from(c.revision, "RevB 0.9.6.0") ? bits(td2, 13, 0) : td2);
         trz.RegKP_2.setValue(r.IIR_COEFF_KP_T2.value());
         trz.RegKI_2.setValue(r.IIR_COEFF_KI_T2.value());
         trz.RegKD_2.setValue(r.IIR_COEFF_KD_T2.value());
@@ -108,13 +122,18 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
         if (c.phaseCount > 1)
             setField(m.PhasePhmodeCfg, MFR_VRC_PHCTL.value(), 2, 0);
         const double base = m.PhasePhmodeCfg.value() == 5 ? trz.RegKP_2.value() : trz.RegKP.value();
+        // A linear step holds the base as its byte holds it: a base above
+        // 255 is written as 255. Where the image keeps the switch, it counts.
+        const int linearStep = U(base, 8);
         int gains[4];
-        bool nonLinear = false;
+        bool nonLinear = compensatorFlag(r, c.revision, 1);
         for (int k = 0; k < 4; ++k) {
             gains[k] = bits(r.kpnlValues.at(k)->value(), 7, 0);
-            nonLinear = nonLinear || gains[k] != base;
+            nonLinear = nonLinear || gains[k] != linearStep;
         }
         comp.NLPEnable.setValue(nonLinear);
+        if (from(c.revision, "RevB 0.9.3.0"))
+            comp.SSScaling.setValue(compensatorFlag(r, c.revision, 0));
         for (int k = 0; k < m.kpnlGainFactorList.size() && k < 4; ++k) {
             if (comp.NLPEnable.value())
                 m.kpnlGainFactorList.at(k)->setValue(base == 0 ? 1 : gains[k] / base);

@@ -48,6 +48,7 @@ void BelvantaOtpMap::interpretControlWords(
     ControlWords::readAoc(m, MFR_AFE_CFG_AOC.value());
     const int actl = MFR_AFE_CFG_ACTL.value();
     setField(m.MfrAfeCfgActlTsel, actl, 3, 0);
+    setField(m.MfrAfeCfgActlGadj, actl, 5, 4);
     m.MfrAfeCfgActlAge.setValue(bit(actl, 9));
     setField(m.MfrAfeCfgActlGain, actl, 14, 12);
     setField(m.MfrAfeCfgActlOsr, actl, 21, 16);
@@ -157,6 +158,8 @@ void BelvantaOtpMap::interpretControlWords(
     setField(m.GPIO, special, 2, 0);
     m.MfrPSModeFltOtEn.setValue(bit(special, 1));
     m.LSE.setValue(bits(special, 7, 6) * 8 + bits(special, 5, 3));
+    m.HJPmBus.setValue(bit(special, 8));
+    m.DelayGPIOInit.setValue(bit(special, 9));
 
     // VCC thresholds (the nominal input voltage is read first, with the
     // levels), transient configuration words.
