@@ -276,6 +276,57 @@ private slots:
         QVERIFY(same(source->VInOff, readBack->VInOff));
     }
 
+    // A project saved before its compensators hold coefficients writes their
+    // sections erased. Reopened, it keeps the compensator control settings,
+    // so a later write gives the compensator the words the original would.
+    void erasedCompensatorsKeepControlSettings()
+    {
+        auto source = emptyModel();
+        QVERIFY(source->isCompEmpty(0));
+        PimoOtpMap map;
+        map.setRevisionAndModel(newest, modelName);
+        QStringList groups;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("unset.xml"));
+        QVERIFY(ConfigFile().save(file, *source, map, groups, newest));
+        QCOMPARE(quint32(map.compensators.at(0)->PCTL0.value()), 0xFFFFFFFFu);
+
+        auto loaded = emptyModel();
+        PimoOtpMap loadedMap;
+        loadedMap.setRevisionAndModel(newest, modelName);
+        QVERIFY(ConfigFile().load(file, *loaded, loadedMap, groups, modelName));
+        QStringList changed;
+        for (DMTDouble* value : { &loaded->MfrPctlDimode, &loaded->MfrPctlTsel,
+                 &loaded->MfrPctl1Dimode, &loaded->MfrIctlMode, &loaded->MfrPrebiasSlope,
+                 &loaded->MfrTransCfgSsc, &loaded->MfrPwmRestartMask, &loaded->MfrAfeCfgActlOsr }) {
+            const auto* before = qobject_cast<DMTDouble*>(source->find(value->abbrev(), true));
+            if (before->value() != value->value())
+                changed << QStringLiteral("%1 %2 %3")
+                               .arg(value->abbrev())
+                               .arg(before->value())
+                               .arg(value->value());
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String("; "))));
+
+        // Both given the same coefficients write the same compensator.
+        for (PimoDataModel* model : { source.get(), loaded.get() }) {
+            CompensatorRecord& ccm = model->compensatorList.at(0)->ccmRecord;
+            ccm.KP.setValue(1000);
+            ccm.RegKP.setValue(100);
+            ccm.RegKI.setValue(20);
+            model->compensatorList.at(0)->trzRecord.RegKP.setValue(400);
+        }
+        QVERIFY(!source->isCompEmpty(0));
+        PimoOtpMap first;
+        first.setRevisionAndModel(newest, modelName);
+        first.generate(*source, newest, false);
+        PimoOtpMap second;
+        second.setRevisionAndModel(newest, modelName);
+        second.generate(*loaded, newest, false);
+        const QStringList words = differences(first, second);
+        QVERIFY2(words.isEmpty(), qPrintable(words.join(QLatin1String("; "))));
+    }
+
     // A project's OTP section is read back into the model it is loaded into.
     void projectLoadInterprets()
     {

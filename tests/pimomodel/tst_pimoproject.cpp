@@ -30,6 +30,8 @@ private slots:
     void loadKeepsValidValuesValid();
     void slewRatesComeBack_data();
     void slewRatesComeBack();
+    void rampTimesComeBack_data();
+    void rampTimesComeBack();
     void percentagesComeBack();
 
 private:
@@ -320,6 +322,36 @@ void TestPimoProject::slewRatesComeBack()
     QCOMPARE(loaded->TmOffFallRate.toString(), fall);
     QCOMPARE(loaded->TmOnRise.toString(), source.TmOnRise.toString());
     QCOMPARE(loaded->TmOffFall.toString(), source.TmOffFall.toString());
+}
+
+void TestPimoProject::rampTimesComeBack_data()
+{
+    QTest::addColumn<double>("rise");
+    QTest::addColumn<double>("fall");
+    // Long ramps: their rates have few digits at the rates' precision and
+    // give other times.
+    QTest::newRow("long rise") << 1901.19 << 50.2;
+    QTest::newRow("long fall") << 50.2 << 4845.43;
+    QTest::newRow("ordinary ramps") << 12.34 << 7.5;
+}
+
+// With times entered (no slew rates), the reopened ramp times are the
+// entered ones.
+void TestPimoProject::rampTimesComeBack()
+{
+    QFETCH(double, rise);
+    QFETCH(double, fall);
+    PimoDataModel source(WORKING_MODEL);
+    source.setup(kModel);
+    QVERIFY(!source.UseTmRate.value());
+    source.TmOnRise.setValue(rise);
+    source.TmOffFall.setValue(fall);
+    const std::unique_ptr<PimoDataModel> loaded = reopened(source, "ramps.xml");
+    QVERIFY(loaded);
+    QCOMPARE(loaded->TmOnRise.toString(), source.TmOnRise.toString());
+    QCOMPARE(loaded->TmOffFall.toString(), source.TmOffFall.toString());
+    QCOMPARE(loaded->TmOnRiseRate.toString(), source.TmOnRiseRate.toString());
+    QCOMPARE(loaded->TmOffFallRate.toString(), source.TmOffFallRate.toString());
 }
 
 void TestPimoProject::percentagesComeBack()

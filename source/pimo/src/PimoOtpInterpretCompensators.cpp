@@ -106,6 +106,19 @@ void readControlWords(SRun& run, const SOtpCompensator& o, SCompComp& s)
         s.MfrAvpRll.setValue(raw(o.AVPRLL));
 }
 
+// A section never programmed: every word erased (all bits set). Compensator
+// 0 has no header to say so.
+bool erased(const SOtpCompensator& o)
+{
+    const QList<OtpValue*>& values = o.section.values();
+    for (const OtpValue* value : values) {
+        const quint32 all = value->bits() == 32 ? 0xFFFFFFFF : 0xFFFF;
+        if ((quint32(raw(*value)) & all) != all)
+            return false;
+    }
+    return !values.isEmpty();
+}
+
 // The register words of a record's first set.
 struct SWords {
     int kp, ki, kd, td;
@@ -207,7 +220,7 @@ void interpretCompensators(SRun& run)
     for (int c = 0; c < count; ++c) {
         const SOtpCompensator& o = *run.map.compensators.at(c);
         SCompComp& s = *m.compensatorList.at(c);
-        if (c > 0 && bit(raw(o.header), 0))
+        if (c > 0 ? bit(raw(o.header), 0) : erased(o))
             continue;
         readRegisterSet(s.ccmRecord, o, s1, false);
         readRegisterSet(s.trzRecord, o, t1, false);

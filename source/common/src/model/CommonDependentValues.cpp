@@ -42,6 +42,15 @@ bool isRampTimeOfRate(const DMTDouble& time, const DMTDouble& rate, double step,
         && time.round(step / rate.value(), -1) == time.roundedValue();
 }
 
+// Whether a slew rate is, at its precision, the one its ramp time gives. A
+// time entered as such keeps its value then: recomputed from the rounded
+// rate (a project stores the rate with a few digits) it would move.
+bool isRateOfRampTime(const DMTDouble& rate, const DMTDouble& time, double step, bool useRate)
+{
+    return !useRate && time.value() != 0
+        && rate.round(step / time.value(), -1) == rate.roundedValue();
+}
+
 } // namespace
 
 // Connections
@@ -505,12 +514,17 @@ void CommonDataModel::whenTmOffFallChanges()
 
 void CommonDataModel::whenTmOnRiseRateChanges()
 {
+    if (isRateOfRampTime(TmOnRiseRate, TmOnRise, VOutOn.value(), UseTmRate.value()))
+        return;
     TmOnRise.setValue(VOutOn.value() / nonZeroOr(TmOnRiseRate.value(), 1));
 }
 
 void CommonDataModel::whenTmOffFallRateChanges()
 {
-    TmOffFall.setValue((VOutOn.value() - VOutOff.value()) / nonZeroOr(TmOffFallRate.value(), 1));
+    const double step = VOutOn.value() - VOutOff.value();
+    if (isRateOfRampTime(TmOffFallRate, TmOffFall, step, UseTmRate.value()))
+        return;
+    TmOffFall.setValue(step / nonZeroOr(TmOffFallRate.value(), 1));
 }
 
 void CommonDataModel::whenIOutChanges()
