@@ -42,30 +42,12 @@ QString familyName(int deviceType)
     return deviceType == 5 ? QStringLiteral("Pimo") : QStringLiteral("Belvanta");
 }
 
+// Texts of a device entry are read trimmed.
 bool readText(const QJsonObject& json, const char* key, QString& text, QString& error)
 {
-    const QJsonValue value = json.value(QLatin1String(key));
-    if (value.isUndefined())
-        return true;
-    if (!value.isString()) {
-        error = QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key));
+    if (!simReadText(json, QLatin1String(key), text, error))
         return false;
-    }
-    text = value.toString().trimmed();
-    return true;
-}
-
-bool readFlag(const QJsonObject& json, const QString& key, bool& flag, QString& error,
-    const QString& field = QString())
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined())
-        return true;
-    if (!value.isBool()) {
-        error = QStringLiteral("\"%1\" is not true or false").arg(field.isEmpty() ? key : field);
-        return false;
-    }
-    flag = value.toBool();
+    text = text.trimmed();
     return true;
 }
 
@@ -210,7 +192,7 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
             mode, error)
         || !readChoice(
             config, "memory", { QStringLiteral("otp"), QStringLiteral("ram") }, memory, error)
-        || !readFlag(config, QStringLiteral("locked"), locked, error))
+        || !simReadFlag(config, QStringLiteral("locked"), locked, error))
         return false;
     m_initialMode = mode == 1 ? Mode::Bootloader : Mode::Firmware;
     m_ram = memory == 1;
@@ -557,9 +539,9 @@ bool SimulatedFamilyDevice::readStatusAndAnomaly(const QJsonObject& config, QStr
     if (!knownFields(anomaly, QStringLiteral("anomaly"),
             { QStringLiteral("full"), QStringLiteral("overwrite"), QStringLiteral("blocks") },
             error)
-        || !readFlag(
+        || !simReadFlag(
             anomaly, QStringLiteral("full"), m_anomalyFull, error, QStringLiteral("anomaly.full"))
-        || !readFlag(anomaly, QStringLiteral("overwrite"), m_anomalyOverwrite, error,
+        || !simReadFlag(anomaly, QStringLiteral("overwrite"), m_anomalyOverwrite, error,
             QStringLiteral("anomaly.overwrite")))
         return false;
     const QJsonArray blocks = anomaly.value(QLatin1String("blocks")).toArray();

@@ -67,6 +67,33 @@ bool simReadNumber(const QJsonObject& json, const QString& key, qint64& number, 
     return true;
 }
 
+bool simReadText(const QJsonObject& json, const QString& key, QString& text, QString& error)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined())
+        return true;
+    if (!value.isString()) {
+        error = QStringLiteral("\"%1\" is not a text").arg(key);
+        return false;
+    }
+    text = value.toString();
+    return true;
+}
+
+bool simReadFlag(const QJsonObject& json, const QString& key, bool& flag, QString& error,
+    const QString& field)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined())
+        return true;
+    if (!value.isBool()) {
+        error = QStringLiteral("\"%1\" is not true or false").arg(field.isEmpty() ? key : field);
+        return false;
+    }
+    flag = value.toBool();
+    return true;
+}
+
 namespace {
 
 constexpr qint64 maxUint32 = 0xFFFFFFFF;
@@ -82,28 +109,12 @@ bool readNumber(const QJsonObject& json, const char* key, qint64& number, qint64
 
 bool readText(const QJsonObject& json, const char* key, QString& text, QString& error)
 {
-    const QJsonValue value = json.value(QLatin1String(key));
-    if (value.isUndefined())
-        return true;
-    if (!value.isString()) {
-        error = QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key));
-        return false;
-    }
-    text = value.toString();
-    return true;
+    return simReadText(json, QLatin1String(key), text, error);
 }
 
 bool readFlag(const QJsonObject& json, const char* key, bool& flag, QString& error)
 {
-    const QJsonValue value = json.value(QLatin1String(key));
-    if (value.isUndefined())
-        return true;
-    if (!value.isBool()) {
-        error = QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key));
-        return false;
-    }
-    flag = value.toBool();
-    return true;
+    return simReadFlag(json, QLatin1String(key), flag, error);
 }
 
 bool readArray(const QJsonObject& json, const char* key, QJsonArray& array, QString& error)

@@ -113,3 +113,9 @@ bool simParseHex(const QString& text, QByteArray& bytes);
 // the error names the field (`field`, or the key when that is empty).
 bool simReadNumber(const QJsonObject& json, const QString& key, qint64& number, qint64 min,
     qint64 max, QString& error, const QString& field = QString());
+
+// Read an optional text or true/false field, refusing a value of another kind;
+// the error names the field (`field`, or the key when that is empty).
+bool simReadText(const QJsonObject& json, const QString& key, QString& text, QString& error);
+bool simReadFlag(const QJsonObject& json, const QString& key, bool& flag, QString& error,
+    const QString& field = QString());
