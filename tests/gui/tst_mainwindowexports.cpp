@@ -197,6 +197,29 @@ private slots:
         QVERIFY(answerer.seen().at(0).text.contains("RM6COM0001:0x40: issueCmd: NAK"));
     }
 
+    // A reply carries an image only after a complete OTP read; an error of a
+    // later read or of the register reads does not cost the image.
+    void completeImageOfAFailedReplyIsDumped()
+    {
+        MainWindow window;
+        ScriptedDevices::add(0x40);
+        window.deviceDump();
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        LogCapture log;
+        reply(window, 0x40, image(3), "collectDiagnostics readRegister: NAK");
+        QVERIFY(log.contains("Device dump complete"));
+        QVERIFY(log.contains("collectDiagnostics readRegister: NAK"));
+        QCOMPARE(answerer.seen().size(), 0);
+        QString run;
+        const QStringList folders = dumpedDevices(&run);
+        QCOMPARE(folders.size(), 1);
+        RomFile rom;
+        QMap<int, int> readBack;
+        QVERIFY(rom.load(run + "/" + folders.first() + "/otp.rom", readBack));
+        QCOMPARE(readBack, image(3));
+    }
+
     void exportDeviceStartsTheDumpTimer()
     {
         MainWindow window;
