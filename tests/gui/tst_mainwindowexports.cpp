@@ -419,6 +419,38 @@ private slots:
         QVERIFY(window.unsavedWorkspaces().contains(pimoModel));
     }
 
+    // Blanks, quotes, a placeholder or a leading dash in the folder's path
+    // stay inside their argument.
+    void compareProjectWithAnAwkwardFolder()
+    {
+        const QString savedHome = qEnvironmentVariable("VRCX_HOME");
+        const QString home = homeDir() + "/my \"app\" %2 ; -x";
+        QVERIFY(QDir().mkpath(home));
+        MainWindow window;
+        window.createWorkspaceForModel(pimoModel, QString(), true, false);
+        const QString other = homeDir() + "/other3.vrcx";
+        {
+            ConfigFile file;
+            SGlobalModel* record = currentGlobalModel;
+            QVERIFY(file.save(other, *record->dataModel, *record->otpMap, *record->projectGroups,
+                record->revision->toString()));
+        }
+        qputenv("VRCX_HOME", home.toUtf8());
+        compareCommand = "\"/opt/compare tool/run\" -x%1 %2";
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::file(other);
+        window.findChild<QAction*>("action_Compare_Project")->trigger();
+        const QString theirs = MainWindow::theirsFile();
+        const QString mine = MainWindow::mineFile();
+        qputenv("VRCX_HOME", savedHome.toUtf8());
+        QVERIFY(theirs.startsWith(home + "/logs/"));
+        QCOMPARE(launched.size(), 1);
+        QCOMPARE(launched.first().first, QStringLiteral("/opt/compare tool/run"));
+        QCOMPARE(launched.first().second, QStringList({ "-x" + theirs, mine }));
+        QVERIFY(QFile::exists(theirs));
+        QVERIFY(QFile::exists(mine));
+    }
+
     void compareProjectWithAMissingProgram()
     {
         MainWindow window;
