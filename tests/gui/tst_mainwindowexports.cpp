@@ -197,6 +197,29 @@ private slots:
         QVERIFY(answerer.seen().at(0).text.contains("RM6COM0001:0x40: issueCmd: NAK"));
     }
 
+    // A reply carries an image only after a complete OTP read; an error of a
+    // later read or of the register reads does not cost the image.
+    void completeImageOfAFailedReplyIsDumped()
+    {
+        MainWindow window;
+        ScriptedDevices::add(0x40);
+        window.deviceDump();
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        LogCapture log;
+        reply(window, 0x40, image(3), "collectDiagnostics readRegister: NAK");
+        QVERIFY(log.contains("Device dump complete"));
+        QVERIFY(log.contains("collectDiagnostics readRegister: NAK"));
+        QCOMPARE(answerer.seen().size(), 0);
+        QString run;
+        const QStringList folders = dumpedDevices(&run);
+        QCOMPARE(folders.size(), 1);
+        RomFile rom;
+        QMap<int, int> readBack;
+        QVERIFY(rom.load(run + "/" + folders.first() + "/otp.rom", readBack));
+        QCOMPARE(readBack, image(3));
+    }
+
     void exportDeviceStartsTheDumpTimer()
     {
         MainWindow window;
@@ -394,6 +417,38 @@ private slots:
         // mine.xml was not a save: the edit still counts.
         QVERIFY(working->VOutOn.isEdited());
         QVERIFY(window.unsavedWorkspaces().contains(pimoModel));
+    }
+
+    // Blanks, quotes, a placeholder or a leading dash in the folder's path
+    // stay inside their argument.
+    void compareProjectWithAnAwkwardFolder()
+    {
+        const QString savedHome = qEnvironmentVariable("VRCX_HOME");
+        const QString home = homeDir() + "/my \"app\" %2 ; -x";
+        QVERIFY(QDir().mkpath(home));
+        MainWindow window;
+        window.createWorkspaceForModel(pimoModel, QString(), true, false);
+        const QString other = homeDir() + "/other3.vrcx";
+        {
+            ConfigFile file;
+            SGlobalModel* record = currentGlobalModel;
+            QVERIFY(file.save(other, *record->dataModel, *record->otpMap, *record->projectGroups,
+                record->revision->toString()));
+        }
+        qputenv("VRCX_HOME", home.toUtf8());
+        compareCommand = "\"/opt/compare tool/run\" -x%1 %2";
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::file(other);
+        window.findChild<QAction*>("action_Compare_Project")->trigger();
+        const QString theirs = MainWindow::theirsFile();
+        const QString mine = MainWindow::mineFile();
+        qputenv("VRCX_HOME", savedHome.toUtf8());
+        QVERIFY(theirs.startsWith(home + "/logs/"));
+        QCOMPARE(launched.size(), 1);
+        QCOMPARE(launched.first().first, QStringLiteral("/opt/compare tool/run"));
+        QCOMPARE(launched.first().second, QStringList({ "-x" + theirs, mine }));
+        QVERIFY(QFile::exists(theirs));
+        QVERIFY(QFile::exists(mine));
     }
 
     void compareProjectWithAMissingProgram()

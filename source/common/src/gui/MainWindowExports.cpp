@@ -342,10 +342,15 @@ void MainWindow::collectDiagnosticsDone(void* correlator, const SDeviceId& devic
                    .arg(otpData.size())
                    .arg(regData.size())
                    .arg(id);
-        if (error.isEmpty())
+        // An image comes only from a complete read: an error of a later
+        // read or of the register reads leaves it good.
+        if (error.isEmpty() || !otpData.isEmpty())
             diagnosticsOtp.insert(id, otpData);
         else
             diagnosticsErrors.insert(id, error);
+        if (!error.isEmpty() && !otpData.isEmpty())
+            qWarning().noquote()
+                << QStringLiteral("Device %1 dumped; its diagnostics reported: %2").arg(id, error);
     }
     if (pendingDiagnostics > 0) {
         if (diagnosticsProgress)
