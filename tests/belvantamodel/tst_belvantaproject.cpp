@@ -27,6 +27,8 @@ private slots:
     void everyValueComesBack();
     void pinStrapPercentagesComeBack_data();
     void pinStrapPercentagesComeBack();
+    void pinStrapCommandsComeBack_data();
+    void pinStrapCommandsComeBack();
     void switchedEntriesComeBack_data();
     void switchedEntriesComeBack();
 
@@ -321,6 +323,35 @@ void TestBelvantaProject::pinStrapPercentagesComeBack()
     QVERIFY(loaded);
     QCOMPARE(loaded->vOutCmdPcts[4].toString(), source.vOutCmdPcts[4].toString());
     QCOMPARE(loaded->vOutCmds[4].toString(), source.vOutCmds[4].toString());
+}
+
+void TestBelvantaProject::pinStrapCommandsComeBack_data()
+{
+    QTest::addColumn<double>("vOut");
+    QTest::addColumn<double>("command");
+    // 13.5268346 %: saved with four decimals, it gives a command just below
+    // the half step.
+    QTest::newRow("half a step") << 0.913 << 0.1235;
+    QTest::newRow("ordinary") << 1.2 << 0.6;
+}
+
+// With commands entered, the reopened commands are the entered ones.
+void TestBelvantaProject::pinStrapCommandsComeBack()
+{
+    QFETCH(double, vOut);
+    QFETCH(double, command);
+    globalDeviceModel.setValue(singlePhaseModel);
+    BelvantaDataModel source(WORKING_MODEL);
+    source.setup(singlePhaseModel);
+    QVERIFY(!source.UsePSPercent.value());
+    source.VOutPinConfig.setValue(1);
+    source.VOut.setValue(vOut);
+    source.vOutCmds[4].setValue(command);
+    const std::unique_ptr<BelvantaDataModel> loaded
+        = reopened(source, QStringLiteral("RevB 00.98.52"), false);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->vOutCmds[4].toString(), source.vOutCmds[4].toString());
+    QCOMPARE(loaded->vOutCmdPcts[4].toString(), source.vOutCmdPcts[4].toString());
 }
 
 void TestBelvantaProject::switchedEntriesComeBack_data()
