@@ -488,9 +488,17 @@ void CommonDataModel::updateVOutCmdPcts(int first, int end)
     if (VOut.value() == 0)
         return;
     end = qMin(end, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
-    for (int r = first; r < end; ++r)
-        vOutCmdPctList.at(r)->setValue(
-            vOutCmdList.at(r)->value() / nonZeroOr(VOut.value(), 1) * 100);
+    for (int r = first; r < end; ++r) {
+        const DMTDouble& command = *vOutCmdList.at(r);
+        DMTDouble& percent = *vOutCmdPctList.at(r);
+        // An entered percentage stays when the command is, at its precision,
+        // the one it gives: recomputed from the rounded command (a project
+        // stores it with a few decimals) it would move.
+        if (UsePSPercent.value()
+            && command.round(VOut.value() * percent.value() / 100, -1) == command.roundedValue())
+            continue;
+        percent.setValue(command.value() / nonZeroOr(VOut.value(), 1) * 100);
+    }
     if (end <= first || !currentDeviceModelFacts().isRD51xx)
         return;
     const int notes = qMin(end, vOutCmdInfoList.size());
