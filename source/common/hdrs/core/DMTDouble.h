@@ -28,6 +28,8 @@ public:
 
     // Reduces x to the given decimals (below 1: the precision) by way of text.
     double round(double x, int decimals) const;
+    // Whether the value is x at its precision: setting x would change nothing.
+    bool matches(double x) const;
     QString format(bool trimZeros, int decimals) const;
     QString rangeText() const;
 

@@ -92,6 +92,12 @@ double DMTDouble::round(double x, int decimals) const
     return reduce(x, decimals < 1 ? m_pre : decimals);
 }
 
+bool DMTDouble::matches(double x) const
+{
+    // Equal numbers round alike: only different ones are rounded to compare.
+    return x == m_val || round(m_val, -1) == round(x, -1);
+}
+
 double DMTDouble::roundedValue() const
 {
     return round(m_val, -1);
@@ -150,8 +156,7 @@ void DMTDouble::setValue(double x)
     if (std::isnan(x))
         return;
     x = clamped(x);
-    // Equal numbers round alike: only different ones are rounded to compare.
-    if (x == m_val || round(m_val, -1) == round(x, -1))
+    if (matches(x))
         return;
     emit signalPreset();
     m_val = x;

@@ -22,7 +22,7 @@ void followValue(
     const double n = nominal.value();
     if (n == 0)
         return;
-    if (percentKept && value.round(n * percent.value() / 100, -1) == value.roundedValue())
+    if (percentKept && value.matches(n * percent.value() / 100))
         return;
     percent.setValue(value.value() / nonZeroOr(n, 1) * 100);
 }
@@ -33,22 +33,13 @@ void followPercent(DMTDouble& value, const DMTDouble& percent, const DMTDouble& 
     value.setValue(nominal.value() * percent.value() / 100);
 }
 
-// Whether a ramp time is, at its precision, the one its rate gives. A rate
-// entered as such keeps its value then: recomputed from the rounded time (a
-// project stores the time with a few decimals) it would move.
-bool isRampTimeOfRate(const DMTDouble& time, const DMTDouble& rate, double step, bool useRate)
+// Whether a ramp time or slew rate is, at its precision, step divided by its
+// partner. The partner entered as such keeps its value then: recomputed from
+// the rounded other one (a project stores it with a few decimals) it would
+// move.
+bool isQuotientOf(const DMTDouble& derived, double step, const DMTDouble& partner)
 {
-    return useRate && rate.value() != 0
-        && time.round(step / rate.value(), -1) == time.roundedValue();
-}
-
-// Whether a slew rate is, at its precision, the one its ramp time gives. A
-// time entered as such keeps its value then: recomputed from the rounded
-// rate (a project stores the rate with a few digits) it would move.
-bool isRateOfRampTime(const DMTDouble& rate, const DMTDouble& time, double step, bool useRate)
-{
-    return !useRate && time.value() != 0
-        && rate.round(step / time.value(), -1) == rate.roundedValue();
+    return partner.value() != 0 && derived.matches(step / partner.value());
 }
 
 } // namespace
@@ -498,7 +489,7 @@ void CommonDataModel::whenPGoodOffPctChanges()
 void CommonDataModel::whenTmOnRiseChanges()
 {
     const double time = TmOnRise.value();
-    if (time == 0 || isRampTimeOfRate(TmOnRise, TmOnRiseRate, VOutOn.value(), UseTmRate.value()))
+    if (time == 0 || (UseTmRate.value() && isQuotientOf(TmOnRise, VOutOn.value(), TmOnRiseRate)))
         return;
     TmOnRiseRate.setValue(VOutOn.value() / time);
 }
@@ -507,14 +498,14 @@ void CommonDataModel::whenTmOffFallChanges()
 {
     const double step = VOutOn.value() - VOutOff.value();
     const double time = TmOffFall.value();
-    if (time == 0 || isRampTimeOfRate(TmOffFall, TmOffFallRate, step, UseTmRate.value()))
+    if (time == 0 || (UseTmRate.value() && isQuotientOf(TmOffFall, step, TmOffFallRate)))
         return;
     TmOffFallRate.setValue(step / time);
 }
 
 void CommonDataModel::whenTmOnRiseRateChanges()
 {
-    if (isRateOfRampTime(TmOnRiseRate, TmOnRise, VOutOn.value(), UseTmRate.value()))
+    if (!UseTmRate.value() && isQuotientOf(TmOnRiseRate, VOutOn.value(), TmOnRise))
         return;
     TmOnRise.setValue(VOutOn.value() / nonZeroOr(TmOnRiseRate.value(), 1));
 }
@@ -522,7 +513,7 @@ void CommonDataModel::whenTmOnRiseRateChanges()
 void CommonDataModel::whenTmOffFallRateChanges()
 {
     const double step = VOutOn.value() - VOutOff.value();
-    if (isRateOfRampTime(TmOffFallRate, TmOffFall, step, UseTmRate.value()))
+    if (!UseTmRate.value() && isQuotientOf(TmOffFallRate, step, TmOffFall))
         return;
     TmOffFall.setValue(step / nonZeroOr(TmOffFallRate.value(), 1));
 }

@@ -495,7 +495,7 @@ void CommonDataModel::updateVOutCmdPcts(int first, int end)
         // the one it gives: recomputed from the rounded command (a project
         // stores it with a few decimals) it would move.
         if (UsePSPercent.value()
-            && command.round(VOut.value() * percent.value() / 100, -1) == command.roundedValue())
+            && command.matches(VOut.value() * percent.value() / 100))
             continue;
         percent.setValue(command.value() / nonZeroOr(VOut.value(), 1) * 100);
     }
