@@ -279,8 +279,19 @@ private slots:
     // A project saved before its compensators hold coefficients writes their
     // sections erased. Reopened, it keeps the compensator control settings,
     // so a later write gives the compensator the words the original would.
+    // A word of the section that the file does not hold as a number is left
+    // unset, which does not make the section programmed.
+    void erasedCompensatorsKeepControlSettings_data()
+    {
+        QTest::addColumn<QString>("damagedWord");
+        QTest::newRow("as saved") << QString();
+        QTest::newRow("coefficient not a number") << QStringLiteral("C0_IIR_COEFF_KPNLS_3");
+        QTest::newRow("control word not a number") << QStringLiteral("C0_PCTL1");
+    }
+
     void erasedCompensatorsKeepControlSettings()
     {
+        QFETCH(QString, damagedWord);
         auto source = emptyModel();
         QVERIFY(source->isCompEmpty(0));
         PimoOtpMap map;
@@ -290,6 +301,19 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("unset.xml"));
         QVERIFY(ConfigFile().save(file, *source, map, groups, newest));
         QCOMPARE(quint32(map.compensators.at(0)->PCTL0.value()), 0xFFFFFFFFu);
+        if (!damagedWord.isEmpty()) {
+            QFile project(file);
+            QVERIFY(project.open(QIODevice::ReadOnly | QIODevice::Text));
+            QString text = QString::fromUtf8(project.readAll());
+            project.close();
+            const QRegularExpression word(
+                QStringLiteral("(description=\"%1 *\" value=\")0xffffffff\"").arg(damagedWord));
+            QVERIFY(text.contains(word));
+            text.replace(word, QStringLiteral("\\1.5\""));
+            QVERIFY(project.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+            project.write(text.toUtf8());
+            project.close();
+        }
 
         auto loaded = emptyModel();
         PimoOtpMap loadedMap;

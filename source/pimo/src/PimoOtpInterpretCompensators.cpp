@@ -107,11 +107,14 @@ void readControlWords(SRun& run, const SOtpCompensator& o, SCompComp& s)
 }
 
 // A section never programmed: every word erased (all bits set). Compensator
-// 0 has no header to say so.
+// 0 has no header to say so. A word the image does not hold (a project entry
+// that is no number) does not count as programmed.
 bool erased(const SOtpCompensator& o)
 {
     const QList<OtpValue*>& values = o.section.values();
     for (const OtpValue* value : values) {
+        if (!value->isSet())
+            continue;
         const quint32 all = value->bits() == 32 ? 0xFFFFFFFF : 0xFFFF;
         if ((quint32(raw(*value)) & all) != all)
             return false;
