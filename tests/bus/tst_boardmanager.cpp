@@ -54,6 +54,7 @@ private slots:
     void listRequestsOneAtATime();
     void newAdapterIsOpened();
     void openReplies();
+    void announcementsFollowTheOpenList();
     void emptyListClosesEverything();
     void adapterGoneRightAfterOpeningIsClosed();
     void adapterInErrorStateIsResetThenClosed();
@@ -191,6 +192,21 @@ void TestBoardManager::openReplies()
     m_manager->openBoardDone(&other, b, 100000, false, false, "", "", QString());
     m_manager->closeBoardDone(&other, a, QString());
     QCOMPARE(m_manager->openBoards(), QList<QString> { a });
+}
+
+// A listener of the announcements (the main window's adapter light) reads the
+// open list when its queued call runs, which may be at once.
+void TestBoardManager::announcementsFollowTheOpenList()
+{
+    QList<bool> openWhenAnnounced;
+    const auto record = [&](const QString& serial) {
+        openWhenAnnounced << m_manager->openBoards().contains(serial);
+    };
+    connect(m_manager.get(), &BoardManager::boardAdded, this, record);
+    connect(m_manager.get(), &BoardManager::boardRemoved, this, record);
+    opened(a);
+    m_manager->closeBoardDone(m_manager.get(), a, QString());
+    QCOMPARE(openWhenAnnounced, (QList<bool> { true, false }));
 }
 
 void TestBoardManager::emptyListClosesEverything()

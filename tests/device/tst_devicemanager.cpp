@@ -169,6 +169,42 @@ private slots:
         QCOMPARE(removals.size(), rescan ? 1 : 0);
     }
 
+    // The device goes before its identification reply and comes back at the
+    // same address: the old request's reply is not the new device's.
+    void replyOfARemovedDeviceLeavesItsSuccessorAlone_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::newRow("identified") << "";
+        QTest::newRow("failed") << "Adapter RM6COM0001 is not open";
+        QTest::newRow("nak") << "issueCmd: NAK";
+    }
+    void replyOfARemovedDeviceLeavesItsSuccessorAlone()
+    {
+        QFETCH(QString, error);
+        QSignalSpy added(dm(), &DeviceManager::deviceAdded);
+        QSignalSpy removals(SlaveManager::instance(), &SlaveManager::removeSlaveRequest);
+        QVERIFY(announce(0x44));
+        emit SlaveManager::instance()->slaveRemoved(m_serial, char(0x44));
+        Device* successor = announce(0x44);
+        QVERIFY(successor);
+
+        reply(id(0x44), pimo(), error);
+        QCOMPARE(dm()->getDevices(true), QList<Device*> { successor });
+        QVERIFY(!successor->isInitialized());
+        QCOMPARE(added.size(), 0);
+        QCOMPARE(removals.size(), 0);
+
+        reply(id(0x44), pimo());
+        QCOMPARE(added.size(), 1);
+        QVERIFY(successor->isInitialized());
+
+        // An identified device leaves no reply behind: the next one's is taken.
+        emit SlaveManager::instance()->slaveRemoved(m_serial, char(0x44));
+        QVERIFY(announce(0x44));
+        reply(id(0x44), pimo());
+        QCOMPARE(added.size(), 2);
+    }
+
     void firmwareFlags_data()
     {
         QTest::addColumn<int>("deviceType");

@@ -172,6 +172,24 @@ private slots:
         QVERIFY(!model->isHidden());
     }
 
+    // A device announced and gone before its identification has no entry: the
+    // entry of a device without a serial stays.
+    void deviceGoneBeforeItsIdentificationHidesNoEntry()
+    {
+        auto window = windowWithModelWorkspace();
+        SDeviceInfo info = ScriptedDevices::pimo(0x40);
+        info.mfrSerial = QString();
+        QVERIFY(ScriptedDevices::add(0x40, info));
+        QListWidgetItem* device = entry(*window, "RD5401P01:0x40");
+        QVERIFY(device);
+
+        emit SlaveManager::instance()->slaveAdded(ScriptedDevices::adapter, char(0x46));
+        ScriptedDevices::remove(0x46);
+        emit PmBusManager::instance()->discoverDeviceDone(DeviceManager::instance(),
+            ScriptedDevices::id(0x46), SDeviceInfo(), QStringLiteral("issueCmd: NAK"));
+        QVERIFY(!device->isHidden());
+    }
+
     void deviceAddedToAnEmptyListBecomesCurrentAndSelected()
     {
         MainWindow window;

@@ -190,6 +190,12 @@ private:
     QSet<Device*> deviceCache;
     QList<DMTValue*> votpEdits;
     QList<DMTValue*> nonVotpEdits;
+    // Listed devices whose identification reply has not come yet, and, by
+    // device key, the replies still to come for devices removed before theirs
+    // came. Replies come in the order of the requests, so a reply counted
+    // here belongs to a removed device, never to a new one at its address.
+    QSet<Device*> m_awaitingIdentification;
+    QHash<QString, int> m_staleIdentifications;
 
     // Guards `devices` and the records of listed devices against the workers'
     // reads, and the identification records below.

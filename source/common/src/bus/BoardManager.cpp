@@ -257,13 +257,14 @@ void BoardManager::openBoardDone(void* correlator, const QString& serialNumber, 
     if (correlator != this)
         return;
     if (error.isEmpty()) {
-        emit boardAdded(serialNumber);
+        // Listed before it is announced: listeners on other threads read the list.
         {
             QMutexLocker lock(&m_mutex);
             m_openBoards.append(serialNumber);
             m_driverVersions.insert(serialNumber, driverVersion);
             m_dongleVersions.insert(serialNumber, dongleVersion);
         }
+        emit boardAdded(serialNumber);
         qCritical("Board added: serialNumber = %s, driverVersion = %s, dongleVersion = %s",
             qPrintable(serialNumber), qPrintable(driverVersion), qPrintable(dongleVersion));
     } else if (resetOnError) {
@@ -286,11 +287,11 @@ void BoardManager::closeBoardDone(
 {
     if (correlator != this)
         return;
-    emit boardRemoved(serialNumber);
     {
         QMutexLocker lock(&m_mutex);
         m_openBoards.removeAll(serialNumber);
     }
+    emit boardRemoved(serialNumber);
     qCritical("Board removed: serialNumber = %s", qPrintable(serialNumber));
 }
 

@@ -237,6 +237,7 @@ void DeviceManager::slaveAdded(const QString& serialNumber, char address)
         QMutexLocker lock(&m_listLock);
         devices.append(device);
     }
+    m_awaitingIdentification.insert(device);
     PmBusManager::instance()->requestDiscoverDevice(this, device->getDeviceId());
 }
 
@@ -252,6 +253,9 @@ void DeviceManager::slaveRemoved(const QString& serialNumber, char address)
     }
     emit deviceRemoved(*device);
     unlist(device);
+    if (m_awaitingIdentification.remove(device)) {
+        ++m_staleIdentifications[keyOf(device->getDeviceId())];
+    }
     if (!deviceCache.contains(device)) {
         delete device;
     }
@@ -270,10 +274,20 @@ void DeviceManager::discoverDeviceDone(
     if (correlator != this) {
         return;
     }
+    // The reply for a device removed before it came: a device listed since
+    // at the same address waits for its own.
+    const auto stale = m_staleIdentifications.find(keyOf(deviceId));
+    if (stale != m_staleIdentifications.end()) {
+        if (--*stale == 0) {
+            m_staleIdentifications.erase(stale);
+        }
+        return;
+    }
     Device* device = findDevice(deviceId);
     if (!device) {
         return;
     }
+    m_awaitingIdentification.remove(device);
     if (!error.isEmpty() || deviceInfo.deviceType == 1) {
         // Gone from the list before the slave manager may announce the
         // removal of its slave.

@@ -192,6 +192,10 @@ void MainWindow::createWorkspaceForDevice(
 
 void MainWindow::hideWorkspaceForDevice(const Device& device)
 {
+    // A device gone before its identification has no entry; its empty serial
+    // is not that of a device whose serial could not be read.
+    if (device.getDeviceInfo().deviceType == 0)
+        return;
     QListWidget* list = ui->lwWorkspaces;
     if (QListWidgetItem* item = deviceEntry(*list, device.getDeviceInfo().mfrSerial))
         list->setRowHidden(list->row(item), true);
