@@ -567,6 +567,45 @@ private slots:
         wizard.reject();
     }
 
+    void compensationChangedBetweenSteps()
+    {
+        // A hot phase: compensated, it reads the load; uncompensated, 7.8 % more.
+        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+            "load": {"amps": 5, "phases": [{"gain": 1.0, "offset": 0, "tc": 3900,
+                "temperature": 45, "sensitivity": -2.25, "sensorOffset": 585}]})");
+        QVERIFY(bench.isReady());
+        CommonDataModel* own = bench.device()->getDataModel();
+        own->ExtTempSen.setValue(-2.25);
+        for (DMTDouble* offset : own->extTempOffsetList)
+            offset->setValue(585);
+        CommonDataModel* model = workingModel();
+        model->ioutCalList.at(0)->Gain.setValue(1.5);
+        PimoCalibrateCurrent wizard(nullptr, model);
+        wizard.show();
+        QVERIFY(model->IOutCalTempComp.value());
+        wizard.next();
+        measure(wizard);
+        QVERIFY2(wizard.currentPage()->isComplete(), qPrintable(resultText(wizard)));
+
+        // Back to the introduction, compensation off, on to the high current.
+        wizard.back();
+        auto* compensate = wizard.currentPage()->findChild<DMWCheckBox*>(QStringLiteral("cTempComp"));
+        compensate->setChecked(false);
+        QVERIFY(!model->IOutCalTempComp.value());
+        wizard.next();
+        bench.sim().load().setAmps(15);
+        wizard.next();
+        measure(wizard);
+        QVERIFY2(wizard.currentPage()->isComplete(), qPrintable(resultText(wizard)));
+        wizard.next();
+
+        // Readings taken under different settings give no calibration.
+        QVERIFY2(!wizard.gainOffsets[1][0].calibrated,
+            qPrintable(QString::number(wizard.gainOffsets[1][0].gain)));
+        wizard.accept();
+        QCOMPARE(model->ioutCalList.at(0)->Gain.value(), 1.5);
+    }
+
     void twoInputVoltages()
     {
         Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "telemetry": {"vin": 1700},
