@@ -567,6 +567,37 @@ private slots:
         wizard.reject();
     }
 
+    void closedWhileMeasuring()
+    {
+        Bench bench(2, distortingRegisters + R"(, "load": {"amps": 5},
+            "commands": {"0xE8": {"type": "byte", "value": "0x83", "writable": true}})");
+        QVERIFY(bench.isReady());
+        SimulatedFamilyDevice& sim = bench.sim();
+        const QSet<int> registers = calibrationRegisters(sim);
+        QMap<int, quint32> before;
+        for (int address : registers)
+            before.insert(address, sim.registerValue(address));
+        CommonDataModel* model = workingModel();
+        model->ioutCalList.at(0)->Gain.setValue(1.5);
+        for (int run = 0; run < 2; ++run) {
+            {
+                PimoCalibrateCurrent wizard(nullptr, model);
+                wizard.show();
+                wizard.next();
+                QTRY_VERIFY_WITH_TIMEOUT(measureButton(wizard)->isEnabled(), 30000);
+                measureButton(wizard)->click();
+                QTest::qWait(run * 20);
+                wizard.close();
+            }
+            QCOMPARE(applicationBusyCount(), 0);
+            bench.drain();
+            for (int address : registers)
+                QCOMPARE(sim.registerValue(address), before.value(address));
+            QCOMPARE(quint8(sim.value(0xE8).at(0)), quint8(0x83));
+            QCOMPARE(model->ioutCalList.at(0)->Gain.value(), 1.5);
+        }
+    }
+
     void compensationChangedBetweenSteps()
     {
         // A hot phase: compensated, it reads the load; uncompensated, 7.8 % more.
