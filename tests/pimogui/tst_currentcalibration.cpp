@@ -567,6 +567,76 @@ private slots:
         wizard.reject();
     }
 
+    void closedWhileMeasuring()
+    {
+        Bench bench(2, distortingRegisters + R"(, "load": {"amps": 5},
+            "commands": {"0xE8": {"type": "byte", "value": "0x83", "writable": true}})");
+        QVERIFY(bench.isReady());
+        SimulatedFamilyDevice& sim = bench.sim();
+        const QSet<int> registers = calibrationRegisters(sim);
+        QMap<int, quint32> before;
+        for (int address : registers)
+            before.insert(address, sim.registerValue(address));
+        CommonDataModel* model = workingModel();
+        model->ioutCalList.at(0)->Gain.setValue(1.5);
+        for (int run = 0; run < 2; ++run) {
+            {
+                PimoCalibrateCurrent wizard(nullptr, model);
+                wizard.show();
+                wizard.next();
+                QTRY_VERIFY_WITH_TIMEOUT(measureButton(wizard)->isEnabled(), 30000);
+                measureButton(wizard)->click();
+                QTest::qWait(run * 20);
+                wizard.close();
+            }
+            QCOMPARE(applicationBusyCount(), 0);
+            bench.drain();
+            for (int address : registers)
+                QCOMPARE(sim.registerValue(address), before.value(address));
+            QCOMPARE(quint8(sim.value(0xE8).at(0)), quint8(0x83));
+            QCOMPARE(model->ioutCalList.at(0)->Gain.value(), 1.5);
+        }
+    }
+
+    void compensationChangedBetweenSteps()
+    {
+        // A hot phase: compensated, it reads the load; uncompensated, 7.8 % more.
+        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+            "load": {"amps": 5, "phases": [{"gain": 1.0, "offset": 0, "tc": 3900,
+                "temperature": 45, "sensitivity": -2.25, "sensorOffset": 585}]})");
+        QVERIFY(bench.isReady());
+        CommonDataModel* own = bench.device()->getDataModel();
+        own->ExtTempSen.setValue(-2.25);
+        for (DMTDouble* offset : own->extTempOffsetList)
+            offset->setValue(585);
+        CommonDataModel* model = workingModel();
+        model->ioutCalList.at(0)->Gain.setValue(1.5);
+        PimoCalibrateCurrent wizard(nullptr, model);
+        wizard.show();
+        QVERIFY(model->IOutCalTempComp.value());
+        wizard.next();
+        measure(wizard);
+        QVERIFY2(wizard.currentPage()->isComplete(), qPrintable(resultText(wizard)));
+
+        // Back to the introduction, compensation off, on to the high current.
+        wizard.back();
+        auto* compensate = wizard.currentPage()->findChild<DMWCheckBox*>(QStringLiteral("cTempComp"));
+        compensate->setChecked(false);
+        QVERIFY(!model->IOutCalTempComp.value());
+        wizard.next();
+        bench.sim().load().setAmps(15);
+        wizard.next();
+        measure(wizard);
+        QVERIFY2(wizard.currentPage()->isComplete(), qPrintable(resultText(wizard)));
+        wizard.next();
+
+        // Readings taken under different settings give no calibration.
+        QVERIFY2(!wizard.gainOffsets[1][0].calibrated,
+            qPrintable(QString::number(wizard.gainOffsets[1][0].gain)));
+        wizard.accept();
+        QCOMPARE(model->ioutCalList.at(0)->Gain.value(), 1.5);
+    }
+
     void twoInputVoltages()
     {
         Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "telemetry": {"vin": 1700},

@@ -183,6 +183,29 @@ private slots:
         QCOMPARE(model->ExtTempCalDevice.toString(), QString());
     }
 
+    void zeroSensitivityStoresNothing()
+    {
+        // Without a sensitivity the reading cannot move the offset: the
+        // device's current 600 mV would come back as the result.
+        Bench bench(1, sensors({ 589 }, 25));
+        QVERIFY(bench.isReady());
+        bench.device()->getDataModel()->ExtTempSen.setValue(0);
+        CommonDataModel* model = workingModel();
+        PimoCalibrateExtTemp wizard(nullptr, model);
+        wizard.show();
+        wizard.next();
+        measure(wizard);
+        QVERIFY(wizard.currentPage()->isComplete());
+        wizard.next();
+        QVERIFY(!wizard.resultsComplete());
+        QVERIFY(child<QLabel>(wizard, "lConclusion")
+                    ->text()
+                    .contains(QStringLiteral("=> Phase 0, no offset can be calculated")));
+        wizard.accept();
+        QCOMPARE(model->extTempOffsetList.at(0)->value(), 0.0);
+        QCOMPARE(model->ExtTempCalDevice.toString(), QString());
+    }
+
     void togglingDropsTheMeasurementUnderWay()
     {
         Bench bench(2, sensors({ 589, 600 }, 25));

@@ -111,9 +111,14 @@ void PCCWPConclusion::initializePage()
             const double mLo = wiz->measurements[0][v][p].value[SCurrentCalStatistics::IOut];
             const double mHi = wiz->measurements[1][v][p].value[SCurrentCalStatistics::IOut];
             SCurrentCalResult& result = wiz->gainOffsets[v][p];
-            result = std::isnan(lo) || std::isnan(hi)
-                ? SCurrentCalResult { 1.0, 0.0, false, tr("not measured") }
-                : calibrate(lo, hi, mLo, mHi, type);
+            if (std::isnan(lo) || std::isnan(hi))
+                result = SCurrentCalResult { 1.0, 0.0, false, tr("not measured") };
+            else if (wiz->measuredCompensated[0][v] != wiz->measuredCompensated[1][v])
+                result = SCurrentCalResult { 1.0, 0.0, false,
+                    tr("the low and high currents were measured with different temperature "
+                       "compensation settings") };
+            else
+                result = calibrate(lo, hi, mLo, mHi, type);
             lines.append({ v, p, mLo, mHi, lo, hi });
         }
     }

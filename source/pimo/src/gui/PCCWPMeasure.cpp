@@ -349,6 +349,7 @@ void PCCWPMeasure::when_pbMeasure_complete(bool pgood)
                 &s.average[q], &s.value[q]);
     }
     wiz->measuredLoads[currentLevel][v] = m_load;
+    wiz->measuredCompensated[currentLevel][v] = wiz->tempComp->value();
 
     logMeasurement();
     ui->lResult->setText(measurementSummary());

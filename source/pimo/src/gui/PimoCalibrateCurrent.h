@@ -94,6 +94,8 @@ public:
     SCurrentCalStatistics measurements[2][2][4];
     // The load each step was measured at (NaN while it has no measurement).
     double measuredLoads[2][2];
+    // Whether each step's current samples were temperature compensated.
+    bool measuredCompensated[2][2] = {};
     SCurrentCalResult gainOffsets[2][4];
 
 signals:

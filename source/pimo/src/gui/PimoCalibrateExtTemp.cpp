@@ -378,6 +378,9 @@ void PCETWPConclusion::initializePage()
     wiz->usedSensitivity = own ? own->ExtTempSen.value() : wiz->dataModel->ExtTempSen.value();
     wiz->usedSenEnable
         = own ? own->ExtTempSenEnable.value() : wiz->dataModel->ExtTempSenEnable.value();
+    // A sensitivity of 0 leaves every offset where it is, whatever was read.
+    const bool sensitive
+        = (own ? own->ExtTempSen.roundedValue() : wiz->dataModel->ExtTempSen.roundedValue()) != 0;
     const double known = wiz->knownTemperature->value();
 
     QString text = tr("Known external temperature was <b>%1</b> %2C<br>")
@@ -388,6 +391,14 @@ void PCETWPConclusion::initializePage()
         if (!wiz->sensorPresent[i]) {
             wiz->offsets[i] = PimoCalibrateExtTemp::absentOffset;
             text += tr("=> Phase %1, External temperature sensor not present<br>").arg(i);
+            continue;
+        }
+        if (!sensitive) {
+            wiz->offsets[i] = qQNaN();
+            text += tr("=> Phase %1, no offset can be calculated with an external temperature "
+                       "sensitivity of 0 mV/%2C<br>")
+                        .arg(i)
+                        .arg(degree);
             continue;
         }
         const DMTDouble* current = own ? own->extTempOffsetList.value(i, nullptr) : nullptr;
