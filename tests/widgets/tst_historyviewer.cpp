@@ -1,13 +1,18 @@
 #include "TestEnvironment.h"
 
+#include "BelvantaDataModel.h"
 #include "CommonDataModel.h"
 #include "DataModelHistory.h"
 #include "Globals.h"
 #include "HistoryViewer.h"
+#include "PimoDataModel.h"
+#include "Settings.h"
 
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <memory>
 
 // The history dock over a real working model: summary and full tables, undo
 // of selected summary rows, infinity shown as its sign, and a history that the
@@ -16,14 +21,27 @@ class TestHistoryViewer : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { ModeFlags::debug = true; }
-    void cleanup() { ModeFlags::debug = false; }
+    void init()
+    {
+        ModeFlags::debug = true;
+        m_deviceModel = globalDeviceModel.toString();
+    }
+    void cleanup()
+    {
+        ModeFlags::debug = false;
+        globalDeviceModel.setValue(m_deviceModel);
+    }
 
     void summaryFullAndUndo();
     void undoOfSeveralRows();
+    void undoOfEverythingGivesTheStartBack_data();
+    void undoOfEverythingGivesTheStartBack();
     void infinityShownAndRestored();
     void followsReplacedHistory();
     void emptyWithoutDebugMode();
+
+private:
+    QString m_deviceModel;
 };
 
 namespace {
@@ -37,6 +55,15 @@ QStringList rows(const QTableWidget* table)
             cells << table->item(row, column)->text();
         texts << cells.join('|');
     }
+    return texts;
+}
+
+// Every value of the model as "abbreviation=text".
+QStringList modelTexts(const DataModelBase& model)
+{
+    QStringList texts;
+    for (const DMTValue* value : model.values(true, true))
+        texts << value->abbrev() + '=' + value->toString();
     return texts;
 }
 
@@ -96,6 +123,62 @@ void TestHistoryViewer::undoOfSeveralRows()
     QCOMPARE(viewer.summaryTable()->rowCount(), 0);
     QCOMPARE(model.ChartSamplesAvg.value(), 50.0);
     QCOMPARE(model.ShowLimits.value(), model.ShowLimits.defaultValue());
+}
+
+void TestHistoryViewer::undoOfEverythingGivesTheStartBack_data()
+{
+    QTest::addColumn<QString>("deviceModel");
+    QTest::addColumn<QStringList>("edits");
+
+    // Edits whose dependent values follow in both directions: a nominal and
+    // the thresholds kept as percentages of it, ramp times and their rates,
+    // delay units quantised to their prescaler.
+    const QList<QPair<const char*, QStringList>> edits {
+        { "output voltage", { "VOut=1.44" } },
+        { "percentage, then output voltage", { "PGoodOnPct=90", "VOut=1.44" } },
+        { "output voltage twice", { "VOut=1.44", "PGoodOnPct=90", "VOut=0.8" } },
+        { "limits as percentages", { "UseVCPercent=1", "VOut=1.1" } },
+        { "slew rates entered", { "UseTmRate=1", "VOut=1.0" } },
+        { "delay prescaler", { "MfrDlyUnitPresc=3" } },
+    };
+    for (const QString deviceModel : { "RD5401P01", "RM6430L01" }) {
+        for (const auto& edit : edits) {
+            QTest::newRow(qPrintable(deviceModel + ", " + edit.first))
+                << deviceModel << edit.second;
+        }
+    }
+}
+
+void TestHistoryViewer::undoOfEverythingGivesTheStartBack()
+{
+    QFETCH(QString, deviceModel);
+    QFETCH(QStringList, edits);
+    globalDeviceModel.setValue(deviceModel);
+    std::unique_ptr<CommonDataModel> model;
+    if (deviceModel.startsWith("RD"))
+        model = std::make_unique<PimoDataModel>(WORKING_MODEL);
+    else
+        model = std::make_unique<BelvantaDataModel>(WORKING_MODEL);
+    model->setup(deviceModel);
+    HistoryViewer viewer;
+    viewer.setup(model.get());
+    const QStringList start = modelTexts(*model);
+
+    for (const QString& edit : edits) {
+        DMTValue* value = model->find(edit.section('=', 0, 0), true);
+        QVERIFY2(value, qPrintable(edit));
+        const QString before = value->toString();
+        value->setFromString(edit.section('=', 1));
+        QVERIFY2(value->toString() != before, qPrintable(edit));
+    }
+    QVERIFY(viewer.summaryTable()->rowCount() > 0);
+    QList<int> everyRow;
+    for (int row = 0; row < viewer.summaryTable()->rowCount(); ++row)
+        everyRow << row;
+    undo(viewer, everyRow);
+
+    QCOMPARE(rows(viewer.summaryTable()), QStringList());
+    QCOMPARE(modelTexts(*model), start);
 }
 
 void TestHistoryViewer::infinityShownAndRestored()

@@ -8,7 +8,10 @@
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
 
+#include <QHash>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,6 +178,19 @@ void HistoryViewer::on_pbUndo_clicked()
         starts.append({ ui->twSummary->item(index.row(), SummaryAbbrev)->text(),
             ui->twSummary->item(index.row(), SummaryStart)->data(Qt::UserRole).toString() });
     }
+    // The latest change is undone first: a value set back brings back what
+    // followed from it before those values are set back themselves (a
+    // threshold set back while its nominal still holds the edit would
+    // recompute its percentage instead).
+    QHash<QString, int> lastChange;
+    if (m_history) {
+        const QList<SDataModelEdit>& order = m_history->order();
+        for (int i = 0; i < order.size(); ++i)
+            lastChange.insert(order.at(i).abbrev, i);
+    }
+    std::stable_sort(starts.begin(), starts.end(), [&lastChange](const auto& a, const auto& b) {
+        return lastChange.value(a.first, -1) > lastChange.value(b.first, -1);
+    });
     for (const auto& start : qAsConst(starts)) {
         if (!m_model)
             return;
