@@ -129,22 +129,31 @@ void TestHistoryViewer::undoOfEverythingGivesTheStartBack_data()
 {
     QTest::addColumn<QString>("deviceModel");
     QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("copied");
 
     // Edits whose dependent values follow in both directions: a nominal and
     // the thresholds kept as percentages of it, ramp times and their rates,
-    // delay units quantised to their prescaler.
-    const QList<QPair<const char*, QStringList>> edits {
-        { "output voltage", { "VOut=1.44" } },
-        { "percentage, then output voltage", { "PGoodOnPct=90", "VOut=1.44" } },
-        { "output voltage twice", { "VOut=1.44", "PGoodOnPct=90", "VOut=0.8" } },
-        { "limits as percentages", { "UseVCPercent=1", "VOut=1.1" } },
-        { "slew rates entered", { "UseTmRate=1", "VOut=1.0" } },
-        { "delay prescaler", { "MfrDlyUnitPresc=3" } },
+    // delay units quantised to their prescaler. Copied: made in another model
+    // and copied into the working one at once, as a device read does.
+    const struct {
+        const char* name;
+        QStringList edits;
+        bool copied;
+    } rows[] = {
+        { "output voltage", { "VOut=1.44" }, false },
+        { "percentage, then output voltage", { "PGoodOnPct=90", "VOut=1.44" }, false },
+        { "output voltage twice", { "VOut=1.44", "PGoodOnPct=90", "VOut=0.8" }, false },
+        { "limits as percentages", { "UseVCPercent=1", "VOut=1.1" }, false },
+        { "slew rates entered", { "UseTmRate=1", "VOut=1.0" }, false },
+        { "delay prescaler", { "MfrDlyUnitPresc=3" }, false },
+        { "output voltage, copied", { "VOut=1.44" }, true },
+        { "input voltage, copied", { "VIn=10" }, true },
+        { "slew rates entered, copied", { "UseTmRate=1", "VOut=1.0" }, true },
     };
     for (const QString deviceModel : { "RD5401P01", "RM6430L01" }) {
-        for (const auto& edit : edits) {
-            QTest::newRow(qPrintable(deviceModel + ", " + edit.first))
-                << deviceModel << edit.second;
+        for (const auto& row : rows) {
+            QTest::newRow(qPrintable(deviceModel + ", " + row.name))
+                << deviceModel << row.edits << row.copied;
         }
     }
 }
@@ -153,24 +162,33 @@ void TestHistoryViewer::undoOfEverythingGivesTheStartBack()
 {
     QFETCH(QString, deviceModel);
     QFETCH(QStringList, edits);
+    QFETCH(bool, copied);
     globalDeviceModel.setValue(deviceModel);
-    std::unique_ptr<CommonDataModel> model;
-    if (deviceModel.startsWith("RD"))
-        model = std::make_unique<PimoDataModel>(WORKING_MODEL);
-    else
-        model = std::make_unique<BelvantaDataModel>(WORKING_MODEL);
-    model->setup(deviceModel);
+    const auto makeModel = [&deviceModel](int kind) -> std::unique_ptr<CommonDataModel> {
+        std::unique_ptr<CommonDataModel> model;
+        if (deviceModel.startsWith("RD"))
+            model = std::make_unique<PimoDataModel>(kind);
+        else
+            model = std::make_unique<BelvantaDataModel>(kind);
+        model->setup(deviceModel);
+        return model;
+    };
+    std::unique_ptr<CommonDataModel> model = makeModel(WORKING_MODEL);
+    std::unique_ptr<CommonDataModel> source = copied ? makeModel(DEVICE_MODEL) : nullptr;
     HistoryViewer viewer;
     viewer.setup(model.get());
     const QStringList start = modelTexts(*model);
 
+    CommonDataModel& edited = copied ? *source : *model;
     for (const QString& edit : edits) {
-        DMTValue* value = model->find(edit.section('=', 0, 0), true);
+        DMTValue* value = edited.find(edit.section('=', 0, 0), true);
         QVERIFY2(value, qPrintable(edit));
         const QString before = value->toString();
         value->setFromString(edit.section('=', 1));
         QVERIFY2(value->toString() != before, qPrintable(edit));
     }
+    if (copied)
+        model->copyValues(*source, false);
     QVERIFY(viewer.summaryTable()->rowCount() > 0);
     QList<int> everyRow;
     for (int row = 0; row < viewer.summaryTable()->rowCount(); ++row)

@@ -178,18 +178,17 @@ void HistoryViewer::on_pbUndo_clicked()
         starts.append({ ui->twSummary->item(index.row(), SummaryAbbrev)->text(),
             ui->twSummary->item(index.row(), SummaryStart)->data(Qt::UserRole).toString() });
     }
-    // The latest change is undone first: a value set back brings back what
-    // followed from it before those values are set back themselves (a
-    // threshold set back while its nominal still holds the edit would
-    // recompute its percentage instead).
-    QHash<QString, int> lastChange;
-    if (m_history) {
-        const QList<SDataModelEdit>& order = m_history->order();
-        for (int i = 0; i < order.size(); ++i)
-            lastChange.insert(order.at(i).abbrev, i);
-    }
-    std::stable_sort(starts.begin(), starts.end(), [&lastChange](const auto& a, const auto& b) {
-        return lastChange.value(a.first, -1) > lastChange.value(b.first, -1);
+    // Set back in model order, where a value comes before what follows from
+    // it: a nominal before the thresholds kept as percentages of it and the
+    // ramp rates of its times. Set back after them, it would move them again
+    // from the percentages and rates they recomputed against the edited
+    // nominal.
+    QHash<QString, int> position;
+    const QList<DMTValue*> all = m_model->values(true, true);
+    for (int i = all.size() - 1; i >= 0; --i)
+        position.insert(all.at(i)->abbrev(), i);
+    std::stable_sort(starts.begin(), starts.end(), [&position](const auto& a, const auto& b) {
+        return position.value(a.first, -1) < position.value(b.first, -1);
     });
     for (const auto& start : qAsConst(starts)) {
         if (!m_model)
