@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "ConfigFile.h"
+#include "DataModelHistory.h"
 #include "DataModelRules.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
@@ -40,6 +41,7 @@ private slots:
     void notANumberInTheFullModel();
     void reopenedProjectHasNoEdits_data();
     void reopenedProjectHasNoEdits();
+    void loadStartsTheHistoryAfresh();
     void loadSuccessIsLoggedAsInformation();
     void otherXmlIsNoRecord();
     void failedSaveKeepsFileAndEdits();
@@ -506,6 +508,40 @@ void TestConfigFile::reopenedProjectHasNoEdits()
     }
     DataModelRules::setClockSource(nullptr);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+// A loaded project is where the edit history starts: nothing the load itself
+// changed, its recalculation included, counts as an edit.
+void TestConfigFile::loadStartsTheHistoryAfresh()
+{
+    SGlobalModel* pimo = getGlobalModel(5, true);
+    CommonDataModel& model = *pimo->dataModel;
+    // A voltage whose limits the load's recalculation turns into other
+    // percentages than the defaults'.
+    model.find("VOut", true)->setFromString("0.9");
+    const QString file = path("history.app");
+    QStringList groups;
+    QVERIFY(ConfigFile().save(file, model, *pimo->otpMap, groups, "RevA 01.02.70"));
+    model.reinitialize();
+    ModeFlags::debug = true;
+    model.startHistory();
+    QVERIFY(ConfigFile().load(file, model, *pimo->otpMap, groups, pimoModel));
+    const DataModelHistory* history = model.history();
+    ModeFlags::debug = false;
+    QVERIFY(history);
+
+    QStringList changed;
+    for (const SDataModelEdit& edit : history->order())
+        changed << edit.abbrev + ": " + edit.oldText + " -> " + edit.newText;
+    QCOMPARE(changed, QStringList());
+    for (const SDataModelEdit& edit : history->edits()) {
+        if (edit.oldText != edit.newText)
+            changed << edit.abbrev + ": " + edit.oldText + " -> " + edit.newText;
+    }
+    QCOMPARE(changed, QStringList());
+    QCOMPARE(
+        history->edits().value("VOutMaxPct").oldText, model.find("VOutMaxPct", true)->toString());
+    model.stopHistory();
 }
 
 // The load's closing line is the program's information level: critical,

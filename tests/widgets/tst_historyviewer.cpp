@@ -1,13 +1,18 @@
 #include "TestEnvironment.h"
 
+#include "BelvantaDataModel.h"
 #include "CommonDataModel.h"
 #include "DataModelHistory.h"
 #include "Globals.h"
 #include "HistoryViewer.h"
+#include "PimoDataModel.h"
+#include "Settings.h"
 
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <memory>
 
 // The history dock over a real working model: summary and full tables, undo
 // of selected summary rows, infinity shown as its sign, and a history that the
@@ -16,14 +21,27 @@ class TestHistoryViewer : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { ModeFlags::debug = true; }
-    void cleanup() { ModeFlags::debug = false; }
+    void init()
+    {
+        ModeFlags::debug = true;
+        m_deviceModel = globalDeviceModel.toString();
+    }
+    void cleanup()
+    {
+        ModeFlags::debug = false;
+        globalDeviceModel.setValue(m_deviceModel);
+    }
 
     void summaryFullAndUndo();
     void undoOfSeveralRows();
+    void undoOfEverythingGivesTheStartBack_data();
+    void undoOfEverythingGivesTheStartBack();
     void infinityShownAndRestored();
     void followsReplacedHistory();
     void emptyWithoutDebugMode();
+
+private:
+    QString m_deviceModel;
 };
 
 namespace {
@@ -37,6 +55,15 @@ QStringList rows(const QTableWidget* table)
             cells << table->item(row, column)->text();
         texts << cells.join('|');
     }
+    return texts;
+}
+
+// Every value of the model as "abbreviation=text".
+QStringList modelTexts(const DataModelBase& model)
+{
+    QStringList texts;
+    for (const DMTValue* value : model.values(true, true))
+        texts << value->abbrev() + '=' + value->toString();
     return texts;
 }
 
@@ -96,6 +123,80 @@ void TestHistoryViewer::undoOfSeveralRows()
     QCOMPARE(viewer.summaryTable()->rowCount(), 0);
     QCOMPARE(model.ChartSamplesAvg.value(), 50.0);
     QCOMPARE(model.ShowLimits.value(), model.ShowLimits.defaultValue());
+}
+
+void TestHistoryViewer::undoOfEverythingGivesTheStartBack_data()
+{
+    QTest::addColumn<QString>("deviceModel");
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("copied");
+
+    // Edits whose dependent values follow in both directions: a nominal and
+    // the thresholds kept as percentages of it, ramp times and their rates,
+    // delay units quantised to their prescaler. Copied: made in another model
+    // and copied into the working one at once, as a device read does.
+    const struct {
+        const char* name;
+        QStringList edits;
+        bool copied;
+    } rows[] = {
+        { "output voltage", { "VOut=1.44" }, false },
+        { "percentage, then output voltage", { "PGoodOnPct=90", "VOut=1.44" }, false },
+        { "output voltage twice", { "VOut=1.44", "PGoodOnPct=90", "VOut=0.8" }, false },
+        { "limits as percentages", { "UseVCPercent=1", "VOut=1.1" }, false },
+        { "slew rates entered", { "UseTmRate=1", "VOut=1.0" }, false },
+        { "delay prescaler", { "MfrDlyUnitPresc=3" }, false },
+        { "output voltage, copied", { "VOut=1.44" }, true },
+        { "input voltage, copied", { "VIn=10" }, true },
+        { "slew rates entered, copied", { "UseTmRate=1", "VOut=1.0" }, true },
+    };
+    for (const QString deviceModel : { "RD5401P01", "RM6430L01" }) {
+        for (const auto& row : rows) {
+            QTest::newRow(qPrintable(deviceModel + ", " + row.name))
+                << deviceModel << row.edits << row.copied;
+        }
+    }
+}
+
+void TestHistoryViewer::undoOfEverythingGivesTheStartBack()
+{
+    QFETCH(QString, deviceModel);
+    QFETCH(QStringList, edits);
+    QFETCH(bool, copied);
+    globalDeviceModel.setValue(deviceModel);
+    const auto makeModel = [&deviceModel](int kind) -> std::unique_ptr<CommonDataModel> {
+        std::unique_ptr<CommonDataModel> model;
+        if (deviceModel.startsWith("RD"))
+            model = std::make_unique<PimoDataModel>(kind);
+        else
+            model = std::make_unique<BelvantaDataModel>(kind);
+        model->setup(deviceModel);
+        return model;
+    };
+    std::unique_ptr<CommonDataModel> model = makeModel(WORKING_MODEL);
+    std::unique_ptr<CommonDataModel> source = copied ? makeModel(DEVICE_MODEL) : nullptr;
+    HistoryViewer viewer;
+    viewer.setup(model.get());
+    const QStringList start = modelTexts(*model);
+
+    CommonDataModel& edited = copied ? *source : *model;
+    for (const QString& edit : edits) {
+        DMTValue* value = edited.find(edit.section('=', 0, 0), true);
+        QVERIFY2(value, qPrintable(edit));
+        const QString before = value->toString();
+        value->setFromString(edit.section('=', 1));
+        QVERIFY2(value->toString() != before, qPrintable(edit));
+    }
+    if (copied)
+        model->copyValues(*source, false);
+    QVERIFY(viewer.summaryTable()->rowCount() > 0);
+    QList<int> everyRow;
+    for (int row = 0; row < viewer.summaryTable()->rowCount(); ++row)
+        everyRow << row;
+    undo(viewer, everyRow);
+
+    QCOMPARE(rows(viewer.summaryTable()), QStringList());
+    QCOMPARE(modelTexts(*model), start);
 }
 
 void TestHistoryViewer::infinityShownAndRestored()

@@ -15,9 +15,9 @@ class HistoryViewer;
 
 // The edit-history dock: the parameters whose text differs from where it
 // started (summary) and every recorded change in order (full list). Undo sets
-// the selected summary rows back to their starting texts. Infinity shows as
-// its sign. The form is built when the dock is first shown or a table is
-// asked for, and filled from the history then.
+// the selected summary rows back to their starting texts, in model order.
+// Infinity shows as its sign. The form is built when the dock is first shown
+// or a table is asked for, and filled from the history then.
 class HistoryViewer : public QDockWidget {
     Q_OBJECT
 

@@ -282,10 +282,12 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
     model.reinitialize();
     otpMap.unsetValues();
     walkDocument(root);
-    model.startHistory();
     const qint64 walkSeconds = timer.elapsed() / 1000;
     // What the file left as it was keeps its validation.
     model.endBulkOperation(DataModelBase::REVALIDATE_CHANGES);
+    // The history starts from the values as loaded: attached before the
+    // close, it would record the close's recalculation and replay as edits.
+    model.startHistory();
     keepRecalculatedNumbers();
     const qint64 totalSeconds = timer.elapsed() / 1000;
     m_loading = false;

@@ -8,7 +8,10 @@
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
 
+#include <QHash>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,6 +178,18 @@ void HistoryViewer::on_pbUndo_clicked()
         starts.append({ ui->twSummary->item(index.row(), SummaryAbbrev)->text(),
             ui->twSummary->item(index.row(), SummaryStart)->data(Qt::UserRole).toString() });
     }
+    // Set back in model order, where a value comes before what follows from
+    // it: a nominal before the thresholds kept as percentages of it and the
+    // ramp rates of its times. Set back after them, it would move them again
+    // from the percentages and rates they recomputed against the edited
+    // nominal.
+    QHash<QString, int> position;
+    const QList<DMTValue*> all = m_model->values(true, true);
+    for (int i = all.size() - 1; i >= 0; --i)
+        position.insert(all.at(i)->abbrev(), i);
+    std::stable_sort(starts.begin(), starts.end(), [&position](const auto& a, const auto& b) {
+        return position.value(a.first, -1) < position.value(b.first, -1);
+    });
     for (const auto& start : qAsConst(starts)) {
         if (!m_model)
             return;
