@@ -425,6 +425,58 @@ private slots:
         QVERIFY(adapterLines().isEmpty());
     }
 
+    void uncarriedCompensatorEditNeedsImage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("transient detection") << "TrzDetect";
+        QTest::newRow("adaptive restart") << "ATREnable";
+        QTest::newRow("restart mask") << "MfrPwmRestartMask";
+        QTest::newRow("low-side sync") << "MfrDelmtLseSync";
+        QTest::newRow("gain step threshold") << "MfrIirCoeffKpnl0Threshold";
+    }
+
+    // On-the-fly values kept in words of the base compensator that the
+    // register updates do not write go out with the whole image too.
+    void uncarriedCompensatorEditNeedsImage()
+    {
+        QFETCH(QString, name);
+        Device* device = connectDevice(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        restoreWorkingModel();
+        // The base compensator alone in use, so no other one's words differ.
+        working()->CompPinConfig.setValue(0);
+        working()->CompPinRows.setValue(0);
+        working()->BaseCompensator.setValue(0);
+        QVERIFY(useBaseCompensator());
+        loadConfiguration(device);
+        const int base = int(working()->BaseCompensator.value());
+        SCompComp& comp = *working()->compensatorList.at(base);
+        DMTValue* value = nullptr;
+        if (name == QLatin1String("ATREnable")) {
+            comp.ATREnable.setValue(!comp.ATREnable.value());
+            value = &comp.ATREnable;
+        } else {
+            DMTDouble* number = name == QLatin1String("TrzDetect")
+                ? &comp.TrzDetect
+                : qobject_cast<DMTDouble*>(working()->find(name, false));
+            QVERIFY(number);
+            number->setValue(number->value() + (number->value() < number->maximum() ? 1 : -1));
+            value = number;
+        }
+        QVERIFY(value->isOnTheFly() && value->isSupported());
+        QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { value });
+        QVERIFY(dm()->getVotpEdits().isEmpty());
+
+        bench->bus.clearLines(serial);
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::No);
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
+        QVERIFY(adapterLines().isEmpty());
+        QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { value });
+    }
+
     // A parameter in error stops the write before anything is sent; the
     // check shows its own box.
     void failingParameterCheck()
