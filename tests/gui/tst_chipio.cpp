@@ -15,6 +15,7 @@
 #include "OtpMap.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
+#include "BelvantaOtpMap.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
@@ -608,6 +609,42 @@ private slots:
         QCOMPARE(written->getDataModel()->TmOnDelay.format(true, -1),
             working()->TmOnDelay.format(true, -1));
         QVERIFY(dm()->getVotpEdits().isEmpty());
+    }
+
+    // Identifying another device of the family moves the record's maps to
+    // its revision; a write to the selected device still sends the image laid
+    // out for the selected device.
+    void writeUsesTheDevicesLayout()
+    {
+        Device* device = connectDevice(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        restoreWorkingModel();
+        const SDeviceInfo info = device->getDeviceInfo();
+        QVERIFY(info.mfrRevision != QLatin1String("RevB 00.98.52"));
+        // What identifying a RevB 00.98.52 device at another address does.
+        currentGlobalModel->setModel(info.mfrModel);
+        currentGlobalModel->setRevision(QStringLiteral("RevB 00.98.52"));
+
+        BelvantaOtpMap expected;
+        expected.setRevisionAndModel(info.mfrRevision, info.mfrModel);
+        expected.generate(*working(), info.mfrRevision, true);
+        const QMap<int, int> image = expected.getOtpData();
+
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::Ok); // the unverified configuration
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList({ "Configuration Not Verified", "Restart Device" }));
+
+        QVERIFY(!sim().votpRequestedAddresses().isEmpty());
+        for (int otpAddress : sim().votpRequestedAddresses()) {
+            QVERIFY2(sim().virtualOtp().value(otpAddress) == image.value(otpAddress),
+                qPrintable(QStringLiteral("word 0x%1: sent 0x%2, expected 0x%3")
+                               .arg(otpAddress, 0, 16)
+                               .arg(sim().virtualOtp().value(otpAddress), 0, 16)
+                               .arg(image.value(otpAddress), 0, 16)));
+        }
     }
 
     // A sequence the device never serves: the time-out is reported, the busy

@@ -383,6 +383,12 @@ void MainWindow::on_pbWriteToChip_clicked()
     }
 
     OtpMapBase& otpMap = *record->otpMap;
+    // Identifying another device of the family moves the record's maps to
+    // that device's model and revision; the image is laid out for this one.
+    if (otpMap.model() != info.mfrModel || otpMap.revision() != info.mfrRevision) {
+        record->setModel(info.mfrModel);
+        record->setRevision(info.mfrRevision);
+    }
     otpMap.generate(*model, info.mfrRevision, true);
     const DeviceManager* manager = DeviceManager::instance();
     qDebug("Write to chip, edits needing the OTP image: [%s], edits on the fly: [%s]",
