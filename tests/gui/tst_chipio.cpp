@@ -15,6 +15,7 @@
 #include "OtpMap.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
+#include "BelvantaOtpMap.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
@@ -425,6 +426,58 @@ private slots:
         QVERIFY(adapterLines().isEmpty());
     }
 
+    void uncarriedCompensatorEditNeedsImage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("transient detection") << "TrzDetect";
+        QTest::newRow("adaptive restart") << "ATREnable";
+        QTest::newRow("restart mask") << "MfrPwmRestartMask";
+        QTest::newRow("low-side sync") << "MfrDelmtLseSync";
+        QTest::newRow("gain step threshold") << "MfrIirCoeffKpnl0Threshold";
+    }
+
+    // On-the-fly values kept in words of the base compensator that the
+    // register updates do not write go out with the whole image too.
+    void uncarriedCompensatorEditNeedsImage()
+    {
+        QFETCH(QString, name);
+        Device* device = connectDevice(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        restoreWorkingModel();
+        // The base compensator alone in use, so no other one's words differ.
+        working()->CompPinConfig.setValue(0);
+        working()->CompPinRows.setValue(0);
+        working()->BaseCompensator.setValue(0);
+        QVERIFY(useBaseCompensator());
+        loadConfiguration(device);
+        const int base = int(working()->BaseCompensator.value());
+        SCompComp& comp = *working()->compensatorList.at(base);
+        DMTValue* value = nullptr;
+        if (name == QLatin1String("ATREnable")) {
+            comp.ATREnable.setValue(!comp.ATREnable.value());
+            value = &comp.ATREnable;
+        } else {
+            DMTDouble* number = name == QLatin1String("TrzDetect")
+                ? &comp.TrzDetect
+                : qobject_cast<DMTDouble*>(working()->find(name, false));
+            QVERIFY(number);
+            number->setValue(number->value() + (number->value() < number->maximum() ? 1 : -1));
+            value = number;
+        }
+        QVERIFY(value->isOnTheFly() && value->isSupported());
+        QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { value });
+        QVERIFY(dm()->getVotpEdits().isEmpty());
+
+        bench->bus.clearLines(serial);
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::No);
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
+        QVERIFY(adapterLines().isEmpty());
+        QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { value });
+    }
+
     // A parameter in error stops the write before anything is sent; the
     // check shows its own box.
     void failingParameterCheck()
@@ -556,6 +609,42 @@ private slots:
         QCOMPARE(written->getDataModel()->TmOnDelay.format(true, -1),
             working()->TmOnDelay.format(true, -1));
         QVERIFY(dm()->getVotpEdits().isEmpty());
+    }
+
+    // Identifying another device of the family moves the record's maps to
+    // its revision; a write to the selected device still sends the image laid
+    // out for the selected device.
+    void writeUsesTheDevicesLayout()
+    {
+        Device* device = connectDevice(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        restoreWorkingModel();
+        const SDeviceInfo info = device->getDeviceInfo();
+        QVERIFY(info.mfrRevision != QLatin1String("RevB 00.98.52"));
+        // What identifying a RevB 00.98.52 device at another address does.
+        currentGlobalModel->setModel(info.mfrModel);
+        currentGlobalModel->setRevision(QStringLiteral("RevB 00.98.52"));
+
+        BelvantaOtpMap expected;
+        expected.setRevisionAndModel(info.mfrRevision, info.mfrModel);
+        expected.generate(*working(), info.mfrRevision, true);
+        const QMap<int, int> image = expected.getOtpData();
+
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::Ok); // the unverified configuration
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(titles(answerer), QStringList({ "Configuration Not Verified", "Restart Device" }));
+
+        QVERIFY(!sim().votpRequestedAddresses().isEmpty());
+        for (int otpAddress : sim().votpRequestedAddresses()) {
+            QVERIFY2(sim().virtualOtp().value(otpAddress) == image.value(otpAddress),
+                qPrintable(QStringLiteral("word 0x%1: sent 0x%2, expected 0x%3")
+                               .arg(otpAddress, 0, 16)
+                               .arg(sim().virtualOtp().value(otpAddress), 0, 16)
+                               .arg(image.value(otpAddress), 0, 16)));
+        }
     }
 
     // A sequence the device never serves: the time-out is reported, the busy

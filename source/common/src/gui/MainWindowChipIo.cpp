@@ -64,9 +64,22 @@ QString debugList(const QList<DMTValue*>& values)
     return names.join(QStringLiteral(", "));
 }
 
+// The bits of a base-compensator word that the on-the-fly updates write: the
+// coefficient sets and the restart threshold whole, the gain byte of the gain
+// steps; nothing of its other words (transient, limit and control settings).
+int carriedBits(const QString& field)
+{
+    if (field.startsWith(QLatin1String("IIR_COEFF_KPNL_")))
+        return 0xFF;
+    if (field.startsWith(QLatin1String("IIR_COEFF_")) || field == QLatin1String("PWM_RESTART")
+        || field == QLatin1String("PWM_RESTART_1"))
+        return ~0;
+    return 0;
+}
+
 // The on-the-fly updates carry the base compensator's coefficients only. They
 // deliver the edits when the image written differs from the one of the
-// device's own configuration in words of that compensator alone.
+// device's own configuration in bits that they carry alone.
 bool onlyBaseCompensatorDiffers(
     const OtpMapBase& written, CommonDataModel& stored, int deviceType, int baseCompensator)
 {
@@ -80,10 +93,12 @@ bool onlyBaseCompensatorDiffers(
     const QString prefix = QStringLiteral("C%1_").arg(baseCompensator);
     QList<int> addresses = image.keys() + storedImage.keys();
     for (int address : qAsConst(addresses)) {
-        if (image.value(address) == storedImage.value(address))
+        const int changed = image.value(address) ^ storedImage.value(address);
+        if (changed == 0)
             continue;
         const OtpValue* value = written.findValueAt(address);
-        if (!value || !value->name().startsWith(prefix))
+        if (!value || !value->name().startsWith(prefix)
+            || (changed & ~carriedBits(value->name().mid(prefix.size()))) != 0)
             return false;
     }
     return true;
@@ -368,6 +383,12 @@ void MainWindow::on_pbWriteToChip_clicked()
     }
 
     OtpMapBase& otpMap = *record->otpMap;
+    // Identifying another device of the family moves the record's maps to
+    // that device's model and revision; the image is laid out for this one.
+    if (otpMap.model() != info.mfrModel || otpMap.revision() != info.mfrRevision) {
+        record->setModel(info.mfrModel);
+        record->setRevision(info.mfrRevision);
+    }
     otpMap.generate(*model, info.mfrRevision, true);
     const DeviceManager* manager = DeviceManager::instance();
     qDebug("Write to chip, edits needing the OTP image: [%s], edits on the fly: [%s]",
