@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 
+#include <QDebug>
 #include <QLocale>
 
 #include <algorithm>
