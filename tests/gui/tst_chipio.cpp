@@ -100,6 +100,23 @@ private:
         return device;
     }
 
+    // Write to chip with the restart question answered No: the question
+    // comes, nothing is sent.
+    bool writeRefusingRestart()
+    {
+        bench->bus.clearLines(serial);
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::No);
+        window->on_pbWriteToChip_clicked();
+        const QStringList asked = titles(answerer);
+        if (asked != QStringList { "Restart Device" }) {
+            qWarning("Dialogs shown: %s", qPrintable(asked.join(QStringLiteral(", "))));
+            return false;
+        }
+        return adapterLines().isEmpty();
+    }
+
     // The device takes the working model as its loaded configuration.
     // (What recording a write does, without its deviceConfigured.)
     void loadConfiguration(Device* device)
@@ -284,13 +301,7 @@ private slots:
         QVERIFY(dm()->getVotpEdits().contains(&working()->TmOnDelay));
         QCOMPARE(writeWarning(), QStringLiteral("Edits need a restart of the device"));
 
-        bench->bus.clearLines(serial);
-        DialogAnswerer answerer;
-        acceptWarnings(answerer);
-        answerer << DialogAnswer::press(QMessageBox::No);
-        window->on_pbWriteToChip_clicked();
-        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
-        QVERIFY(adapterLines().isEmpty());
+        QVERIFY(writeRefusingRestart());
         QVERIFY(dm()->getVotpEdits().contains(&working()->TmOnDelay));
         QVERIFY(!window->isChipOperationRunning());
     }
@@ -415,15 +426,9 @@ private slots:
         QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { warn });
         QVERIFY(dm()->getVotpEdits().isEmpty());
 
-        bench->bus.clearLines(serial);
-        DialogAnswerer answerer;
-        acceptWarnings(answerer);
-        answerer << DialogAnswer::press(QMessageBox::No);
         LogCapture log;
-        window->on_pbWriteToChip_clicked();
-        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
+        QVERIFY(writeRefusingRestart());
         QVERIFY(log.contains("that register updates do not carry, writing the whole image"));
-        QVERIFY(adapterLines().isEmpty());
     }
 
     void uncarriedCompensatorEditNeedsImage_data()
@@ -468,13 +473,7 @@ private slots:
         QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { value });
         QVERIFY(dm()->getVotpEdits().isEmpty());
 
-        bench->bus.clearLines(serial);
-        DialogAnswerer answerer;
-        acceptWarnings(answerer);
-        answerer << DialogAnswer::press(QMessageBox::No);
-        window->on_pbWriteToChip_clicked();
-        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
-        QVERIFY(adapterLines().isEmpty());
+        QVERIFY(writeRefusingRestart());
         QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { value });
     }
 
