@@ -3,10 +3,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSet>
 #include <QTimer>
 
-class QScrollArea;
 class QWidget;
 
 // Keeps the tab icon of one page: the state icon of the worst display state

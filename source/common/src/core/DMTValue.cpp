@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 
+#include <QDebug>
 #include <QMessageLogger>
 #include <QMetaMethod>
 #include <QSet>

@@ -9,6 +9,7 @@
 #include "DataModelRules.h"
 #include "Globals.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QSet>
 

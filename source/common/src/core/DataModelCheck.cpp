@@ -6,6 +6,7 @@
 #include "MatlabManager.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>

@@ -7,6 +7,7 @@
 #include "DataModelRuleTable.h"
 #include "Globals.h"
 
+#include <QDebug>
 #include <QMessageBox>
 
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "DataConverter.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QThread>
 

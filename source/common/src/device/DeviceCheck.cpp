@@ -6,6 +6,7 @@
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 
+#include <QDebug>
 #include <QMessageBox>
 #include <QObject>
 

@@ -1,5 +1,6 @@
 #include "BatchMode.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>

@@ -14,6 +14,7 @@
 #include "ThreadManager.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
 #include <QInputDialog>

@@ -9,6 +9,7 @@
 #include "QFormat.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QRegularExpression>
 #include <QVector>
 

@@ -15,6 +15,7 @@
 #include "TextRecord.h"
 #include "VendorManager.h"
 
+#include <QDebug>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>

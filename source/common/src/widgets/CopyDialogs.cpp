@@ -4,6 +4,7 @@
 #include "CompensatorRecord.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QInputDialog>
 
 namespace {

@@ -5,6 +5,7 @@
 #include "TabIconizer.h"
 
 #include <QAbstractButton>
+#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>

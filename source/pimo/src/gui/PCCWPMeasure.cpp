@@ -10,6 +10,7 @@
 
 #include "ui_PCCWPMeasure.h"
 
+#include <QDebug>
 #include <QMessageBox>
 
 #include <cmath>

@@ -16,6 +16,7 @@
 
 #include "ui_PCCWPIntroduction.h"
 
+#include <QDebug>
 #include <QPushButton>
 
 #include <cmath>

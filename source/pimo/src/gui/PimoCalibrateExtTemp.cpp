@@ -11,6 +11,7 @@
 #include "ui_PCETWPIntroduction.h"
 #include "ui_PCETWPMeasure.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
