@@ -33,6 +33,15 @@ QSet<int> calibrationRegisters(SimulatedFamilyDevice& sim)
     return set;
 }
 
+// What the device holds in the given registers.
+QMap<int, quint32> registerValues(SimulatedFamilyDevice& sim, const QSet<int>& registers)
+{
+    QMap<int, quint32> values;
+    for (int address : registers)
+        values.insert(address, sim.registerValue(address));
+    return values;
+}
+
 // Registers a device starts with that the calibration must not keep cleared.
 const QByteArray distortingRegisters = R"("registers": {
     "CMC_MFR_IOUT_RD_FACTOR": 4,
@@ -243,9 +252,7 @@ private slots:
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
-        QMap<int, quint32> before;
-        for (int address : registers)
-            before.insert(address, sim.registerValue(address));
+        const QMap<int, quint32> before = registerValues(sim, registers);
 
         auto* wizard = new PimoCalibrateCurrent(nullptr, workingModel());
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -305,9 +312,7 @@ private slots:
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
-        QMap<int, quint32> before;
-        for (int address : registers)
-            before.insert(address, sim.registerValue(address));
+        const QMap<int, quint32> before = registerValues(sim, registers);
         for (int wait : { 0, 1, 2, 4 }) {
             {
                 PimoCalibrateCurrent wizard(nullptr, workingModel());
@@ -432,9 +437,7 @@ private slots:
             offset->setValue(sensorOffset);
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
-        QMap<int, quint32> before;
-        for (int address : registers)
-            before.insert(address, sim.registerValue(address));
+        const QMap<int, quint32> before = registerValues(sim, registers);
 
         CommonDataModel* model = workingModel();
         PimoCalibrateCurrent wizard(nullptr, model);
@@ -574,9 +577,7 @@ private slots:
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
-        QMap<int, quint32> before;
-        for (int address : registers)
-            before.insert(address, sim.registerValue(address));
+        const QMap<int, quint32> before = registerValues(sim, registers);
         CommonDataModel* model = workingModel();
         model->ioutCalList.at(0)->Gain.setValue(1.5);
         for (int run = 0; run < 2; ++run) {
@@ -686,9 +687,7 @@ private slots:
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
-        QMap<int, quint32> before;
-        for (int address : registers)
-            before.insert(address, sim.registerValue(address));
+        const QMap<int, quint32> before = registerValues(sim, registers);
         ModeFlags::debug = debug;
 
         vrctest::DialogAnswerer answerer;

@@ -376,12 +376,11 @@ void PCETWPConclusion::initializePage()
     PimoCalibrateExtTemp* wiz = m_wizard;
     const Device* device = wiz->device();
     const CommonDataModel* own = device ? device->getDataModel() : nullptr;
-    wiz->usedSensitivity = own ? own->ExtTempSen.value() : wiz->dataModel->ExtTempSen.value();
-    wiz->usedSenEnable
-        = own ? own->ExtTempSenEnable.value() : wiz->dataModel->ExtTempSenEnable.value();
+    const CommonDataModel& used = own ? *own : *wiz->dataModel;
+    wiz->usedSensitivity = used.ExtTempSen.value();
+    wiz->usedSenEnable = used.ExtTempSenEnable.value();
     // A sensitivity of 0 leaves every offset where it is, whatever was read.
-    const bool sensitive
-        = (own ? own->ExtTempSen.roundedValue() : wiz->dataModel->ExtTempSen.roundedValue()) != 0;
+    const bool sensitive = used.ExtTempSen.roundedValue() != 0;
     const double known = wiz->knownTemperature->value();
 
     QString text = tr("Known external temperature was <b>%1</b> %2C<br>")
