@@ -25,10 +25,8 @@ private slots:
 
     void everyValueComesBack_data();
     void everyValueComesBack();
-    void pinStrapPercentagesComeBack_data();
-    void pinStrapPercentagesComeBack();
-    void pinStrapCommandsComeBack_data();
-    void pinStrapCommandsComeBack();
+    void pinStrapEntriesComeBack_data();
+    void pinStrapEntriesComeBack();
     void switchedEntriesComeBack_data();
     void switchedEntriesComeBack();
 
@@ -292,66 +290,47 @@ std::unique_ptr<BelvantaDataModel> TestBelvantaProject::reopened(
     return loaded;
 }
 
-void TestBelvantaProject::pinStrapPercentagesComeBack_data()
+void TestBelvantaProject::pinStrapEntriesComeBack_data()
 {
     QTest::addColumn<bool>("percentages");
     QTest::addColumn<double>("vOut");
-    QTest::addColumn<double>("percent");
+    QTest::addColumn<bool>("setPercent");
+    QTest::addColumn<double>("entered");
     // Commands of 0.8192815 V and 0.016665 V: saved with five decimals, they
     // give other percentages.
-    QTest::newRow("four decimals") << true << 0.913 << 89.7351;
-    QTest::newRow("low output voltage") << true << 0.05 << 33.33;
-    QTest::newRow("ordinary") << true << 1.2 << 95.5;
+    QTest::newRow("four decimals") << true << 0.913 << true << 89.7351;
+    QTest::newRow("low output voltage") << true << 0.05 << true << 33.33;
+    QTest::newRow("ordinary") << true << 1.2 << true << 95.5;
     // With commands entered, the percentages follow the saved commands.
-    QTest::newRow("commands entered") << false << 1.2 << 95.5;
+    QTest::newRow("commands entered") << false << 1.2 << true << 95.5;
+    // 13.5268346 %: saved with four decimals, it gives a command just below
+    // the half step.
+    QTest::newRow("command half a step") << false << 0.913 << false << 0.1235;
+    QTest::newRow("command ordinary") << false << 1.2 << false << 0.6;
 }
 
-void TestBelvantaProject::pinStrapPercentagesComeBack()
+// The reopened pin-strap entries are the entered ones: the percentages while
+// percentages are in use, else the commands, and the other follows.
+void TestBelvantaProject::pinStrapEntriesComeBack()
 {
     QFETCH(bool, percentages);
     QFETCH(double, vOut);
-    QFETCH(double, percent);
+    QFETCH(bool, setPercent);
+    QFETCH(double, entered);
     globalDeviceModel.setValue(singlePhaseModel);
     BelvantaDataModel source(WORKING_MODEL);
     source.setup(singlePhaseModel);
-    source.UsePSPercent.setValue(percentages);
+    if (percentages)
+        source.UsePSPercent.setValue(true);
+    QCOMPARE(source.UsePSPercent.value(), percentages);
     source.VOutPinConfig.setValue(1);
     source.VOut.setValue(vOut);
-    source.vOutCmdPcts[4].setValue(percent);
+    (setPercent ? source.vOutCmdPcts[4] : source.vOutCmds[4]).setValue(entered);
     const std::unique_ptr<BelvantaDataModel> loaded
         = reopened(source, QStringLiteral("RevB 00.98.52"), false);
     QVERIFY(loaded);
     QCOMPARE(loaded->vOutCmdPcts[4].toString(), source.vOutCmdPcts[4].toString());
     QCOMPARE(loaded->vOutCmds[4].toString(), source.vOutCmds[4].toString());
-}
-
-void TestBelvantaProject::pinStrapCommandsComeBack_data()
-{
-    QTest::addColumn<double>("vOut");
-    QTest::addColumn<double>("command");
-    // 13.5268346 %: saved with four decimals, it gives a command just below
-    // the half step.
-    QTest::newRow("half a step") << 0.913 << 0.1235;
-    QTest::newRow("ordinary") << 1.2 << 0.6;
-}
-
-// With commands entered, the reopened commands are the entered ones.
-void TestBelvantaProject::pinStrapCommandsComeBack()
-{
-    QFETCH(double, vOut);
-    QFETCH(double, command);
-    globalDeviceModel.setValue(singlePhaseModel);
-    BelvantaDataModel source(WORKING_MODEL);
-    source.setup(singlePhaseModel);
-    QVERIFY(!source.UsePSPercent.value());
-    source.VOutPinConfig.setValue(1);
-    source.VOut.setValue(vOut);
-    source.vOutCmds[4].setValue(command);
-    const std::unique_ptr<BelvantaDataModel> loaded
-        = reopened(source, QStringLiteral("RevB 00.98.52"), false);
-    QVERIFY(loaded);
-    QCOMPARE(loaded->vOutCmds[4].toString(), source.vOutCmds[4].toString());
-    QCOMPARE(loaded->vOutCmdPcts[4].toString(), source.vOutCmdPcts[4].toString());
 }
 
 void TestBelvantaProject::switchedEntriesComeBack_data()
