@@ -280,6 +280,26 @@ private slots:
         QVERIFY(!device->isReadbackDone());
     }
 
+    // A question scheduled while the device ran its stored configuration is
+    // not asked once the device took the working configuration.
+    void promptSkipsLoadedConfiguration()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No);
+        working()->startBulkOperation();
+        Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
+        QVERIFY(device);
+        working()->endBulkOperation();
+        QVERIFY(device->runsStoredConfiguration());
+        loadConfiguration(device);
+        window->promptToReadFromChip();
+        QTest::qWait(50);
+        QVERIFY(answerer.seen().isEmpty());
+    }
+
     void families_data()
     {
         QTest::addColumn<QString>("family");

@@ -104,6 +104,14 @@ bool onlyBaseCompensatorDiffers(
     return true;
 }
 
+// A device running a stored configuration that was never read back, and
+// that took no configuration from this program since.
+bool offersReadBack(const Device* device)
+{
+    return device && device->isInitialized() && device->runsStoredConfiguration()
+        && !device->isReadbackDone() && !device->isConfigurationLoaded();
+}
+
 } // namespace
 
 void MainWindow::connectChipIo()
@@ -170,10 +178,8 @@ void MainWindow::refreshChipIo()
 void MainWindow::whenDeviceSelectedForChipIo(const Device* device)
 {
     refreshChipIo();
-    // A device running a stored configuration that was never read back is
-    // offered for reading once the selection has settled.
-    if (device && device->runsStoredConfiguration() && !device->isReadbackDone()
-        && !device->isConfigurationLoaded())
+    // Offered for reading once the selection has settled.
+    if (offersReadBack(device))
         QTimer::singleShot(0, this, &MainWindow::promptToReadFromChip);
 }
 
@@ -188,9 +194,10 @@ void MainWindow::promptToReadFromChip()
         QTimer::singleShot(promptRetryMs, this, &MainWindow::promptToReadFromChip);
         return;
     }
+    // The device selected now, which may not be the one that scheduled the
+    // question: it is asked only while that device still offers a read-back.
     Device* device = DeviceManager::instance()->getSelectedDevice();
-    if (readBackPrompt || isChipOperationRunning() || !device || !device->isInitialized()
-        || !device->isConfigurationKnown() || device->isReadbackDone())
+    if (readBackPrompt || isChipOperationRunning() || !offersReadBack(device))
         return;
 
     // The answer reads the device the question named, whatever is selected then.
