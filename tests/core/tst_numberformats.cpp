@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 class TestNumberFormats : public QObject {
@@ -53,6 +54,77 @@ private slots:
         // Saturated words keep the sign of the value.
         const float back = converter.fromLinearL11(word);
         QVERIFY(value == 0 || back == 0 || (back > 0) == (value > 0));
+    }
+
+    // Every LINEAR11 word decodes to a value that encodes to a word of the same
+    // value, and encoding keeps the sign and stays within one step of the value.
+    void linear11RoundTrips()
+    {
+        DataConverter converter;
+        for (int word = 0; word <= 0xFFFF; ++word) {
+            const float value = converter.fromLinearL11(word);
+            const int again = converter.toLinearL11(value);
+            if (converter.fromLinearL11(again) != value)
+                QFAIL(qPrintable(QString("0x%1 (%2) encodes as 0x%3")
+                                     .arg(word, 4, 16, QChar('0'))
+                                     .arg(double(value))
+                                     .arg(again, 4, 16, QChar('0'))));
+        }
+        for (int exponent = -20; exponent <= 25; ++exponent) {
+            for (const double mantissa : { 0.3, 0.5, 0.999, 1.0, 1.5, 1.999 }) {
+                for (const int sign : { 1, -1 }) {
+                    const float value = float(sign * std::ldexp(mantissa, exponent));
+                    const int word = converter.toLinearL11(value);
+                    const float back = converter.fromLinearL11(word);
+                    int n = (word >> 11) & 0x1F;
+                    if (n > 15)
+                        n -= 32;
+                    QVERIFY2(
+                        std::fabs(back) <= std::fabs(value), qPrintable(QString::number(value)));
+                    QVERIFY2(
+                        back == 0 || (back > 0) == (value > 0), qPrintable(QString::number(value)));
+                    if (std::fabs(value) <= 1023.0 * 32768.0)
+                        QVERIFY2(std::fabs(value - back) < std::ldexp(1.0, n),
+                            qPrintable(QString::number(value)));
+                }
+            }
+        }
+    }
+
+    // Every 16-bit word survives decoding and encoding at the ends of the
+    // exponent range, unsigned and signed.
+    void linear16RoundTrips()
+    {
+        DataConverter converter;
+        for (const int exponent : { -16, -12, 0, 15 }) {
+            for (int word = 0; word <= 0xFFFF; ++word) {
+                QCOMPARE(
+                    converter.toLinearL16(converter.fromLinearL16(word, exponent), exponent), word);
+                QCOMPARE(converter.toLinearL16S(converter.fromLinearL16S(word, exponent), exponent),
+                    word);
+            }
+        }
+    }
+
+    // Every raw field up to 12 bits decodes to a value that encodes to it.
+    void qformatRoundTrips()
+    {
+        for (int m = 0; m <= 12; ++m) {
+            for (int n = 0; m + n <= 12; ++n) {
+                for (const bool isSigned : { false, true }) {
+                    const int bits = m + n + (isSigned ? 1 : 0);
+                    for (int raw = 0; raw < (1 << bits); ++raw) {
+                        const double value = QFormat::decode(raw, m, n, isSigned);
+                        if (QFormat::encode(value, m, n, isSigned) != raw)
+                            QFAIL(qPrintable(QString("Q%1.%2%3 raw %4")
+                                                 .arg(m)
+                                                 .arg(n)
+                                                 .arg(isSigned ? " signed" : "")
+                                                 .arg(raw)));
+                    }
+                }
+            }
+        }
     }
 
     void fromLinear16_data()

@@ -445,6 +445,10 @@ private slots:
         QTest::newRow("NaN is no number") << "NaN" << 0.0;
         QTest::newRow("infinity clamps") << "inf" << 1e200;
         QTest::newRow("minus infinity clamps") << "-inf" << -1e200;
+        QTest::newRow("beyond the clamp") << "1e201" << 1e200;
+        QTest::newRow("blanks around") << " 1.5 " << 1.5;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("minus zero") << "-0" << 0.0;
     }
 
     void numberFromString()
