@@ -457,6 +457,10 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
                     if (lineEnd >= 0)
                         break;
                 }
+                // A full buffer without a line end can take no more of the
+                // answer: it is handled as the time-out at once.
+                if (total >= receiveBufferSize)
+                    break;
             }
 
             if (lineEnd < 0) {
