@@ -476,6 +476,12 @@ void TestAdapterProtocol::failedWriteKeepsItsDataOutOfTheLog_data()
                                << "issueCmd: Timed out waiting for command response"
                                << "Timed out waiting for response to command 'iw_40003d0<4 "
                                   "characters not logged>'";
+    // The adapter echoes a line it could not take after its NAK 231.
+    QTest::newRow("echoed back")
+        << raw("\x15" "231\r\n" "iw_40003d03c5a\r\n", "iw_", 2)
+        << "issueCmd: NAK error code = 231, command='iw_40003d0<4 characters not logged>\r\n'"
+        << "Retrying command 'iw_40003d0<4 characters not logged>' following error "
+           "'issueCmd: NAK error code = 231, command='iw_40003d0<4 characters not logged>";
 }
 
 void TestAdapterProtocol::failedWriteKeepsItsDataOutOfTheLog()
