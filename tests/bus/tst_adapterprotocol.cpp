@@ -54,6 +54,7 @@ private slots:
     void failedWriteKeepsItsDataOutOfTheLog_data();
     void failedWriteKeepsItsDataOutOfTheLog();
     void timeoutPurgesQueues();
+    void overfullAnswerEndsAtOnce();
     void retriesAreLogged();
     void nakTextIsBounded_data();
     void nakTextIsBounded();
@@ -475,6 +476,12 @@ void TestAdapterProtocol::failedWriteKeepsItsDataOutOfTheLog_data()
                                << "issueCmd: Timed out waiting for command response"
                                << "Timed out waiting for response to command 'iw_40003d0<4 "
                                   "characters not logged>'";
+    // The adapter echoes a line it could not take after its NAK 231.
+    QTest::newRow("echoed back")
+        << raw("\x15" "231\r\n" "iw_40003d03c5a\r\n", "iw_", 2)
+        << "issueCmd: NAK error code = 231, command='iw_40003d0<4 characters not logged>\r\n'"
+        << "Retrying command 'iw_40003d0<4 characters not logged>' following error "
+           "'issueCmd: NAK error code = 231, command='iw_40003d0<4 characters not logged>";
 }
 
 void TestAdapterProtocol::failedWriteKeepsItsDataOutOfTheLog()
@@ -512,6 +519,27 @@ void TestAdapterProtocol::timeoutPurgesQueues()
     // The late answer was thrown away with the queue.
     bus.sim.clock().advanceUs(1000000);
     QCOMPARE(bus.sim.adapter(serial)->readyBytes(bus.sim.clock().nowUs()), 0);
+}
+
+void TestAdapterProtocol::overfullAnswerEndsAtOnce()
+{
+    BusFixture bus(oneAdapter());
+    vrctest::LogCapture log;
+    QCOMPARE(bus.open(serial), QString());
+    // More than the receive buffer holds, with no line end in it.
+    bus.inject(serial, raw(QByteArray(300, 'x'), "ip_q"));
+    const int purges = bus.sim.board().callCount("FT_Purge");
+    const qint64 start = bus.sim.clock().nowUs();
+    QString error;
+    bool on = false;
+    ftdiI2cGetControlPin(serial, on, error);
+    QCOMPARE(error, QString("issueCmd: Timed out waiting for command response"));
+    QCOMPARE(bus.sim.board().callCount("FT_Purge"), purges + 1);
+    QCOMPARE(log.count("rxBytesQueued("), 1);
+    QVERIFY(bus.sim.clock().nowUs() - start < 500000);
+    bool inErrorState = false;
+    ftdiI2cIsDeviceInErrorState(serial, inErrorState, error);
+    QVERIFY(inErrorState);
 }
 
 void TestAdapterProtocol::retriesAreLogged()

@@ -160,6 +160,15 @@ QByteArray loggedCommand(const char* command)
         + " characters not logged>";
 }
 
+// The line an adapter echoes after a NAK 231 is the command it received: its
+// written data stays out of the error text as it stays out of the log.
+static QByteArray loggedEcho(const QByteArray& echo)
+{
+    const bool lineEnd = echo.endsWith("\r\n");
+    const QByteArray line = lineEnd ? echo.left(echo.size() - 2) : echo;
+    return loggedCommand(line.constData()) + (lineEnd ? "\r\n" : "");
+}
+
 // ---------------------------------------------------------------------------
 // DeviceInfo
 
@@ -457,6 +466,10 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
                     if (lineEnd >= 0)
                         break;
                 }
+                // A full buffer without a line end can take no more of the
+                // answer: it is handled as the time-out at once.
+                if (total >= receiveBufferSize)
+                    break;
             }
 
             if (lineEnd < 0) {
@@ -528,6 +541,7 @@ void issueCmd(FT_HANDLE handle, const char* command, char* response, int respons
                         const int zero = text.indexOf('\0');
                         if (zero >= 0)
                             text.truncate(zero);
+                        text = loggedEcho(text);
                         error = QStringLiteral("issueCmd: NAK error code = %1, command='%2'")
                                     .arg(231)
                                     .arg(QString::fromLatin1(text));
