@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCodec>
 #include <QTranslator>
 #include <QtTest>
 
@@ -23,9 +24,17 @@ namespace {
 struct Arguments {
     explicit Arguments(const QStringList& args)
     {
-        storage.append(QByteArray("VRCXGui"));
+        QList<QByteArray> bytes;
         for (const QString& a : args)
-            storage.append(a.toLatin1());
+            bytes.append(a.toLatin1());
+        init(bytes);
+    }
+    // Arguments as the system hands them over, bytes unchanged.
+    explicit Arguments(const QList<QByteArray>& args, bool) { init(args); }
+    void init(const QList<QByteArray>& args)
+    {
+        storage.append(QByteArray("VRCXGui"));
+        storage.append(args);
         for (QByteArray& b : storage)
             pointers.push_back(b.data());
         pointers.push_back(nullptr);
@@ -148,6 +157,25 @@ private slots:
                            "line options are:</b><br>  -help<br>  -family "
                            "<i>{RM6xx|RD54xx}</i><br>  -noLog<br>  -logFile <i>file</i><br>  "
                            "-logCount <i>number_of_archives</i><br>  -debug<br></font>"));
+    }
+
+    // The system hands arguments over in the locale's encoding, UTF-8 here.
+    void unknownOptionShowsANonAsciiNameAsTyped()
+    {
+        QTextCodec* previous = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+        const QString project
+            = QString::fromUtf8("M\u00fcller-\u041f\u0440\u043e\u0435\u043a\u0442.app");
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        Arguments arguments(QList<QByteArray> { project.toUtf8() }, true);
+        const bool accepted = parseCommandLine(arguments.argc(), arguments.argv());
+        QTextCodec::setCodecForLocale(previous);
+
+        QVERIFY(!accepted);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title,
+            QStringLiteral("unknown command line option %1").arg(project));
     }
 
     void familyTextIsCutToTen()

@@ -289,7 +289,9 @@ bool parseCommandLine(int argc, char** argv)
             if (qstricmp(arg, "-help") == 0)
                 title = translate("Usage");
             else
-                title = translate("unknown command line option %1").arg(QString::fromLatin1(arg));
+                // Arguments come in the locale's encoding.
+                title
+                    = translate("unknown command line option %1").arg(QString::fromLocal8Bit(arg));
         }
     }
 
