@@ -178,6 +178,21 @@ private slots:
             QStringLiteral("unknown command line option %1").arg(project));
     }
 
+    // The log file name is UTF-8: the cut to 100 bytes keeps whole characters.
+    void logFileNameCutKeepsWholeCharacters()
+    {
+        const QString name = QStringLiteral("a") + QString(60, QChar(0x00e9));
+        Arguments split(QList<QByteArray> { "-logFile", name.toUtf8() }, true);
+        QVERIFY(parseCommandLine(split.argc(), split.argv()));
+        // 121 bytes; the 100th is the first half of an e-acute.
+        QCOMPARE(startupValues().logFileName, name.left(50).toUtf8());
+
+        const QByteArray exact = QString(50, QChar(0x00e9)).toUtf8();
+        Arguments whole(QList<QByteArray> { "-logFile", exact + "x" }, true);
+        QVERIFY(parseCommandLine(whole.argc(), whole.argv()));
+        QCOMPARE(startupValues().logFileName, exact);
+    }
+
     void familyTextIsCutToTen()
     {
         Arguments arguments({ "-family", "RD54xxABCDEFG" });

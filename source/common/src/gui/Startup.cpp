@@ -49,6 +49,24 @@ QByteArray cut(const char* text, int capacity)
     return QByteArray(text).left(capacity);
 }
 
+// As cut, for a UTF-8 text: a character that the cut would split is left out
+// whole.
+QByteArray cutUtf8(const char* text, int capacity)
+{
+    QByteArray bytes(text);
+    if (bytes.size() <= capacity)
+        return bytes;
+    bytes.truncate(capacity);
+    int lead = bytes.size() - 1;
+    while (lead > 0 && lead > bytes.size() - 4 && (uchar(bytes.at(lead)) & 0xC0) == 0x80)
+        --lead;
+    const uchar first = uchar(bytes.at(lead));
+    const int length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (bytes.size() - lead < length)
+        bytes.truncate(lead);
+    return bytes;
+}
+
 // The value of an option: the next argument whatever it is, or the fallback
 // when there is none.
 const char* optionValue(int argc, char** argv, int& i, const char* fallback)
@@ -279,7 +297,7 @@ bool parseCommandLine(int argc, char** argv)
             ModeFlags::noLog = true;
         } else if (qstricmp(arg, "-logFile") == 0) {
             values.logFileName
-                = cut(optionValue(argc, argv, i, ""), SStartupValues::logFileNameCapacity);
+                = cutUtf8(optionValue(argc, argv, i, ""), SStartupValues::logFileNameCapacity);
         } else if (qstricmp(arg, "-logCount") == 0) {
             values.archiveCount = readInteger(optionValue(argc, argv, i, "0"));
         } else if (qstricmp(arg, "-debug") == 0) {
