@@ -191,6 +191,12 @@ private slots:
         Arguments whole(QList<QByteArray> { "-logFile", exact + "x" }, true);
         QVERIFY(parseCommandLine(whole.argc(), whole.argv()));
         QCOMPARE(startupValues().logFileName, exact);
+
+        // Three-byte characters: two of the 33rd fall within the cut.
+        const QString wide = QStringLiteral("ab") + QString(40, QChar(0x4e2d));
+        Arguments three(QList<QByteArray> { "-logFile", wide.toUtf8() }, true);
+        QVERIFY(parseCommandLine(three.argc(), three.argv()));
+        QCOMPARE(startupValues().logFileName, wide.left(34).toUtf8());
     }
 
     void familyTextIsCutToTen()
