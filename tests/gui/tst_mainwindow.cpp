@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "HistoryViewer.h"
 #include "LogCapture.h"
+#include "Logger.h"
 #include "MainWindow.h"
 #include "OtpMap.h"
 #include "PimoDataModel.h"
@@ -26,6 +27,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <thread>
 
 using namespace vrctest;
 
@@ -210,6 +213,27 @@ private slots:
         QCOMPARE(labelText(window, "lStatusTip1"), shown.at(1));
         QCOMPARE(labelText(window, "lStatusTip2"), shown.at(2));
         QCOMPARE(labelText(window, "lStatusTip3"), shown.at(3));
+    }
+
+    // A warning from a worker thread arrives queued; the count and the texts
+    // are read from the logger's list when it does.
+    void errorIndicationFollowsWorkerWarnings()
+    {
+        MainWindow window;
+        QLabel* label = window.findChild<QLabel*>(QStringLiteral("lStatusErrors"));
+        const int before = Logger::errors().size();
+        std::thread worker([] {
+            const QMessageLogContext context("w.cpp", 1, "void W::w()", "default");
+            Logger::messageHandler(QtWarningMsg, context, QStringLiteral("Scan <b>failed</b>"));
+            Logger::messageHandler(QtDebugMsg, context, QStringLiteral("trace"));
+        });
+        worker.join();
+        const QString count
+            = QStringLiteral("The log file contains a total of %1 errors:").arg(before + 1);
+        QTRY_COMPARE(
+            label->text(), QStringLiteral("  <b><font color=Red>%1</font></b>  ").arg(count));
+        QVERIFY(label->toolTip().startsWith(count + QLatin1Char('\n')));
+        QVERIFY(label->toolTip().endsWith(QStringLiteral("\nScan <b>failed</b>")));
     }
 
     void exitQuestion()
