@@ -378,13 +378,16 @@ private slots:
         setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
         std::unique_ptr<PimoDataModel> source;
         const QMap<int, int> image = storedPimoImage(source);
-        working()->UseVCPercent.setValue(true);
         const QString defaultVInMax = working()->VInMax.toString();
 
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::Yes);
         Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
         QVERIFY(device);
+        // Set in the selected device's workspace, before the question comes
+        // (a device seen for the first time brings a workspace of its own).
+        QVERIFY(answerer.seen().isEmpty());
+        working()->UseVCPercent.setValue(true);
         QTRY_COMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().first().title, QStringLiteral("Read from device storage ?"));
         QTRY_VERIFY(device->isReadbackDone());
