@@ -271,13 +271,16 @@ private slots:
         working()->startBulkOperation();
         Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
         QVERIFY(device);
-        QTest::qWait(100);
+        const QTimer* retry = window->readPromptRetryTimer();
+        QTRY_VERIFY(retry->isActive());
         QVERIFY(answerer.seen().isEmpty());
         working()->endBulkOperation();
         window->promptToReadFromChip();
         QTRY_COMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().first().title, QStringLiteral("Read from device storage ?"));
         QVERIFY(!device->isReadbackDone());
+        // Answered: no retry is left to ask again.
+        QVERIFY(!retry->isActive());
     }
 
     // A question scheduled while the device ran its stored configuration is
