@@ -350,6 +350,7 @@ private slots:
 
     void decryptLogFile()
     {
+        qWarning("%s", "two\nlines");
         QString error;
         QVERIFY(Logger::decryptLogFile(logPath, error));
         QVERIFY(error.isEmpty());

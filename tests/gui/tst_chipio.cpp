@@ -271,13 +271,16 @@ private slots:
         working()->startBulkOperation();
         Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
         QVERIFY(device);
-        QTest::qWait(100);
+        const QTimer* retry = window->readPromptRetryTimer();
+        QTRY_VERIFY(retry->isActive());
         QVERIFY(answerer.seen().isEmpty());
         working()->endBulkOperation();
         window->promptToReadFromChip();
         QTRY_COMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().first().title, QStringLiteral("Read from device storage ?"));
         QVERIFY(!device->isReadbackDone());
+        // Answered: no retry is left to ask again.
+        QVERIFY(!retry->isActive());
     }
 
     // A question scheduled while the device ran its stored configuration is
@@ -378,13 +381,16 @@ private slots:
         setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
         std::unique_ptr<PimoDataModel> source;
         const QMap<int, int> image = storedPimoImage(source);
-        working()->UseVCPercent.setValue(true);
         const QString defaultVInMax = working()->VInMax.toString();
 
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::Yes);
         Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
         QVERIFY(device);
+        // Set in the selected device's workspace, before the question comes
+        // (a device seen for the first time brings a workspace of its own).
+        QVERIFY(answerer.seen().isEmpty());
+        working()->UseVCPercent.setValue(true);
         QTRY_COMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().first().title, QStringLiteral("Read from device storage ?"));
         QTRY_VERIFY(device->isReadbackDone());

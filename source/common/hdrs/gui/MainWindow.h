@@ -100,6 +100,9 @@ public:
     // The single-shot delay after a device is removed before the current
     // entry moves off a hidden one.
     const QTimer* moveCurrentTimer() const { return moveCurrentDelay; }
+    // The single-shot delay before the read-back prompt asks again while the
+    // working model is busy.
+    const QTimer* readPromptRetryTimer() const { return readPromptRetry; }
     const QTimer* deviceDumpTimer() const { return dumpTimer; }
     // Writes the interface files of the current record into the logs folder;
     // the names of the files that could not be written.
@@ -301,6 +304,7 @@ private:
     // Devices. Replies name devices by their SDeviceId text, so a device
     // removed meanwhile is never touched.
     QTimer* moveCurrentDelay = nullptr;
+    QTimer* readPromptRetry = nullptr;
     int deviceReplyBudgetMs = 5000;
     int pendingStatusRequests = 0;
     QMap<QString, int> deviceStatusWords; // SDeviceId text -> STATUS_WORD

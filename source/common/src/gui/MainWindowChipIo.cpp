@@ -129,6 +129,13 @@ void MainWindow::connectChipIo()
         Qt::UniqueConnection);
     connect(devices, &DeviceManager::deviceInfoChanged, this, &MainWindow::refreshChipIo,
         Qt::UniqueConnection);
+    // One pending retry at most: a question asked meanwhile cancels it.
+    if (!readPromptRetry) {
+        readPromptRetry = new QTimer(this);
+        readPromptRetry->setSingleShot(true);
+        readPromptRetry->setInterval(promptRetryMs);
+        connect(readPromptRetry, &QTimer::timeout, this, &MainWindow::promptToReadFromChip);
+    }
 }
 
 void* MainWindow::writeContext() const
@@ -191,9 +198,10 @@ void MainWindow::promptToReadFromChip()
     const bool calculating = record && record->matlabCalculator
         && record->matlabCalculator->isAnyCalculationPending(busyId);
     if ((model && model->isBulkOperationActive()) || calculating || startupScreenOpen) {
-        QTimer::singleShot(promptRetryMs, this, &MainWindow::promptToReadFromChip);
+        readPromptRetry->start();
         return;
     }
+    readPromptRetry->stop();
     // The device selected now, which may not be the one that scheduled the
     // question: it is asked only while that device still offers a read-back.
     Device* device = DeviceManager::instance()->getSelectedDevice();
