@@ -4,7 +4,6 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -92,6 +91,7 @@ private slots:
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("#!/bin/sh\n"
+                   "trap 'echo > \"$(dirname \"$0\")/terminated\"; exit 0' TERM\n"
                    "echo $$ > \"$(dirname \"$0\")/pid\"\n"
                    "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
                    "while read line; do echo \"$line\" >> \"$(dirname \"$0\")/lines\"; done\n");
@@ -114,10 +114,9 @@ private slots:
 
         const qint64 pid = contentOf(dir + "/pid").trimmed().toLongLong();
         QVERIFY(processExists(pid));
-        QElapsedTimer clock;
-        clock.start();
+        // Closed politely: the program gets the request to terminate.
         assistant.reset();
-        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(QFile::exists(dir + "/terminated"));
         QVERIFY(!processExists(pid));
     }
 
