@@ -271,6 +271,35 @@ private slots:
         QCOMPARE(answerer.seen().size(), 0);
     }
 
+    // The focus leaves the window while its widgets go away; by then the
+    // window's own slot must no longer be connected.
+    void teardownFocusChangeReachesNoWindowSlot()
+    {
+        MainWindow* window = nullptr;
+        bool tearingDown = false;
+        bool fired = false;
+        bool stillConnected = false;
+        QObject probe;
+        // Connected ahead of the window, so it runs first.
+        connect(qApp, &QApplication::focusChanged, &probe, [&] {
+            if (!tearingDown)
+                return;
+            fired = true;
+            stillConnected |= QObject::disconnect(qApp, &QApplication::focusChanged,
+                static_cast<QObject*>(window), nullptr);
+        });
+        window = new MainWindow;
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        workspaceList(*window)->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        tearingDown = true;
+        delete window;
+        QVERIFY(fired);
+        QVERIFY(!stillConnected);
+    }
+
     // A cancelled or failed save keeps the window; every workspace with
     // unsaved edits is named and saved.
     void exitWithUnsavedWorkspaces()

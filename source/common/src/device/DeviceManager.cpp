@@ -535,8 +535,9 @@ void DeviceManager::virtualOtpSequenceDone(void* correlator, const SDeviceId& de
         } else {
             // The device may be left half-loaded: restart it into its
             // application; the reset's reply has it rediscovered.
-            PmBusManager::instance()->requestSoftwareReset(this, deviceId, false, true);
+            // Marked first: a reset answered at once may already remove it.
             device->setInitialized(false);
+            PmBusManager::instance()->requestSoftwareReset(this, deviceId, false, true);
         }
     }
     emit deviceWriteDone(correlator, deviceId, error);
@@ -633,8 +634,9 @@ void DeviceManager::rediscoverDevice(const SDeviceId& deviceId)
         return;
     }
     SlaveManager* slaves = SlaveManager::instance();
-    slaves->requestRemoveSlave(deviceId);
+    // Marked first: a removal delivered at once deletes the device.
     device->setInitialized(false);
+    slaves->requestRemoveSlave(deviceId);
     slaves->requestScanSlave(deviceId);
     slaves->requestScanSlave(
         SDeviceId(deviceId.serialNumber, SlaveManager::bootloaderAddress(), deviceId.deviceType));

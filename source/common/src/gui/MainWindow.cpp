@@ -127,6 +127,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    // The focus still moves while the base widget tears the children down;
+    // by then the members this slot reads are gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::whenFocusChanged);
     if (singleInstance)
         saveSettings(this);
     delete ui;
