@@ -295,24 +295,33 @@ void TestPimoProject::slewRatesComeBack_data()
 {
     QTest::addColumn<double>("riseRate");
     QTest::addColumn<double>("fallRate");
+    QTest::addColumn<double>("vOutOff");
     // Ramp times of 12.4 us and 171.4 us: saved with four decimals, they
     // give other rates.
-    QTest::newRow("short rise") << 97.0 << 0.05;
-    QTest::newRow("short fall") << 0.1 << 7.0;
+    QTest::newRow("short rise") << 97.0 << 0.05 << 0.0;
+    QTest::newRow("short fall") << 0.1 << 7.0 << 0.0;
     // 40 ns: the saved time is 0.
-    QTest::newRow("ramp time rounds to 0") << 30000.0 << 3.0;
-    QTest::newRow("ordinary ramps") << 0.1 << 0.05;
+    QTest::newRow("ramp time rounds to 0") << 30000.0 << 3.0 << 0.0;
+    QTest::newRow("ordinary ramps") << 0.1 << 0.05 << 0.0;
+    // The fall time follows a terminal voltage set after the rate.
+    QTest::newRow("terminal voltage last") << 0.1 << 0.05 << 0.341;
 }
 
 void TestPimoProject::slewRatesComeBack()
 {
     QFETCH(double, riseRate);
     QFETCH(double, fallRate);
+    QFETCH(double, vOutOff);
     PimoDataModel source(WORKING_MODEL);
     source.setup(kModel);
     source.UseTmRate.setValue(true);
     source.TmOnRiseRate.setValue(riseRate);
     source.TmOffFallRate.setValue(fallRate);
+    source.VOutOff.setValue(vOutOff);
+    if (vOutOff != 0)
+        QCOMPARE(source.TmOffFall.toString(),
+            QString::number((source.VOutOn.value() - vOutOff) / fallRate, 'f',
+                source.TmOffFall.precision()));
     const QString rise = source.TmOnRiseRate.toString();
     const QString fall = source.TmOffFallRate.toString();
     const std::unique_ptr<PimoDataModel> loaded = reopened(source, "slew.xml");
@@ -328,11 +337,14 @@ void TestPimoProject::rampTimesComeBack_data()
 {
     QTest::addColumn<double>("rise");
     QTest::addColumn<double>("fall");
+    QTest::addColumn<double>("vOutOff");
     // Long ramps: their rates have few digits at the rates' precision and
     // give other times.
-    QTest::newRow("long rise") << 1901.19 << 50.2;
-    QTest::newRow("long fall") << 50.2 << 4845.43;
-    QTest::newRow("ordinary ramps") << 12.34 << 7.5;
+    QTest::newRow("long rise") << 1901.19 << 50.2 << 0.0;
+    QTest::newRow("long fall") << 50.2 << 4845.43 << 0.0;
+    QTest::newRow("ordinary ramps") << 12.34 << 7.5 << 0.0;
+    // The fall rate follows a terminal voltage set after the time.
+    QTest::newRow("terminal voltage last") << 12.34 << 50.2 << 0.341;
 }
 
 // With times entered (no slew rates), the reopened ramp times are the
@@ -341,11 +353,17 @@ void TestPimoProject::rampTimesComeBack()
 {
     QFETCH(double, rise);
     QFETCH(double, fall);
+    QFETCH(double, vOutOff);
     PimoDataModel source(WORKING_MODEL);
     source.setup(kModel);
     QVERIFY(!source.UseTmRate.value());
     source.TmOnRise.setValue(rise);
     source.TmOffFall.setValue(fall);
+    source.VOutOff.setValue(vOutOff);
+    if (vOutOff != 0)
+        QCOMPARE(source.TmOffFallRate.toString(),
+            QString::number((source.VOutOn.value() - vOutOff) / fall, 'f',
+                source.TmOffFallRate.precision()));
     const std::unique_ptr<PimoDataModel> loaded = reopened(source, "ramps.xml");
     QVERIFY(loaded);
     QCOMPARE(loaded->TmOnRise.toString(), source.TmOnRise.toString());

@@ -146,6 +146,10 @@ void TestHistoryViewer::undoOfEverythingGivesTheStartBack_data()
         { "limits as percentages", { "UseVCPercent=1", "VOut=1.1" }, false },
         { "slew rates entered", { "UseTmRate=1", "VOut=1.0" }, false },
         { "delay prescaler", { "MfrDlyUnitPresc=3" }, false },
+        // The emptiness flags follow every first-set coefficient, not
+        // only the gain that a calculation writes.
+        { "pin strap, then a coefficient", { "Config0ResistorType=1", "C2TrzK=1000000000" },
+            false },
         { "output voltage, copied", { "VOut=1.44" }, true },
         { "input voltage, copied", { "VIn=10" }, true },
         { "slew rates entered, copied", { "UseTmRate=1", "VOut=1.0" }, true },

@@ -565,6 +565,8 @@ protected:
 
 private:
     void classify();
+    // The fall ramp over the new terminal voltage.
+    void whenVOutOffChanges();
 
     ProtectionEvent& protection(int index) { return protectionEvents[index]; }
     // The nominal of the TempOn pair, chosen by TempOnUsesExtTemp.

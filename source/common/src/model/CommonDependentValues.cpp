@@ -111,6 +111,7 @@ void CommonDataModel::connectSignals()
     onSet(TmOffFall, &CommonDataModel::whenTmOffFallChanges);
     onSet(TmOnRiseRate, &CommonDataModel::whenTmOnRiseRateChanges);
     onSet(TmOffFallRate, &CommonDataModel::whenTmOffFallRateChanges);
+    onSet(VOutOff, &CommonDataModel::whenVOutOffChanges);
     for (SCompComp* compensator : qAsConst(compensatorList)) {
         compensator->BrkCalcDef.setDependencies(
             { &VOut, &LOut, &SwitchFreq }, this, SLOT(calcBrkCalcDef()));
@@ -516,6 +517,16 @@ void CommonDataModel::whenTmOffFallRateChanges()
     if (!UseTmRate.value() && isQuotientOf(TmOffFallRate, step, TmOffFall))
         return;
     TmOffFall.setValue(step / nonZeroOr(TmOffFallRate.value(), 1));
+}
+
+// The terminal voltage moves the fall step: the entered one of the fall
+// time and rate stays and the other follows, as for a new output voltage.
+void CommonDataModel::whenVOutOffChanges()
+{
+    if (UseTmRate.value())
+        whenTmOffFallRateChanges();
+    else
+        whenTmOffFallChanges();
 }
 
 void CommonDataModel::whenIOutChanges()

@@ -91,7 +91,11 @@ void CommonDataModel::connectFamilySignals()
         onSet(*flag, compIsUsed);
     for (SCompComp* compensator : qAsConst(compensatorList)) {
         for (CompensatorRecord* record : qAsConst(compensator->recordList)) {
-            onSet(record->KP, compIsUsed);
+            // Every coefficient that decides whether the compensator is empty.
+            for (DMTDouble* coefficient : { &record->KP, &record->KI, &record->KD, &record->FD,
+                     &record->FD2, &record->FNC, &record->QC, &record->K, &record->FZ1,
+                     &record->FZ2 })
+                onSet(*coefficient, compIsUsed);
             onSet(record->MatlabCompCalcError, compIsUsed);
         }
     }
