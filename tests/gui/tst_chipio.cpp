@@ -142,6 +142,16 @@ private:
         return map.getOtpData();
     }
 
+    // A Pimo device running a stored configuration, announced while the
+    // working model runs a bulk operation (left running).
+    Device* connectStoredPimoWhileBusy(std::unique_ptr<PimoDataModel>& source)
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        const QMap<int, int> image = storedPimoImage(source);
+        working()->startBulkOperation();
+        return connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
+    }
+
     // A stored configuration is marked configured and leaves the frequency
     // registers set.
     static QByteArray configuredRegisters() { return R"("registers": {"VRC_FGFREQ2": "0x0100"})"; }
@@ -263,13 +273,10 @@ private slots:
     // operation, and asks once it is over.
     void promptWaitsForBulkOperation()
     {
-        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
         std::unique_ptr<PimoDataModel> source;
-        const QMap<int, int> image = storedPimoImage(source);
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::No);
-        working()->startBulkOperation();
-        Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
+        Device* device = connectStoredPimoWhileBusy(source);
         QVERIFY(device);
         const QTimer* retry = window->readPromptRetryTimer();
         QTRY_VERIFY(retry->isActive());
@@ -287,13 +294,10 @@ private slots:
     // not asked once the device took the working configuration.
     void promptSkipsLoadedConfiguration()
     {
-        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
         std::unique_ptr<PimoDataModel> source;
-        const QMap<int, int> image = storedPimoImage(source);
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::No);
-        working()->startBulkOperation();
-        Device* device = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
+        Device* device = connectStoredPimoWhileBusy(source);
         QVERIFY(device);
         working()->endBulkOperation();
         QVERIFY(device->runsStoredConfiguration());
