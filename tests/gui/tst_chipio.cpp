@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace familytest;
@@ -303,8 +304,10 @@ private slots:
         QVERIFY(device->runsStoredConfiguration());
         loadConfiguration(device);
         window->promptToReadFromChip();
-        QTest::qWait(50);
-        QVERIFY(answerer.seen().isEmpty());
+        // The question opens at once when it is asked.
+        const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>();
+        QVERIFY(std::none_of(
+            boxes.begin(), boxes.end(), [](QMessageBox* box) { return box->isVisible(); }));
     }
 
     void families_data()
