@@ -510,6 +510,109 @@ private slots:
         QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { value });
     }
 
+    void coefficientEditReachesDevice_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<bool>("transient");
+        QTest::addColumn<int>("td1");
+        QTest::addColumn<bool>("restart");
+        // Below RevB 0.9.6.0 the TD1 words of the image are 32 bits wide,
+        // their registers 16: bits above them need the image.
+        const QString single = QStringLiteral("RM6430L02");
+        const QString wide = QStringLiteral("RevB 00.94.42");
+        QTest::newRow("32-bit word, low bits") << single << wide << false << 0x1234 << false;
+        QTest::newRow("32-bit word, high bits") << single << wide << false << 0x11170 << true;
+        QTest::newRow("32-bit word, transient, high bits")
+            << single << wide << true << 0x20005 << true;
+        QTest::newRow("16-bit word, two phases")
+            << "RM6560" << "RevB 00.98.52" << true << 0x4321 << false;
+    }
+
+    // An on-the-fly coefficient edit, written: the device then holds the new
+    // word of the image, in its register or in the image it ran from, and the
+    // other set's word as before.
+    void coefficientEditReachesDevice()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, revision);
+        QFETCH(bool, transient);
+        QFETCH(int, td1);
+        QFETCH(bool, restart);
+        // The tests after this one start from the usual model and values.
+        struct Restore {
+            TestChipIo* test;
+            ~Restore()
+            {
+                const Family usual = familyOf(QStringLiteral("belvanta"));
+                setGlobalModel(usual.model, usual.revision, true);
+                test->restoreWorkingModel();
+            }
+        } restore { this };
+        bench = std::make_unique<Bench>(QStringLiteral(R"({ "address": %1, "family": "belvanta",
+            "model": "%2", "revision": "%3" })")
+                                            .arg(address)
+                                            .arg(model, revision)
+                                            .toLatin1());
+        QVERIFY2(bench->isValid(), qPrintable(bench->problem()));
+        emit SlaveManager::instance()->slaveAdded(serial, char(address));
+        Device* device = dm()->findDevice(SDeviceId(serial, char(address), 0));
+        QVERIFY(device && device->isInitialized() && device->isFwSupported());
+        setGlobalModel(model, revision, true);
+        dm()->selectDevice(device);
+        restoreWorkingModel();
+        working()->CompPinConfig.setValue(0);
+        working()->CompPinRows.setValue(0);
+        working()->BaseCompensator.setValue(0);
+        QVERIFY(useBaseCompensator());
+        loadConfiguration(device);
+
+        SCompComp& comp = *working()->compensatorList.at(0);
+        DMTDouble& edited = (transient ? comp.trzRecord : comp.ccmRecord).RegTD1;
+        edited.setValue(td1);
+        QCOMPARE(dm()->getNonVotpEdits(), QList<DMTValue*> { &edited });
+        QVERIFY(dm()->getVotpEdits().isEmpty());
+
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::Yes); // a restart, when asked
+        LogCapture log;
+        window->on_pbWriteToChip_clicked();
+        QVERIFY2(
+            !log.contains("Write to chip failed"), qPrintable(log.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(titles(answerer), restart ? QStringList { "Restart Device" } : QStringList());
+        QVERIFY(dm()->getNonVotpEdits().isEmpty() && dm()->getVotpEdits().isEmpty());
+
+        const OtpMapBase& image = *currentGlobalModel->otpMap;
+        const bool ranImage = !sim().votpRequestedAddresses().isEmpty();
+        QCOMPARE(ranImage, restart);
+        BelvantaOtpMap heldImage;
+        heldImage.setRevisionAndModel(revision, model);
+        for (const char* set : { "S1", "T1" }) {
+            const QString word = QStringLiteral("C0_IIR_COEFF_TD1_%1").arg(QLatin1String(set));
+            const OtpValue* sent = image.findValue(word);
+            QVERIFY(sent);
+            int held = -1;
+            if (ranImage) {
+                OtpValue* value = heldImage.findValue(word);
+                QVERIFY(value && value->setFromOtpData(sim().virtualOtp(), true));
+                held = value->value();
+            } else {
+                held = int(sim().registerValue(QStringLiteral("VRC_TD1_%1").arg(QLatin1String(set))));
+            }
+            QVERIFY2(held == sent->value(),
+                qPrintable(QStringLiteral("%1: device holds 0x%2, the image 0x%3 (%4)")
+                               .arg(word)
+                               .arg(held, 0, 16)
+                               .arg(sent->value(), 0, 16)
+                               .arg(ranImage ? "image" : "register")));
+        }
+        QCOMPARE(image.findValue(QStringLiteral("C0_IIR_COEFF_TD1_%1")
+                                     .arg(QLatin1String(transient ? "T1" : "S1")))
+                     ->value(),
+            td1);
+    }
+
     // A parameter in error stops the write before anything is sent; the
     // check shows its own box.
     void failingParameterCheck()
