@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace vrctest;
 
 Q_DECLARE_METATYPE(QtMsgType)
@@ -172,6 +175,38 @@ private slots:
         QVERIFY(second.at(0).startsWith("... | "));
         QCOMPARE(second.at(1), QStringLiteral("two"));
         QCOMPARE(second.at(2), QStringLiteral("lines with %1"));
+    }
+
+    // A write that fails (disk full, file size limit) does not end the log:
+    // once space is back, logging goes on in the same file.
+    void loggingResumesAfterAFailedWrite()
+    {
+        QFile file(logPath);
+        const qint64 size = QFileInfo(file).size();
+        QVERIFY(size > 0);
+        rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit full = saved;
+        full.rlim_cur = rlim_t(size);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        QMessageLogger("f.cpp", 1, "void F::f()").debug("while the disk is full");
+        const qint64 sizeWhileFull = QFileInfo(file).size();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(sizeWhileFull, size);
+
+        QMessageLogger("f.cpp", 2, "void F::f()").debug("space is back");
+        QStringList messages;
+        for (const QString& line : rawLines()) {
+            QString error;
+            const QString text = decryptText(line, 0, error);
+            QVERIFY2(error.isEmpty(), qPrintable(line));
+            messages << column(text, 0);
+        }
+        // The line of the full disk waited in the file's buffer.
+        QCOMPARE(messages.mid(messages.size() - 2),
+            QStringList({ "while the disk is full", "space is back" }));
     }
 
     void logTextStreamLogsItsBufferAsItsOwnOrigin()

@@ -83,6 +83,11 @@ void writeRecord(LoggerState& s, const QString& text)
     }
     *s.stream << '\n';
     s.stream->flush();
+    // A failed write (disk full) would stop the stream for good and pile up
+    // every later line in memory; the file keeps what it could not write and
+    // retries it with the next line.
+    if (s.stream->status() != QTextStream::Ok)
+        s.stream->resetStatus();
 }
 
 // Logs a block line by line; the part after the last line feed is logged too.
