@@ -239,6 +239,22 @@ private slots:
                     .contains("Project selection (with all connected devices highlighted)|"));
     }
 
+    // When the capture files cannot be made, the standard streams stay where
+    // they were instead of being closed.
+    void debugModeKeepsStreamsWhenCaptureFails()
+    {
+        const Home home("debugfails");
+        QVERIFY(QDir(home.app).removeRecursively());
+        QFile blocker(home.app);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        const Result run = runHelper(home, { "run", "-", "-debug" });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.output.contains("Project selection (with all connected devices highlighted)|"),
+            qPrintable(run.output));
+    }
+
     void exceptionInSlotIsLoggedAndSwallowed()
     {
         const Home home("exception");

@@ -465,8 +465,18 @@ void Logger::captureStdStreams()
     LoggerState& s = state();
     const QFileInfo info(s.file->fileName());
     const QString base = info.absolutePath() + QDir::separator() + info.fileName();
-    std::freopen((base + QStringLiteral(".stdout")).toUtf8().constData(), "w+", stdout);
-    std::freopen((base + QStringLiteral(".stderr")).toUtf8().constData(), "w+", stderr);
+    // A failed reopen would close the stream, and the next file opened would
+    // take its place: a stream moves only once its capture file could be made.
+    const auto capture = [](const QString& path, FILE* stream) {
+        const QByteArray name = path.toUtf8();
+        FILE* probe = std::fopen(name.constData(), "w+");
+        if (!probe)
+            return;
+        std::fclose(probe);
+        std::freopen(name.constData(), "w+", stream);
+    };
+    capture(base + QStringLiteral(".stdout"), stdout);
+    capture(base + QStringLiteral(".stderr"), stderr);
 }
 
 LogTextStream::LogTextStream()
