@@ -5,6 +5,7 @@
 #include "DataModelRules.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
+#include "LocaleScope.h"
 #include "LogCapture.h"
 #include "ProjectFixtures.h"
 #include "Settings.h"
@@ -220,13 +221,21 @@ void TestConfigFile::roundTrip()
 void TestConfigFile::roundTripFullPimoModel_data()
 {
     QTest::addColumn<bool>("encoded");
-    QTest::newRow("plain") << false;
-    QTest::newRow("encoded") << true;
+    QTest::addColumn<QString>("savedIn"); // locale of the saving process, "" unchanged
+    QTest::addColumn<QString>("loadedIn");
+    QTest::newRow("plain") << false << "" << "";
+    QTest::newRow("encoded") << true << "" << "";
+    QTest::newRow("saved in de_DE, loaded in C") << false << "de_DE" << "C";
+    QTest::newRow("saved in C, loaded in fr_FR") << false << "C" << "fr_FR";
+    QTest::newRow("saved in tr_TR, loaded in ja_JP") << true << "tr_TR" << "ja_JP";
 }
 
 void TestConfigFile::roundTripFullPimoModel()
 {
     QFETCH(bool, encoded);
+    QFETCH(QString, savedIn);
+    QFETCH(QString, loadedIn);
+    auto saving = std::make_unique<vrctest::LocaleScope>(savedIn);
     SGlobalModel* pimo = getGlobalModel(5, true);
     QVERIFY(pimo && pimo->dataModel && pimo->otpMap);
     CommonDataModel& model = *pimo->dataModel;
@@ -257,7 +266,17 @@ void TestConfigFile::roundTripFullPimoModel()
     for (DMTValue* value : written)
         texts << value->toString();
     QMap<int, int> otp = pimo->otpMap->getOtpData();
+    if (!savedIn.isEmpty()) {
+        // The same models give the same text whatever the locale.
+        const QString inLocale
+            = config.generateXml("HKW-VRC-1921", model, *pimo->otpMap, groups, "RevA 01.02.70");
+        const vrctest::LocaleScope c(QStringLiteral("C"));
+        QCOMPARE(inLocale,
+            config.generateXml("HKW-VRC-1921", model, *pimo->otpMap, groups, "RevA 01.02.70"));
+    }
+    saving.reset();
 
+    const vrctest::LocaleScope loading(loadedIn);
     model.reinitialize();
     pimo->otpMap->unsetValues();
     ConfigFile loader;
