@@ -39,6 +39,8 @@ private slots:
     void refusedFiles();
     void readingRules();
     void numberThatDoesNotParseKeepsDefault();
+    void numberWithACommaKeepsDefault_data();
+    void numberWithACommaKeepsDefault();
     void notANumberInTheFullModel();
     void reopenedProjectHasNoEdits_data();
     void reopenedProjectHasNoEdits();
@@ -457,6 +459,34 @@ void TestConfigFile::numberThatDoesNotParseKeepsDefault()
     QVERIFY(warnings.filter("SwitchFreq").filter("'4OO'").size() == 1);
     QVERIFY(warnings.filter("Exact").filter("'nan'").size() == 1);
     QVERIFY(warnings.filter("WIDE_VALUE").filter("'0xZZ'").size() == 1);
+}
+
+// A comma is no part of a number in a project: neither a decimal comma nor
+// a group separator ("1,500" is not 1500).
+void TestConfigFile::numberWithACommaKeepsDefault_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("grouped thousands") << "1,500";
+    QTest::newRow("grouped millions") << "1,000,000";
+    QTest::newRow("grouped with a point") << "2,000.25";
+    QTest::newRow("decimal comma") << "2,5";
+}
+
+void TestConfigFile::numberWithACommaKeepsDefault()
+{
+    QFETCH(QString, text);
+    const QString file = path("comma.app");
+    writeAll(file,
+        "<HKW-VRC-1921 deviceModel=\"RD5401P01\">\n <DATA_MODEL>\n  <Exact value=\""
+            + text.toLatin1() + "\"/>\n </DATA_MODEL>\n</HKW-VRC-1921>\n");
+    m_model->exact.setValue(7);
+    vrctest::LogCapture log;
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY(config.load(file, *m_model, *m_map, groups, pimoModel));
+    QCOMPARE(m_model->exact.value(), 1.5);
+    QVERIFY(!m_model->exact.isFF());
+    QCOMPARE(log.texts(QtWarningMsg).filter("Exact").filter("'" + text + "'").size(), 1);
 }
 
 // Values set from the text "nan" would make the threshold and percentage
