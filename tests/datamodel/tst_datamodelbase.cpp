@@ -1,5 +1,6 @@
 #include "DataModelHistory.h"
 #include "Globals.h"
+#include "LocaleScope.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "TestModel.h"
@@ -233,6 +234,9 @@ private slots:
 
         DMTValue* value = model.find(key, abbrevOnly);
         QCOMPARE(value ? value->name() : QString(), found);
+        // Letter case is not the locale's: in Turkish, I and i are no pair.
+        const LocaleScope turkish(QStringLiteral("tr_TR"));
+        QCOMPARE(model.find(key, abbrevOnly), value);
     }
 
     // find() answers from an index that follows every change of a name, an

@@ -3,6 +3,7 @@
 #include "CommsViewer.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "LocaleScope.h"
 #include "LogViewer.h"
 #include "PerformanceViewer.h"
 #include "ShowAbout.h"
@@ -75,7 +76,11 @@ private slots:
         PerformanceViewer viewer(nullptr);
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Performance Viewer"));
         QCOMPARE(viewer.table->rowCount(), 3);
-        viewer.table->sortItems(3);
+        {
+            // The table sorts by the user's collation; this order is the C one.
+            const LocaleScope c(QStringLiteral("C"));
+            viewer.table->sortItems(3);
+        }
         QCOMPARE(visibleRows(viewer.table, 3), QStringList({ "Load", "Save", "save" }));
         QCOMPARE(viewer.table->item(1, 0)->text(), QStringLiteral("     6.00"));
         QCOMPARE(viewer.table->item(1, 1)->text(), QStringLiteral("  3.00"));

@@ -5,6 +5,7 @@
 #include "DataModelRules.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
+#include "LocaleScope.h"
 #include "LogCapture.h"
 #include "ProjectFixtures.h"
 #include "Settings.h"
@@ -38,6 +39,8 @@ private slots:
     void refusedFiles();
     void readingRules();
     void numberThatDoesNotParseKeepsDefault();
+    void numberWithACommaKeepsDefault_data();
+    void numberWithACommaKeepsDefault();
     void notANumberInTheFullModel();
     void reopenedProjectHasNoEdits_data();
     void reopenedProjectHasNoEdits();
@@ -220,13 +223,21 @@ void TestConfigFile::roundTrip()
 void TestConfigFile::roundTripFullPimoModel_data()
 {
     QTest::addColumn<bool>("encoded");
-    QTest::newRow("plain") << false;
-    QTest::newRow("encoded") << true;
+    QTest::addColumn<QString>("savedIn"); // locale of the saving process, "" unchanged
+    QTest::addColumn<QString>("loadedIn");
+    QTest::newRow("plain") << false << "" << "";
+    QTest::newRow("encoded") << true << "" << "";
+    QTest::newRow("saved in de_DE, loaded in C") << false << "de_DE" << "C";
+    QTest::newRow("saved in C, loaded in fr_FR") << false << "C" << "fr_FR";
+    QTest::newRow("saved in tr_TR, loaded in ja_JP") << true << "tr_TR" << "ja_JP";
 }
 
 void TestConfigFile::roundTripFullPimoModel()
 {
     QFETCH(bool, encoded);
+    QFETCH(QString, savedIn);
+    QFETCH(QString, loadedIn);
+    auto saving = std::make_unique<vrctest::LocaleScope>(savedIn);
     SGlobalModel* pimo = getGlobalModel(5, true);
     QVERIFY(pimo && pimo->dataModel && pimo->otpMap);
     CommonDataModel& model = *pimo->dataModel;
@@ -257,7 +268,17 @@ void TestConfigFile::roundTripFullPimoModel()
     for (DMTValue* value : written)
         texts << value->toString();
     QMap<int, int> otp = pimo->otpMap->getOtpData();
+    if (!savedIn.isEmpty()) {
+        // The same models give the same text whatever the locale.
+        const QString inLocale
+            = config.generateXml("HKW-VRC-1921", model, *pimo->otpMap, groups, "RevA 01.02.70");
+        const vrctest::LocaleScope c(QStringLiteral("C"));
+        QCOMPARE(inLocale,
+            config.generateXml("HKW-VRC-1921", model, *pimo->otpMap, groups, "RevA 01.02.70"));
+    }
+    saving.reset();
 
+    const vrctest::LocaleScope loading(loadedIn);
     model.reinitialize();
     pimo->otpMap->unsetValues();
     ConfigFile loader;
@@ -438,6 +459,34 @@ void TestConfigFile::numberThatDoesNotParseKeepsDefault()
     QVERIFY(warnings.filter("SwitchFreq").filter("'4OO'").size() == 1);
     QVERIFY(warnings.filter("Exact").filter("'nan'").size() == 1);
     QVERIFY(warnings.filter("WIDE_VALUE").filter("'0xZZ'").size() == 1);
+}
+
+// A comma is no part of a number in a project: neither a decimal comma nor
+// a group separator ("1,500" is not 1500).
+void TestConfigFile::numberWithACommaKeepsDefault_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("grouped thousands") << "1,500";
+    QTest::newRow("grouped millions") << "1,000,000";
+    QTest::newRow("grouped with a point") << "2,000.25";
+    QTest::newRow("decimal comma") << "2,5";
+}
+
+void TestConfigFile::numberWithACommaKeepsDefault()
+{
+    QFETCH(QString, text);
+    const QString file = path("comma.app");
+    writeAll(file,
+        "<HKW-VRC-1921 deviceModel=\"RD5401P01\">\n <DATA_MODEL>\n  <Exact value=\""
+            + text.toLatin1() + "\"/>\n </DATA_MODEL>\n</HKW-VRC-1921>\n");
+    m_model->exact.setValue(7);
+    vrctest::LogCapture log;
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY(config.load(file, *m_model, *m_map, groups, pimoModel));
+    QCOMPARE(m_model->exact.value(), 1.5);
+    QVERIFY(!m_model->exact.isFF());
+    QCOMPARE(log.texts(QtWarningMsg).filter("Exact").filter("'" + text + "'").size(), 1);
 }
 
 // Values set from the text "nan" would make the threshold and percentage

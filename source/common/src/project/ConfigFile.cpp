@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QObject>
 #include <QSaveFile>
 #include <QSet>
@@ -494,8 +493,9 @@ void ConfigFile::walkValue(QDomNode& node, DMTValue* value)
             number->setFound(number->defaultValue());
             return;
         }
+        // A point and no grouping: "1,500" is no number, not 1500.
         bool ok = false;
-        const double x = QLocale::c().toDouble(yesNoAsDigit(t), &ok);
+        const double x = yesNoAsDigit(t).toDouble(&ok);
         if (!ok || std::isnan(x)) {
             // Keeps the value it has (its default after the re-initialisation).
             qWarning().noquote() << QStringLiteral(
