@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -350,6 +351,33 @@ private slots:
         QCOMPARE(received.at(1), QByteArray("VER/ACK"));
         disconnect(a);
         disconnect(b);
+    }
+
+    // The user shows and hides the docks while the bus thread logs and issues
+    // commands: the switches are read on that thread as they change. The race
+    // this guards against shows only in a ThreadSanitizer build.
+    void docksToggleWhileAWorkerLogs()
+    {
+        std::atomic<bool> running { true };
+        std::atomic<int> rounds { 0 };
+        QThread* worker = QThread::create([&running, &rounds] {
+            QByteArray response("ACK");
+            while (running) {
+                Logger::logCmd(nullptr, "VER", response.data(), response.size(), QString(), 0, 1);
+                QMessageLogger("w.cpp", 1, "void W::w()").critical("worker line");
+                ++rounds;
+            }
+        });
+        worker->start();
+        QDeadlineTimer deadline(10000);
+        for (int i = 0; rounds < 50 && !deadline.hasExpired(); ++i) {
+            viewComms.setValue(i % 2 == 0);
+            viewLog.setValue(i % 2 == 0);
+        }
+        running = false;
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QVERIFY(rounds >= 50);
     }
 
     void startupAndShutdownBlocks()

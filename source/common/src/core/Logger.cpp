@@ -36,6 +36,10 @@ struct LoggerState {
     bool encode = true;
     std::atomic<bool> started { false };
     QStringList errors;
+    // The docks' switches change on the GUI thread and are read on every
+    // logging thread: the logger follows them here.
+    std::atomic<bool> showLog { false };
+    std::atomic<bool> showComms { false };
 };
 
 LoggerState& state()
@@ -115,6 +119,14 @@ Logger::Logger(QObject* parent) : QObject(parent)
         s.file = new QFile(defaultLogFilePath());
     s.started = false;
     s.encode = !ModeFlags::expert;
+    s.showLog = viewLog.value();
+    s.showComms = viewComms.value();
+    connect(
+        &viewLog, &DMTBoolean::signalValue, this, [](bool on) { state().showLog = on; },
+        Qt::DirectConnection);
+    connect(
+        &viewComms, &DMTBoolean::signalValue, this, [](bool on) { state().showComms = on; },
+        Qt::DirectConnection);
 }
 
 Logger::~Logger()
@@ -245,7 +257,7 @@ void Logger::messageHandler(QtMsgType type, const QMessageLogContext& context, c
         emit logger->signalErrorLogged();
     }
 
-    if ((type != QtDebugMsg || ModeFlags::expert) && viewLog.value()) {
+    if ((type != QtDebugMsg || ModeFlags::expert) && s.showLog) {
         SMessageLogContext origin;
         origin.category = QString::fromUtf8(context.category ? context.category : "");
         origin.file = QString::fromUtf8(context.file ? context.file : "");
@@ -271,7 +283,7 @@ void Logger::messageHandler(QtMsgType type, const QMessageLogContext& context, c
 void Logger::logCmd(void* ftHandle, const char* command, char* response, int responseLen,
     const QString& error, int errorCode, int responseTimeoutUs)
 {
-    if (!viewComms.value())
+    if (!state().showComms)
         return;
     const QByteArray commandCopy(command ? command : "");
     const QByteArray responseCopy
