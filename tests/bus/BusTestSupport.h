@@ -1,9 +1,12 @@
 #pragma once
 
+#include "BoardManager.h"
 #include "D2xxBackend.h"
 #include "Ftdi_i2cInternal.h"
 #include "ManualAdapterClock.h"
+#include "PmBusManager.h"
 #include "Simulation.h"
+#include "SlaveManager.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +18,33 @@
 #include <unistd.h>
 
 namespace bustest {
+
+// Lets every worker manager finish what it has been sent so far (a few
+// rounds, as replies send further requests).
+inline void flushWorkers()
+{
+    for (int round = 0; round < 4; ++round)
+        for (QObject* o : { static_cast<QObject*>(PmBusManager::instance()),
+                 static_cast<QObject*>(BoardManager::instance()),
+                 static_cast<QObject*>(SlaveManager::instance()) })
+            QMetaObject::invokeMethod(
+                o, [] {}, Qt::BlockingQueuedConnection);
+}
+
+// One tick of the adapter discovery, then of the slave scan, run on the
+// workers' threads and waited for.
+inline void tickBoardScan()
+{
+    QMetaObject::invokeMethod(BoardManager::instance(), &BoardManager::scanForBoards,
+        Qt::BlockingQueuedConnection);
+    flushWorkers();
+}
+inline void tickSlaveScan()
+{
+    QMetaObject::invokeMethod(SlaveManager::instance(), &SlaveManager::scanForSlaves,
+        Qt::BlockingQueuedConnection);
+    flushWorkers();
+}
 
 // Counts the queued calls an object receives: each one woke its thread.
 class QueuedCallCounter : public QObject {

@@ -54,28 +54,8 @@ private:
     BoardManager* boards() const { return BoardManager::instance(); }
     SlaveManager* slaves() const { return SlaveManager::instance(); }
 
-    // Lets every manager finish what it has been sent so far (a few rounds,
-    // as replies send further requests).
-    void flush()
-    {
-        for (int round = 0; round < 4; ++round)
-            for (QObject* o : { static_cast<QObject*>(pm()), static_cast<QObject*>(boards()),
-                     static_cast<QObject*>(slaves()) })
-                QMetaObject::invokeMethod(
-                    o, [] {}, Qt::BlockingQueuedConnection);
-    }
-    void tickBoards()
-    {
-        QMetaObject::invokeMethod(
-            boards(), &BoardManager::scanForBoards, Qt::BlockingQueuedConnection);
-        flush();
-    }
-    void tickSlaves()
-    {
-        QMetaObject::invokeMethod(
-            slaves(), &SlaveManager::scanForSlaves, Qt::BlockingQueuedConnection);
-        flush();
-    }
+    void tickBoards() { bustest::tickBoardScan(); }
+    void tickSlaves() { bustest::tickSlaveScan(); }
     // Ticks until the log holds the text (at most `ticks` times).
     bool tickUntil(const vrctest::LogCapture& log, const QString& text,
         const std::function<void()>& tick, int ticks)
@@ -131,7 +111,7 @@ void TestBusWorkers::adaptersAndDevicesAreAnnounced()
     const QString added40 = "Slave added: serialNumber = RM6COM0001 , address = 0x40";
     const QString added41 = "Slave added: serialNumber = RM6COM0001 , address = 0x41";
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(added41), kSlowMachine);
-    flush();
+    bustest::flushWorkers();
     QStringList announced = announcements(log);
     QCOMPARE(announced.size(), 3);
     QVERIFY2(QRegularExpression("^Board added: serialNumber = RM6COM0001, driverVersion = "
@@ -164,7 +144,7 @@ void TestBusWorkers::adaptersAndDevicesAreAnnounced()
     tickBoards();
     const QString removed40 = "Slave removed: serialNumber = RM6COM0001 , address = 0x40";
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(removed40) && log.contains(removed41), kSlowMachine);
-    flush();
+    bustest::flushWorkers();
     announced = announcements(log);
     QCOMPARE(announced.size(), 3);
     QVERIFY(announced.contains("Board removed: serialNumber = RM6COM0001"));

@@ -1,4 +1,5 @@
 #include "BoardManager.h"
+#include "BusTestSupport.h"
 #include "Device.h"
 #include "DeviceManager.h"
 #include "FamilyTestSupport.h"
@@ -58,28 +59,22 @@ private:
     static SlaveManager* slaves() { return SlaveManager::instance(); }
     static DeviceManager* dm() { return DeviceManager::instance(); }
 
-    // Lets every manager finish what it has been sent so far (a few rounds,
-    // as replies send further requests), then delivers their announcements.
+    // The workers finish what they were sent, then their announcements are
+    // delivered.
     void flush()
     {
-        for (int round = 0; round < 4; ++round)
-            for (QObject* o : { static_cast<QObject*>(pm()), static_cast<QObject*>(boards()),
-                     static_cast<QObject*>(slaves()) })
-                QMetaObject::invokeMethod(
-                    o, [] {}, Qt::BlockingQueuedConnection);
+        bustest::flushWorkers();
         QCoreApplication::processEvents();
     }
     void tickBoards()
     {
-        QMetaObject::invokeMethod(
-            boards(), &BoardManager::scanForBoards, Qt::BlockingQueuedConnection);
-        flush();
+        bustest::tickBoardScan();
+        QCoreApplication::processEvents();
     }
     void tickSlaves()
     {
-        QMetaObject::invokeMethod(
-            slaves(), &SlaveManager::scanForSlaves, Qt::BlockingQueuedConnection);
-        flush();
+        bustest::tickSlaveScan();
+        QCoreApplication::processEvents();
     }
     // Ticks the scan until the list holds `count` devices, all identified
     // (at most two passes over the scan list).
