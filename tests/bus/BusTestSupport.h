@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -30,6 +31,31 @@ inline void flushWorkers()
             QMetaObject::invokeMethod(
                 o, [] {}, Qt::BlockingQueuedConnection);
 }
+
+// The three worker managers on threads of their own, for a test's life.
+class WorkerThreads {
+public:
+    void start()
+    {
+        PmBusManager::instance()->moveToThread(&m_pmBus);
+        BoardManager::instance()->moveToThread(&m_board);
+        SlaveManager::instance()->moveToThread(&m_slave);
+        m_pmBus.start();
+        m_board.start();
+        m_slave.start();
+    }
+    // True when every thread ended in time.
+    bool stop()
+    {
+        BoardManager::instance()->requestStop();
+        SlaveManager::instance()->requestStop();
+        PmBusManager::instance()->requestStop();
+        return m_board.wait(5000) && m_slave.wait(5000) && m_pmBus.wait(5000);
+    }
+
+private:
+    QThread m_pmBus, m_board, m_slave;
+};
 
 // One tick of the adapter discovery, then of the slave scan, run on the
 // workers' threads and waited for.

@@ -65,17 +65,12 @@ private:
         return log.contains(text);
     }
 
-    QThread m_pmBusThread, m_boardThread, m_slaveThread;
+    bustest::WorkerThreads m_workers;
 };
 
 void TestBusWorkers::initTestCase()
 {
-    pm()->moveToThread(&m_pmBusThread);
-    boards()->moveToThread(&m_boardThread);
-    slaves()->moveToThread(&m_slaveThread);
-    m_pmBusThread.start();
-    m_boardThread.start();
-    m_slaveThread.start();
+    m_workers.start();
 }
 
 // Nothing plugged in: the managers close and forget what an earlier case left.
@@ -89,12 +84,7 @@ void TestBusWorkers::init()
 
 void TestBusWorkers::cleanupTestCase()
 {
-    boards()->requestStop();
-    slaves()->requestStop();
-    pm()->requestStop();
-    QVERIFY(m_boardThread.wait(5000));
-    QVERIFY(m_slaveThread.wait(5000));
-    QVERIFY(m_pmBusThread.wait(5000));
+    QVERIFY(m_workers.stop());
 }
 
 void TestBusWorkers::adaptersAndDevicesAreAnnounced()

@@ -174,6 +174,14 @@ private:
         working()->recalculate();
         return working()->isCompUsed(base) && !working()->isCompEmpty(base);
     }
+    // The base compensator alone in use, so no other one's words differ.
+    static bool useBaseCompensatorAlone()
+    {
+        working()->CompPinConfig.setValue(0);
+        working()->CompPinRows.setValue(0);
+        working()->BaseCompensator.setValue(0);
+        return useBaseCompensator();
+    }
 
     // Supported values of the working model in warning or error state.
     static QStringList problems()
@@ -482,11 +490,7 @@ private slots:
         Device* device = connectDevice(QStringLiteral("belvanta"));
         QVERIFY(device);
         restoreWorkingModel();
-        // The base compensator alone in use, so no other one's words differ.
-        working()->CompPinConfig.setValue(0);
-        working()->CompPinRows.setValue(0);
-        working()->BaseCompensator.setValue(0);
-        QVERIFY(useBaseCompensator());
+        QVERIFY(useBaseCompensatorAlone());
         loadConfiguration(device);
         const int base = int(working()->BaseCompensator.value());
         SCompComp& comp = *working()->compensatorList.at(base);
@@ -561,10 +565,7 @@ private slots:
         setGlobalModel(model, revision, true);
         dm()->selectDevice(device);
         restoreWorkingModel();
-        working()->CompPinConfig.setValue(0);
-        working()->CompPinRows.setValue(0);
-        working()->BaseCompensator.setValue(0);
-        QVERIFY(useBaseCompensator());
+        QVERIFY(useBaseCompensatorAlone());
         loadConfiguration(device);
 
         SCompComp& comp = *working()->compensatorList.at(0);

@@ -54,7 +54,6 @@ class TestHotplugSoak : public QObject {
     Q_OBJECT
 
 private:
-    static PmBusManager* pm() { return PmBusManager::instance(); }
     static BoardManager* boards() { return BoardManager::instance(); }
     static SlaveManager* slaves() { return SlaveManager::instance(); }
     static DeviceManager* dm() { return DeviceManager::instance(); }
@@ -108,30 +107,20 @@ private:
         return false;
     }
 
-    QThread m_pmBusThread, m_boardThread, m_slaveThread;
+    bustest::WorkerThreads m_workers;
 
 private slots:
     void initTestCase()
     {
         initializeGlobalModels();
         setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
-        pm()->moveToThread(&m_pmBusThread);
-        boards()->moveToThread(&m_boardThread);
-        slaves()->moveToThread(&m_slaveThread);
-        m_pmBusThread.start();
-        m_boardThread.start();
-        m_slaveThread.start();
+        m_workers.start();
         dm()->initialize();
     }
 
     void cleanupTestCase()
     {
-        boards()->requestStop();
-        slaves()->requestStop();
-        pm()->requestStop();
-        QVERIFY(m_boardThread.wait(5000));
-        QVERIFY(m_slaveThread.wait(5000));
-        QVERIFY(m_pmBusThread.wait(5000));
+        QVERIFY(m_workers.stop());
     }
 
     // The adapter with two devices is plugged in, a device selected, and the
