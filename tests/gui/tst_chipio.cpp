@@ -265,6 +265,20 @@ private slots:
         QVERIFY(log.contains("Operation 'writing to the device' failed: no device selected"));
     }
 
+    // A slave that does not answer its identification is dropped, and its
+    // removal is asked for under its own id, not under the deleted device's.
+    void unansweredSlaveRemovedById()
+    {
+        bench = std::make_unique<Bench>(pimo());
+        QVERIFY2(bench->isValid(), qPrintable(bench->problem()));
+        QSignalSpy removals(SlaveManager::instance(), &SlaveManager::removeSlaveRequest);
+        emit SlaveManager::instance()->slaveAdded(serial, char(0x41));
+        QVERIFY(!dm()->findDevice(SDeviceId(serial, char(0x41), 0)));
+        QCOMPARE(removals.size(), 1);
+        const SDeviceId removed = removals.first().first().value<SDeviceId>();
+        QCOMPARE(removed.toString(), SDeviceId(serial, char(0x41), 0).toString());
+    }
+
     // Replies are taken only for the window's own running request and the
     // device it was made for.
     void foreignRepliesIgnored()

@@ -294,10 +294,12 @@ void DeviceManager::discoverDeviceDone(
         if (device == selected) {
             selected = nullptr;
         }
+        // The id may be the device's own (a direct reply): keep a copy.
+        const SDeviceId id = deviceId;
         unlist(device);
         delete device;
         if (error == nakError) {
-            SlaveManager::instance()->requestRemoveSlave(deviceId);
+            SlaveManager::instance()->requestRemoveSlave(id);
         }
         return;
     }
