@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace vrctest;
@@ -143,6 +145,42 @@ private slots:
         QCOMPARE(visibleEntries(menu(window, "menu_Settings")), settings);
         QCOMPARE(visibleEntries(menu(window, "menu_View")), view);
         QCOMPARE(visibleEntries(menu(window, "menu_Help")), help);
+    }
+
+    // The Edit entries take their keys only where the Edit menu is shown;
+    // elsewhere the keys are left to the focused widget.
+    void editShortcuts_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Undo") << "action_Undo" << QKeySequence("Ctrl+Z");
+        QTest::newRow("Redo") << "action_Redo" << QKeySequence("Ctrl+Y");
+        QTest::newRow("Cut") << "action_Cut" << QKeySequence("Ctrl+X");
+        QTest::newRow("Copy") << "action_Copy" << QKeySequence("Ctrl+C");
+        QTest::newRow("Paste") << "action_Paste" << QKeySequence("Ctrl+V");
+        QTest::newRow("Delete") << "action_Delete" << QKeySequence("Del");
+        QTest::newRow("Select All") << "action_Select_All" << QKeySequence("Ctrl+A");
+    }
+
+    void editShortcuts()
+    {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, keys);
+        MainWindow window;
+        auto* entry = window.findChild<QAction*>(action);
+        QVERIFY(entry);
+        QCOMPARE(entry->shortcut(), keys);
+        auto* table = new QTableWidget(3, 3, window.centralWidget());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        table->setFocus();
+
+        QSignalSpy triggered(entry, &QAction::triggered);
+        QTest::keySequence(table, keys);
+        const bool editMenuShown = window.findChild<QMenu*>("menu_Edit")->menuAction()->isVisible();
+        QCOMPARE(editMenuShown, ModeFlags::expert.load());
+        QCOMPARE(triggered.count(), editMenuShown ? 1 : 0);
     }
 
     void i2cSpeedEntries()

@@ -166,6 +166,9 @@ void MainWindow::setupMenus()
             ui->action_Export_Interface, ui->action_Export_ROM_Metadata,
             ui->action_Application_Help })
         action->setVisible(expert);
+    // Hidden with their menu, so that their keys stay with the focused widget.
+    for (QAction* action : ui->menu_Edit->actions())
+        action->setVisible(expert);
     ui->action_Compensation_Settings->setVisible(ModeFlags::matlab);
     for (QAction* action : { ui->action_Current_Sense_Settings, ui->action_Simplis_Settings,
              ui->action_Comms_Viewer, ui->action_Change_Viewer })
