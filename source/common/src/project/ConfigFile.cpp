@@ -461,34 +461,31 @@ void ConfigFile::walkValue(QDomNode& node, DMTValue* value)
 {
     QDomElement element = node.toElement();
     const QString attribute = QStringLiteral("value");
-    auto* text = dynamic_cast<DMTString*>(value);
-    auto* hex = dynamic_cast<DMTHexCode*>(value);
-    auto* boolean = dynamic_cast<DMTBoolean*>(value);
-    auto* number = dynamic_cast<DMTDouble*>(value);
 
     if (!m_loading) {
         QString out;
-        if (text || hex)
+        if (qobject_cast<DMTString*>(value) || qobject_cast<DMTHexCode*>(value))
             out = value->toString();
-        else if (boolean)
+        else if (auto* boolean = qobject_cast<DMTBoolean*>(value))
             out = boolean->value() ? QStringLiteral("yes") : QStringLiteral("no");
-        else if (number)
+        else if (auto* number = qobject_cast<DMTDouble*>(value))
             out = number->format(
                 true, number->precision() > 0 ? number->precision() + 2 : number->precision());
         element.setAttribute(attribute, out);
         return;
     }
 
-    const bool present = element.hasAttribute(attribute);
-    const QString t = element.attribute(attribute);
-    if (text) {
+    const QDomAttr found = element.attributeNode(attribute);
+    const bool present = !found.isNull();
+    const QString t = found.value();
+    if (auto* text = qobject_cast<DMTString*>(value)) {
         text->setFound(present ? t : text->defaultValue());
-    } else if (hex) {
+    } else if (auto* hex = qobject_cast<DMTHexCode*>(value)) {
         hex->setFound(present ? yesNoAsDigit(t) : hex->defaultValue());
-    } else if (boolean) {
+    } else if (auto* boolean = qobject_cast<DMTBoolean*>(value)) {
         boolean->setFound(
             present ? yesNoAsDigit(t) == QLatin1String("1") : boolean->defaultValue());
-    } else if (number) {
+    } else if (auto* number = qobject_cast<DMTDouble*>(value)) {
         if (!present) {
             number->setFound(number->defaultValue());
             return;
