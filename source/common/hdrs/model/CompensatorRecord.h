@@ -36,6 +36,8 @@ struct CompensatorRecord {
     void pidToZpg();
     // Whether a first-set coefficient is not 0 at its precision.
     bool hasCoefficients() const;
+    // The first-set coefficients, which decide whether the record holds any.
+    QList<DMTDouble*> firstSetList();
     // Sets every value of the PID form, or of the zero-pole-gain form, of
     // both sets to 0.
     void clearPid();

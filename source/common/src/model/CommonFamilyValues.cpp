@@ -92,9 +92,7 @@ void CommonDataModel::connectFamilySignals()
     for (SCompComp* compensator : qAsConst(compensatorList)) {
         for (CompensatorRecord* record : qAsConst(compensator->recordList)) {
             // Every coefficient that decides whether the compensator is empty.
-            for (DMTDouble* coefficient : { &record->KP, &record->KI, &record->KD, &record->FD,
-                     &record->FD2, &record->FNC, &record->QC, &record->K, &record->FZ1,
-                     &record->FZ2 })
+            for (DMTDouble* coefficient : record->firstSetList())
                 onSet(*coefficient, compIsUsed);
             onSet(record->MatlabCompCalcError, compIsUsed);
         }

@@ -1,8 +1,16 @@
 #include "CompensatorRecord.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
+
+// The first-set coefficients of a record, const as the record is.
+template<class Record>
+auto firstSet(Record& r)
+{
+    return std::array { &r.KP, &r.KI, &r.KD, &r.FD, &r.FD2, &r.FNC, &r.QC, &r.K, &r.FZ1, &r.FZ2 };
+}
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFourPi = 12.566370614359172;
@@ -109,13 +117,15 @@ void CompensatorRecord::pidToZpg()
     zeros(FNC_2, QC_2, FZ1_2, FZ2_2);
 }
 
+QList<DMTDouble*> CompensatorRecord::firstSetList()
+{
+    const auto values = firstSet(*this);
+    return QList<DMTDouble*>(values.begin(), values.end());
+}
+
 bool CompensatorRecord::hasCoefficients() const
 {
-    const DMTDouble* const coefficients[] = { &KP, &KI, &KD, &FD, &FD2, &KP_2, &KI_2, &KD_2, &FD_2,
-        &FD2_2, &FNC, &QC, &K, &FZ1, &FZ2, &FNC_2, &QC_2, &K_2, &FZ1_2, &FZ2_2 };
-    for (const DMTDouble* value : coefficients) {
-        if (value->abbrev().contains(QLatin1String("_2")))
-            continue;
+    for (const DMTDouble* value : firstSet(*this)) {
         if (value->roundedValue() != 0)
             return true;
     }
