@@ -378,6 +378,21 @@ private slots:
         QVERIFY(worker->wait(10000));
         delete worker;
         QVERIFY(rounds >= 50);
+
+        // The logger still follows each switch as the window leaves it.
+        QSignalSpy commands(Logger::instance(), &Logger::signalCmd);
+        QSignalSpy lines(Logger::instance(), &Logger::signalLog);
+        QByteArray response("ACK");
+        for (const bool on : { false, true }) {
+            viewComms.setValue(on);
+            viewLog.setValue(on);
+            commands.clear();
+            lines.clear();
+            Logger::logCmd(nullptr, "VER", response.data(), response.size(), QString(), 0, 1);
+            QMessageLogger("w.cpp", 2, "void W::w()").critical("after the toggling");
+            QCOMPARE(commands.size(), on ? 1 : 0);
+            QCOMPARE(lines.size(), on ? 1 : 0);
+        }
     }
 
     void startupAndShutdownBlocks()
