@@ -183,6 +183,15 @@ private slots:
         QTest::newRow("largest mantissa") << 0x03FF << 1023.0;
         QTest::newRow("negative mantissa") << 0x0400 << -1024.0;
         QTest::newRow("upper bits ignored") << 0x1D200 << 8.0;
+        // Extreme words: exponent +15 and -16, mantissa -1 and -1024.
+        QTest::newRow("0x0000") << 0x0000 << 0.0;
+        QTest::newRow("0xFFFF") << 0xFFFF << -0.5;
+        QTest::newRow("0x7FFF") << 0x7FFF << -32768.0;
+        QTest::newRow("0x7BFF") << 0x7BFF << 33521664.0;
+        QTest::newRow("0x8000") << 0x8000 << 0.0;
+        QTest::newRow("0x8001") << 0x8001 << 1.0 / 65536;
+        QTest::newRow("0x8400") << 0x8400 << -1024.0 / 65536;
+        QTest::newRow("negative temperature") << 0xE764 << -9.75;
     }
     void linear11()
     {
@@ -221,6 +230,41 @@ private slots:
         QCOMPARE(device.convertVOut(0x200), 1.0);
         QCOMPARE(device.encodeVOut(1.0), 0x200);
         QCOMPARE(device.convertVIn(0xD200), 8.0);
+    }
+
+    // LINEAR16 takes the word unsigned, whatever VOUT_MODE's exponent; the
+    // direct current reading takes it signed.
+    void extremeWords_data()
+    {
+        QTest::addColumn<int>("voutMode");
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<double>("vout");
+        QTest::newRow("exponent -13, 0xFFFF") << 0x13 << 0xFFFF << 65535.0 / 8192;
+        QTest::newRow("exponent -9, 0x8000") << 0x17 << 0x8000 << 64.0;
+        QTest::newRow("exponent -16, 0x7FFF") << 0x10 << 0x7FFF << 32767.0 / 65536;
+        QTest::newRow("exponent -1, 0x0000") << 0x1F << 0x0000 << 0.0;
+        QTest::newRow("exponent +15, 0xFFFF") << 0x0F << 0xFFFF << 65535.0 * 32768;
+        QTest::newRow("no VOUT_MODE") << -1 << 0x8000 << 32768.0;
+    }
+    void extremeWords()
+    {
+        QFETCH(int, voutMode);
+        QFETCH(int, raw);
+        QFETCH(double, vout);
+        Device device(QStringLiteral("RM6COM0001"), 0x40);
+        SDeviceInfo info = pimoRecord();
+        if (voutMode >= 0)
+            info.pmBusValues[0x20] = voutMode;
+        device.setDeviceInfo(info);
+        device.createDataModel();
+        QVERIFY(device.getDataModel());
+        QCOMPARE(device.convertVOut(raw), vout);
+
+        device.getDataModel()->MfrIoutRdFactor.setValue(1.0);
+        QCOMPARE(device.getDataModel()->MfrIoutRdFactor.value(), 1.0);
+        const double amps = device.convertIOut(raw, true);
+        QCOMPARE(amps, qint16(raw) / 4096.0);
+        QVERIFY(std::isfinite(amps));
     }
 
     void recordedWrites()
