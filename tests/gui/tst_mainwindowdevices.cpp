@@ -441,6 +441,35 @@ private slots:
         QVERIFY(window->findChild<QPushButton*>("pbDeviceDetails")->isVisibleTo(window.get()));
     }
 
+    // A new record or a register write of the selected device shows at once:
+    // after a virtual OTP load by a wizard, or its end, the box tells the
+    // device's present state.
+    void deviceBoxFollowsTheDevicesRecord()
+    {
+        auto window = windowWithModelWorkspace();
+        const auto label = [&window](const char* name) {
+            return window->findChild<QLabel*>(QLatin1String(name));
+        };
+        Device* device = ScriptedDevices::add(0x40);
+        DeviceManager::instance()->selectDevice(device);
+        QCOMPARE(label("lDeviceVotpBootedStatus")->text(), QStringLiteral("Yes"));
+
+        const int votpcs = deviceRegAddress(
+            5, QStringLiteral("CMC_VOTPCS"), false, ScriptedDevices::pimoRevision);
+        QVERIFY(votpcs >= 0);
+        SDeviceInfo unloaded = ScriptedDevices::pimo(0x40);
+        unloaded.registers.insert(votpcs, 0x2);
+        DeviceManager::instance()->updateDeviceInfo(ScriptedDevices::id(0x40), unloaded);
+        QCOMPARE(label("lDeviceVotpBootedStatus")->text(), QStringLiteral("No"));
+        QCOMPARE(label("lDeviceConfiguredStatus")->text(), getImageTag("error-icon-mini.png"));
+
+        emit PmBusManager::instance()->writeRegisterDone(
+            nullptr, ScriptedDevices::id(0x40), votpcs, 0x1, 0x1, QString());
+        QCOMPARE(label("lDeviceVotpBootedStatus")->text(), QStringLiteral("Yes"));
+        QCOMPARE(label("lDeviceConfiguredStatus")->text(),
+            getImageTag("partial-good-icon-mini.png"));
+    }
+
     void powerDownPrompt()
     {
         MainWindow window;

@@ -105,6 +105,8 @@ void MainWindow::connectDevices()
     connect(devices, &DeviceManager::deviceSelected, this, &MainWindow::refreshUi);
     connect(devices, &DeviceManager::deviceConfigured, this, &MainWindow::refreshUi);
     connect(devices, &DeviceManager::deviceProgrammed, this, &MainWindow::refreshUi);
+    // The device box shows the record: a new one, or a register written.
+    connect(devices, &DeviceManager::deviceInfoChanged, this, &MainWindow::refreshUi);
     connect(devices, &DeviceManager::deviceReset, this, &MainWindow::deviceReset,
         Qt::QueuedConnection);
     connect(devices, &DeviceManager::editsChanged, this, &MainWindow::refreshUi);
