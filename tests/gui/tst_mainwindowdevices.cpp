@@ -78,6 +78,8 @@ class TestMainWindowDevices : public QObject {
     // Scripted answers of the status reads: SDeviceId text -> word, or an
     // error text when the word is negative.
     QMap<QString, int> statusWords;
+    // Errors of status cycles that read the word and failed after it.
+    QMap<QString, QString> statusErrors;
     QMap<QString, QString> powerDownErrors;
     QStringList statusRequests;
     QStringList powerDownRequests;
@@ -112,6 +114,7 @@ private slots:
         ModeFlags::expert = false;
         setGlobalModel(pimoModel, QString(), true);
         statusWords.clear();
+        statusErrors.clear();
         powerDownErrors.clear();
         statusRequests.clear();
         powerDownRequests.clear();
@@ -561,6 +564,30 @@ private slots:
         QVERIFY(powerDownRequests.isEmpty());
     }
 
+    // A cycle that read STATUS_WORD and failed in a later step still tells
+    // the power state; only a cycle without the word leaves it unknown.
+    void powerDownPromptUsesAWordReadBeforeAFailure()
+    {
+        MainWindow window;
+        ScriptedDevices::add(0x40); // powered, unlock failed after the word
+        ScriptedDevices::add(0x41); // power good negated, unlock failed
+        ScriptedDevices::add(0x42); // no word before the failure
+        statusWords.insert("RM6COM0001:0x40", 0x0040);
+        statusWords.insert("RM6COM0001:0x41", 0xA800);
+        for (const char* id : { "RM6COM0001:0x40", "RM6COM0001:0x41", "RM6COM0001:0x42" })
+            statusErrors.insert(id, "Unlock failed");
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No);
+        window.promptToPowerDownDevices();
+        QCOMPARE(statusRequests.size(), 3);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().at(0).text,
+            QStringLiteral("The following devices are still powered on:\n\nRD5401P01:0x40\n"
+                           "RD5401P01:0x42 (power state unknown)\n\nWould you like to power "
+                           "them all down?"));
+    }
+
     void nothingPoweredAsksNothing()
     {
         MainWindow window;
@@ -666,11 +693,13 @@ private:
             [this](void* correlator, const SDeviceId& deviceId, bool readings) {
                 statusRequests << deviceId.toString();
                 const int word = statusWords.value(deviceId.toString(), 0);
+                const QString error = word < 0 ? QStringLiteral("issueCmd: NAK")
+                                               : statusErrors.value(deviceId.toString());
                 QTimer::singleShot(0, this, [=] {
                     SDeviceMonitorData data;
                     data.statusWord = word < 0 ? 0 : word;
-                    emit PmBusManager::instance()->monitorDeviceDone(correlator, deviceId,
-                        readings, data, word < 0 ? QStringLiteral("issueCmd: NAK") : QString());
+                    emit PmBusManager::instance()->monitorDeviceDone(
+                        correlator, deviceId, readings, data, error);
                 });
             });
     }

@@ -387,7 +387,9 @@ void MainWindow::monitorDeviceDone(void* correlator, const SDeviceId& deviceId,
         return;
     if (DeviceManager::instance()->findDevice(deviceId)) {
         const QString id = deviceId.toString();
-        if (error.isEmpty()) {
+        // A STATUS_WORD that is not 0 was read, also when a later step of
+        // the cycle failed.
+        if (error.isEmpty() || monitorData.statusWord != 0) {
             deviceStatusWords.insert(id, monitorData.statusWord);
         } else {
             qWarning().noquote()
