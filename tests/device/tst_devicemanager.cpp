@@ -245,6 +245,32 @@ private slots:
             deviceType == 5 && released);
     }
 
+    // Two adapters with a device at the same address, the other one
+    // selected: each sample lands on the device it was read from.
+    void samplesLandOnTheirOwnDevice()
+    {
+        const QString other = QStringLiteral("RM6COM0002");
+        Device* first = addDevice(0x43, pimo());
+        emit SlaveManager::instance()->slaveAdded(other, char(0x43));
+        reply(SDeviceId(other, 0x43, 0), pimo());
+        Device* second = dm()->findDevice(SDeviceId(other, 0x43, 0));
+        QVERIFY(first && second && first != second);
+        dm()->selectDevice(second);
+
+        SDeviceMonitorData sample;
+        sample.votpStatus = 0x3;
+        sample.readVout = 0x1111;
+        emit PmBusManager::instance()->monitorDeviceDone(
+            dm(), first->getDeviceId(), true, sample, QString());
+        dm()->selectDevice(first);
+        sample.readVout = 0x2222;
+        emit PmBusManager::instance()->monitorDeviceDone(
+            dm(), SDeviceId(other, 0x43, 5), true, sample, QString());
+        QCOMPARE(first->getMonitorData().readVout, 0x1111);
+        QCOMPARE(second->getMonitorData().readVout, 0x2222);
+        dm()->selectDevice(nullptr);
+    }
+
     void monitorSamples()
     {
         Device* device = addDevice(0x43, pimo());
