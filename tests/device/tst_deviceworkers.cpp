@@ -579,10 +579,20 @@ private slots:
         QCOMPARE(pointers, (QList<int> { start, start + 100 }));
     }
 
-    // A single-phase Belvanta device reads its one current without PHASE, and
-    // STATUS_WORD bit 0 reads nothing more.
+    // A single-phase Belvanta device reads its one current without PHASE, a
+    // dual-phase one all phases and then each; STATUS_WORD bit 0 reads
+    // nothing more.
+    void belvantaTelemetry_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QList<int>>("phases");
+        QTest::newRow("single-phase") << QStringLiteral("RM6430L02") << QList<int>();
+        QTest::newRow("dual-phase") << QStringLiteral("RM6560") << QList<int> { 0xFF, 0, 1 };
+    }
     void belvantaTelemetry()
     {
+        QFETCH(QString, model);
+        QFETCH(QList<int>, phases);
         install(0x0001);
         const QString revision = QStringLiteral("RevB 00.98.52");
         const int votpcs = deviceRegAddress(4, QStringLiteral("CMC_VOTPCS"), true, revision);
@@ -595,10 +605,10 @@ private slots:
         SDeviceInfo info;
         info.deviceType = 4;
         info.isFirmware = true;
-        info.mfrModel = QStringLiteral("RM6430L02");
+        info.mfrModel = model;
         info.mfrRevision = revision;
         emit pm()->discoverDeviceDone(dm, id, info, QString());
-        QCOMPARE(dm->findDevice(id)->getDeviceInfo().getPhaseCount(), 1);
+        QCOMPARE(dm->findDevice(id)->getDeviceInfo().getPhaseCount(), qMax(1, phases.size() - 1));
 
         SimulatedPmBusDevice& target = device(0x40);
         target.clearTransactions();
@@ -607,10 +617,11 @@ private slots:
         pm()->monitorDevice(nullptr, SDeviceId(serial, 0x40, 4), true, data, error);
         QCOMPARE(error, QString());
         const QList<int> codes = commandsOf(target.transactions());
-        QVERIFY(phasesOf(target.transactions()).isEmpty());
-        QCOMPARE(codes.count(0x8C), 1);
+        QCOMPARE(phasesOf(target.transactions()), phases);
+        QCOMPARE(codes.count(0x8C), qMax(1, phases.size()));
         QVERIFY(!codes.contains(m_ext1) && !codes.contains(0x8F));
         QCOMPARE(data.readIout[0], 0x0303);
+        QCOMPARE(data.readIout[2], phases.isEmpty() ? 0 : 0x0303);
         QCOMPARE(data.readTemperature1[0], 0x0404);
         QCOMPARE(data.readTemperature2, 0x0505);
         QCOMPARE(data.statusWord, 1);
