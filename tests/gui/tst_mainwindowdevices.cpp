@@ -229,6 +229,37 @@ private slots:
         QVERIFY(window->hasWorkspace(ScriptedDevices::pimo(0x40).mfrSerial));
     }
 
+    // Edits marked as not yet written to the selected device lose their
+    // markers with the device: the workspace the window moves to shows none.
+    void editMarkersGoWithTheSelectedDevice()
+    {
+        auto window = windowWithModelWorkspace();
+        QListWidget* list = workspaceList(*window);
+        Device* device = ScriptedDevices::add(0x40);
+        list->setCurrentItem(entry(*window, "RD5401P01:0x40"));
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
+        CommonDataModel* working = currentGlobalModel->dataModel;
+        device->loadConfiguration(*working, InterpretDeviceCache);
+        DeviceManager::instance()->recomputeEdits();
+        DMTDouble& delay = working->TmOnDelay;
+        const double old = delay.value();
+        delay.setValue(old + 1);
+        QVERIFY(delay.isWriteRequired());
+        QVERIFY(DeviceManager::instance()->getVotpEdits().contains(&delay));
+
+        ScriptedDevices::remove(0x40);
+        const bool markedAfterRemoval = delay.isWriteRequired();
+        window->moveWorkspaceCurrent();
+        QCOMPARE(list->currentItem()->text(), pimoModel);
+        const bool markedAfterMove = delay.isWriteRequired();
+        const bool listed = !DeviceManager::instance()->getVotpEdits().isEmpty()
+            || !DeviceManager::instance()->getNonVotpEdits().isEmpty();
+        delay.setValue(old);
+        QVERIFY(!markedAfterRemoval);
+        QVERIFY(!markedAfterMove);
+        QVERIFY(!listed);
+    }
+
     void deviceBackWithinTheDelayKeepsItsEntry()
     {
         auto window = windowWithModelWorkspace();
