@@ -1,6 +1,7 @@
 // The main window with devices: device workspaces, tool tips, the device box,
 // the power-down prompt at exit and the device details dialog.
 #include "CommonDataModel.h"
+#include "ConfigFile.h"
 #include "DeviceWindowSupport.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"
@@ -17,6 +18,8 @@
 #include "TestEnvironment.h"
 #include "ui_MainWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -258,6 +261,30 @@ private slots:
         QVERIFY(!markedAfterRemoval);
         QVERIFY(!markedAfterMove);
         QVERIFY(!listed);
+    }
+
+    // Loading the default project of a new device workspace runs the events:
+    // a device removed meanwhile leaves no entry shown for it.
+    void deviceGoneWhileItsWorkspaceLoads()
+    {
+        auto window = windowWithModelWorkspace();
+        const QString projects = homeDir() + "/projects";
+        QVERIFY(QDir().mkpath(projects));
+        const QString project = projects + "/" + pimoModel + ".app";
+        SGlobalModel* record = currentGlobalModel;
+        ConfigFile file;
+        QVERIFY(file.save(project, *record->dataModel, *record->otpMap, *record->projectGroups,
+            record->revision->toString()));
+
+        QTimer::singleShot(0, this, [] { ScriptedDevices::remove(0x40); });
+        ScriptedDevices::add(0x40);
+        QFile::remove(project);
+        QVERIFY(!DeviceManager::instance()->findDevice(ScriptedDevices::id(0x40)));
+        QVERIFY(window->hasWorkspace(ScriptedDevices::pimo(0x40).mfrSerial));
+        const QListWidgetItem* item = entry(*window, "RD5401P01:0x40");
+        QVERIFY(item);
+        QVERIFY(item->isHidden());
+        QVERIFY(window->moveCurrentTimer()->isActive());
     }
 
     void deviceBackWithinTheDelayKeepsItsEntry()
