@@ -20,6 +20,7 @@
 #include "TestEnvironment.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -372,6 +373,30 @@ private slots:
         window->on_pbWriteToChip_clicked();
         QCOMPARE(titles(answerer), QStringList { "Configuration Not Verified" });
         QVERIFY(adapterLines().isEmpty());
+    }
+
+    // The device goes while a question of the write is open: the answer
+    // follows no pointer to it, asks nothing more and writes nothing.
+    void deviceRemovedDuringAQuestion()
+    {
+        QVERIFY(connectDevice(QStringLiteral("pimo")));
+        bench->bus.clearLines(serial);
+
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::call([](QWidget* dialog) {
+            emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+            qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click();
+        });
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        window->on_pbWriteToChip_clicked();
+
+        QCOMPARE(titles(answerer),
+            QStringList({ "Configuration Not Verified", "Write To Chip Failed" }));
+        QVERIFY(answerer.seen().last().text.contains("is no longer connected"));
+        QVERIFY(adapterLines().isEmpty());
+        QVERIFY(!window->isChipOperationRunning());
+        QCOMPARE(applicationBusyCount(), 0);
     }
 
     // A stored configuration that differs in a hardware-bound setting is

@@ -56,6 +56,12 @@ bool sameDevice(const SDeviceId& a, const SDeviceId& b)
     return a.serialNumber == b.serialNumber && a.address == b.address;
 }
 
+// A connection that ends with its scope.
+struct ScopedConnection {
+    QMetaObject::Connection connection;
+    ~ScopedConnection() { QObject::disconnect(connection); }
+};
+
 QString debugList(const QList<DMTValue*>& values)
 {
     QStringList names;
@@ -350,6 +356,19 @@ void MainWindow::on_pbWriteToChip_clicked()
     // Bound to the device selected now, whatever is selected when the reply comes.
     const SDeviceId target = device->getDeviceId();
     const SDeviceInfo info = device->getDeviceInfo();
+    // The questions below run event loops: a device removed meanwhile is
+    // deleted (one listed since at its address is another device).
+    bool removed = false;
+    const ScopedConnection watch { connect(DeviceManager::instance(),
+        &DeviceManager::deviceRemoved, this, [&removed, target](const Device& gone) {
+            if (sameDevice(gone.getDeviceId(), target))
+                removed = true;
+        }) };
+    const auto stillConnected = [this, &removed, &target] {
+        if (removed)
+            reportWriteFailure(tr("Device %1 is no longer connected").arg(target.toString()), true);
+        return !removed;
+    };
 
     SGlobalModel* record = currentGlobalModel;
     CommonDataModel* model = record ? record->dataModel : nullptr;
@@ -368,6 +387,8 @@ void MainWindow::on_pbWriteToChip_clicked()
         reportWriteFailure(tr("input parameter check failed"), false);
         return;
     }
+    if (!stillConnected())
+        return;
 
     if (device->runsStoredConfiguration() && !device->isConfigurationLoaded()) {
         const QStringList mismatches = getConfigurationMismatches(model, device);
@@ -383,6 +404,8 @@ void MainWindow::on_pbWriteToChip_clicked()
                 qDebug("Write to chip cancelled: configuration mismatch");
                 return;
             }
+            if (!stillConnected())
+                return;
         }
     } else if (!device->isConfigurationLoaded()) {
         const auto answer = QMessageBox::warning(this, tr("Configuration Not Verified"),
@@ -395,6 +418,8 @@ void MainWindow::on_pbWriteToChip_clicked()
             qDebug("Write to chip cancelled: configuration not verified");
             return;
         }
+        if (!stillConnected())
+            return;
     }
 
     OtpMapBase& otpMap = *record->otpMap;
