@@ -19,8 +19,10 @@
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -331,6 +333,33 @@ private slots:
         const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>();
         QVERIFY(std::none_of(
             boxes.begin(), boxes.end(), [](QMessageBox* box) { return box->isVisible(); }));
+    }
+
+    // The read-back question about a device goes with the device: no answer
+    // can read from its address afterwards.
+    void promptClosesWhenItsDeviceGoes()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
+        QPointer<QMessageBox> prompt;
+        QTRY_VERIFY((prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("Read from device storage ?"));
+
+        bench->bus.clearLines(serial);
+        emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+        const bool closed
+            = QTest::qWaitFor([&prompt] { return !prompt || !prompt->isVisible(); }, 500);
+        if (!closed) {
+            // The answer a stale question gets, and the failure it may bring.
+            DialogAnswerer answerer;
+            answerer << DialogAnswer::press(QMessageBox::Ok);
+            prompt->button(QMessageBox::Yes)->click();
+        }
+        QVERIFY(closed);
+        QVERIFY(!window->isChipOperationRunning());
+        QVERIFY(adapterLines().isEmpty());
     }
 
     void families_data()

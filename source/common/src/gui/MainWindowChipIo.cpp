@@ -228,6 +228,13 @@ void MainWindow::promptToReadFromChip()
         if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
             readFromChip(deviceId);
     });
+    // The question goes with its device: a device listed later at the same
+    // address is another one.
+    connect(DeviceManager::instance(), &DeviceManager::deviceRemoved, box,
+        [box, deviceId](const Device& gone) {
+            if (sameDevice(gone.getDeviceId(), deviceId))
+                box->done(QMessageBox::No);
+        });
     box->open();
 }
 
