@@ -362,6 +362,29 @@ private slots:
         QVERIFY(adapterLines().isEmpty());
     }
 
+    // Going busy runs the events: a device removed then is deleted, and the
+    // read that was asked for it fails as one of a device no longer there.
+    void readOfADeviceRemovedAsItStarts()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No); // the read-back prompt
+        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
+        QTRY_COMPARE(answerer.seen().size(), 1);
+
+        QTimer::singleShot(
+            0, this, [] { emit SlaveManager::instance()->slaveRemoved(serial, char(address)); });
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        window->on_pbReadFromChip_clicked();
+        QCOMPARE(titles(answerer),
+            QStringList({ "Read from device storage ?", "Read From Chip Failed" }));
+        QVERIFY(answerer.seen().last().text.contains("is not in the device list"));
+        QVERIFY(!window->isChipOperationRunning());
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+
     void families_data()
     {
         QTest::addColumn<QString>("family");

@@ -255,15 +255,18 @@ void MainWindow::readFromChip(const SDeviceId& deviceId)
 {
     if (isChipOperationRunning())
         return;
+    // A copy: the id may be the device's own, and the busy state runs the
+    // events, in which the device may be removed and deleted.
+    const SDeviceId target = deviceId;
     if (readBackPrompt)
         readBackPrompt->close();
-    qCritical("Reading the configuration of device %s", qPrintable(deviceId.toString()));
+    qCritical("Reading the configuration of device %s", qPrintable(target.toString()));
     chipOperation = ChipReading;
-    chipTarget = deviceId;
+    chipTarget = target;
     setApplicationBusy(true);
     refreshChipIo();
     // The device is identified afresh: its OTP image and registers as they are now.
-    PmBusManager::instance()->requestDiscoverDevice(readContext(), deviceId);
+    PmBusManager::instance()->requestDiscoverDevice(readContext(), target);
 }
 
 void MainWindow::discoverDeviceDone(void* correlator, const SDeviceId& deviceId,
@@ -366,8 +369,8 @@ void MainWindow::on_pbWriteToChip_clicked()
     // The questions below run event loops: a device removed meanwhile is
     // deleted (one listed since at its address is another device).
     bool removed = false;
-    const ScopedConnection watch { connect(DeviceManager::instance(),
-        &DeviceManager::deviceRemoved, this, [&removed, target](const Device& gone) {
+    const ScopedConnection watch { connect(DeviceManager::instance(), &DeviceManager::deviceRemoved,
+        this, [&removed, target](const Device& gone) {
             if (sameDevice(gone.getDeviceId(), target))
                 removed = true;
         }) };
