@@ -19,7 +19,10 @@
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -332,6 +335,56 @@ private slots:
             boxes.begin(), boxes.end(), [](QMessageBox* box) { return box->isVisible(); }));
     }
 
+    // The read-back question about a device goes with the device: no answer
+    // can read from its address afterwards.
+    void promptClosesWhenItsDeviceGoes()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
+        QPointer<QMessageBox> prompt;
+        QTRY_VERIFY((prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("Read from device storage ?"));
+
+        bench->bus.clearLines(serial);
+        emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+        const bool closed
+            = QTest::qWaitFor([&prompt] { return !prompt || !prompt->isVisible(); }, 500);
+        if (!closed) {
+            // The answer a stale question gets, and the failure it may bring.
+            DialogAnswerer answerer;
+            answerer << DialogAnswer::press(QMessageBox::Ok);
+            prompt->button(QMessageBox::Yes)->click();
+        }
+        QVERIFY(closed);
+        QVERIFY(!window->isChipOperationRunning());
+        QVERIFY(adapterLines().isEmpty());
+    }
+
+    // Going busy runs the events: a device removed then is deleted, and the
+    // read that was asked for it fails as one of a device no longer there.
+    void readOfADeviceRemovedAsItStarts()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No); // the read-back prompt
+        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
+        QTRY_COMPARE(answerer.seen().size(), 1);
+
+        QTimer::singleShot(
+            0, this, [] { emit SlaveManager::instance()->slaveRemoved(serial, char(address)); });
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        window->on_pbReadFromChip_clicked();
+        QCOMPARE(titles(answerer),
+            QStringList({ "Read from device storage ?", "Read From Chip Failed" }));
+        QVERIFY(answerer.seen().last().text.contains("is not in the device list"));
+        QVERIFY(!window->isChipOperationRunning());
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+
     void families_data()
     {
         QTest::addColumn<QString>("family");
@@ -372,6 +425,30 @@ private slots:
         window->on_pbWriteToChip_clicked();
         QCOMPARE(titles(answerer), QStringList { "Configuration Not Verified" });
         QVERIFY(adapterLines().isEmpty());
+    }
+
+    // The device goes while a question of the write is open: the answer
+    // follows no pointer to it, asks nothing more and writes nothing.
+    void deviceRemovedDuringAQuestion()
+    {
+        QVERIFY(connectDevice(QStringLiteral("pimo")));
+        bench->bus.clearLines(serial);
+
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::call([](QWidget* dialog) {
+            emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+            qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click();
+        });
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        window->on_pbWriteToChip_clicked();
+
+        QCOMPARE(titles(answerer),
+            QStringList({ "Configuration Not Verified", "Write To Chip Failed" }));
+        QVERIFY(answerer.seen().last().text.contains("is no longer connected"));
+        QVERIFY(adapterLines().isEmpty());
+        QVERIFY(!window->isChipOperationRunning());
+        QCOMPARE(applicationBusyCount(), 0);
     }
 
     // A stored configuration that differs in a hardware-bound setting is

@@ -1,6 +1,7 @@
 // The main window with devices: device workspaces, tool tips, the device box,
 // the power-down prompt at exit and the device details dialog.
 #include "CommonDataModel.h"
+#include "ConfigFile.h"
 #include "DeviceWindowSupport.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"
@@ -17,6 +18,8 @@
 #include "TestEnvironment.h"
 #include "ui_MainWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -230,6 +233,61 @@ private slots:
 
         // The workspace stays: the device finds its entry again.
         QVERIFY(window->hasWorkspace(ScriptedDevices::pimo(0x40).mfrSerial));
+    }
+
+    // Edits marked as not yet written to the selected device lose their
+    // markers with the device: the workspace the window moves to shows none.
+    void editMarkersGoWithTheSelectedDevice()
+    {
+        auto window = windowWithModelWorkspace();
+        QListWidget* list = workspaceList(*window);
+        Device* device = ScriptedDevices::add(0x40);
+        list->setCurrentItem(entry(*window, "RD5401P01:0x40"));
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
+        CommonDataModel* working = currentGlobalModel->dataModel;
+        device->loadConfiguration(*working, InterpretDeviceCache);
+        DeviceManager::instance()->recomputeEdits();
+        DMTDouble& delay = working->TmOnDelay;
+        const double old = delay.value();
+        delay.setValue(old + 1);
+        QVERIFY(delay.isWriteRequired());
+        QVERIFY(DeviceManager::instance()->getVotpEdits().contains(&delay));
+
+        ScriptedDevices::remove(0x40);
+        const bool markedAfterRemoval = delay.isWriteRequired();
+        window->moveWorkspaceCurrent();
+        QCOMPARE(list->currentItem()->text(), pimoModel);
+        const bool markedAfterMove = delay.isWriteRequired();
+        const bool listed = !DeviceManager::instance()->getVotpEdits().isEmpty()
+            || !DeviceManager::instance()->getNonVotpEdits().isEmpty();
+        delay.setValue(old);
+        QVERIFY(!markedAfterRemoval);
+        QVERIFY(!markedAfterMove);
+        QVERIFY(!listed);
+    }
+
+    // Loading the default project of a new device workspace runs the events:
+    // a device removed meanwhile leaves no entry shown for it.
+    void deviceGoneWhileItsWorkspaceLoads()
+    {
+        auto window = windowWithModelWorkspace();
+        const QString projects = homeDir() + "/projects";
+        QVERIFY(QDir().mkpath(projects));
+        const QString project = projects + "/" + pimoModel + ".app";
+        SGlobalModel* record = currentGlobalModel;
+        ConfigFile file;
+        QVERIFY(file.save(project, *record->dataModel, *record->otpMap, *record->projectGroups,
+            record->revision->toString()));
+
+        QTimer::singleShot(0, this, [] { ScriptedDevices::remove(0x40); });
+        ScriptedDevices::add(0x40);
+        QFile::remove(project);
+        QVERIFY(!DeviceManager::instance()->findDevice(ScriptedDevices::id(0x40)));
+        QVERIFY(window->hasWorkspace(ScriptedDevices::pimo(0x40).mfrSerial));
+        const QListWidgetItem* item = entry(*window, "RD5401P01:0x40");
+        QVERIFY(item);
+        QVERIFY(item->isHidden());
+        QVERIFY(window->moveCurrentTimer()->isActive());
     }
 
     void deviceBackWithinTheDelayKeepsItsEntry()

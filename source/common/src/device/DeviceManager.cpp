@@ -250,6 +250,8 @@ void DeviceManager::slaveRemoved(const QString& serialNumber, char address)
     logDeviceEvent(QStringLiteral("Device removed"), device);
     if (device == selected) {
         selected = nullptr;
+        // Its edit lists and markers compare with a device that is gone.
+        recomputeEdits();
     }
     emit deviceRemoved(*device);
     unlist(device);

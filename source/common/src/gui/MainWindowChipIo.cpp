@@ -56,6 +56,12 @@ bool sameDevice(const SDeviceId& a, const SDeviceId& b)
     return a.serialNumber == b.serialNumber && a.address == b.address;
 }
 
+// A connection that ends with its scope.
+struct ScopedConnection {
+    QMetaObject::Connection connection;
+    ~ScopedConnection() { QObject::disconnect(connection); }
+};
+
 QString debugList(const QList<DMTValue*>& values)
 {
     QStringList names;
@@ -222,6 +228,13 @@ void MainWindow::promptToReadFromChip()
         if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
             readFromChip(deviceId);
     });
+    // The question goes with its device: a device listed later at the same
+    // address is another one.
+    connect(DeviceManager::instance(), &DeviceManager::deviceRemoved, box,
+        [box, deviceId](const Device& gone) {
+            if (sameDevice(gone.getDeviceId(), deviceId))
+                box->done(QMessageBox::No);
+        });
     box->open();
 }
 
@@ -242,15 +255,18 @@ void MainWindow::readFromChip(const SDeviceId& deviceId)
 {
     if (isChipOperationRunning())
         return;
+    // A copy: the id may be the device's own, and the busy state runs the
+    // events, in which the device may be removed and deleted.
+    const SDeviceId target = deviceId;
     if (readBackPrompt)
         readBackPrompt->close();
-    qCritical("Reading the configuration of device %s", qPrintable(deviceId.toString()));
+    qCritical("Reading the configuration of device %s", qPrintable(target.toString()));
     chipOperation = ChipReading;
-    chipTarget = deviceId;
+    chipTarget = target;
     setApplicationBusy(true);
     refreshChipIo();
     // The device is identified afresh: its OTP image and registers as they are now.
-    PmBusManager::instance()->requestDiscoverDevice(readContext(), deviceId);
+    PmBusManager::instance()->requestDiscoverDevice(readContext(), target);
 }
 
 void MainWindow::discoverDeviceDone(void* correlator, const SDeviceId& deviceId,
@@ -350,6 +366,19 @@ void MainWindow::on_pbWriteToChip_clicked()
     // Bound to the device selected now, whatever is selected when the reply comes.
     const SDeviceId target = device->getDeviceId();
     const SDeviceInfo info = device->getDeviceInfo();
+    // The questions below run event loops: a device removed meanwhile is
+    // deleted (one listed since at its address is another device).
+    bool removed = false;
+    const ScopedConnection watch { connect(DeviceManager::instance(), &DeviceManager::deviceRemoved,
+        this, [&removed, target](const Device& gone) {
+            if (sameDevice(gone.getDeviceId(), target))
+                removed = true;
+        }) };
+    const auto stillConnected = [this, &removed, &target] {
+        if (removed)
+            reportWriteFailure(tr("Device %1 is no longer connected").arg(target.toString()), true);
+        return !removed;
+    };
 
     SGlobalModel* record = currentGlobalModel;
     CommonDataModel* model = record ? record->dataModel : nullptr;
@@ -368,6 +397,8 @@ void MainWindow::on_pbWriteToChip_clicked()
         reportWriteFailure(tr("input parameter check failed"), false);
         return;
     }
+    if (!stillConnected())
+        return;
 
     if (device->runsStoredConfiguration() && !device->isConfigurationLoaded()) {
         const QStringList mismatches = getConfigurationMismatches(model, device);
@@ -383,6 +414,8 @@ void MainWindow::on_pbWriteToChip_clicked()
                 qDebug("Write to chip cancelled: configuration mismatch");
                 return;
             }
+            if (!stillConnected())
+                return;
         }
     } else if (!device->isConfigurationLoaded()) {
         const auto answer = QMessageBox::warning(this, tr("Configuration Not Verified"),
@@ -395,6 +428,8 @@ void MainWindow::on_pbWriteToChip_clicked()
             qDebug("Write to chip cancelled: configuration not verified");
             return;
         }
+        if (!stillConnected())
+            return;
     }
 
     OtpMapBase& otpMap = *record->otpMap;

@@ -140,7 +140,12 @@ void MainWindow::connectDevices()
 void MainWindow::createWorkspaceForDevice(
     const Device& device, bool setCurrent, bool reloadProject)
 {
-    const SDeviceInfo& info = device.getDeviceInfo();
+    // Copies: loading a workspace's default project runs the events, and the
+    // device may be removed (and deleted) meanwhile.
+    const SDeviceInfo info = device.getDeviceInfo();
+    const SDeviceId deviceId = device.getDeviceId();
+    const QString idText = device.getIdText();
+    const bool initialised = device.isInitialized();
     const QString id = info.getMfrSerialText();
     QListWidget* list = ui->lwWorkspaces;
     QListWidgetItem* item = deviceEntry(*list, info.mfrSerial);
@@ -153,15 +158,23 @@ void MainWindow::createWorkspaceForDevice(
     if (item) {
         list->setRowHidden(list->row(item), false);
         updateWorkspaceItemData(
-            item, QString(), device.getIdText(), id, info.mfrModel, info.mfrRevision, serial);
+            item, QString(), idText, id, info.mfrModel, info.mfrRevision, serial);
         if (reloadProject)
             reloadDefaultProjectForWorkspace(id, info.mfrModel, info.mfrRevision);
     } else {
         createWorkspace(id, info.mfrModel, info.mfrRevision);
         item = new QListWidgetItem();
-        updateWorkspaceItemData(item, QStringLiteral("no-icon-mini.png"), device.getIdText(), id,
-            info.mfrModel, info.mfrRevision, serial);
+        updateWorkspaceItemData(item, QStringLiteral("no-icon-mini.png"), idText, id, info.mfrModel,
+            info.mfrRevision, serial);
         list->insertItem(list->count(), item);
+    }
+    // Removed while its workspace loaded (a device listed since at its
+    // address is not identified yet): its entry is hidden as a removal hides it.
+    const Device* listed = DeviceManager::instance()->findDevice(deviceId);
+    const bool gone = !listed || (initialised && !listed->isInitialized());
+    if (gone) {
+        list->setRowHidden(list->row(item), true);
+        moveCurrentDelay->start();
     }
 
     if (makeCurrent) {
@@ -180,7 +193,7 @@ void MainWindow::createWorkspaceForDevice(
     // The device's stored current-sense calibration goes into its own
     // workspace, and into the working model only while that workspace is
     // the current one: another workspace's values are not this device's.
-    Device* source = DeviceManager::instance()->findDevice(device.getDeviceId());
+    Device* source = gone ? nullptr : DeviceManager::instance()->findDevice(deviceId);
     if (info.deviceType == 5 && source) {
         if (CommonDataModel* model = workspaceModel(id))
             source->copyCalibrationValues(model, true, false);
