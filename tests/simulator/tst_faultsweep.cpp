@@ -97,6 +97,7 @@ struct Operation {
     // Faults go to every exchange up to `everyUpTo`, then to every `stride`th
     // (a long operation repeats the same few exchanges many times).
     int everyUpTo = 1000;
+    bool wholeConfiguration = false; // the device keeps all of it or none
     int stride = 1;
 };
 
@@ -427,8 +428,10 @@ QMap<QString, Operation> operations()
                 Q_ARG(bool, true));
         };
     };
+    op.wholeConfiguration = true;
     op.run = configWrite("writeOtpConfig", true);
     ops[QStringLiteral("write otp config, reconfigure")] = op;
+    op.wholeConfiguration = false;
     op.run = configWrite("writeOtpMfrStore", false);
     ops[QStringLiteral("write otp manufacturer store")] = op;
 
@@ -680,6 +683,20 @@ private:
         pm()->checkFirmware(idOf(sim.busAddress(), 0), firmware, error);
         if (!error.isEmpty())
             m_after << where + QStringLiteral("next request fails: ") + error;
+        // The device's chain holds all of a failed reconfiguration or none.
+        if (op.wholeConfiguration) {
+            int start = -1, end = -1, free = -1, percent = -1;
+            QList<int> addresses, values;
+            const RomFileLayout layout = sim.layout();
+            pm()->readOtpConfig(nullptr, idOf(0x40, 5), layout, false, start, end, free, percent,
+                addresses, values, error);
+            QMap<int, int> image;
+            RomFileLayout::applyReconfigChain(image, addresses, values);
+            const int base = layout.mayReconfigure.first().first;
+            if (!error.isEmpty()
+                || (image.value(base + 2) == 0x0102) != (image.value(base + 3) == 0x0304))
+                m_after << where + QStringLiteral("part of a configuration ") + error;
+        }
         return true;
     }
 };
