@@ -411,6 +411,11 @@ void SimulatedAdapter::handleLine(const QByteArray& line, qint64 nowUs)
     case SimFailure::Trailing:
         answer += QByteArray(qMax(0, failure->count), 'Z');
         break;
+    case SimFailure::Short:
+        if (answer.endsWith(CRLF))
+            answer.remove(qMax(0, answer.size() - 2 - qMax(0, failure->count)),
+                qMin(answer.size() - 2, qMax(0, failure->count)));
+        break;
     case SimFailure::Split: {
         const int piece = qMax(1, failure->count);
         qint64 at = due;

@@ -142,6 +142,7 @@ const KindName kindNames[] = {
     { "badHex", SimFailure::BadHex },
     { "noTerminator", SimFailure::NoTerminator },
     { "trailing", SimFailure::Trailing },
+    { "short", SimFailure::Short },
     { "bareAck", SimFailure::BareAck },
     { "raw", SimFailure::Raw },
     { "split", SimFailure::Split },

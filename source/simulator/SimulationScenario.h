@@ -22,7 +22,7 @@
 //                                     "after": 0, "times": 1, "probability": 1.0 } ] } ],
 //     "failures": [ { "kind": "d2xx", "call": "FT_Write", "status": 4 } ] }
 // Failure fields by kind: "code" (nak), "text" and "textDelayUs" (nakText), "count"
-// (trailing bytes, split piece size), "delayUs" (delay, split), "hex" or "bytes" (raw),
+// (trailing or short bytes, split piece size), "delayUs" (delay, split), "hex" or "bytes" (raw),
 // "call", "serialNumber", "status", "throw", "transferred" (d2xx).
 
 // One failure to inject. Adapter failures match command lines (without CR LF)
@@ -37,6 +37,7 @@ struct SimFailure {
         BadHex, // the answer's first payload digit becomes 'G'
         NoTerminator, // the answer's final "=" becomes 'A'
         Trailing, // `count` bytes follow the answer's CR LF
+        Short, // the answer loses the `count` bytes before its CR LF
         BareAck, // ACK CR LF without payload, command not carried out
         Raw, // `bytes` instead of the answer, command not carried out
         Split, // the answer arrives in pieces of `count` bytes, `delayUs` apart

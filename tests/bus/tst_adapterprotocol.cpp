@@ -297,6 +297,9 @@ void TestAdapterProtocol::issueCmd_data()
     QTest::newRow("ack with trailing bytes")
         << QList<SimFailure> { failure(SimFailure::Trailing, "ip_q") } << 1 << true
         << "issueCmd: ACK followed by 2 unexpected bytes" << 1 << true << untouched;
+    QTest::newRow("ack one byte short")
+        << QList<SimFailure> { timed(SimFailure::Short, 0, 1) } << 1 << true
+        << "issueCmd: ACK response length (0) not as expected (1)" << 1 << true << untouched;
     QTest::newRow("nak 16 once") << QList<SimFailure> { nak(16) } << 1 << true << "" << 2 << false
                                  << QByteArray("0.");
     QTest::newRow("nak 16 twice") << QList<SimFailure> { nak(16, "ip_q", 2) } << 1 << false
