@@ -274,8 +274,8 @@ QMap<QString, Operation> operations()
             },
             Q_ARG(SDeviceId, idAt(0x40, 5)));
     };
-    op.everyUpTo = 120;
-    op.stride = 9;
+    op.everyUpTo = 60;
+    op.stride = 17;
     ops[QStringLiteral("diagnostics")] = op;
 
     op = Operation();
