@@ -5,6 +5,8 @@
 
 #include <QMutex>
 
+#include <vector>
+
 namespace {
 
 QMutex g_installedMutex;
@@ -69,6 +71,12 @@ SimulationFixture::~SimulationFixture()
         return;
     setD2xxBackend(m_previousBackend);
     setAdapterClock(m_previousClock);
+    // A worker may still hold a reference from adapterClock() taken before
+    // the swap, as with the system clock: the clock stays for the whole run.
+    static QMutex retiredMutex;
+    static auto* retired = new std::vector<std::shared_ptr<ManualAdapterClock>>();
+    QMutexLocker lock(&retiredMutex);
+    retired->push_back(std::move(m_clock));
 }
 
 std::shared_ptr<SimulatedAdapter> SimulationFixture::adapter(const QString& serialNumber) const

@@ -58,6 +58,7 @@ private slots:
     void registersThroughManufacturerCommands();
     void adapterSpeaksTheLineProtocol_data();
     void adapterSpeaksTheLineProtocol();
+    void clockOutlivesItsFixture();
     void linesMayArriveInPieces();
     void failuresFireByCountAndSeed();
     void usbSideFollowsPlugAndCyclePort();
@@ -504,6 +505,26 @@ void TestSimulator::usbSideFollowsPlugAndCyclePort()
         FT_GetDeviceInfo(handle, &type, &id, serial, description, nullptr), FT_STATUS(FT_IO_ERROR));
     QCOMPARE(FT_Close(handle), FT_STATUS(FT_OK));
     QCOMPARE(FT_Close(handle), FT_STATUS(FT_INVALID_HANDLE));
+}
+
+// A worker holds the clock from adapterClock() across a call (a pacing gap,
+// a receive wait) and may still be in it when the fixture goes: the clock it
+// holds stays readable, and is not the clock of the next fixture.
+void TestSimulator::clockOutlivesItsFixture()
+{
+    auto first = std::make_unique<SimulationFixture>(QByteArray(R"({ "adapters": [] })"));
+    QVERIFY(first->isValid());
+    first->clock().advanceUs(1111);
+    AdapterClock& held = adapterClock();
+    const qint64 before = held.nowUs();
+    first.reset();
+
+    SimulationFixture second(QByteArray(R"({ "adapters": [] })"));
+    second.clock().advanceUs(2222);
+    QCOMPARE(held.nowUs(), before);
+    held.sleepUs(5);
+    QCOMPARE(held.nowUs(), before + 5);
+    QCOMPARE(adapterClock().nowUs(), second.clock().nowUs());
 }
 
 VRC_TEST_MAIN(TestSimulator)
