@@ -187,6 +187,20 @@ private slots:
             "PMB_TON_RISE", 0);
         row("signed field not a number", kNewest, { "VOutCalOffset=nan" }, "PMB_VOUT_CAL_OFFSET",
             0);
+        // Numbers taken as they are saturate beyond the int range ("inf" is
+        // the largest number a parameter holds).
+        row("rounded field infinite", kNewest, { "MfrTimingFreq0=inf" }, "MFR_TIMING_FREQ0",
+            0xFFFF);
+        row("rounded field 1e300", kNewest, { "MfrTimingFreq0=1e300" }, "MFR_TIMING_FREQ0",
+            0xFFFF);
+        row("rounded field minus infinite", kNewest, { "MfrTimingFreq0=-inf" },
+            "MFR_TIMING_FREQ0", 0);
+        row("rounded field 4.5", kNewest, { "MfrTimingFreq0=4.5" }, "MFR_TIMING_FREQ0", 5);
+        row("rounded field -4.5", kNewest, { "MfrTimingFreq0=-4.5" }, "MFR_TIMING_FREQ0", 0xFFFB);
+        row("read factor infinite", kNewest, { "MfrIoutRdFactor=inf" }, "MFR_IOUT_RD_FACTOR",
+            0xFFFF);
+        row("configuration id 1e20", kNewest, { "MfrConfigId=1e20" }, "MFR_CONFIGURATION_ID",
+            0xFFFF);
 
         // The output offset is entered in millivolts and stored in volts.
         row("vout offset 999 mV", kNewest, { "VOutCalOffset=999" }, "PMB_VOUT_CAL_OFFSET", 0x1FF8);
@@ -295,6 +309,25 @@ private slots:
         g.set(settings);
         QVERIFY(g.generate(revision));
         QCOMPARE(g.word(name), expected);
+    }
+
+    // The temperature-compensation mode that rounds to 1 takes the internal
+    // sensor, any other number the external one.
+    void tempcoSensorOfTheMode()
+    {
+        auto word = [](const char* mode) {
+            Generation g;
+            g.set({ "IntTempSen=0", "ExtTempSen=2", "DCRTc=3900", mode });
+            return g.generate() ? g.word(QStringLiteral("MFR_ISENSE_TEMPCxSENSE")) : -1;
+        };
+        const qint64 internal = word("TcmpMode=1");
+        const qint64 external = word("TcmpMode=2");
+        QVERIFY(internal != external);
+        QCOMPARE(word("TcmpMode=1.4"), internal);
+        QCOMPARE(word("TcmpMode=0.5"), internal);
+        QCOMPARE(word("TcmpMode=1.5"), external);
+        QCOMPARE(word("TcmpMode=inf"), external);
+        QCOMPARE(word("TcmpMode=-inf"), external);
     }
 
     // Every value of every layout class is set; the image covers the layout.

@@ -203,6 +203,31 @@ private slots:
         QCOMPARE(wizard.twoInputVoltages, titles.size() == 4);
     }
 
+    // The model's phase setting, whatever number a project gave it, makes
+    // one to four phases.
+    void phaseCountOfTheModel_data()
+    {
+        QTest::addColumn<double>("setting");
+        QTest::addColumn<int>("phases");
+        QTest::newRow("two") << 1.0 << 2;
+        QTest::newRow("beyond the largest") << 7.0 << 4;
+        QTest::newRow("beyond the int range") << 1e200 << 4;
+        QTest::newRow("far below the int range") << -1e200 << 1;
+    }
+
+    void phaseCountOfTheModel()
+    {
+        QFETCH(double, setting);
+        QFETCH(int, phases);
+        setGlobalModel(model, revision, false);
+        DMTDouble& setup = workingModel()->PhaseNPhaseCfg;
+        const double kept = setup.value();
+        setup.setValue(setting);
+        const int made = PimoCalibrateCurrent(nullptr, workingModel()).phaseCount;
+        setup.setValue(kept);
+        QCOMPARE(made, phases);
+    }
+
     void introduction_data()
     {
         QTest::addColumn<bool>("sensorCalibrated");

@@ -121,6 +121,33 @@ private slots:
         wizard.reject();
     }
 
+    // The model's phase setting, whatever number a project gave it, makes
+    // one to four phases.
+    void phaseCountOfTheModel_data()
+    {
+        QTest::addColumn<double>("setting");
+        QTest::addColumn<int>("phases");
+        QTest::newRow("none") << 0.0 << 1;
+        QTest::newRow("two") << 1.0 << 2;
+        QTest::newRow("largest") << 3.0 << 4;
+        QTest::newRow("beyond the largest") << 7.0 << 4;
+        QTest::newRow("beyond the int range") << 1e200 << 4;
+        QTest::newRow("negative") << -1.0 << 1;
+        QTest::newRow("far below the int range") << -1e200 << 1;
+    }
+
+    void phaseCountOfTheModel()
+    {
+        QFETCH(double, setting);
+        QFETCH(int, phases);
+        DMTDouble& setup = workingModel()->PhaseNPhaseCfg;
+        const double kept = setup.value();
+        setup.setValue(setting);
+        const int made = PimoCalibrateExtTemp(nullptr, workingModel()).phaseCount;
+        setup.setValue(kept);
+        QCOMPARE(made, phases);
+    }
+
     void fourSensors()
     {
         Bench bench(4, sensors({ 589, 600, 612, 600 }, 25));

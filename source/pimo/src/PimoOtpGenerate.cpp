@@ -157,7 +157,7 @@ int SField::encode(const SRun& run) const
         bits = encodeS(x, intBits, fracBits);
         break;
     case Rounded:
-        bits = int(x >= 0 ? x + 0.5 : x - 0.5);
+        bits = OtpValue::nearest(x);
         break;
     case Raw:
         bits = int(quint32(x));

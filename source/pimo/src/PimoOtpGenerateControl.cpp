@@ -349,7 +349,8 @@ void generateSensorWords(SRun& run)
     run.map.MFR_TSENSE_EXT_SEN.setValue(encodeSx(run.extSens, 0, 11));
     run.map.MFR_VIN_RD_FACTOR.setValue(encodeU(double(1.44L / run.vInFbDiv), 6, 10));
     run.map.MFR_IOUT_RD_FACTOR.setValue(run.model.MfrIoutRdFactor.value());
-    const double sensor = qRound(run.model.TcmpMode.value()) == 1 ? run.intSens : run.extSens;
+    const double sensor
+        = OtpValue::nearest(run.model.TcmpMode.value()) == 1 ? run.intSens : run.extSens;
     run.map.MFR_ISENSE_TEMPCxSENSE.setValue(
         encodeS(double((long double)sensor * run.dcrTc), 0, 15));
 }

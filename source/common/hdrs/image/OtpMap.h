@@ -39,7 +39,10 @@ public:
     int addToOtpData(QMap<int, int>& image) const;
     bool setFromOtpData(const QMap<int, int>& image, bool unsetIfMissing);
     void setValue(int v);
+    // The nearest int (halves away from zero); beyond the int range it
+    // saturates and NaN gives 0.
     void setValue(double x);
+    static int nearest(double x);
     void unset();
     bool isReserved() const;
     void markReserved();

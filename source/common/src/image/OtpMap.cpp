@@ -5,6 +5,9 @@
 
 #include <QDebug>
 
+#include <climits>
+#include <cmath>
+
 // ---------------------------------------------------------------------------
 // OtpValue
 
@@ -54,8 +57,15 @@ void OtpValue::setValue(int v)
 
 void OtpValue::setValue(double x)
 {
-    const double rounded = x >= 0 ? x + 0.5 : x - 0.5;
-    setValue(int(rounded));
+    setValue(nearest(x));
+}
+
+int OtpValue::nearest(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    const double rounded = std::trunc(x >= 0 ? x + 0.5 : x - 0.5);
+    return int(qBound(double(INT_MIN), rounded, double(INT_MAX)));
 }
 
 void OtpValue::unset()

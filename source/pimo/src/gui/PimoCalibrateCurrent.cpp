@@ -71,7 +71,7 @@ PimoCalibrateCurrent::PimoCalibrateCurrent(QWidget* parent, QObject* model, VInL
     useLpf = &dataModel->IOutCalUseLPF;
     tcmpMode = int(std::lround(dataModel->TcmpMode.value()));
     dcrTc = std::lround(dataModel->DCRTc.value()) * 1e-6;
-    phaseCount = qBound(1, int(dataModel->PhaseNPhaseCfg.value()) + 1, 4);
+    phaseCount = int(qBound(0.0, dataModel->PhaseNPhaseCfg.value(), 3.0)) + 1;
     loMeasure = &dataModel->IOutCalLoMeasure;
     hiMeasure = &dataModel->IOutCalHiMeasure;
 

@@ -39,7 +39,7 @@ PimoCalibrateExtTemp::PimoCalibrateExtTemp(QWidget* parent, QObject* model) : QW
     setWindowTitle(tr("Calibrate External Temperature"));
     dataModel = qobject_cast<CommonDataModel*>(model);
     Q_ASSERT(dataModel);
-    phaseCount = qBound(1, int(dataModel->PhaseNPhaseCfg.value()) + 1, 4);
+    phaseCount = int(qBound(0.0, dataModel->PhaseNPhaseCfg.value(), 3.0)) + 1;
     knownTemperature = &dataModel->ExtTempCalMeasure;
     for (int i = 0; i < 4; ++i) {
         measuredTemperatures[i] = notMeasured;
