@@ -556,11 +556,32 @@ private slots:
 
     void cleanup() { unlistDevices(); }
 
-    void everyExchange_data()
+    // Three groups, each within the test function time-out.
+    void identification_data() { addRows(Group::Identification); }
+    void identification() { everyExchange(); }
+    void otp_data() { addRows(Group::Otp); }
+    void otp() { everyExchange(); }
+    void control_data() { addRows(Group::Control); }
+    void control() { everyExchange(); }
+
+private:
+    enum class Group { Identification, Otp, Control };
+
+    static Group groupOf(const QString& name)
+    {
+        if (name.startsWith(QLatin1String("identify")))
+            return Group::Identification;
+        if (name.contains(QLatin1String("otp")))
+            return Group::Otp;
+        return Group::Control;
+    }
+
+    static void addRows(Group group)
     {
         QTest::addColumn<QString>("operation");
         for (const QString& name : operations().keys())
-            QTest::newRow(qPrintable(name)) << name;
+            if (groupOf(name) == group)
+                QTest::newRow(qPrintable(name)) << name;
     }
 
     void everyExchange()
