@@ -126,7 +126,7 @@ public slots:
     // the working model runs a bulk operation or a calculation is pending.
     void promptToReadFromChip();
     void on_pbReadFromChip_clicked();
-    void readFromChip(const SDeviceId& deviceId);
+    void readFromChip(SDeviceId deviceId);
     // The hardware-bound settings in which the model and the device's stored
     // configuration differ, one text each.
     QStringList getConfigurationMismatches(CommonDataModel* dm, Device* device);

@@ -251,22 +251,21 @@ void MainWindow::on_pbReadFromChip_clicked()
     readFromChip(device->getDeviceId());
 }
 
-void MainWindow::readFromChip(const SDeviceId& deviceId)
+// The id by value: a caller may pass the device's own, and the busy state runs
+// the events, in which the device may be removed and deleted.
+void MainWindow::readFromChip(SDeviceId deviceId)
 {
     if (isChipOperationRunning())
         return;
-    // A copy: the id may be the device's own, and the busy state runs the
-    // events, in which the device may be removed and deleted.
-    const SDeviceId target = deviceId;
     if (readBackPrompt)
         readBackPrompt->close();
-    qCritical("Reading the configuration of device %s", qPrintable(target.toString()));
+    qCritical("Reading the configuration of device %s", qPrintable(deviceId.toString()));
     chipOperation = ChipReading;
-    chipTarget = target;
+    chipTarget = deviceId;
     setApplicationBusy(true);
     refreshChipIo();
     // The device is identified afresh: its OTP image and registers as they are now.
-    PmBusManager::instance()->requestDiscoverDevice(readContext(), target);
+    PmBusManager::instance()->requestDiscoverDevice(readContext(), deviceId);
 }
 
 void MainWindow::discoverDeviceDone(void* correlator, const SDeviceId& deviceId,
