@@ -55,6 +55,8 @@ private slots:
     void reformatKeepsReadOnlyFile();
     void hugeFileRefused_data();
     void hugeFileRefused();
+    void deeplyNestedRefused_data();
+    void deeplyNestedRefused();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -824,6 +826,60 @@ void TestConfigFile::hugeFileRefused()
     QVERIFY(m_model->enable.value());
     QCOMPARE(groups, QStringList { "kept" });
     QFile::remove(file);
+}
+
+// Elements nested some ten thousand deep, a text far below the size limit,
+// overflowed the stack of the document parser; plain or encoded, such a text
+// is now refused with the parse message, and nothing is touched.
+void TestConfigFile::deeplyNestedRefused_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("encoded");
+    QTest::addColumn<QString>("element");
+    for (const char* operation : { "load", "readProjectInfo", "reformatFile" }) {
+        QTest::newRow(operation) << operation << false << "Note";
+        QTest::newRow(qPrintable(QString("%1 encoded").arg(operation)))
+            << operation << true << "Note";
+    }
+    // A prefix without a namespace is no error for the document parser.
+    QTest::newRow("load prefixed") << "load" << false << "x:Note";
+}
+
+void TestConfigFile::deeplyNestedRefused()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, encoded);
+    QFETCH(QString, element);
+    QString text = header + "><DATA_MODEL>" + QString("<%1>").arg(element).repeated(200000);
+    const QString file = path("nested.app");
+    QString error;
+    writeAll(file, (encoded ? encryptText(text, 1, error) : text).toUtf8());
+    const QString before = readAll(file);
+    m_model->enable.setValue(true);
+    ConfigFile config;
+    QStringList groups { "kept" };
+    bool result = true;
+    if (operation == "load")
+        result = config.load(file, *m_model, *m_map, groups, pimoModel);
+    else if (operation == "readProjectInfo")
+        result = config.readProjectInfo(file);
+    else
+        result = config.reformatFile(file, groups);
+    QVERIFY(!result);
+    QVERIFY2(config.errorString().startsWith(
+                 QString("Failed to parse %1 at line 1 column ").arg(file)),
+        qPrintable(config.errorString()));
+    QVERIFY2(config.errorString().endsWith("reason elements nested deeper than 256 levels"),
+        qPrintable(config.errorString()));
+    QCOMPARE(readAll(file), before);
+    QVERIFY(m_model->enable.value());
+    QCOMPARE(groups, QStringList { "kept" });
+
+    // As deep as allowed still parses (and loads nothing it does not know).
+    text = header + "><DATA_MODEL>" + QString("<%1>").arg(element).repeated(254)
+        + QString("</%1>").arg(element).repeated(254) + "</DATA_MODEL></HKW-VRC-1921>";
+    writeAll(file, (encoded ? encryptText(text, 1, error) : text).toUtf8());
+    QVERIFY2(config.readProjectInfo(file), qPrintable(config.errorString()));
 }
 
 VRC_TEST_MAIN(TestConfigFile)

@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -83,6 +84,32 @@ QString tooLargeError(const QFile& file)
     if (file.size() <= maxProjectFileBytes)
         return QString();
     return QObject::tr("File %1 is too large for a project file").arg(file.fileName());
+}
+
+// A project nests three deep. The document parser descends once per level on
+// the stack, so some ten thousand nested elements (well within the size limit)
+// overflow it; deeper texts are refused before they reach it.
+constexpr int maxElementDepth = 256;
+
+// Where the text first nests deeper than maxElementDepth; false when it does
+// not (a text that is no XML is left to the document parser to report).
+bool findTooDeep(const QString& text, int& line, int& column)
+{
+    QXmlStreamReader reader(text);
+    // As the document is parsed: prefixes are part of the names.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maxElementDepth) {
+            line = int(reader.lineNumber());
+            column = int(reader.columnNumber());
+            return true;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
 }
 
 // Keeps the whole calling sequence busy, whatever way it leaves.
@@ -216,7 +243,9 @@ bool ConfigFile::parseProjectText(
     QString parseError;
     int line = 0;
     int column = 0;
-    if (document.setContent(text, false, &parseError, &line, &column))
+    if (findTooDeep(text, line, column))
+        parseError = QObject::tr("elements nested deeper than %1 levels").arg(maxElementDepth);
+    else if (document.setContent(text, false, &parseError, &line, &column))
         return true;
     m_errorString = QObject::tr("Failed to parse %1 at line %2 column %3, reason %4")
                         .arg(fileName)
