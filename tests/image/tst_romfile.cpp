@@ -515,6 +515,21 @@ private slots:
         QTest::newRow("empty") << "// Firmware version: \"\"\n"
                                << ""
                                << "";
+
+        QTest::newRow("last of two raw revisions")
+            << "// Firmware version: \"a [MFR_REVISION=0x30313035] b [MFR_REVISION=0x31303035]\"\n"
+            << "a [MFR_REVISION=0x30313035] b "
+            << "RevB 0.0.0.0.5";
+        // A megabyte of blanks took the reading of the raw form many minutes.
+        const QString blanks(1 << 20, QLatin1Char(' '));
+        QTest::newRow("enormous, no raw revision")
+            << "// Firmware version: \"MFR_REVISION" + blanks + "x\"\n"
+            << "MFR_REVISION" + blanks + "x"
+            << "RevA MFR_REVISION" + blanks + "x";
+        QTest::newRow("enormous raw revision")
+            << "// Firmware version: \"x" + blanks + "[MFR_REVISION=" + blanks + "0x30313035]\"\n"
+            << "x" + blanks
+            << "RevA 1.0.5";
     }
 
     void firmwareVersion()

@@ -398,8 +398,12 @@ void RomFile::deriveFromMetadata()
     const ImageServices& services = ImageServices::instance();
 
     if (!fwVersion.isEmpty() && fwVersion.contains(QLatin1String("MFR_REVISION"))) {
+        // The text before the last bracket that completes the form (blanks
+        // included). Anchored and without backtracking into runs of blanks:
+        // "(.+)\\s*\\[" tried every start against every run of blanks, and a
+        // long value took minutes.
         static const QRegularExpression raw(
-            QStringLiteral("(.+)\\s*\\[MFR_REVISION\\s*=\\s*0x([0-9A-Fa-f]*)\\]"));
+            QStringLiteral("^(.+)\\[MFR_REVISION\\s*+=\\s*+0x([0-9A-Fa-f]*+)\\]"));
         const QRegularExpressionMatch match = raw.match(fwVersion);
         if (match.hasMatch()) {
             fwVersion = match.captured(1);
