@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "TextRecord.h"
 
+#include <QRandomGenerator>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -373,6 +374,51 @@ private slots:
         QString error;
         QCOMPARE(decryptText(toRecord(bytes), 1, error), QString());
         QCOMPARE(error, sizeMessage);
+    }
+
+    // Real records of both types damaged at random: cut, bits flipped, bytes
+    // changed, and the version byte turned into one without a key. Decoding
+    // ends, logs nothing and never yields more than a record may carry.
+    void damagedRecords()
+    {
+        QString text;
+        for (int i = 0; i < 400; ++i)
+            text += QStringLiteral("<Line n=\"%1\" value=\"%2\"/>\n").arg(i).arg(i * 0.37);
+        vrctest::LogCapture log;
+        QRandomGenerator random(11);
+        int refused = 0;
+        for (int type : { 0, 1, 100 }) {
+            QString error;
+            const QByteArray record = recordBytes(encryptText(text, type, error));
+            for (int round = 0; round < 500; ++round) {
+                QByteArray bytes = record;
+                const int at = random.bounded(bytes.size());
+                switch (round % 4) {
+                case 0:
+                    bytes.truncate(at);
+                    break;
+                case 1:
+                    bytes[at] = char(bytes[at] ^ (1 << random.bounded(8)));
+                    break;
+                case 2:
+                    bytes[at] = char(random.bounded(256));
+                    break;
+                default:
+                    bytes[0] = char(random.bounded(256));
+                    break;
+                }
+                const QString decoded = decryptText(toRecord(bytes), type, error);
+                QVERIFY(decoded.size() <= 16 * 1024 * 1024);
+                if (!error.isEmpty())
+                    ++refused;
+                else if (bytes.size() > 2 && bytes[1] == record[1])
+                    // A record that passes its checksum had damage only where
+                    // the text does not depend on it (random byte, version).
+                    QVERIFY2(decoded == text, qPrintable(decoded.left(200)));
+            }
+        }
+        QVERIFY(refused > 0);
+        QCOMPARE(log.texts(), QStringList());
     }
 };
 
