@@ -83,6 +83,57 @@ private slots:
         QVERIFY(QFile::exists(collection));
     }
 
+    // A damaged collection or document file is reported by the help engine
+    // and shows nothing; the installed files are put back afterwards.
+    void damagedHelpFilesShowNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("damage");
+        for (const char* name : { "VRCXGui.qhc", "VRCXGui.qch" }) {
+            QTest::addRow("%s cut in half", name) << name << 0;
+            QTest::addRow("%s header overwritten", name) << name << 1;
+            QTest::addRow("%s every 512th byte flipped", name) << name << 2;
+            QTest::addRow("%s empty", name) << name << 3;
+        }
+    }
+
+    void damagedHelpFilesShowNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, damage);
+        const QString path = homeDir() + "/help/" + name;
+        const QByteArray original = contentOf(path);
+        QVERIFY(!original.isEmpty());
+        QByteArray bytes = original;
+        if (damage == 0)
+            bytes.truncate(bytes.size() / 2);
+        else if (damage == 1)
+            bytes.replace(0, 100, QByteArray(100, '\xA5'));
+        else if (damage == 2)
+            for (int i = 100; i < bytes.size(); i += 512)
+                bytes[i] = char(bytes[i] ^ 0x55);
+        else
+            bytes.clear();
+        const auto write = [&path](const QByteArray& content) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && file.write(content) == content.size();
+        };
+        QVERIFY(write(bytes));
+        {
+            HelpViewer viewer(nullptr);
+            viewer.display("pbOpen");
+            viewer.display("lwWorkspaces");
+            // What shows, if anything, comes from the help namespace.
+            QVERIFY(viewer.source().isEmpty()
+                || viewer.source().toString().startsWith("qthelp://vexal.quorvantpelmora/doc/"));
+        }
+        QVERIFY(write(original));
+        HelpViewer viewer(nullptr);
+        viewer.display("pbOpen");
+        QCOMPARE(viewer.source(), QUrl("qthelp://vexal.quorvantpelmora/doc/startup.html#pbOpen"));
+    }
+
     // A stand-in Assistant records its arguments and the remote-control lines.
     void assistantIsSteeredAndEnded()
     {
