@@ -57,6 +57,8 @@ private slots:
     void hugeFileRefused();
     void deeplyNestedRefused_data();
     void deeplyNestedRefused();
+    void nestingOfOtherMarkup_data();
+    void nestingOfOtherMarkup();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -880,6 +882,49 @@ void TestConfigFile::deeplyNestedRefused()
         + QString("</%1>").arg(element).repeated(254) + "</DATA_MODEL></HKW-VRC-1921>";
     writeAll(file, (encoded ? encryptText(text, 1, error) : text).toUtf8());
     QVERIFY2(config.readProjectInfo(file), qPrintable(config.errorString()));
+}
+
+// The depth check reads tags, not the whole document: markup that holds tags
+// without nesting elements is no depth, quoted attribute values are no tag
+// ends, and elements brought in by a document type's entities still count.
+void TestConfigFile::nestingOfOtherMarkup_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    const QString open = header + "><DATA_MODEL>";
+    const QString close = "</DATA_MODEL></HKW-VRC-1921>";
+    QTest::newRow("comment") << open + "<!--" + QString("<a>").repeated(300) + "-->" + close
+                             << false;
+    QTest::newRow("cdata") << open + "<Note><![CDATA[" + QString("<a>").repeated(300)
+            + "]]></Note>" + close
+                           << false;
+    QTest::newRow("instruction") << open + "<?x " + QString("<a>").repeated(300) + "?>" + close
+                                 << false;
+    QTest::newRow("quoted tag ends") << open + QString("<a v='/>' w=\"x/>\">").repeated(300)
+            + QString("</a>").repeated(300) + close
+                                     << true;
+    QTest::newRow("empty elements") << open + QString("<a v='>'/>").repeated(3000) + close
+                                    << false;
+    QString entities;
+    for (int i = 1; i <= 300; ++i)
+        entities += QString("<!ENTITY e%1 '<a>&e%2;</a>'>").arg(i).arg(i - 1);
+    QTest::newRow("entities") << "<?xml version='1.0'?><!DOCTYPE HKW-VRC-1921 [<!ENTITY e0 ''>"
+            + entities + "]>" + open.mid(open.indexOf("<HKW")) + "&e300;" + close
+                              << true;
+}
+
+void TestConfigFile::nestingOfOtherMarkup()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    const QString file = path("markup.app");
+    writeAll(file, text.toUtf8());
+    ConfigFile config;
+    const bool read = config.readProjectInfo(file);
+    QCOMPARE(config.errorString().endsWith("reason elements nested deeper than 256 levels"),
+        refused);
+    if (!refused)
+        QVERIFY2(read, qPrintable(config.errorString()));
 }
 
 VRC_TEST_MAIN(TestConfigFile)

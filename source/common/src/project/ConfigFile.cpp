@@ -91,9 +91,9 @@ QString tooLargeError(const QFile& file)
 // overflow it; deeper texts are refused before they reach it.
 constexpr int maxElementDepth = 256;
 
-// Where the text first nests deeper than maxElementDepth; false when it does
-// not (a text that is no XML is left to the document parser to report).
-bool findTooDeep(const QString& text, int& line, int& column)
+// As findTooDeep, with the stream parser: for texts with a document type,
+// whose entities can hold elements of their own.
+bool findTooDeepByParsing(const QString& text, int& line, int& column)
 {
     QXmlStreamReader reader(text);
     // As the document is parsed: prefixes are part of the names.
@@ -108,6 +108,58 @@ bool findTooDeep(const QString& text, int& line, int& column)
         }
         if (token == QXmlStreamReader::EndElement)
             --depth;
+    }
+    return false;
+}
+
+// Where the text first nests deeper than maxElementDepth; false when it does
+// not (a text that is no XML is left to the document parser to report). Reads
+// the tags alone, a fraction of a parse; a document type goes to the parser.
+bool findTooDeep(const QString& text, int& line, int& column)
+{
+    const QStringView view(text);
+    const qsizetype size = view.size();
+    int depth = 0;
+    for (qsizetype at = view.indexOf(u'<'); at >= 0 && at + 1 < size;
+         at = view.indexOf(u'<', at + 1)) {
+        const QStringView rest = view.mid(at + 1);
+        if (rest.startsWith(u"!--") || rest.startsWith(u"![CDATA[") || rest.startsWith(u'?')) {
+            const QStringView close = rest.startsWith(u"!--") ? QStringView(u"-->")
+                : rest.startsWith(u'?')                       ? QStringView(u"?>")
+                                                              : QStringView(u"]]>");
+            const qsizetype end = view.indexOf(close, at + 1);
+            if (end < 0)
+                return false;
+            at = end;
+            continue;
+        }
+        if (rest.startsWith(u'!'))
+            return findTooDeepByParsing(text, line, column);
+        // To the end of the tag, past quoted attribute values.
+        qsizetype end = at + 1;
+        QChar quote;
+        for (; end < size; ++end) {
+            const QChar c = view.at(end);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        if (end == size)
+            return false;
+        if (rest.startsWith(u'/')) {
+            --depth;
+        } else if (view.at(end - 1) != u'/' && ++depth > maxElementDepth) {
+            const QStringView before = view.left(at);
+            line = int(before.count(u'\n')) + 1;
+            column = int(at - before.lastIndexOf(u'\n'));
+            return true;
+        }
+        at = end;
     }
     return false;
 }
