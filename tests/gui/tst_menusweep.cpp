@@ -2,6 +2,7 @@
 // each state a user reaches, every dialog it opens answered with Escape as a
 // user cancelling it. Built twice: tst_menusweep with the Expert mode off and
 // tst_menusweep_expert with it on from before the models are built.
+#include "BoardManager.h"
 #include "BusyState.h"
 #include "CommonDataModel.h"
 #include "DMTValue.h"
@@ -38,13 +39,22 @@ namespace {
 const QString pimoModel = QStringLiteral("RD5401P01");
 const int address = 0x40;
 
-enum State { ModelWorkspace, DeviceSelected, DeviceUnplugged, DeviceWriting, DeviceReading };
+enum State {
+    ModelWorkspace,
+    AdapterWithoutDevices,
+    DeviceSelected,
+    DeviceUnplugged,
+    DeviceWriting,
+    DeviceReading
+};
 
 const char* stateName(State state)
 {
     switch (state) {
     case ModelWorkspace:
         return "model workspace";
+    case AdapterWithoutDevices:
+        return "adapter without devices";
     case DeviceSelected:
         return "device selected";
     case DeviceUnplugged:
@@ -214,6 +224,7 @@ class TestMenuSweep : public QObject {
 
     std::unique_ptr<ScriptedDevices> devices;
     std::unique_ptr<MainWindow> window;
+    int prepared = -1;
 
     QListWidget* workspaceList() const { return window->findChild<QListWidget*>("lwWorkspaces"); }
     QString currentEntry() const
@@ -222,9 +233,25 @@ class TestMenuSweep : public QObject {
         return item ? item->text() : QString();
     }
 
+    void tearDown()
+    {
+        window.reset();
+        prepared = -1;
+        ScriptedDevices::removeAll();
+        BoardManager* boards = BoardManager::instance();
+        for (const QString& serialNumber : boards->openBoards())
+            boards->closeBoardDone(boards, serialNumber, QString());
+        // A write or read left waiting for its reply.
+        while (applicationBusyCount() > 0)
+            setApplicationBusy(false);
+        setGlobalModel(pimoModel, QString(), true);
+    }
+
     // A shown window in the state.
     bool prepare(State state)
     {
+        tearDown();
+        prepared = state;
         window = std::make_unique<MainWindow>();
         window->setDeviceReplyBudget(0);
         window->createWorkspaceForModel(
@@ -236,6 +263,13 @@ class TestMenuSweep : public QObject {
         settle();
         if (state == ModelWorkspace)
             return true;
+
+        BoardManager* boards = BoardManager::instance();
+        boards->openBoardDone(boards, QString::fromLatin1(ScriptedDevices::adapter), 100000, false,
+            false, QString(), QString(), QString());
+        settle();
+        if (state == AdapterWithoutDevices)
+            return boards->openBoards().size() == 1;
 
         Device* device = ScriptedDevices::add(address);
         if (!device)
@@ -291,14 +325,18 @@ private slots:
         devices = std::make_unique<ScriptedDevices>();
     }
 
+    // The window of a state serves the commands of that state one after the
+    // other, as a user's; a failure starts the next one afresh.
     void cleanup()
     {
-        window.reset();
-        ScriptedDevices::removeAll();
-        // A write or read left waiting for its reply.
-        while (applicationBusyCount() > 0)
-            setApplicationBusy(false);
-        setGlobalModel(pimoModel, QString(), true);
+        if (QTest::currentTestFailed()
+            || QLatin1String(QTest::currentTestFunction()) != QLatin1String("commands"))
+            tearDown();
+    }
+
+    void cleanupTestCase()
+    {
+        tearDown();
     }
 
     void commands_data()
@@ -319,8 +357,8 @@ private slots:
                     busyKeys << key;
             }
         }
-        for (State state :
-            { ModelWorkspace, DeviceSelected, DeviceUnplugged, DeviceWriting, DeviceReading }) {
+        for (State state : { ModelWorkspace, AdapterWithoutDevices, DeviceSelected, DeviceUnplugged,
+                 DeviceWriting, DeviceReading }) {
             const bool busy = state == DeviceWriting || state == DeviceReading;
             for (const QString& key : busy ? qAsConst(busyKeys) : qAsConst(keys))
                 QTest::addRow("%s: %s", stateName(state), qPrintable(key)) << state << key;
@@ -334,11 +372,13 @@ private slots:
     {
         QFETCH(State, state);
         QFETCH(QString, command);
-        QVERIFY2(prepare(state), stateName(state));
+        if (prepared != state)
+            QVERIFY2(prepare(state), stateName(state));
         const QString entry = currentEntry();
         const Device* selected = DeviceManager::instance()->getSelectedDevice();
         const int busy = applicationBusyCount();
         const bool running = window->isChipOperationRunning();
+        const bool moving = window->moveCurrentTimer() && window->moveCurrentTimer()->isActive();
 
         EscapeAnswerer answerer;
         QStringList warnings;
@@ -365,7 +405,9 @@ private slots:
                                    .arg(widget->metaObject()->className(), widget->windowTitle())));
         }
         QVERIFY(window->isVisible());
-        QCOMPARE(currentEntry(), entry);
+        // A removed device's entry stops being current when its delay ends.
+        if (!moving || window->moveCurrentTimer()->isActive())
+            QCOMPARE(currentEntry(), entry);
         QCOMPARE(DeviceManager::instance()->getSelectedDevice(), selected);
         QCOMPARE(applicationBusyCount(), busy);
         QCOMPARE(window->isChipOperationRunning(), running);
@@ -415,7 +457,8 @@ private slots:
     void shortcuts_data()
     {
         QTest::addColumn<State>("state");
-        for (State state : { ModelWorkspace, DeviceSelected, DeviceUnplugged })
+        for (State state :
+            { ModelWorkspace, AdapterWithoutDevices, DeviceSelected, DeviceUnplugged })
             QTest::newRow(stateName(state)) << state;
     }
 
