@@ -413,6 +413,61 @@ private slots:
         QCOMPARE(window->isChipOperationRunning(), running);
     }
 
+    void acceptedCommands_data()
+    {
+        QTest::addColumn<State>("state");
+        for (State state : { AdapterWithoutDevices, DeviceSelected, DeviceUnplugged })
+            QTest::newRow(stateName(state)) << state;
+    }
+
+    // The accepting answers: the project saved and opened again in the same
+    // workspace, the dialogs closed with OK, and Exit closing the window.
+    void acceptedCommands()
+    {
+        QFETCH(State, state);
+        QVERIFY2(prepare(state), stateName(state));
+        const QString entry = currentEntry();
+        const Device* selected = DeviceManager::instance()->getSelectedDevice();
+        const QString file = freshDir(QStringLiteral("accepted")) + QStringLiteral("/mine.app");
+        LogCapture log;
+        DialogAnswerer answerer;
+        const auto run = [&](const char* name) {
+            QAction* action = window->findChild<QAction*>(QLatin1String(name));
+            if (!action || !action->isVisible() || !action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        };
+
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        QVERIFY(run("action_About"));
+        answerer << DialogAnswer::file(file);
+        QVERIFY(run("action_Save_As"));
+        QVERIFY(QFile::exists(file));
+        answerer << DialogAnswer::file(file);
+        QVERIFY(run("action_Open"));
+        QCOMPARE(currentGlobalModel->dataModel->configFilePath(), file);
+        const QAction* simplis = window->findChild<QAction*>("action_Simplis_Settings");
+        if (simplis->isVisible() && simplis->isEnabled()) {
+            answerer << DialogAnswer::press(QMessageBox::Ok);
+            run("action_Simplis_Settings");
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(currentEntry(), entry);
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), selected);
+
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        QVERIFY(run("action_Exit"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        settle();
+        QVERIFY(!window->isVisible());
+        // The parked bus answers no status read of the power-down prompt.
+        QStringList warnings = programWarnings(log);
+        warnings = warnings.filter(QRegularExpression(QStringLiteral("^(?!Prompt to power down)")));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(" | ")));
+    }
+
     void parameterCheckOfTheWrite_data()
     {
         QTest::addColumn<int>("state");
