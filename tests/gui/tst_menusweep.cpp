@@ -43,6 +43,7 @@ enum State {
     ModelWorkspace,
     AdapterWithoutDevices,
     DeviceSelected,
+    OtherFamilyDeviceSelected,
     DeviceUnplugged,
     DeviceWriting,
     DeviceReading
@@ -57,6 +58,8 @@ const char* stateName(State state)
         return "adapter without devices";
     case DeviceSelected:
         return "device selected";
+    case OtherFamilyDeviceSelected:
+        return "other family device selected";
     case DeviceUnplugged:
         return "device unplugged";
     case DeviceWriting:
@@ -65,6 +68,21 @@ const char* stateName(State state)
         return "device reading";
     }
     return "";
+}
+
+// A device of the other family than the first workspace's model.
+SDeviceInfo belvanta()
+{
+    SDeviceInfo info;
+    info.deviceType = 4;
+    info.isFirmware = true;
+    info.isOtp = true;
+    info.mfrId = QStringLiteral("VX");
+    info.mfrModel = QStringLiteral("RM6430L02");
+    info.mfrRevision = QStringLiteral("RevB 00.94.42");
+    info.globalModel = getGlobalModel(4, true);
+    info.mfrSerial = QStringLiteral("4B2D0131-0002-0005-0001-0040");
+    return info;
 }
 
 // Answers every modal dialog with Escape sent to its focused widget, as a
@@ -271,7 +289,8 @@ class TestMenuSweep : public QObject {
         if (state == AdapterWithoutDevices)
             return boards->openBoards().size() == 1;
 
-        Device* device = ScriptedDevices::add(address);
+        Device* device = ScriptedDevices::add(address,
+            state == OtherFamilyDeviceSelected ? belvanta() : ScriptedDevices::pimo(address));
         if (!device)
             return false;
         window->createWorkspaceForDevice(*device, true, false);
@@ -357,8 +376,8 @@ private slots:
                     busyKeys << key;
             }
         }
-        for (State state : { ModelWorkspace, AdapterWithoutDevices, DeviceSelected, DeviceUnplugged,
-                 DeviceWriting, DeviceReading }) {
+        for (State state : { ModelWorkspace, AdapterWithoutDevices, DeviceSelected,
+                 OtherFamilyDeviceSelected, DeviceUnplugged, DeviceWriting, DeviceReading }) {
             const bool busy = state == DeviceWriting || state == DeviceReading;
             for (const QString& key : busy ? qAsConst(busyKeys) : qAsConst(keys))
                 QTest::addRow("%s: %s", stateName(state), qPrintable(key)) << state << key;
@@ -416,7 +435,8 @@ private slots:
     void acceptedCommands_data()
     {
         QTest::addColumn<State>("state");
-        for (State state : { AdapterWithoutDevices, DeviceSelected, DeviceUnplugged })
+        for (State state :
+            { AdapterWithoutDevices, DeviceSelected, OtherFamilyDeviceSelected, DeviceUnplugged })
             QTest::newRow(stateName(state)) << state;
     }
 
