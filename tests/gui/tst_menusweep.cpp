@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -406,7 +405,10 @@ private slots:
             if (!runCommand(*window, command))
                 QSKIP("not available in this state");
             QTRY_VERIFY(!QApplication::activeModalWidget());
-            settle();
+            // Questions deferred to the event loop are answered as well.
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+            QTRY_VERIFY(!QApplication::activeModalWidget());
             warnings = programWarnings(log);
         }
         // While busy the key strokes are swallowed, Escape with them.
