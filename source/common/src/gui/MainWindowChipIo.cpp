@@ -392,8 +392,17 @@ void MainWindow::on_pbWriteToChip_clicked()
         qDebug("Write to chip cancelled while waiting for calculations");
         return;
     }
-    if (!DataModelCheck::checkParams(this, model->values(false, true), false, true)) {
-        reportWriteFailure(tr("input parameter check failed"), false);
+    const QList<DMTValue*> checked = model->values(false, true);
+    if (!DataModelCheck::checkParams(this, checked, false, true)) {
+        // Without errors, the user chose to heed the warnings.
+        const bool errors
+            = std::any_of(checked.cbegin(), checked.cend(), [](const DMTValue* value) {
+                  return value->isSupported() && value->state() == DMTValue::ERROR;
+              });
+        if (errors)
+            reportWriteFailure(tr("input parameter check failed"), false);
+        else
+            qDebug("Write to chip cancelled: parameter warnings heeded");
         return;
     }
     if (!stillConnected())
