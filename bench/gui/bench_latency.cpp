@@ -136,6 +136,11 @@ private slots:
         QTRY_VERIFY(device(0x40) && device(0x40)->isInitialized());
         QTRY_VERIFY(device(0x41) && device(0x41)->isInitialized());
         QTRY_COMPARE(list->count(), 4);
+        // The read-back question of the configured device is not asked (or
+        // asked again) later in a measurement: answered No if it is open,
+        // and taken as done.
+        device(0x40)->setReadbackDone(true);
+        QTest::qWait(50);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
