@@ -14,6 +14,7 @@
 #include "ui_LogViewer.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace vrctest;
@@ -205,6 +206,35 @@ private slots:
         QVERIFY(ModeFlags::noBulk);
         dock.form()->cBulkMode->setChecked(false);
         QVERIFY(!ModeFlags::noBulk);
+    }
+
+    // With Tail checked the shown table follows the newest command, once
+    // per burst; unchecked, the view stays where the user left it.
+    void commsDockTail()
+    {
+        CommsViewer dock(nullptr);
+        dock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dock));
+        QTableWidget* table = dock.form()->table;
+        QScrollBar* bar = table->verticalScrollBar();
+        const auto burst = [](int count) {
+            for (int i = 0; i < count; ++i)
+                emit Logger::instance()->signalCmd(nullptr,
+                    QByteArray("R20") + QByteArray::number(i), QByteArray("\x06", 1), 1, QString(),
+                    0, 5000);
+        };
+        burst(300);
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        const QRect last = table->visualItemRect(table->item(299, CommsViewer::TxColumn));
+        QVERIFY(table->viewport()->rect().contains(last.center()));
+
+        dock.form()->cTail->setChecked(false);
+        bar->setValue(0);
+        burst(50);
+        QCoreApplication::processEvents();
+        QCOMPARE(table->rowCount(), 350);
+        QCOMPARE(bar->value(), 0);
     }
 };
 

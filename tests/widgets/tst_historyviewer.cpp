@@ -9,6 +9,7 @@
 #include "Settings.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -34,6 +35,7 @@ private slots:
 
     void summaryFullAndUndo();
     void undoOfSeveralRows();
+    void summaryKeptAsTheHistoryHasIt();
     void undoOfEverythingGivesTheStartBack_data();
     void undoOfEverythingGivesTheStartBack();
     void infinityShownAndRestored();
@@ -123,6 +125,48 @@ void TestHistoryViewer::undoOfSeveralRows()
     QCOMPARE(viewer.summaryTable()->rowCount(), 0);
     QCOMPARE(model.ChartSamplesAvg.value(), 50.0);
     QCOMPARE(model.ShowLimits.value(), model.ShowLimits.defaultValue());
+}
+
+// Rows added and removed one change at a time end as a table filled afresh
+// from the history: one row per differing parameter, sorted.
+void TestHistoryViewer::summaryKeptAsTheHistoryHasIt()
+{
+    PimoDataModel model(WORKING_MODEL);
+    model.setup(QStringLiteral("RD5401P01"));
+    HistoryViewer viewer;
+    viewer.setup(&model);
+    QCOMPARE(viewer.summaryTable()->rowCount(), 0);
+    QList<DMTDouble*> numbers;
+    for (DMTValue* value : model.values(true, true)) {
+        auto* number = qobject_cast<DMTDouble*>(value);
+        if (number && !number->isReadOnly() && number->isSupported())
+            numbers.append(number);
+    }
+    QVERIFY(numbers.size() > 100);
+    // Changed from the last to the first, every third one twice, then every
+    // fourth one set back to its start.
+    QMap<DMTDouble*, QString> starts;
+    for (int i = numbers.size() - 1; i >= 0; --i) {
+        starts.insert(numbers.at(i), numbers.at(i)->toString());
+        numbers.at(i)->setValue(numbers.at(i)->value() + 1);
+        if (i % 3 == 0)
+            numbers.at(i)->setValue(numbers.at(i)->value() + 1);
+    }
+    for (int i = 0; i < numbers.size(); i += 4)
+        numbers.at(i)->setFromString(starts.value(numbers.at(i)));
+
+    const QStringList shown = rows(viewer.summaryTable());
+    HistoryViewer fresh;
+    fresh.setup(&model);
+    QCOMPARE(shown, rows(fresh.summaryTable()));
+    QVERIFY(shown.size() > numbers.size() / 2);
+    QStringList abbrevs;
+    for (const QString& row : shown)
+        abbrevs << row.section('|', 0, 0);
+    QStringList sorted = abbrevs;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(abbrevs, sorted);
+    QCOMPARE(QSet<QString>(abbrevs.begin(), abbrevs.end()).size(), abbrevs.size());
 }
 
 void TestHistoryViewer::undoOfEverythingGivesTheStartBack_data()

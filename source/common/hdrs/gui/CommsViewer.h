@@ -67,7 +67,10 @@ private:
     void appendRow(const SCommand& command);
     bool isRowShown(int row) const;
     void updateLineCount();
+    // Scrolls the table to its last row once the events run.
+    void scrollToBottomLater();
 
     Ui::CommsViewer* ui = nullptr;
+    bool scrollPending = false;
     QList<SCommand> pendingCommands; // recorded before the form was built
 };

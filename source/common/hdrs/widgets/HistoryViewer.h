@@ -45,6 +45,8 @@ private slots:
 private:
     void buildForm();
     void followHistory();
+    // The first summary row whose abbreviation does not sort before this one.
+    int firstSummaryRowNotBefore(const QString& abbrev) const;
     void removeSummaryRows(const QString& abbrev);
     void addSummaryRow(const SDataModelEdit& edit);
     void addFullRow(const SDataModelEdit& edit);

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -226,8 +227,22 @@ void CommsViewer::whenCmdResponse(void* ftHandle, QByteArray command, QByteArray
     }
     appendRow(entry);
     if (ui->cTail->isChecked())
-        ui->table->scrollToBottom();
+        scrollToBottomLater();
     updateLineCount();
+}
+
+void CommsViewer::scrollToBottomLater()
+{
+    // Scrolling lays the table out at once; a burst of commands is laid out
+    // and scrolled once, when the events run.
+    if (scrollPending)
+        return;
+    scrollPending = true;
+    QTimer::singleShot(0, this, [this] {
+        scrollPending = false;
+        if (ui)
+            ui->table->scrollToBottom();
+    });
 }
 
 void CommsViewer::appendRow(const SCommand& command)

@@ -138,21 +138,35 @@ void HistoryViewer::whenUpdatedFull(SDataModelEdit* pDMEdit)
         addFullRow(*pDMEdit);
 }
 
+int HistoryViewer::firstSummaryRowNotBefore(const QString& abbrev) const
+{
+    // The summary is sorted by abbreviation, as the history keeps it.
+    int low = 0;
+    int high = ui->twSummary->rowCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (ui->twSummary->item(middle, SummaryAbbrev)->text() < abbrev)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 void HistoryViewer::removeSummaryRows(const QString& abbrev)
 {
-    for (int row = ui->twSummary->rowCount() - 1; row >= 0; --row) {
-        const QTableWidgetItem* item = ui->twSummary->item(row, SummaryAbbrev);
-        if (item && item->text() == abbrev)
-            ui->twSummary->removeRow(row);
-    }
+    const int first = firstSummaryRowNotBefore(abbrev);
+    int end = first;
+    while (end < ui->twSummary->rowCount()
+        && ui->twSummary->item(end, SummaryAbbrev)->text() == abbrev)
+        ++end;
+    for (int row = end - 1; row >= first; --row)
+        ui->twSummary->removeRow(row);
 }
 
 void HistoryViewer::addSummaryRow(const SDataModelEdit& edit)
 {
-    // Sorted by abbreviation, as the history keeps its summary.
-    int row = 0;
-    while (row < ui->twSummary->rowCount() && ui->twSummary->item(row, SummaryAbbrev)->text() < edit.abbrev)
-        ++row;
+    const int row = firstSummaryRowNotBefore(edit.abbrev);
     ui->twSummary->insertRow(row);
     ui->twSummary->setItem(row, SummaryAbbrev, new QTableWidgetItem(edit.abbrev));
     ui->twSummary->setItem(row, SummaryStart, textItem(edit.oldText));
