@@ -246,6 +246,10 @@ private slots:
                 QVERIFY(window->saveProject(file));
                 answerer << vrctest::clickOnScreen(QStringLiteral("pbRD5401P01"));
             });
+        // A new project bound to the device reads it 100 ms later; that read
+        // and its questions end here, not inside a later measurement.
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isChipOperationRunning(), 20000);
         for (const vrctest::SeenDialog& dialog : answerer.seen())
             qInfo("dialog: %s", qPrintable(dialog.title));
     }
