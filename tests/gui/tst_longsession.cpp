@@ -82,6 +82,16 @@ class TestLongSession : public QObject {
             for (DMTValue* value : record->dataModel->values(true, true))
                 list << value;
         }
+        // The workspace models, the device workspaces' too.
+        const QListWidget* entries = workspaces();
+        for (int row = 0; row < entries->count(); ++row) {
+            const QString id = entries->item(row)->data(MainWindow::WorkspaceIdRole).toString();
+            if (CommonDataModel* model = window->workspaceModel(id)) {
+                list << model;
+                for (DMTValue* value : model->values(true, true))
+                    list << value;
+            }
+        }
         for (Device* device : dm()->getDevices(true)) {
             if (CommonDataModel* model = device->getDataModel()) {
                 list << model;
@@ -414,6 +424,19 @@ private slots:
                 wizard.reject();
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+    }
+
+    // A device seen again with other firmware: its workspace takes the
+    // other revision (and back).
+    void workspaceOfAnotherRevision()
+    {
+        int round = 0;
+        repeat([&] {
+            const QString revision
+                = ++round % 2 ? QStringLiteral("RevA 01.05.01") : pimoRevision;
+            window->createWorkspaceForModel(pimoModel, revision, true, true);
+            QCOMPARE(window->workspaceModel(pimoModel)->modelName(), revision);
         });
     }
 };
