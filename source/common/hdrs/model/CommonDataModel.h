@@ -584,4 +584,6 @@ private:
     double m_appliedSenseType = -1;
     // A save of the preserved values waits for its restore.
     bool m_preservedSavePending = false;
+    // The protection events' own connections, made again by a later setup.
+    QList<QMetaObject::Connection> m_eventConnections;
 };

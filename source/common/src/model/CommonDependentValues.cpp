@@ -122,16 +122,22 @@ void CommonDataModel::connectSignals()
     // The firmware delay units follow their prescaler, which is editable.
     onSet(FwDlyUnitPresc, &CommonDataModel::whenMfrDlyUnitsChanges);
 
+    // A setup for another revision makes them again: the earlier ones go.
+    for (const QMetaObject::Connection& connection : qAsConst(m_eventConnections))
+        disconnect(connection);
+    m_eventConnections.clear();
     for (ProtectionEvent* e : qAsConst(protectionEventList)) {
         onSet(e->hasEvent, &CommonDataModel::whenHasEventChanged);
         onSet(e->Response, &CommonDataModel::whenHasEventChanged);
         DMTDouble* filter = &e->Filter;
-        connect(filter, &DMTValue::signalSet, this, [this, filter] { eventFilterChanged(filter); });
+        m_eventConnections << connect(
+            filter, &DMTValue::signalSet, this, [this, filter] { eventFilterChanged(filter); });
         // One connection per event: a delay unit recomputes every event.
         for (DMTValue* value : std::initializer_list<DMTValue*> { &MfrDlyUnitPresc, &MfrDlyUnit0,
                  &MfrDlyUnit1, &e->hasEvent, &e->hasFilter, &e->hasHiz, &e->Response, &e->Retries,
                  &e->Delay, &e->DelayRetry, &e->Filter })
-            connect(value, &DMTValue::signalSet, this, &CommonDataModel::updateDelayCalculations);
+            m_eventConnections << connect(
+                value, &DMTValue::signalSet, this, &CommonDataModel::updateDelayCalculations);
     }
     onSet(ExtTempSenEnable, &CommonDataModel::whenExtTempSenEnableChanges);
 
