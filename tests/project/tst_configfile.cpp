@@ -65,6 +65,8 @@ private:
     QString saveFixture(const QString& name, QStringList groups = {});
     static QString readAll(const QString& fileName);
     static void writeAll(const QString& fileName, const QByteArray& bytes);
+    bool runOperation(
+        ConfigFile& config, const QString& operation, const QString& file, QStringList& groups);
 
     QTemporaryDir m_tmp;
     QDir m_dir;
@@ -786,6 +788,21 @@ void TestConfigFile::reformatKeepsReadOnlyFile()
     QVERIFY(!(QFile(file).permissions() & QFileDevice::WriteOwner));
 }
 
+// One of the file operations that the size and depth checks guard.
+bool TestConfigFile::runOperation(
+    ConfigFile& config, const QString& operation, const QString& file, QStringList& groups)
+{
+    if (operation == "load")
+        return config.load(file, *m_model, *m_map, groups, pimoModel);
+    if (operation == "readProjectInfo")
+        return config.readProjectInfo(file);
+    if (operation == "reformatFile")
+        return config.reformatFile(file, groups);
+    if (operation == "decryptFile")
+        return config.decryptFile(file);
+    return config.encryptFile(file);
+}
+
 // A file far larger than any project (a sparse one here, so the test costs
 // no disk) is refused before it is read: read whole, it ran out of memory.
 void TestConfigFile::hugeFileRefused_data()
@@ -810,17 +827,7 @@ void TestConfigFile::hugeFileRefused()
     m_model->enable.setValue(true);
     ConfigFile config;
     QStringList groups { "kept" };
-    bool result = true;
-    if (operation == "load")
-        result = config.load(file, *m_model, *m_map, groups, pimoModel);
-    else if (operation == "readProjectInfo")
-        result = config.readProjectInfo(file);
-    else if (operation == "reformatFile")
-        result = config.reformatFile(file, groups);
-    else if (operation == "decryptFile")
-        result = config.decryptFile(file);
-    else
-        result = config.encryptFile(file);
+    const bool result = runOperation(config, operation, file, groups);
     QVERIFY(!result);
     QCOMPARE(config.errorString(), QString("File %1 is too large for a project file").arg(file));
     QCOMPARE(QFileInfo(file).size(), qint64(3) << 30);
@@ -860,13 +867,7 @@ void TestConfigFile::deeplyNestedRefused()
     m_model->enable.setValue(true);
     ConfigFile config;
     QStringList groups { "kept" };
-    bool result = true;
-    if (operation == "load")
-        result = config.load(file, *m_model, *m_map, groups, pimoModel);
-    else if (operation == "readProjectInfo")
-        result = config.readProjectInfo(file);
-    else
-        result = config.reformatFile(file, groups);
+    const bool result = runOperation(config, operation, file, groups);
     QVERIFY(!result);
     QVERIFY2(config.errorString().startsWith(
                  QString("Failed to parse %1 at line 1 column ").arg(file)),
