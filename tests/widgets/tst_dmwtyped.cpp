@@ -28,6 +28,8 @@ private slots:
 
     void typedAndPasted_data();
     void typedAndPasted();
+    void hexCodeRetypedInOtherCase_data();
+    void hexCodeRetypedInOtherCase();
 
 private:
     static QStringList texts(const QString& unit);
@@ -291,6 +293,55 @@ void TestDMWTyped::typedAndPasted()
     }
     // the texts reach the value, not only the refusals
     QVERIFY(changes > 0);
+}
+
+void TestDMWTyped::hexCodeRetypedInOtherCase_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("Pimo") << QStringLiteral("Pimo");
+    QTest::newRow("Belvanta") << QStringLiteral("Belvanta");
+}
+
+void TestDMWTyped::hexCodeRetypedInOtherCase()
+{
+    // The code shown, typed again in lower case, is the same code: nothing is
+    // set and the value does not turn edited. A different code still is.
+    QFETCH(QString, family);
+    auto model = makeModel(family);
+    auto* code = qobject_cast<DMTHexCode*>(model->find(QStringLiteral("TrimPsu2"), true));
+    QVERIFY(code);
+    code->setValue(QStringLiteral("0x0DEC"));
+    code->setDefaultValue(QStringLiteral("0x0DEC"));
+    QVERIFY(!code->isEdited());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new DMWLineEdit(&window, code);
+    layout->addWidget(edit);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(edit->text(), QStringLiteral("0x0DEC"));
+
+    QSignalSpy sets(code, &DMTValue::signalSet);
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(QStringLiteral("0x0dec"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    other->setFocus();
+    QCOMPARE(sets.count(), 0);
+    QCOMPARE(code->value(), QStringLiteral("0x0DEC"));
+    QVERIFY(!code->isEdited());
+    QCOMPARE(edit->text(), QStringLiteral("0x0DEC"));
+
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(QStringLiteral("0x0ded"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(sets.count(), 1);
+    QCOMPARE(code->toString(), QStringLiteral("0x0DED"));
+    QVERIFY(code->isEdited());
 }
 
 QTEST_MAIN(TestDMWTyped)

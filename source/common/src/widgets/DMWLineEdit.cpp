@@ -80,6 +80,12 @@ void DMWLineEdit::writeValue()
         return;
     DMTValue* value = dmt();
     QString text = this->text();
+    // The code shown, typed in another case, is the same code.
+    if (qobject_cast<DMTHexCode*>(value)
+        && text.compare(m_shownText, Qt::CaseInsensitive) == 0) {
+        showValue();
+        return;
+    }
     if (qobject_cast<DMTDouble*>(value)) {
         text = replaceInfinity(text, true);
         bool ok = false;
