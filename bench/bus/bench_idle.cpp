@@ -34,11 +34,6 @@ struct ThreadSample {
     qint64 switches = 0;
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 qint64 statusField(const QByteArray& status, const char* field)
 {
@@ -57,9 +52,9 @@ QMap<QString, ThreadSample> sampleThreads()
     for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString base = tasks + QLatin1Char('/') + tid + QLatin1Char('/');
         ThreadSample sample;
-        sample.name = QString::fromUtf8(readFile(base + "comm").trimmed());
-        sample.cpuNs = readFile(base + "schedstat").split(' ').value(0).toLongLong();
-        const QByteArray status = readFile(base + "status");
+        sample.name = QString::fromUtf8(vrctest::fileContents(base + "comm").trimmed());
+        sample.cpuNs = vrctest::fileContents(base + "schedstat").split(' ').value(0).toLongLong();
+        const QByteArray status = vrctest::fileContents(base + "status");
         // Each time the thread went to sleep it was woken once; preemptions
         // (involuntary switches) are no wake-ups.
         sample.switches = statusField(status, "voluntary_ctxt_switches");

@@ -101,11 +101,6 @@ bool hasStartupBlock(const QString& log)
     return lines.size() >= 28 && message(lines.at(26)).startsWith("  --Locale");
 }
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -149,7 +144,7 @@ private slots:
         QCOMPARE(message(shutdown.at(4)), QString());
 
         // The main window saved the settings of this single instance.
-        QVERIFY(contentOf(home.settingsFile()).contains("[mainWindow]"));
+        QVERIFY(vrctest::fileContents(home.settingsFile()).contains("[mainWindow]"));
     }
 
     void secondInstanceIsRefused()
@@ -164,7 +159,7 @@ private slots:
             first.waitForFinished(10000);
         });
         QTRY_VERIFY_WITH_TIMEOUT(hasStartupBlock(home.log()), 60000);
-        const QByteArray firstLog = contentOf(home.log());
+        const QByteArray firstLog = vrctest::fileContents(home.log());
 
         const Result second = runHelper(home, { "second-instance", VRCX_PROGRAM });
         QCOMPARE(second.exitCode, 224);
@@ -176,7 +171,7 @@ private slots:
 
         // The first instance's log is neither rotated nor written by the second.
         QCOMPARE(home.logFiles(), QStringList { "VRCXGui.log" });
-        QVERIFY(contentOf(home.log()).startsWith(firstLog));
+        QVERIFY(vrctest::fileContents(home.log()).startsWith(firstLog));
         const QString firstText = decoded(home.log()).join('\n');
         QCOMPARE(firstText.count("--- STARTUP CUSTOMER BUILD ---"), 1);
         QVERIFY(!firstText.contains("Duplicate application instance"));
@@ -184,10 +179,10 @@ private slots:
         // The first ends abnormally; the next start still runs.
         first.kill();
         QVERIFY(first.waitForFinished(10000));
-        const QByteArray endedLog = contentOf(home.log());
+        const QByteArray endedLog = vrctest::fileContents(home.log());
         const Result next = runHelper(home, { "run", VRCX_PROGRAM });
         QCOMPARE(next.exitCode, 0);
-        QCOMPARE(contentOf(home.log("1")), endedLog);
+        QCOMPARE(vrctest::fileContents(home.log("1")), endedLog);
         QVERIFY(QFile::exists(home.settingsFile()));
     }
 
@@ -198,10 +193,10 @@ private slots:
         for (int run = 0; run < 3; ++run) {
             QCOMPARE(runHelper(home, { "run", "-", "-logCount", "1" }).exitCode, 0);
             if (run == 1)
-                previous = contentOf(home.log());
+                previous = vrctest::fileContents(home.log());
         }
         QCOMPARE(home.logFiles(), QStringList({ "VRCXGui.log", "VRCXGui.log1" }));
-        QCOMPARE(contentOf(home.log("1")), previous);
+        QCOMPARE(vrctest::fileContents(home.log("1")), previous);
     }
 
     void rejectedCommandLineEndsWithoutLog()
@@ -228,14 +223,14 @@ private slots:
         const Result run = runHelper(home, { "run", "-", "-debug" });
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.output.isEmpty());
-        QVERIFY(contentOf(home.log(".stdout"))
+        QVERIFY(vrctest::fileContents(home.log(".stdout"))
                     .contains("Project selection (with all connected devices highlighted)|"));
         QVERIFY(QFile::exists(home.log(".stderr")));
         QVERIFY(decoded(home.log()).at(10).contains("--Debug mode    : on"));
 
         // The captures rotate with their log.
         QCOMPARE(runHelper(home, { "run", "-", "-debug" }).exitCode, 0);
-        QVERIFY(contentOf(home.log("1.stdout"))
+        QVERIFY(vrctest::fileContents(home.log("1.stdout"))
                     .contains("Project selection (with all connected devices highlighted)|"));
     }
 

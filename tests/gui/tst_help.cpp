@@ -14,11 +14,6 @@ using namespace vrctest;
 
 namespace {
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool processExists(qint64 pid)
 {
@@ -102,7 +97,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, damage);
         const QString path = homeDir() + "/help/" + name;
-        const QByteArray original = contentOf(path);
+        const QByteArray original = vrctest::fileContents(path);
         QVERIFY(!original.isEmpty());
         QByteArray bytes = original;
         if (damage == 0)
@@ -153,17 +148,17 @@ private slots:
         assistant->setProgram(script);
         QString error;
         QVERIFY2(assistant->showDocumentation("index.html", error), qPrintable(error));
-        QTRY_VERIFY(contentOf(dir + "/lines").contains("index.html"));
-        QCOMPARE(QString::fromUtf8(contentOf(dir + "/args")).split('\n', Qt::SkipEmptyParts),
+        QTRY_VERIFY(vrctest::fileContents(dir + "/lines").contains("index.html"));
+        QCOMPARE(QString::fromUtf8(vrctest::fileContents(dir + "/args")).split('\n', Qt::SkipEmptyParts),
             QStringList(
                 { "-collectionFile", Assistant::collectionFile(), "-enableRemoteControl" }));
         QVERIFY(assistant->showDocumentation("startup.html", error));
-        QTRY_VERIFY(contentOf(dir + "/lines").contains("startup.html"));
-        QCOMPARE(QString::fromUtf8(contentOf(dir + "/lines")).split('\n', Qt::SkipEmptyParts),
+        QTRY_VERIFY(vrctest::fileContents(dir + "/lines").contains("startup.html"));
+        QCOMPARE(QString::fromUtf8(vrctest::fileContents(dir + "/lines")).split('\n', Qt::SkipEmptyParts),
             QStringList({ "setSource qthelp://vexal.quorvantpelmora/doc/index.html",
                 "setSource qthelp://vexal.quorvantpelmora/doc/startup.html" }));
 
-        const qint64 pid = contentOf(dir + "/pid").trimmed().toLongLong();
+        const qint64 pid = vrctest::fileContents(dir + "/pid").trimmed().toLongLong();
         QVERIFY(processExists(pid));
         // Closed politely: the program gets the request to terminate.
         assistant.reset();

@@ -17,11 +17,6 @@ class TestRomFileFuzz : public QObject {
     Q_OBJECT
     ImageTestServices services;
 
-    static QByteArray readBytes(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     static QList<QByteArray> lines(const QByteArray& text) { return text.split('\n'); }
 
@@ -111,7 +106,7 @@ private slots:
         RomFile writer;
         QVERIFY(writer.save(original, image, model, QStringLiteral("RevA 01.05.05"),
             QStringLiteral("Memory dump")));
-        const QByteArray written = readBytes(original);
+        const QByteArray written = vrctest::fileContents(original);
         QVERIFY(!written.isEmpty());
 
         LogCapture log;

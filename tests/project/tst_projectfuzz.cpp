@@ -26,11 +26,6 @@ class TestProjectFuzz : public QObject {
 
     QTemporaryDir m_tmp;
 
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     static void writeFile(const QString& path, const QByteArray& bytes)
     {
@@ -171,7 +166,7 @@ private slots:
         ConfigFile writer;
         QVERIFY2(
             writer.save(file, *model, *map, groups, revision), qPrintable(writer.errorString()));
-        QByteArray written = readFile(file);
+        QByteArray written = vrctest::fileContents(file);
         if (encoded) {
             QString error;
             written = encryptText(QString::fromUtf8(written), 1, error).toLatin1();

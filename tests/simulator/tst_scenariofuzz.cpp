@@ -15,11 +15,6 @@
 class TestScenarioFuzz : public QObject {
     Q_OBJECT
 
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // A value of any kind, including the awkward ones of each.
     static QJsonValue oddValue(QRandomGenerator& random)
@@ -104,7 +99,7 @@ private slots:
     {
         QFETCH(QString, name);
         const QByteArray original
-            = readFile(QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/") + name);
+            = vrctest::fileContents(QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/") + name);
         const QJsonObject root = QJsonDocument::fromJson(original).object();
         QVERIFY(!root.isEmpty());
         {
@@ -142,7 +137,7 @@ private slots:
     void damagedText()
     {
         const QByteArray original
-            = readFile(QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/demo.json"));
+            = vrctest::fileContents(QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/demo.json"));
         QRandomGenerator random(7);
         for (int round = 0; round < 400; ++round) {
             QByteArray json = original;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vrctest {
@@ -14,6 +15,9 @@ QString homeDir();
 
 // A fresh, empty sub-folder of the temporary area (for one test case).
 QString freshDir(const QString& name);
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray fileContents(const QString& path);
 
 } // namespace vrctest
 
