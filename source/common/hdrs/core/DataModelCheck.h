@@ -17,6 +17,9 @@ public:
     // Values left NOT_VALIDATED are validated again first.
     static bool checkParams(
         QWidget* parent, const QList<DMTValue*>& values, bool includeUnsupported, bool interactive);
+    // Whether one of the values checkParams looks at is in error (so a false
+    // from it was not the user heeding warnings).
+    static bool hasErrors(const QList<DMTValue*>& values, bool includeUnsupported);
     // False when the user cancelled the wait.
     static bool waitMatlabCalculations(
         QWidget* parent, const CalculationStatus& calculator, bool showDialog);

@@ -11,7 +11,17 @@
 #include <QProgressDialog>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
+
+namespace {
+
+bool isChecked(const DMTValue* value, bool includeUnsupported)
+{
+    return includeUnsupported || value->isSupported();
+}
+
+} // namespace
 
 bool DataModelCheck::checkParams(
     QWidget* parent, const QList<DMTValue*>& values, bool includeUnsupported, bool interactive)
@@ -20,15 +30,14 @@ bool DataModelCheck::checkParams(
     // known to be valid: it is validated again before anything is written.
     // All first, then the states, as one validation may change another's.
     for (DMTValue* value : values) {
-        if ((includeUnsupported || value->isSupported())
-            && value->state() == DMTValue::NOT_VALIDATED)
+        if (isChecked(value, includeUnsupported) && value->state() == DMTValue::NOT_VALIDATED)
             value->revalidate(false);
     }
 
     QStringList warningNames;
     QStringList errorNames;
     for (const DMTValue* value : values) {
-        if (!includeUnsupported && !value->isSupported())
+        if (!isChecked(value, includeUnsupported))
             continue;
         const int state = value->state();
         if (state == DMTValue::WARN)
@@ -106,4 +115,11 @@ bool DataModelCheck::waitMatlabCalculations(
     if (cancelled)
         qDebug().noquote() << QStringLiteral("User cancelled out of Matlab calculation wait");
     return !cancelled;
+}
+
+bool DataModelCheck::hasErrors(const QList<DMTValue*>& values, bool includeUnsupported)
+{
+    return std::any_of(values.cbegin(), values.cend(), [includeUnsupported](const DMTValue* value) {
+        return isChecked(value, includeUnsupported) && value->state() == DMTValue::ERROR;
+    });
 }

@@ -395,11 +395,7 @@ void MainWindow::on_pbWriteToChip_clicked()
     const QList<DMTValue*> checked = model->values(false, true);
     if (!DataModelCheck::checkParams(this, checked, false, true)) {
         // Without errors, the user chose to heed the warnings.
-        const bool errors
-            = std::any_of(checked.cbegin(), checked.cend(), [](const DMTValue* value) {
-                  return value->isSupported() && value->state() == DMTValue::ERROR;
-              });
-        if (errors)
+        if (DataModelCheck::hasErrors(checked, false))
             reportWriteFailure(tr("input parameter check failed"), false);
         else
             qDebug("Write to chip cancelled: parameter warnings heeded");
