@@ -66,8 +66,9 @@ struct DelayChoice {
     int retry = -1;
 };
 
-// The choice of a word being decoded, for its group: on a tie the delay
-// search keeps it, so a word read back encodes to itself.
+// The choice of a word being decoded, for its group: the delay search keeps
+// it while it gives the requested delays, so a word read back encodes to
+// itself.
 struct DecodedChoice {
     const ProtectionEvent* group = nullptr;
     DelayChoice choice;
