@@ -7,15 +7,28 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QPolygon>
+#include <QFont>
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace {
 
-// Corner triangles of the markers, in pixels.
-constexpr int markerSize = 6;
-const QColor modifiedColor(255, 140, 0);
-const QColor onTheFlyColor(30, 120, 220);
+// The markers are the main window legend's asterisks: red in the top left
+// corner for modified since the last write, black in the top right corner for
+// configurable on the fly.
+constexpr int markerPixelSize = 14;
+const QColor modifiedColor(Qt::red);
+const QColor onTheFlyColor(Qt::black);
+
+// Draws an asterisk whose ink touches the given top corner of the rectangle.
+void drawAsterisk(QPainter& painter, const QRect& rect, Qt::Alignment corner, const QColor& color)
+{
+    const QString asterisk = QStringLiteral("*");
+    const QRect ink = painter.fontMetrics().tightBoundingRect(asterisk);
+    const int x = corner & Qt::AlignRight ? rect.right() - ink.right() : rect.left() - ink.left();
+    painter.setPen(color);
+    painter.drawText(QPoint(x, rect.top() - ink.top()), asterisk);
+}
 
 QString withUnits(const QString& range, const QString& units)
 {
@@ -177,16 +190,14 @@ void DMWBase::paintMarkers(QWidget* target) const
     if (!m_value || !(m_value->isWriteRequired() || m_value->isOnTheFly()))
         return;
     QPainter painter(target);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const int right = target->width();
-    if (m_value->isWriteRequired()) {
-        painter.setBrush(modifiedColor);
-        painter.drawPolygon(QPolygon({ QPoint(0, 0), QPoint(markerSize, 0), QPoint(0, markerSize) }));
-    }
-    if (m_value->isOnTheFly()) {
-        painter.setBrush(onTheFlyColor);
-        painter.drawPolygon(QPolygon(
-            { QPoint(right, 0), QPoint(right - markerSize, 0), QPoint(right, markerSize) }));
-    }
+    QFont font = painter.font();
+    font.setPixelSize(markerPixelSize);
+    // Crisp strokes: a blended edge would read as neither colour.
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    const QRect corners = target->rect().adjusted(1, 1, -1, -1);
+    if (m_value->isWriteRequired())
+        drawAsterisk(painter, corners, Qt::AlignLeft, modifiedColor);
+    if (m_value->isOnTheFly())
+        drawAsterisk(painter, corners, Qt::AlignRight, onTheFlyColor);
 }
