@@ -276,6 +276,9 @@ private:
     void buildRemainingRecordsAfterPaint(QWidget* widget);
     void openHelpDocument(const QString& title, const QString& pattern);
     void connectDevices();
+    // A device as the window names it to the user: its model, ":" and its
+    // bus address ("RD5401P01:0x40").
+    static QString deviceDisplayText(const Device& device);
     // Start-up: the chosen model's workspace is the fitting device's.
     void bindWorkspaceToDevice(Device& device, const QString& model);
     // The device box of refreshUi: the selected device's facts and states.
