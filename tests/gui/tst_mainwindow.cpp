@@ -368,6 +368,73 @@ private slots:
         QCOMPARE(answerer.seen().size(), 2);
     }
 
+    // Unsaved means values that differ from those last loaded or saved: a
+    // value set and set back, in the current workspace or one left since,
+    // leaves nothing to ask about.
+    void valuesSetBackAreNotUnsaved()
+    {
+        MainWindow window;
+        window.createWorkspaceForModel("RM6430L02", revisionA, true);
+        const double moduleVOut = working()->VOut.value();
+        working()->VOut.setValue(1.31);
+        working()->VOut.setValue(moduleVOut);
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        const double pimoVOut = working()->VOut.value();
+        working()->VOut.setValue(1.32);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
+        working()->VOut.setValue(pimoVOut);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+
+        window.show();
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        QVERIFY(window.close());
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Exit Application"));
+    }
+
+    // The values saved or opened become the workspace's reference, also once
+    // another workspace is current.
+    void savedAndOpenedValuesAreTheReference()
+    {
+        MainWindow window;
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        window.show();
+        working()->VOut.setValue(1.4);
+        const QString file = freshDir("reference") + "/pimo.app";
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::file(file);
+        QVERIFY(window.findChild<QAction*>("action_Save_As")->isEnabled());
+        window.findChild<QAction*>("action_Save_As")->trigger();
+        QVERIFY(QFile::exists(file));
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+
+        window.createWorkspaceForModel("RM6430L02", revisionA, true);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        QCOMPARE(working()->VOut.value(), 1.4);
+        working()->VOut.setValue(1.45);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
+        working()->VOut.setValue(1.4);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+
+        // Another project opened: its values are the reference.
+        const QString other = freshDir("reference-other") + "/pimo.app";
+        working()->VOut.setValue(1.5);
+        answerer.clear();
+        answerer << DialogAnswer::file(other);
+        window.findChild<QAction*>("action_Save_As")->trigger();
+        working()->VOut.setValue(1.45);
+        answerer.clear();
+        answerer << DialogAnswer::press(QMessageBox::No) << DialogAnswer::file(file);
+        window.findChild<QAction*>("action_Open")->trigger();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(working()->VOut.value(), 1.4);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+        working()->VOut.setValue(1.5);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
+    }
+
     void storedBannerOptionAndTimers()
     {
         singleInstance = true;

@@ -189,7 +189,6 @@ void MainWindow::createWorkspaceForDevice(
         list->setCurrentItem(item);
     }
 
-    QuietScope quiet(this);
     if (QListWidgetItem* current = list->currentItem()) {
         const QString serial = current->data(SerialRole).toString();
         DeviceManager* devices = DeviceManager::instance();
