@@ -782,19 +782,25 @@ void TestDMWidgets::markersArePainted()
     const int redLeft = ink(Qt::AlignLeft, Qt::red);
     const int redRight = ink(Qt::AlignRight, Qt::red);
     const int blackRight = ink(Qt::AlignRight, Qt::black);
-    const int blackLeft = ink(Qt::AlignLeft, Qt::black);
 
     value.setWriteRequired(true);
     QVERIFY2(ink(Qt::AlignLeft, Qt::red) >= redLeft + 5, "no red asterisk top left");
     QCOMPARE(ink(Qt::AlignRight, Qt::red), redRight);
     QCOMPARE(ink(Qt::AlignRight, Qt::black), blackRight);
+    const int blackLeft = ink(Qt::AlignLeft, Qt::black);
     value.setOnTheFly(true);
     value.emitSignalModified(true);
     QVERIFY2(ink(Qt::AlignRight, Qt::black) >= blackRight + 5, "no black asterisk top right");
     QCOMPARE(ink(Qt::AlignLeft, Qt::black), blackLeft);
+    // The text of an edit field stays clear of the markers.
+    QLineEdit* field = qobject_cast<QLineEdit*>(painted);
+    if (field)
+        QVERIFY(field->textMargins().left() > 0 && field->textMargins().right() > 0);
     value.setWriteRequired(false);
     QCOMPARE(ink(Qt::AlignLeft, Qt::red), redLeft);
     QVERIFY(ink(Qt::AlignRight, Qt::black) >= blackRight + 5);
+    if (field)
+        QVERIFY(field->textMargins().left() == 0 && field->textMargins().right() > 0);
 
     // drawn, not made of widgets: nothing a page's search by name or class
     // would find, nothing the Tab key would reach
