@@ -393,48 +393,6 @@ private slots:
         QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Exit Application"));
     }
 
-    // The values saved or opened become the workspace's reference, also once
-    // another workspace is current.
-    void savedAndOpenedValuesAreTheReference()
-    {
-        MainWindow window;
-        window.createWorkspaceForModel("RD5401P01", revisionA, true);
-        window.show();
-        working()->VOut.setValue(1.4);
-        const QString file = freshDir("reference") + "/pimo.app";
-        DialogAnswerer answerer;
-        answerer << DialogAnswer::file(file);
-        QVERIFY(window.findChild<QAction*>("action_Save_As")->isEnabled());
-        window.findChild<QAction*>("action_Save_As")->trigger();
-        QVERIFY(QFile::exists(file));
-        QVERIFY(window.unsavedWorkspaces().isEmpty());
-
-        window.createWorkspaceForModel("RM6430L02", revisionA, true);
-        QVERIFY(window.unsavedWorkspaces().isEmpty());
-        window.createWorkspaceForModel("RD5401P01", revisionA, true);
-        QCOMPARE(working()->VOut.value(), 1.4);
-        working()->VOut.setValue(1.45);
-        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
-        working()->VOut.setValue(1.4);
-        QVERIFY(window.unsavedWorkspaces().isEmpty());
-
-        // Another project opened: its values are the reference.
-        const QString other = freshDir("reference-other") + "/pimo.app";
-        working()->VOut.setValue(1.5);
-        answerer.clear();
-        answerer << DialogAnswer::file(other);
-        window.findChild<QAction*>("action_Save_As")->trigger();
-        working()->VOut.setValue(1.45);
-        answerer.clear();
-        answerer << DialogAnswer::press(QMessageBox::No) << DialogAnswer::file(file);
-        window.findChild<QAction*>("action_Open")->trigger();
-        QCOMPARE(answerer.seen().size(), 2);
-        QCOMPARE(working()->VOut.value(), 1.4);
-        QVERIFY(window.unsavedWorkspaces().isEmpty());
-        working()->VOut.setValue(1.5);
-        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
-    }
-
     void storedBannerOptionAndTimers()
     {
         singleInstance = true;
@@ -677,6 +635,17 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("mine.app - Vexal Quorvant Pelmora"));
         QVERIFY(window.unsavedWorkspaces().isEmpty());
 
+        // The saved values are the workspace's reference, also once another
+        // workspace was current.
+        window.createWorkspaceForModel("RM6430L02", revisionA, true);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        QCOMPARE(working()->VOut.value(), 1.4);
+        working()->VOut.setValue(1.45);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
+        working()->VOut.setValue(1.4);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+
         // Save writes to the workspace's file without asking.
         working()->VOut.setValue(1.45);
         answerer.clear();
@@ -690,6 +659,11 @@ private slots:
         QCOMPARE(answerer.seen().at(1).title,
             QStringLiteral("Open project file for device type RD5401P01"));
         QCOMPARE(working()->VOut.value(), 1.45);
+        // The opened project's values are the reference.
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+        working()->VOut.setValue(1.5);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
+        working()->VOut.setValue(1.45);
 
         // A project of another model is refused and changes nothing.
         const QString other = writeProject("RM6430L02", freshDir("other") + "/module.app");
