@@ -6,9 +6,9 @@
 #include "WidgetResources.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QStringList>
 
 namespace {
