@@ -242,8 +242,6 @@ void MainWindow::watchWorkingModels()
             continue;
         connect(&model->I2cSpeed, &DMTValue::signalSet, this, &MainWindow::when_I2cSpeed_changed,
             Qt::UniqueConnection);
-        connect(model, &DataModelBase::signalSet, this, &MainWindow::whenWorkingModelSet,
-            Qt::UniqueConnection);
     }
 }
 
