@@ -1,9 +1,9 @@
 #include "DeviceManager.h"
 
-#include "BusMetaTypes.h"
 #include "CommonDataModel.h"
 #include "DMTDouble.h"
 #include "Device.h"
+#include "DeviceMetaTypes.h"
 #include "Globals.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
@@ -41,8 +41,7 @@ DeviceManager* DeviceManager::instance()
 DeviceManager::DeviceManager() : QObject(nullptr)
 {
     setObjectName(QStringLiteral("DeviceManager"));
-    registerBusMetaTypes();
-    qRegisterMetaType<SDeviceInfo>("SDeviceInfo");
+    registerDeviceMetaTypes();
 
     m_deviceModelText = globalDeviceModel.toString();
     const auto followDeviceModel = [this] {
