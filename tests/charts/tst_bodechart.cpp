@@ -431,6 +431,15 @@ private slots:
         chart->onPopout();
         QVERIFY(!chart->parentWidget());
         QCOMPARE(chart->options(), BodeChart::defaultOptions);
+
+        // A stack outside any tab widget has no window to host the chart.
+        QStackedWidget stack;
+        stack.addWidget(chart.get());
+        chart->onPopout();
+        QCOMPARE(chart->parentWidget(), &stack);
+        QVERIFY(!chart->isWindow());
+        QCOMPARE(chart->options(), BodeChart::defaultOptions);
+        chart->setParent(nullptr);
     }
 
     void rightClickResetsZoom()
