@@ -45,6 +45,14 @@ QString conversionFailed(const QString& path, const QString& line)
     return QStringLiteral("Filename %1, conversion to numeric failed (%2)").arg(path, line);
 }
 
+// The first non-empty line from the index on, or the line count.
+int firstNonEmpty(const QStringList& lines, int index)
+{
+    while (index < lines.size() && lines.at(index).isEmpty())
+        ++index;
+    return index;
+}
+
 void addWarning(QStringList* warnings, const QString& text)
 {
     if (warnings)
@@ -114,13 +122,8 @@ QList<SBodeSeries> readSeries(const QString& path, int warningLimit, QStringList
 {
     const QStringList lines = readLines(path);
     QList<SBodeSeries> blocks;
-    int i = 0;
     const int count = lines.size();
-    while (i < count) {
-        if (lines.at(i).isEmpty()) {
-            ++i;
-            continue;
-        }
+    for (int i = firstNonEmpty(lines, 0); i < count; i = firstNonEmpty(lines, i)) {
         SBodeSeries block;
         block.name = lines.at(i++);
         if (i < count)
@@ -153,13 +156,8 @@ QList<SBodeMarkers> readMarkers(const QString& path, QStringList* warnings)
 {
     const QStringList lines = readLines(path);
     QList<SBodeMarkers> groups;
-    int i = 0;
     const int count = lines.size();
-    while (i < count) {
-        if (lines.at(i).isEmpty()) {
-            ++i;
-            continue;
-        }
+    for (int i = firstNonEmpty(lines, 0); i < count; i = firstNonEmpty(lines, i + 3)) {
         SBodeMarkers group;
         const QStringList header = splitFields(lines.at(i));
         if (header.size() == 2) {
@@ -179,7 +177,6 @@ QList<SBodeMarkers> readMarkers(const QString& path, QStringList* warnings)
             }
         }
         groups.append(group);
-        i += 3;
     }
     return groups;
 }
