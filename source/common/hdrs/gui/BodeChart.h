@@ -40,10 +40,10 @@ public:
     using eParamFileType = BodeResults::ParamFileType;
 
     // The options every chart of the factory gets.
-    static const int defaultOptions
+    static constexpr int defaultOptions
         = AutoScaleY | ShowPopout | RubberBandZoom | ClickableLegend | HoverInfo | ShowMarginLegend;
     // Added while a chart is popped out.
-    static const int popoutOptions
+    static constexpr int popoutOptions
         = ShowMarginLegend | ShowMarginLabels | ShowZeroPoleLegend | ShowZeroPoleLabels;
 
     // A chart of the files of one set in the folder (which ends with "/"), or
