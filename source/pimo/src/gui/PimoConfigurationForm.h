@@ -6,8 +6,14 @@
 #include "PimoConfigurationRules.h"
 #include "PimoDataModel.h"
 
+#include "Settings.h"
+
 #include <QCoreApplication>
 #include <QVariant>
+
+#include <functional>
+
+class TabIconizer;
 
 // What the two forms of the Pimo "Configuration" page share: the bindings,
 // the pin-strap covers and the rules. The user form lacks the margin fields,
@@ -131,6 +137,52 @@ void applyRules(Form& form, const ModelInformation& facts, const CommonDataModel
     form.leDcmLmtExit->setEnabled(enabled.dcmLimits);
     form.lePhasePhienTh->setEnabled(enabled.phaseThresholds);
     form.lePhasePhidisTh->setEnabled(enabled.phaseThresholds);
+}
+
+// What a page keeps of its construction.
+struct PageParts {
+    TabIconizer* tabIconizer = nullptr;
+    CommonDataModel* common = nullptr;
+    PimoDataModel* pimo = nullptr;
+};
+
+// Builds either page up to its first refresh: the frame, the bindings (the
+// margins through bindMargins, given only by the expert page), the covers and
+// the connections to the page's refreshUi().
+template<class Page>
+PageParts build(
+    Page& page, QObject* dataModel, const std::function<void(PimoDataModel&)>& bindMargins = {})
+{
+    PageParts parts;
+    parts.tabIconizer = PageFrame::build(
+        &page, Page::tr("Configuration"), [&page](QWidget* inner) { page.setupUi(inner); });
+    const PageFrame::Models<PimoDataModel> models(dataModel);
+    parts.common = models.common;
+    parts.pimo = models.family;
+
+    if (parts.common)
+        bindSequencing(page, *parts.common);
+    page.lRampingHelp->setToolTip(rampingHelp());
+    if (parts.pimo && bindMargins)
+        bindMargins(*parts.pimo);
+    if (parts.common)
+        bindModesAndMiscellaneous(page, *parts.common, parts.pimo);
+    if (parts.pimo)
+        addPinStrapOverlays(page, *parts.pimo);
+
+    QObject::connect(&globalDeviceModel, &DMTValue::signalModified, &page, &Page::refreshUi);
+    if (parts.common) {
+        for (DMTValue* value : refreshTriggers(*parts.common, parts.pimo))
+            QObject::connect(value, &DMTValue::signalSet, &page, &Page::refreshUi);
+    }
+    return parts;
+}
+
+// The page shown or hidden by its bit of the page mask, then its rules.
+template<class Page>
+void refresh(Page& page, int pageBit, const CommonDataModel* model)
+{
+    applyRules(page, PageFrame::showByPageMask(&page, Page::tr("Configuration"), pageBit), model);
 }
 
 } // namespace PimoConfigurationForm

@@ -1,7 +1,6 @@
 #include "PimoConfigurationTab.h"
 
 #include "PimoConfigurationForm.h"
-#include "Settings.h"
 
 namespace {
 
@@ -12,36 +11,18 @@ const int pageBit = 3;
 PimoConfigurationTab::PimoConfigurationTab(QWidget* parent, QObject* dataModel)
     : QScrollArea(parent)
 {
-    tabIconizer
-        = PageFrame::build(this, tr("Configuration"), [this](QWidget* inner) { setupUi(inner); });
-    const PageFrame::Models<PimoDataModel> models(dataModel);
-    commonDataModel = models.common;
-    pimoDataModel = models.family;
-
-    if (commonDataModel)
-        PimoConfigurationForm::bindSequencing(*this, *commonDataModel);
-    lRampingHelp->setToolTip(PimoConfigurationForm::rampingHelp());
-    if (pimoDataModel) {
-        leVOutMarginHighPct->setDMT(&pimoDataModel->VOutMarginHighPct);
-        leVOutMarginLowPct->setDMT(&pimoDataModel->VOutMarginLowPct);
-    }
-    if (commonDataModel)
-        PimoConfigurationForm::bindModesAndMiscellaneous(*this, *commonDataModel, pimoDataModel);
-    if (pimoDataModel)
-        PimoConfigurationForm::addPinStrapOverlays(*this, *pimoDataModel);
-
-    connect(&globalDeviceModel, &DMTValue::signalModified, this, &PimoConfigurationTab::refreshUi);
-    if (commonDataModel) {
-        for (DMTValue* value :
-            PimoConfigurationForm::refreshTriggers(*commonDataModel, pimoDataModel))
-            connect(value, &DMTValue::signalSet, this, &PimoConfigurationTab::refreshUi);
-    }
-
+    const PimoConfigurationForm::PageParts parts
+        = PimoConfigurationForm::build(*this, dataModel, [this](PimoDataModel& model) {
+              leVOutMarginHighPct->setDMT(&model.VOutMarginHighPct);
+              leVOutMarginLowPct->setDMT(&model.VOutMarginLowPct);
+          });
+    tabIconizer = parts.tabIconizer;
+    commonDataModel = parts.common;
+    pimoDataModel = parts.pimo;
     refreshUi();
 }
 
 void PimoConfigurationTab::refreshUi()
 {
-    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Configuration"), pageBit);
-    PimoConfigurationForm::applyRules(*this, facts, commonDataModel);
+    PimoConfigurationForm::refresh(*this, pageBit, commonDataModel);
 }
