@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "Logger.h"
+#include "PimoPageSet.h"
 #include "PmBusManager.h"
 #include "Settings.h"
 #include "ShowAbout.h"
@@ -61,9 +62,12 @@ enum StatusLabel {
     StatusLabelCount
 };
 
+// The family page sets, until another factory is registered for a type.
 QMap<int, MainWindow::PageFactory>& pageFactories()
 {
-    static QMap<int, MainWindow::PageFactory> factories;
+    static QMap<int, MainWindow::PageFactory> factories = {
+        { 5, pimoPageSet().factory() },
+    };
     return factories;
 }
 
