@@ -93,7 +93,8 @@ private slots:
     // Scripts of tests/batch/scripts run as command files with the folder of
     // the scripts as argument 1 and a fresh folder as argument 2. Their
     // .expect file holds "code N", then fragments that the output shows in
-    // this order, or must not show when they begin with "!".
+    // this order, or must not show when they begin with "!"; @SCRIPTS@ stands
+    // for the folder of the scripts.
     void scripts_data()
     {
         QTest::addColumn<QString>("script");
@@ -125,7 +126,8 @@ private slots:
         QVERIFY2(int(code) == codeLine.mid(5).toInt(), qPrintable(output));
 
         int from = 0;
-        for (const QString& fragment : expected) {
+        for (QString fragment : expected) {
+            fragment.replace(QLatin1String("@SCRIPTS@"), QStringLiteral(VRC_BATCH_SCRIPTS));
             if (fragment.isEmpty())
                 continue;
             if (fragment.startsWith(QLatin1Char('!'))) {
