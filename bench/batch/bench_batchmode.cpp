@@ -13,26 +13,27 @@ class bench_BatchMode : public QObject {
 private slots:
     void initTestCase() { initializeGlobalModels(); }
 
-    void evaluateArithmetic()
+    // A computed expression (on the run's script engine) and one that needs
+    // no engine.
+    void evaluate_data()
     {
-        BatchMode batch;
-        QString error;
-        QString result;
-        QBENCHMARK {
-            result = batch.evaluate(QStringLiteral("(1+2)*3"), error);
-        }
-        QCOMPARE(result, QStringLiteral("9"));
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("arithmetic") << "(1+2)*3" << "9";
+        QTest::newRow("no operators") << "3 > 5" << "3 > 5";
     }
 
-    void evaluatePlainText()
+    void evaluate()
     {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
         BatchMode batch;
         QString error;
         QString result;
         QBENCHMARK {
-            result = batch.evaluate(QStringLiteral("3 > 5"), error);
+            result = batch.evaluate(expression, error);
         }
-        QCOMPARE(result, QStringLiteral("3 > 5"));
+        QCOMPARE(result, expected);
     }
 
     void scriptOfThousandLines()
