@@ -19,8 +19,10 @@ private slots:
     {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("arithmetic") << "(1+2)*3" << "9";
-        QTest::newRow("no operators") << "3 > 5" << "3 > 5";
+        QTest::newRow("arithmetic") << "(1+2)*3"
+                                    << "9";
+        QTest::newRow("no operators") << "3 > 5"
+                                      << "3 > 5";
     }
 
     void evaluate()

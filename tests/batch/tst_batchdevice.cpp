@@ -60,8 +60,8 @@ private slots:
     {
         const QString before = globalDeviceModel.toString();
         BatchMode batch;
-        QCOMPARE(batch.execute(nullptr, "device_type RD5401P01", nullptr, true),
-            RC_ERR_DEVICE_TYPE_BAD);
+        QCOMPARE(
+            batch.execute(nullptr, "device_type RD5401P01", nullptr, true), RC_ERR_DEVICE_TYPE_BAD);
         QVERIFY(batch.getOutput().contains(QStringLiteral(
             "The device_type command cannot be used when a device has already been selected")));
         QCOMPARE(globalDeviceModel.toString(), before);

@@ -63,12 +63,12 @@ class tst_BatchMode : public QObject {
 private slots:
     void initTestCase()
     {
-        setGlobalModelProjectLoader([](const QString& fileName, CommonDataModel& model,
-                                        OtpMapBase& otpMap, QStringList& groups,
-                                        const QString& deviceModel) {
-            ConfigFile file;
-            return file.load(fileName, model, otpMap, groups, deviceModel);
-        });
+        setGlobalModelProjectLoader(
+            [](const QString& fileName, CommonDataModel& model, OtpMapBase& otpMap,
+                QStringList& groups, const QString& deviceModel) {
+                ConfigFile file;
+                return file.load(fileName, model, otpMap, groups, deviceModel);
+            });
         initializeGlobalModels();
         QVERIFY(currentGlobalModel && currentGlobalModel->dataModel);
     }
@@ -109,7 +109,8 @@ private slots:
     {
         QFETCH(QString, script);
         QString expectPath = script;
-        expectPath.replace(QRegularExpression(QStringLiteral("\\.batch$")), QStringLiteral(".expect"));
+        expectPath.replace(
+            QRegularExpression(QStringLiteral("\\.batch$")), QStringLiteral(".expect"));
         QFile expectFile(expectPath);
         QVERIFY2(expectFile.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(expectPath));
         QStringList expected = QString::fromUtf8(expectFile.readAll()).split(QLatin1Char('\n'));
@@ -121,7 +122,8 @@ private slots:
                                         vrctest::freshDir(QStringLiteral("script")))
                                     .toUtf8();
         BatchMode batch;
-        const eBatchRC code = batch.execute(script.toUtf8().constData(), nullptr, args.constData(), false);
+        const eBatchRC code
+            = batch.execute(script.toUtf8().constData(), nullptr, args.constData(), false);
         const QString output = batch.getOutput();
         QVERIFY2(int(code) == codeLine.mid(5).toInt(), qPrintable(output));
 
@@ -149,22 +151,23 @@ private slots:
         QTest::addColumn<int>("echoes");
         QTest::addColumn<QString>("fragment");
 
-        QTest::newRow("arguments") << "print_value ${1}${3}+${4}" << "a;;c" << 0 << 1
-                                   << "<font color=blue>ac+${4}<br></font>";
+        QTest::newRow("arguments") << "print_value ${1}${3}+${4}"
+                                   << "a;;c" << 0 << 1 << "<font color=blue>ac+${4}<br></font>";
         QTest::newRow("two commands") << "print_value 1;PRINT_VALUE 2" << QString() << 0 << 2
                                       << "<font color=blue>2<br></font>";
         QTest::newRow("stops at the first failure")
             << "foo; print_value 1" << QString() << -1 << 1 << "command 'foo', error 'Line 1,";
-        QTest::newRow("trailing separator") << "print_value 1;" << QString() << 0 << 2
-                                            << "<font color=blue>1<br></font>";
+        QTest::newRow("trailing separator")
+            << "print_value 1;" << QString() << 0 << 2 << "<font color=blue>1<br></font>";
         QTest::newRow("globals do not survive")
             << "print_value (x = 5) + 1; print_value (typeof x); print_value Math.max(2, 3)"
             << QString() << 0 << 3
             << "<font color=blue>6<br></font>    : print_value (typeof x)<br>"
                "<font color=blue>undefined<br></font>    : print_value Math.max(2, 3)<br>"
                "<font color=blue>3<br></font>";
-        QTest::newRow("markup escaped") << "print_value <b>\"x\"</b> & 1" << QString() << 0 << 1
-                                        << "<font color=blue>&lt;b&gt;&quot;x&quot;&lt;/b&gt; &amp; 1<br></font>";
+        QTest::newRow("markup escaped")
+            << "print_value <b>\"x\"</b> & 1" << QString() << 0 << 1
+            << "<font color=blue>&lt;b&gt;&quot;x&quot;&lt;/b&gt; &amp; 1<br></font>";
     }
 
     void commandText()
@@ -193,10 +196,11 @@ private slots:
         QCOMPARE(batch.execute(path.toUtf8().constData(), "ignored", nullptr, false), RC_OK);
         const QString output = batch.getOutput();
         QCOMPARE(echoCount(output), 3);
-        QVERIFY(output.contains(
-            QStringLiteral("<font color=blue>2 print_value 3<br></font>    : <br><font color=blue>")));
+        QVERIFY(output.contains(QStringLiteral(
+            "<font color=blue>2 print_value 3<br></font>    : <br><font color=blue>")));
 
-        QCOMPARE(batch.execute("/no/such/file.batch", nullptr, nullptr, false), RC_ERR_COMMAND_FILE);
+        QCOMPARE(
+            batch.execute("/no/such/file.batch", nullptr, nullptr, false), RC_ERR_COMMAND_FILE);
         QCOMPARE(batch.getOutput(), QString());
     }
 
@@ -221,8 +225,8 @@ private slots:
 
     void cacheKeptBetweenRuns()
     {
-        const CacheMap records = { { QStringLiteral("SN-2"), { "1", "2" } },
-            { QStringLiteral("SN-1"), { "3" } } };
+        const CacheMap records
+            = { { QStringLiteral("SN-2"), { "1", "2" } }, { QStringLiteral("SN-1"), { "3" } } };
         writeFile(BatchMode::cacheFilePath(), cacheBytes(records));
         BatchMode batch;
         QCOMPARE(batch.execute(nullptr, "print_value 1", nullptr, false), RC_OK);
@@ -268,7 +272,8 @@ private slots:
         vrctest::LogCapture log;
         BatchMode batch;
         QCOMPARE(batch.execute(nullptr, "print_value 1", nullptr, false), RC_OK);
-        QVERIFY(batch.getOutput().startsWith(QStringLiteral("<font color=blue>WARNING: the batch cache")));
+        QVERIFY(batch.getOutput().startsWith(
+            QStringLiteral("<font color=blue>WARNING: the batch cache")));
         QVERIFY(log.contains(QStringLiteral("was damaged")));
         const QString aside = BatchMode::cacheFilePath() + QStringLiteral(".damaged");
         QCOMPARE(vrctest::fileContents(aside), bytes);
@@ -291,10 +296,10 @@ private slots:
         const int limit = 300;
         BatchMode batch;
         batch.setEvaluationLimit(limit);
-        const QByteArray text
-            = QStringLiteral("stop_on_error false; %1 (function(){while(true){}})(); print_value (1+1)")
-                  .arg(command)
-                  .toUtf8();
+        const QByteArray text = QStringLiteral(
+            "stop_on_error false; %1 (function(){while(true){}})(); print_value (1+1)")
+                                    .arg(command)
+                                    .toUtf8();
         QElapsedTimer elapsed;
         elapsed.start();
         QCOMPARE(int(batch.execute(nullptr, text.constData(), nullptr, false)), code);
@@ -336,19 +341,22 @@ private slots:
     void usingPartLoadsItsProject()
     {
         BatchMode batch;
-        QCOMPARE(batch.execute(nullptr, "device_type RD5401P01; set_value dm_VOut 0.9", nullptr, false),
+        QCOMPARE(
+            batch.execute(nullptr, "device_type RD5401P01; set_value dm_VOut 0.9", nullptr, false),
             RC_OK);
         QCOMPARE(globalDeviceModel.toString(), QStringLiteral("RD5401P01"));
         const QString projects = vrctest::homeDir() + QStringLiteral("/projects");
         QVERIFY(QDir().mkpath(projects));
         const QString project = projects + QStringLiteral("/RD5401P01.app");
-        const QByteArray save = QStringLiteral("save %1; set_value dm_VOut 1.1").arg(project).toUtf8();
+        const QByteArray save
+            = QStringLiteral("save %1; set_value dm_VOut 1.1").arg(project).toUtf8();
         QCOMPARE(batch.execute(nullptr, save.constData(), nullptr, false), RC_OK);
 
-        const QByteArray script = QStringLiteral("lpx_load %1/m.txt; lpx_using_part RD54.*; "
-                                                 "print_value ${my_LPXDEFAULTCFG}; print_value ${dm_VOut}")
-                                      .arg(QStringLiteral(VRC_BATCH_SCRIPTS))
-                                      .toUtf8();
+        const QByteArray script
+            = QStringLiteral("lpx_load %1/m.txt; lpx_using_part RD54.*; "
+                             "print_value ${my_LPXDEFAULTCFG}; print_value ${dm_VOut}")
+                  .arg(QStringLiteral(VRC_BATCH_SCRIPTS))
+                  .toUtf8();
         QCOMPARE(batch.execute(nullptr, script.constData(), nullptr, false), RC_OK);
         const QString output = batch.getOutput();
         QVERIFY2(output.contains(QStringLiteral("<font color=blue>%1<br></font>").arg(project)),

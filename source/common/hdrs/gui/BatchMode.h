@@ -106,7 +106,8 @@ private:
     void dropDevice();
 
     QString resolveReference(const QString& name, bool& found) const;
-    void stopScript();
+    // Lets go of the run's script engine.
+    void dropScript();
 
     eBatchRC doLoad(QStringList& command, QString& error);
     eBatchRC doSave(QStringList& command, QString& error);

@@ -102,14 +102,11 @@ bool readCache(QIODevice& file, QMap<QString, QStringList>& map)
 
 } // namespace
 
-BatchMode::BatchMode()
-    : configFile(std::make_unique<ConfigFile>())
-{
-}
+BatchMode::BatchMode() : configFile(std::make_unique<ConfigFile>()) { }
 
 BatchMode::~BatchMode()
 {
-    stopScript();
+    dropScript();
     dropDevice();
 }
 
@@ -184,7 +181,8 @@ eBatchRC BatchMode::execute(
         error.clear();
         QStringList command = script.at(i).split(blanks, Qt::SkipEmptyParts);
         const QString name = command.value(0);
-        appendOutput(QStringLiteral("batch execute: %1\n").arg(latin1(command.join(QLatin1Char(' ')))), 0);
+        appendOutput(
+            QStringLiteral("batch execute: %1\n").arg(latin1(command.join(QLatin1Char(' ')))), 0);
         if (!name.startsWith(QLatin1Char('#')) && !name.trimmed().isEmpty()) {
             const eBatchRC code = dispatch(i + 1, command, error);
             if (code != RC_OK) {
@@ -202,7 +200,7 @@ eBatchRC BatchMode::execute(
     // The devices that scripts select come with the device commands; until
     // then the run only lets go of what it holds.
     dropDevice();
-    stopScript();
+    dropScript();
     if (result == RC_OK)
         result = cacheSave();
     cacheDump();
@@ -241,7 +239,8 @@ eBatchRC BatchMode::dispatch(int line, QStringList& command, QString& error)
 bool BatchMode::calculatorReady() const
 {
     SGlobalModel* record = currentGlobalModel;
-    return !record || !record->matlabCalculator || record->matlabCalculator->runPendingCalculations();
+    return !record || !record->matlabCalculator
+        || record->matlabCalculator->runPendingCalculations();
 }
 
 void BatchMode::appendOutput(const QString& text, int type)
@@ -304,7 +303,8 @@ eBatchRC BatchMode::cacheLoad()
     const QString aside = path + QStringLiteral(".damaged");
     QFile::remove(aside);
     if (!QFile::rename(path, aside)) {
-        qWarning().noquote() << tr("Failed to move the damaged batch cache %1 to %2").arg(path, aside);
+        qWarning().noquote()
+            << tr("Failed to move the damaged batch cache %1 to %2").arg(path, aside);
         return RC_ERR_CACHE_FILE;
     }
     cache.clear();

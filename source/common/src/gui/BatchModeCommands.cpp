@@ -60,8 +60,8 @@ bool isFalse(const QString& text)
 eBatchRC BatchMode::doLoad(QStringList& command, QString& error)
 {
     SGlobalModel& record = *currentGlobalModel;
-    if (!configFile->load(command.at(1), *record.dataModel, *record.otpMap,
-            *record.projectGroups, globalDeviceModel.toString())) {
+    if (!configFile->load(command.at(1), *record.dataModel, *record.otpMap, *record.projectGroups,
+            globalDeviceModel.toString())) {
         error = configFile->errorString();
         return RC_ERR_INPUT_FILE;
     }
@@ -73,8 +73,8 @@ eBatchRC BatchMode::doSave(QStringList& command, QString& error)
     SGlobalModel& record = *currentGlobalModel;
     const QString fwVersion
         = device ? device->getDeviceInfo().mfrRevision : record.revision->toString();
-    if (!configFile->save(command.at(1), *record.dataModel, *record.otpMap, *record.projectGroups,
-            fwVersion)) {
+    if (!configFile->save(
+            command.at(1), *record.dataModel, *record.otpMap, *record.projectGroups, fwVersion)) {
         error = configFile->errorString();
         return RC_ERR_OUTPUT_FILE;
     }
@@ -95,7 +95,8 @@ eBatchRC BatchMode::doDeviceType(QStringList& command, QString& error)
     }
     const QString current = globalDeviceModel.toString();
     qDebug().noquote() << QStringLiteral("DEVICE_TYPE current model %1, type %2")
-                              .arg(current, QString::number(globalDeviceModel.optionValue(current)));
+                              .arg(
+                                  current, QString::number(globalDeviceModel.optionValue(current)));
     return error.isEmpty() ? RC_OK : RC_ERR_DEVICE_TYPE_BAD;
 }
 
@@ -197,7 +198,8 @@ eBatchRC BatchMode::doLPXLoad(QStringList& command, QString& error)
             continue;
         const QRegularExpressionMatch match = entry.match(line);
         if (!match.hasMatch()) {
-            qWarning().noquote() << QStringLiteral("LPXLoad, line %1, unexpected format of line (%2)")
+            qWarning().noquote() << QStringLiteral(
+                "LPXLoad, line %1, unexpected format of line (%2)")
                                         .arg(QString::number(lineNumber), line);
             continue;
         }
@@ -222,7 +224,8 @@ eBatchRC BatchMode::findLpxValue(const QString& groupPattern, const QString& fie
     for (auto it = lpxMap.constBegin(); it != lpxMap.constEnd(); ++it) {
         const int separator = it.key().indexOf(QLatin1Char('#'));
         const QString entryGroup = it.key().left(separator < 0 ? -1 : separator).trimmed();
-        const QString entryField = separator < 0 ? QString() : it.key().mid(separator + 1).trimmed();
+        const QString entryField
+            = separator < 0 ? QString() : it.key().mid(separator + 1).trimmed();
         const QString entryValue = it.value().trimmed();
         if (group.match(entryGroup).hasMatch() && field.match(entryField).hasMatch()
             && value.match(entryValue).hasMatch()) {

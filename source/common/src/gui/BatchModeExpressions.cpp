@@ -62,7 +62,7 @@ void BatchMode::SScriptDeleter::operator()(SScript* script) const
     delete script;
 }
 
-void BatchMode::stopScript()
+void BatchMode::dropScript()
 {
     script.reset();
 }
@@ -79,7 +79,7 @@ QString BatchMode::resolveReference(const QString& name, bool& found) const
         SGlobalModel* record = currentGlobalModel;
         DMTValue* value
             = record && record->dataModel ? record->dataModel->find(name.mid(3), true) : nullptr;
-        found = value;
+        found = value != nullptr;
         return found ? value->toString() : QString();
     }
     if (name.startsWith(QLatin1String("lpx_"), Qt::CaseInsensitive)) {
@@ -147,13 +147,14 @@ QString BatchMode::evaluate(const QString& expression, QString& error)
 
     if (script->stopped) {
         engine.clearExceptions();
-        error = tr("Evaluation of (%1) stopped after %2 ms").arg(expression, QString::number(evaluationLimitMs));
+        error = tr("Evaluation of (%1) stopped after %2 ms")
+                    .arg(expression, QString::number(evaluationLimitMs));
         return result;
     }
     if (engine.hasUncaughtException()) {
-        qWarning().noquote()
-            << QStringLiteral("Evaluating expression (%1), fullExpression (%2), caused an exception")
-                   .arg(expression, result);
+        qWarning().noquote() << QStringLiteral(
+            "Evaluating expression (%1), fullExpression (%2), caused an exception")
+                                    .arg(expression, result);
         engine.clearExceptions();
         return result;
     }
