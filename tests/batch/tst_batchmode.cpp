@@ -3,6 +3,7 @@
 #include "CommonDataModel.h"
 #include "ConfigFile.h"
 #include "GlobalModelRecords.h"
+#include "GuiTestSupport.h"
 #include "LogCapture.h"
 #include "Settings.h"
 #include "TestEnvironment.h"
@@ -63,13 +64,7 @@ class tst_BatchMode : public QObject {
 private slots:
     void initTestCase()
     {
-        setGlobalModelProjectLoader(
-            [](const QString& fileName, CommonDataModel& model, OtpMapBase& otpMap,
-                QStringList& groups, const QString& deviceModel) {
-                ConfigFile file;
-                return file.load(fileName, model, otpMap, groups, deviceModel);
-            });
-        initializeGlobalModels();
+        vrctest::initGlobalModels();
         QVERIFY(currentGlobalModel && currentGlobalModel->dataModel);
     }
 
