@@ -1,46 +1,30 @@
 #include "BatchMode.h"
 
 #include "ConfigFile.h"
-#include "Device.h"
-#include "DeviceManager.h"
+#include "DeviceWindowSupport.h"
 #include "GlobalModelRecords.h"
-#include "ParkedWorkers.h"
-#include "PmBusManager.h"
 #include "Settings.h"
-#include "SlaveManager.h"
 #include "TestEnvironment.h"
 
 #include <QPointer>
-#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 // Runs that borrow the device manager's selected device.
 class tst_BatchDevice : public QObject {
     Q_OBJECT
 
 private:
-    QThread m_parked;
-    const SDeviceId m_id { QStringLiteral("RM6COM0001"), char(0x40), 0 };
+    std::unique_ptr<vrctest::ScriptedDevices> m_devices;
     QPointer<Device> m_device;
 
 private slots:
     void initTestCase()
     {
         initializeGlobalModels();
-        startDeviceListWithParkedWorkers(m_parked);
-
-        SDeviceInfo info;
-        info.deviceType = 5;
-        info.isFirmware = true;
-        info.isOtp = true;
-        info.mfrModel = QStringLiteral("RD5401P01");
-        info.mfrRevision = QStringLiteral("RevA 01.02.70");
-        info.mfrSerial = QStringLiteral("S-1");
-        info.initializeForDeviceType();
-        emit SlaveManager::instance()->slaveAdded(m_id.serialNumber, m_id.address);
-        emit PmBusManager::instance()->discoverDeviceDone(
-            DeviceManager::instance(), m_id, info, QString());
-        m_device = DeviceManager::instance()->findDevice(m_id);
+        m_devices = std::make_unique<vrctest::ScriptedDevices>();
+        m_device = vrctest::ScriptedDevices::add(0x40);
         QVERIFY(m_device);
         DeviceManager::instance()->selectDevice(m_device.data());
     }
@@ -76,7 +60,7 @@ private slots:
         QCOMPARE(batch.execute(nullptr, script.constData(), nullptr, true), RC_OK);
         ConfigFile project;
         QVERIFY(project.readProjectInfo(file));
-        QCOMPARE(project.fwVersion(), QStringLiteral("RevA 01.02.70"));
+        QCOMPARE(project.fwVersion(), QString(vrctest::ScriptedDevices::pimoRevision));
 
         // Without the device the working model's revision is written.
         QCOMPARE(batch.execute(nullptr, script.constData(), nullptr, false), RC_OK);
@@ -85,10 +69,7 @@ private slots:
         QVERIFY(m_device);
     }
 
-    void cleanupTestCase()
-    {
-        emit SlaveManager::instance()->slaveRemoved(m_id.serialNumber, m_id.address);
-    }
+    void cleanupTestCase() { vrctest::ScriptedDevices::removeAll(); }
 };
 
 VRC_TEST_MAIN(tst_BatchDevice)
