@@ -20,6 +20,11 @@ public:
 
     bool isAnyCalculationPending(QString& busyId) const override;
 
+    // Initialises the calculation manager and runs the pending calculations
+    // (there are none while the MATLAB mode is off); false when the manager
+    // cannot be initialised.
+    bool runPendingCalculations();
+
 private:
     QPointer<QObject> m_dataModel;
 };

@@ -1,7 +1,15 @@
 #pragma once
 
-#include <QObject>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ConfigFile;
+class Device;
 
 // Batch return codes: 0 success, negative failures.
 enum eBatchRC {
@@ -43,22 +51,94 @@ enum eBatchRC {
     RC_ERR_LPX_FIND_VALUE = -37,
 };
 
-// The batch command interpreter. This build knows no batch commands yet:
-// comments and empty commands pass, every other command fails as unknown.
-class BatchMode : public QObject {
-    Q_OBJECT
+// The batch command interpreter: runs a script of ";"-separated commands on
+// the working model synchronously on the caller's thread, collects an HTML
+// output and keeps the batch cache (logs/batch.cache) from run to run.
+class BatchMode {
+    Q_DECLARE_TR_FUNCTIONS(BatchMode)
 
 public:
     BatchMode();
-    ~BatchMode() override;
+    ~BatchMode();
 
-    // Runs the script of the command file, or the command string when no file
-    // is given; returns the first failure's code or RC_OK.
+    BatchMode(const BatchMode&) = delete;
+    BatchMode& operator=(const BatchMode&) = delete;
+
+    // Runs the script of the command file, or the command text when no file
+    // is given, with "${n}" replaced by the n-th of the ";"-separated
+    // arguments; all texts UTF-8. With useCurrentDevice the run borrows the
+    // device manager's selected device. Returns the first failure's code.
     eBatchRC execute(
         const char* commandFile, const char* commands, const char* args, bool useCurrentDevice);
 
-    QString error() const { return m_error; }
+    // The HTML output of the last run.
+    QString getOutput() const { return output; }
+    static QString getReturnCodeText(eBatchRC code);
+
+    // Expands the "${my_...}", "${dm_...}" and "${lpx_...}" references of an
+    // expression and computes it when it looks like arithmetic. Sets error
+    // only when the computation was stopped for running too long.
+    QString evaluate(const QString& expression, QString& error);
+
+    // How long one computation may run before it is stopped.
+    static constexpr int defaultEvaluationLimitMs = 2000;
+    void setEvaluationLimit(int milliseconds) { evaluationLimitMs = milliseconds; }
+
+    static QString cacheFilePath();
 
 private:
-    QString m_error;
+    using Handler = eBatchRC (BatchMode::*)(QStringList& command, QString& error);
+    struct SCommand;
+    struct SScript;
+    struct SScriptDeleter {
+        void operator()(SScript* script) const;
+    };
+
+    static const QList<SCommand>& commandTable();
+    eBatchRC dispatch(int line, QStringList& command, QString& error);
+    bool calculatorReady() const;
+
+    void appendOutput(const QString& text, int type);
+    eBatchRC cacheLoad();
+    eBatchRC cacheSave();
+    void cacheDump() const;
+    eBatchRC parseFile(const QString& fileName, QString& commands);
+    void dropDevice();
+
+    QString resolveReference(const QString& name, bool& found) const;
+    // Lets go of the run's script engine.
+    void dropScript();
+
+    eBatchRC doLoad(QStringList& command, QString& error);
+    eBatchRC doSave(QStringList& command, QString& error);
+    eBatchRC doDeviceType(QStringList& command, QString& error);
+    eBatchRC doSetValue(QStringList& command, QString& error);
+    eBatchRC doPrintValue(QStringList& command, QString& error);
+    eBatchRC doExpectValue(QStringList& command, QString& error);
+    eBatchRC doGenOtpMap(QStringList& command, QString& error);
+    eBatchRC doStopOnError(QStringList& command, QString& error);
+    eBatchRC doSkipReset(QStringList& command, QString& error);
+    eBatchRC doLPXLoad(QStringList& command, QString& error);
+    eBatchRC doLPXFindValue(QStringList& command, QString& error);
+    eBatchRC doLPXUsingPart(QStringList& command, QString& error);
+    eBatchRC findLpxValue(const QString& groupPattern, const QString& fieldPattern,
+        const QString& valuePattern, QString& error);
+
+    QElapsedTimer timer;
+    std::unique_ptr<ConfigFile> configFile;
+    Device* device = nullptr;
+    // The device was made by the interpreter (else borrowed from the device
+    // manager, never deleted here).
+    bool ownsDevice = false;
+    bool stopOnError = true;
+    bool skipReset = false;
+    QMap<QString, QStringList> cache;
+    QMap<QString, QString> variables;
+    QMap<QString, QString> lpxMap;
+    QString error;
+    QString output;
+
+    // One script engine serves a run; made on first use.
+    std::unique_ptr<SScript, SScriptDeleter> script;
+    int evaluationLimitMs = defaultEvaluationLimitMs;
 };

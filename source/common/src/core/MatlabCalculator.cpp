@@ -1,5 +1,7 @@
 #include "MatlabCalculator.h"
 
+#include "MatlabManager.h"
+
 MatlabCalculator::MatlabCalculator() = default;
 
 void MatlabCalculator::initialize(QObject* dataModel)
@@ -11,4 +13,9 @@ bool MatlabCalculator::isAnyCalculationPending(QString& busyId) const
 {
     busyId.clear();
     return false;
+}
+
+bool MatlabCalculator::runPendingCalculations()
+{
+    return MatlabManager::instance()->initialize();
 }
