@@ -97,11 +97,14 @@ private slots:
         QCOMPARE(seriesAt(plot, 0)->at(0).y(), 102.0);
         QCOMPARE(seriesAt(plot, 1)->count(), 0);
         // Out of range: no point, the time window still moves.
+        plot.refresh();
         const QDateTime before = plot.timeAxis()->max();
+        QTest::qWait(2);
         plot.addSample(2, 1);
         plot.addSample(-1, 1);
+        plot.refresh();
         QCOMPARE(seriesAt(plot, 0)->count() + seriesAt(plot, 1)->count(), 923);
-        QVERIFY(plot.timeAxis()->max() >= before);
+        QVERIFY(plot.timeAxis()->max() > before);
 
         plot.clearSeries();
         QCOMPARE(plot.seriesCount(), 2);
@@ -116,8 +119,42 @@ private slots:
         plot.addSeries(QStringLiteral("VOut"));
         plot.addSample(0, 1.2);
         const qint64 stamp = qint64(seriesAt(plot, 0)->at(0).x());
+        // The window moves with the next pass of the event loop.
+        QTRY_COMPARE(plot.timeAxis()->max().toMSecsSinceEpoch(), stamp + 4000);
         QCOMPARE(plot.timeAxis()->min().toMSecsSinceEpoch(), stamp - 40000);
-        QCOMPARE(plot.timeAxis()->max().toMSecsSinceEpoch(), stamp + 4000);
+    }
+
+    // The drawing follows the points once per pass of the event loop, and a
+    // hidden view only when it is shown again.
+    void drawingFollowsThePoints()
+    {
+        ShownPlot shown;
+        MonitoringPlot* plot = shown.plot;
+        plot->addSeries(QStringLiteral("VOut"));
+        plot->addSample(0, 1.0);
+        QCoreApplication::processEvents();
+        const QDateTime first = plot->timeAxis()->max();
+        QCOMPARE(first.toMSecsSinceEpoch(), qint64(seriesAt(*plot, 0)->at(0).x()) + 4000);
+
+        shown.view->hide();
+        QTest::qWait(2);
+        plot->addSample(0, 2.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(plot->timeAxis()->max(), first);
+        QCOMPARE(seriesAt(*plot, 0)->count(), 2);
+
+        shown.view->show();
+        QVERIFY(plot->timeAxis()->max() > first);
+
+        // The drawn line holds both points: rendering shows the second one.
+        const QImage image = shown.view->grab().toImage();
+        const QPointF top = plot->mapToPosition(seriesAt(*plot, 0)->at(1), plot->series().first());
+        const QPoint pixel = shown.view->mapFromScene(plot->mapToScene(top));
+        bool drawn = false;
+        for (int dx = -3; dx <= 0 && !drawn; ++dx)
+            for (int dy = -2; dy <= 2 && !drawn; ++dy)
+                drawn = image.pixelColor(pixel + QPoint(dx, dy)) != image.pixelColor(5, 5);
+        QVERIFY(drawn);
     }
 
     void valueAxisWidens_data()

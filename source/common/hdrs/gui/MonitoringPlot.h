@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -37,7 +38,9 @@ public:
 
     void addSeries(const QString& name);
     // Appends (now, value) to the series and scrolls the time window; unless
-    // zoomed, a value beyond the value axis widens it to value x 1.1.
+    // zoomed, a value beyond the value axis widens it to value x 1.1. The
+    // drawing (the series' geometry and the time window) follows once per
+    // event-loop pass, and only while the view is shown.
     void addSample(int seriesIndex, double value);
     int seriesCount() const;
     // Removes every point; the series stay.
@@ -72,12 +75,19 @@ public slots:
     void handleMarkerClicked();
     // Shows the whole range again with the plot's own decimals.
     void zoomReset();
+    // Brings the drawing up to date with the points now.
+    void refresh();
 
 private:
+    void scheduleRefresh();
+    void refreshIfShown();
+
     MonitoringZoomChartView* view = nullptr;
     QtCharts::QCategoryAxis* limitAxis = nullptr;
     int m_decimals;
     int windowSeconds = 45;
     bool timeAxisVisible = false;
     bool running = false;
+    bool refreshPending = false;
+    QDateTime latestSample;
 };

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
@@ -122,15 +123,15 @@ void MonitoringPlot::addSample(int seriesIndex, double value)
     const QList<QAbstractSeries*> all = series();
     if (seriesIndex >= 0 && seriesIndex < all.size()) {
         auto* line = static_cast<QXYSeries*>(all.at(seriesIndex));
+        // The chart catches up with the points once per event-loop pass.
+        const QSignalBlocker quiet(line);
         line->append(double(now.toMSecsSinceEpoch()), value);
         if (line->count() > maxPoints)
             line->removePoints(0, trimPoints);
     }
-    if (QDateTimeAxis* time = timeAxis()) {
-        const int before = int(-0.9 * windowSeconds);
-        const int after = int(0.1 * windowSeconds);
-        time->setRange(now.addSecs(before), now.addSecs(after));
-    }
+    latestSample = now;
+    scheduleRefresh();
+
     QValueAxis* axis = valueAxis();
     if (!axis || isZoomed() || !std::isfinite(value))
         return;
@@ -140,6 +141,43 @@ void MonitoringPlot::addSample(int seriesIndex, double value)
         axis->setMin(value * 1.1);
 }
 
+void MonitoringPlot::scheduleRefresh()
+{
+    if (refreshPending)
+        return;
+    refreshPending = true;
+    QMetaObject::invokeMethod(this, &MonitoringPlot::refreshIfShown, Qt::QueuedConnection);
+}
+
+void MonitoringPlot::refreshIfShown()
+{
+    // A hidden view catches up when it is shown again.
+    if (view && !view->isVisible())
+        return;
+    refresh();
+}
+
+void MonitoringPlot::refresh()
+{
+    if (!refreshPending)
+        return;
+    refreshPending = false;
+    QDateTimeAxis* time = timeAxis();
+    if (time && latestSample.isValid()) {
+        const QDateTime from = latestSample.addSecs(int(-0.9 * windowSeconds));
+        const QDateTime to = latestSample.addSecs(int(0.1 * windowSeconds));
+        if (time->min() != from || time->max() != to) {
+            // A new time window recomputes every series from its points.
+            time->setRange(from, to);
+            return;
+        }
+    }
+    for (QAbstractSeries* s : series()) {
+        auto* line = static_cast<QXYSeries*>(s);
+        line->replace(line->pointsVector());
+    }
+}
+
 int MonitoringPlot::seriesCount() const
 {
     return series().count();
@@ -147,8 +185,11 @@ int MonitoringPlot::seriesCount() const
 
 void MonitoringPlot::clearSeries()
 {
-    for (QAbstractSeries* s : series())
+    for (QAbstractSeries* s : series()) {
+        const QSignalBlocker quiet(s);
         static_cast<QXYSeries*>(s)->clear();
+    }
+    scheduleRefresh();
 }
 
 void MonitoringPlot::removeAllSeries()

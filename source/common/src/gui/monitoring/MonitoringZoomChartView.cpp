@@ -90,6 +90,14 @@ void MonitoringZoomChartView::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+void MonitoringZoomChartView::showEvent(QShowEvent* event)
+{
+    // Samples that came while hidden.
+    if (auto* plot = qobject_cast<MonitoringPlot*>(chart()))
+        plot->refresh();
+    QChartView::showEvent(event);
+}
+
 void MonitoringZoomChartView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space) {
