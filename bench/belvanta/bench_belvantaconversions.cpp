@@ -61,7 +61,7 @@ private slots:
         info.mfrSerial = QStringLiteral("0000ABCD-0001-0002-0003-0004");
         for (DMTValue* value : getGlobalModel(4, true)->registerModel->getRegisters()) {
             if (auto* code = qobject_cast<DMTHexCode*>(value))
-                info.registers.insert(code->address(), code->address() * 0x10001);
+                info.registers.insert(code->address(), int(quint32(code->address()) * 0x10001u));
         }
         QVERIFY(info.registers.size() > 400);
         QBENCHMARK {

@@ -66,6 +66,36 @@ private slots:
         QCOMPARE(f.map.PMB_ON_OFF_CFG.value(), word);
     }
 
+    void outputOffsetInMillivolts_data()
+    {
+        QTest::addColumn<double>("millivolts");
+        QTest::addColumn<int>("word");
+        QTest::newRow("1 mV") << 1.0 << 8;
+        QTest::newRow("10 mV") << 10.0 << 82;
+        QTest::newRow("999 mV") << 999.0 << 0x1FF8;
+        QTest::newRow("-999 mV") << -999.0 << 0xE008;
+        QTest::newRow("lowest") << -4000.0 << 0x8000;
+        QTest::newRow("highest") << 3999.8779296875 << 0x7FFF;
+        QTest::newRow("beyond the field") << 5000.0 << 0x7FFF;
+    }
+
+    // The offset is entered in millivolts and written in volts (1/8192 V
+    // steps); a word read back gives millivolts again.
+    void outputOffsetInMillivolts()
+    {
+        QFETCH(double, millivolts);
+        QFETCH(int, word);
+        ConversionFixture f(singlePhaseModel, newestRevision);
+        f.model->VOutCalOffset.setValue(millivolts);
+        f.map.generate(*f.model, QString(), false);
+        QCOMPARE(f.map.PMB_VOUT_CAL_OFFSET.value() & 0xFFFF, word);
+
+        auto readBack = f.freshModel();
+        QString name = singlePhaseModel;
+        f.map.interpret(*readBack, newestRevision, name, InterpretDeviceRead);
+        QCOMPARE(readBack->VOutCalOffset.value(), qint16(word) * 1000.0 / 8192);
+    }
+
     void outputCommandAndSequencer()
     {
         ConversionFixture f(singlePhaseModel, newestRevision);

@@ -31,7 +31,7 @@ const char* const editedSettings
       "PGoodOff=0.95;ExtTOTFault=115;ExtTOTWarn=105;IntTOTFault=120;IntTOTWarn=110;"
       "SwitchFreq=400000;VoutOVhasHiz=1;VoutOVDelay=0.5;VoutOVRetries=3;VoutOVResponse=1;"
       "VInUVhasFilter=1;IOutOCLVhasFault=0;MfrAclKi=0.5;SyncKpCoeff=100;SyncControl=2;"
-      "DcmLmtEnter=2;VinFfK=3;PhaseLpfEn=1;PhaseLpfSize=5;VOutCalOffset=0.01;"
+      "DcmLmtEnter=2;VinFfK=3;PhaseLpfEn=1;PhaseLpfSize=5;VOutCalOffset=10;"
       "VOutMarginHighPct=5;VOutMarginLowPct=5;VInOn=9.5;VInOff=9;TempOn=20;WriteProtect=128;"
       "MfrPctlTsel=2;MfrIctlMode=1;MfrTransCfgSsc=9;MinDutyCycle=3;MaxDutyCycle=80;"
       "IOutRvrsOCEnable=1;IOutRvrsOC=-2;C0ATREnable=1;C0ATRThresh=20;C0NLPEnable=1;"

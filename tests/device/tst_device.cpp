@@ -64,6 +64,34 @@ private slots:
         QVERIFY(!info.isVoutModeDirect());
     }
 
+    // The adapter's serial number and the address, whatever the device
+    // reports: two devices of one model at one address on two adapters
+    // have texts of their own.
+    void idText_data()
+    {
+        QTest::addColumn<QString>("adapter");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two digits") << "ABC12" << 0x4A << "ABC12:0x4A";
+        QTest::newRow("one digit") << "ABC12" << 5 << "ABC12:0x05";
+        QTest::newRow("other adapter") << "RM6COM0002" << 0x4A << "RM6COM0002:0x4A";
+    }
+    void idText()
+    {
+        QFETCH(QString, adapter);
+        QFETCH(int, address);
+        QFETCH(QString, text);
+        Device device(adapter, address);
+        SDeviceInfo info;
+        info.deviceType = 5;
+        info.mfrModel = QStringLiteral("RD5401P01");
+        info.mfrSerial = QStringLiteral("5A3C0142-0007-0011-0003-0040");
+        info.globalModel = getGlobalModel(5, true);
+        device.setDeviceInfo(info);
+        QCOMPARE(device.getIdText(), text);
+        QCOMPARE(device.getIdText(), device.getDeviceId().toString());
+    }
+
     void reconfigurationCount_data()
     {
         QTest::addColumn<int>("patchWord"); // -1: missing from the image

@@ -3,6 +3,9 @@
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "LogCapture.h"
+#include "ModelInformation.h"
+#include "OtpMap.h"
+#include "RomFileLayout.h"
 #include "ParkedWorkers.h"
 #include "PmBusManager.h"
 #include "Settings.h"
@@ -142,6 +145,33 @@ private slots:
         QVERIFY(!dm()->getSelectedDevice());
         QCOMPARE(selected.size(), 2); // no selection signal for a removal
         QVERIFY(!dm()->findDevice(id(0x7F)));
+    }
+
+    // Adapters and devices may report a serial in either case.
+    void serialsAreFoundInEitherCase()
+    {
+        SDeviceInfo info = pimo();
+        info.mfrSerial = QStringLiteral("5a3c0142-0007-00Ab");
+        Device* device = addDevice(0x40, info);
+        QVERIFY(device);
+        QCOMPARE(dm()->findDeviceBySerial("5A3C0142-0007-00AB"), device);
+        QCOMPARE(dm()->findDeviceBySerial("5a3c0142-0007-00ab"), device);
+        QVERIFY(!dm()->findDeviceBySerial("5A3C0142-0007-00AC"));
+    }
+
+    // A device of another model of the family leaves the record of its type
+    // with the model being edited: the maps, layout and facts stay.
+    void identificationLeavesTheTypeRecordAlone()
+    {
+        const SGlobalModel* pimoRecord = getGlobalModel(5, false);
+        QCOMPARE(globalDeviceModel.toString(), QString("RD5401P01"));
+        const QString revision = pimoRecord->revision->toString();
+        QVERIFY(addDevice(0x40, record(5, "RD5401P05", "RevA 01.02.50")));
+        QCOMPARE(pimoRecord->otpMap->model(), QString("RD5401P01"));
+        QCOMPARE(pimoRecord->otpMap->revision(), revision);
+        QCOMPARE(pimoRecord->modelInformation->model, QString("RD5401P01"));
+        QCOMPARE(pimoRecord->romFileLayout->getDeviceModel(), QString("RD5401P01"));
+        QCOMPARE(pimoRecord->revision->toString(), revision);
     }
 
     void failedIdentificationDropsTheDevice_data()

@@ -80,11 +80,13 @@ public:
     }
 
 private:
-    // QObject::receivers is protected.
+    // QObject::receivers is protected: a pointer to it, taken through a
+    // subclass, is called on the object as it is, without casting it.
     struct Peek : QObject {
         static int receiversOf(const QObject* object, const QByteArray& signal)
         {
-            return static_cast<const Peek*>(object)->receivers(signal.constData());
+            int (QObject::*receivers)(const char*) const = &Peek::receivers;
+            return (object->*receivers)(signal.constData());
         }
     };
 

@@ -368,6 +368,31 @@ private slots:
         QCOMPARE(answerer.seen().size(), 2);
     }
 
+    // Unsaved means values that differ from those last loaded or saved: a
+    // value set and set back, in the current workspace or one left since,
+    // leaves nothing to ask about.
+    void valuesSetBackAreNotUnsaved()
+    {
+        MainWindow window;
+        window.createWorkspaceForModel("RM6430L02", revisionA, true);
+        const double moduleVOut = working()->VOut.value();
+        working()->VOut.setValue(1.31);
+        working()->VOut.setValue(moduleVOut);
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        const double pimoVOut = working()->VOut.value();
+        working()->VOut.setValue(1.32);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
+        working()->VOut.setValue(pimoVOut);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+
+        window.show();
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        QVERIFY(window.close());
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Exit Application"));
+    }
+
     void storedBannerOptionAndTimers()
     {
         singleInstance = true;
@@ -610,6 +635,17 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("mine.app - Vexal Quorvant Pelmora"));
         QVERIFY(window.unsavedWorkspaces().isEmpty());
 
+        // The saved values are the workspace's reference, also once another
+        // workspace was current.
+        window.createWorkspaceForModel("RM6430L02", revisionA, true);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        QCOMPARE(working()->VOut.value(), 1.4);
+        working()->VOut.setValue(1.45);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
+        working()->VOut.setValue(1.4);
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+
         // Save writes to the workspace's file without asking.
         working()->VOut.setValue(1.45);
         answerer.clear();
@@ -623,6 +659,11 @@ private slots:
         QCOMPARE(answerer.seen().at(1).title,
             QStringLiteral("Open project file for device type RD5401P01"));
         QCOMPARE(working()->VOut.value(), 1.45);
+        // The opened project's values are the reference.
+        QVERIFY(window.unsavedWorkspaces().isEmpty());
+        working()->VOut.setValue(1.5);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { "RD5401P01" });
+        working()->VOut.setValue(1.45);
 
         // A project of another model is refused and changes nothing.
         const QString other = writeProject("RM6430L02", freshDir("other") + "/module.app");

@@ -9,8 +9,11 @@
 #include "Helpers.h"
 #include "LogCapture.h"
 #include "MainWindow.h"
+#include "ModelInformation.h"
 #include "ModelRecords.h"
+#include "OtpMap.h"
 #include "PimoOtpMap.h"
+#include "RomFileLayout.h"
 #include "SDeviceMonitorData.h"
 #include "Settings.h"
 #include "ShowDevice.h"
@@ -150,6 +153,38 @@ private slots:
         QCOMPARE(workspaceList(*window)->currentItem(), model);
         QVERIFY(!DeviceManager::instance()->getSelectedDevice());
         QVERIFY(window->hasWorkspace(device->getDeviceInfo().mfrSerial));
+    }
+
+    // A device of another model of the family moves the type's record (maps,
+    // layout, facts) only when its workspace becomes current; the entry and
+    // the tool tip name it by model and address, the tool tip's device id by
+    // adapter and address.
+    void typeRecordFollowsTheCurrentWorkspaceOnly()
+    {
+        auto window = windowWithModelWorkspace();
+        const SGlobalModel* record = getGlobalModel(5, false);
+        const QString otherModel = QStringLiteral("RD5401P05");
+        Device* device = ScriptedDevices::add(0x40, ScriptedDevices::pimo(0x40, otherModel));
+        QVERIFY(device);
+        QCOMPARE(globalDeviceModel.toString(), pimoModel);
+        QCOMPARE(record->otpMap->model(), pimoModel);
+        QCOMPARE(record->modelInformation->model, pimoModel);
+        QCOMPARE(record->romFileLayout->getDeviceModel(), pimoModel);
+
+        QListWidgetItem* item = entry(*window, "RD5401P05:0x40");
+        QVERIFY(item);
+        workspaceList(*window)->setCurrentItem(item);
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), device);
+        QCOMPARE(globalDeviceModel.toString(), otherModel);
+        QCOMPARE(record->otpMap->model(), otherModel);
+        QCOMPARE(record->modelInformation->model, otherModel);
+        QCOMPARE(record->romFileLayout->getDeviceModel(), otherModel);
+
+        window->updateDeviceTooltips();
+        QCOMPARE(item->toolTip().section('\n', 0, 0),
+            QStringLiteral("Workspace name 'RD5401P05:0x40', model 'RD5401P05', serial '%1', "
+                           "deviceId 'RM6COM0001:0x40'")
+                .arg(device->getDeviceInfo().mfrSerial));
     }
 
     // A device whose serial could not be read gets an entry of its own: the

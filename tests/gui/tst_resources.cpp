@@ -1,6 +1,7 @@
 // The resource bundle: every picture at its size, the style sheets and the
 // welcome page.
 #include "DMTValue.h"
+#include "DMWidgets.h"
 #include "ModelInformation.h"
 #include "TestEnvironment.h"
 
@@ -56,6 +57,7 @@ const Picture pictures[] = {
     { "partial-good-icon-mini.png", 12, 12 },
     { "warning-icon-mini.png", 12, 12 },
     { "error-icon-mini.png", 12, 12 },
+    { "information-icon-mini.png", 12, 12 },
     { "no-icon-mini.png", 12, 12 },
     { "led_green_small.png", 16, 16 },
     { "led_yellow_small.png", 16, 16 },
@@ -129,6 +131,7 @@ private slots:
         DMTValue::stateIcon(0);
         ModelInformation information(QStringLiteral("RD5401P01"));
         Q_UNUSED(information)
+        DMWLabel boundLabel;
     }
 
     void picturesHaveTheirSizes_data()

@@ -1,5 +1,6 @@
 // The start-up screen and what the main window makes of its choice.
 #include "CommonDataModel.h"
+#include "DeviceManager.h"
 #include "DialogAnswerer.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
@@ -9,6 +10,7 @@
 #include "Settings.h"
 #include "ShowStartup.h"
 #include "TestEnvironment.h"
+#include "VendorManager.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -231,6 +233,30 @@ private slots:
         QCOMPARE(currentId(window), QStringLiteral("RM6430L02"));
         QCOMPARE(currentGlobalModel->dataModel->VOut.value(), 1.2);
         QVERIFY(window.unsavedWorkspaces().isEmpty());
+        window.hide();
+    }
+
+    // A new project for a model without a default project runs only the
+    // set-up of its workspace, which keeps its values at the same revision.
+    void newProjectWithoutDefaultProjectKeepsTheValues()
+    {
+        const QString model = QStringLiteral("RM6430L02");
+        const QString revision = DeviceManager::getLatestFirmware(4, nullptr, &model);
+        QVERIFY(VendorManager::getDefaultProjectPath(model).isEmpty());
+        MainWindow window;
+        window.createWorkspaceForModel(model, revision, true);
+        QVERIFY(currentGlobalModel->dataModel->VOut.value() != 1.25);
+        currentGlobalModel->dataModel->VOut.setValue(1.25);
+        window.show();
+
+        DialogAnswerer answerer;
+        answerer << clickOnScreen("pbRM6430L02") << DialogAnswer::press(QMessageBox::No);
+        window.findChild<QAction*>("action_New")->trigger();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(currentId(window), model);
+        QCOMPARE(currentGlobalModel->dataModel->VOut.value(), 1.25);
+        QCOMPARE(window.workspaceModel(model)->VOut.value(), 1.25);
+        QCOMPARE(window.unsavedWorkspaces(), QStringList { model });
         window.hide();
     }
 

@@ -270,6 +270,11 @@ private slots:
             5459);
         row("HK-ADC fast delay at 500 kHz", kNewest,
             { "SwitchFreq=500000", "MfrHkadcAcqdlyFast=100" }, "MFR_HKADC_ACQDLY_FAST", 13);
+        // The reference enable (bit 13) is not part of the word.
+        row("HK-ADC mode, defaults", kNewest, {}, "MFR_AMODCNTL", 0x00C00110);
+        row("HK-ADC mode, sensor 2 without external sensing", kNewest,
+            { "MfrAmodcntlLVrefEn=1", "MfrAmodcntlLTsnsSel=2", "ExtTempSenEnable=0" },
+            "MFR_AMODCNTL", 0x220);
         row("VIN read factor", kNewest, { "R1VIn=9", "R2VIn=1" }, "MFR_VIN_RD_FACTOR", 14746);
         row("AFE current-sense copy", kNewest,
             { "MfrAfeCfgIsctlTsel=0", "MfrAfeCfgIsctlTseli=0", "MfrAfeCfgIsctlWrnen=0",

@@ -448,8 +448,9 @@ void TestPimoOtpRead::interpretationRows_data()
         << OtpWords { { "MFR_SEQ_SPRE", 0x000F00FF }, { "MFR_SEQ_SCTL0", 1 },
                { "PMB_TON_DELAY", 65535 }, { "MFR_SEQ_DLYR_SCALE", 63 } }
         << "TmOnDelay" << 65535.0 * 63 * 256 * 16 * 2.0833333333333335e-08 / 0.001;
-    QTest::newRow("vref enable") << newest << OtpWords { { "MFR_AMODCNTL", 0x2000 } }
-                                 << "MfrAmodcntlLVrefEn" << 1.0;
+    // No image carries the reference enable: a clear bit 13 is no setting.
+    QTest::newRow("vref enable not in the image")
+        << newest << OtpWords { { "MFR_AMODCNTL", 0x00C00110 } } << "MfrAmodcntlLVrefEn" << 1.0;
 }
 
 void TestPimoOtpRead::interpretationRows()

@@ -351,6 +351,31 @@ private slots:
         QVERIFY2(words.isEmpty(), qPrintable(words.join(QLatin1String("; "))));
     }
 
+    void referenceEnableStaysUnedited_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("project file") << int(InterpretProjectFile);
+        QTest::newRow("device read") << int(InterpretDeviceRead);
+    }
+
+    // The default model's image read back leaves the reference enable, which
+    // the image does not carry, as it was.
+    void referenceEnableStaysUnedited()
+    {
+        QFETCH(int, type);
+        auto source = emptyModel();
+        PimoOtpMap map;
+        map.setRevisionAndModel(newest, modelName);
+        map.generate(*source, newest, false);
+        QCOMPARE(quint32(map.MFR_AMODCNTL.value()), 0x00C00110u);
+
+        auto readBack = emptyModel();
+        QString name = modelName;
+        map.interpret(*readBack, newest, name, eInterpretType(type));
+        QVERIFY(readBack->MfrAmodcntlLVrefEn.value());
+        QVERIFY(!readBack->MfrAmodcntlLVrefEn.isEdited());
+    }
+
     // A project's OTP section is read back into the model it is loaded into.
     void projectLoadInterprets()
     {

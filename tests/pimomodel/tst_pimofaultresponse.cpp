@@ -24,6 +24,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void decodedChoiceYieldsToABetterRetry();
+    void editedDelaysGiveTheWordOfAFreshModel_data();
+    void editedDelaysGiveTheWordOfAFreshModel();
     void onlyTheSendersGroupIsRecalculated();
     void description();
     void badInput();
@@ -257,6 +259,55 @@ void TestPimoFaultResponse::decodedChoiceYieldsToABetterRetry()
     e.DelayRetry.setValue(100);
     QCOMPARE(e.CalcFaultResponse.value(), QString("0x5554"));
     QCOMPARE(e.CalcDelayRtyMsF.value(), 40.0);
+}
+
+// After a delay of a decoded group is edited, its word depends on the
+// settings alone: a fresh model set alike gives the same word.
+void TestPimoFaultResponse::editedDelaysGiveTheWordOfAFreshModel_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<bool>("retry"); // else the fault delay is edited
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<double>("retryMs");
+
+    // The held 2 x 10 ms is nearer to 21 ms, but the count that the search
+    // takes for 2 ms gives 4 ms.
+    QTest::newRow("retry 21 ms") << "VoutOV" << 0x5942 << true << 21.0 << "0x5444" << 4.0;
+    QTest::newRow("no retry delay") << "VoutOV" << 0x5942 << true << 0.0 << "0x5444" << 0.0;
+    QTest::newRow("fault delay 1 ms") << "VoutOV" << 0x5942 << false << 1.0 << "0x5542" << 20.0;
+    // 1 x 1000 ms held; 1.5 ms lies halfway between its 1 ms and 2 ms.
+    QTest::newRow("IntTOT retry 1.5 ms") << "IntTOT" << 0x5841 << true << 1.5 << "0x5442" << 2.0;
+}
+
+void TestPimoFaultResponse::editedDelaysGiveTheWordOfAFreshModel()
+{
+    QFETCH(QString, prefix);
+    QFETCH(int, word);
+    QFETCH(bool, retry);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QFETCH(double, retryMs);
+
+    auto model = makeModel();
+    ProtectionEvent& e = group(*model, prefix);
+    model->decodeFaultResponse(e, word);
+    (retry ? e.DelayRetry : e.Delay).setValue(value);
+    QCOMPARE(e.CalcFaultResponse.value(), expected);
+    QCOMPARE(e.CalcDelayRtyMsF.value(), retryMs);
+    model->recalculate();
+    QCOMPARE(e.CalcFaultResponse.value(), expected);
+
+    auto fresh = makeModel();
+    ProtectionEvent& f = group(*fresh, prefix);
+    f.hasEvent.setValue(e.hasEvent.value());
+    f.Response.setValue(e.Response.value());
+    f.Retries.setValue(e.Retries.value());
+    f.hasHiz.setValue(e.hasHiz.value());
+    f.Delay.setValue(e.Delay.value());
+    f.DelayRetry.setValue(e.DelayRetry.value());
+    QCOMPARE(f.CalcFaultResponse.value(), expected);
 }
 
 void TestPimoFaultResponse::onlyTheSendersGroupIsRecalculated()

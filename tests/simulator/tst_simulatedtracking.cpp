@@ -80,11 +80,17 @@ private slots:
         disconnect(dm(), &DeviceManager::deviceWriteDone, this, nullptr);
         QCOMPARE(bench.device(0x40).registerValue(QStringLiteral("CMC_FLT_RETRY0")), 0x12A5u);
 
-        QSignalSpy reads(pm(), &PmBusManager::readRegisterDone);
+        // Heard on this thread: the manager emits on its own.
+        QList<QPair<int, QString>> reads;
+        connect(pm(), &PmBusManager::readRegisterDone, this,
+            [&](void*, const SDeviceId&, int, int value, const QString& error) {
+                reads.append({ value, error });
+            });
         pm()->requestReadRegister(this, m_id, address);
         QTRY_COMPARE_WITH_TIMEOUT(reads.size(), 1, 30000);
-        QCOMPARE(reads.at(0).at(3).toInt(), 0x12A5);
-        QCOMPARE(reads.at(0).at(4).toString(), QString());
+        disconnect(pm(), &PmBusManager::readRegisterDone, this, nullptr);
+        QCOMPARE(reads.at(0).first, 0x12A5);
+        QCOMPARE(reads.at(0).second, QString());
 
         // The main window's write to the chip succeeded: the configuration
         // becomes the device's own and is cached.

@@ -90,6 +90,20 @@ QColor pixel(QWidget& widget, QPoint at)
     return widget.grab().toImage().pixelColor(at);
 }
 
+// Pixels of one colour in a top corner of the widget, where a marker lands.
+int cornerInk(QWidget& widget, Qt::Alignment corner, const QColor& color)
+{
+    const QImage image = widget.grab().toImage();
+    const int size = 12;
+    const int left = corner & Qt::AlignRight ? image.width() - size : 0;
+    int count = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = left; x < left + size; ++x)
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 void TestDMWidgets::initTestCase()
@@ -760,17 +774,33 @@ void TestDMWidgets::markersArePainted()
     const auto children = widget->findChildren<QWidget*>().size();
     const Qt::FocusPolicy focus = widget->focusPolicy();
     QVERIFY(bound->setDMT(&value));
-    const QColor before = pixel(*painted, QPoint(1, 1));
-    const QColor beforeRight = pixel(*painted, QPoint(painted->width() - 2, 1));
+    // The legend's markers: a red asterisk top left for modified since the
+    // last write, a black one top right for on the fly configurable.
+    const auto ink = [painted](Qt::Alignment corner, Qt::GlobalColor color) {
+        return cornerInk(*painted, corner, QColor(color));
+    };
+    const int redLeft = ink(Qt::AlignLeft, Qt::red);
+    const int redRight = ink(Qt::AlignRight, Qt::red);
+    const int blackRight = ink(Qt::AlignRight, Qt::black);
 
     value.setWriteRequired(true);
-    QCOMPARE(pixel(*painted, QPoint(1, 1)), QColor(255, 140, 0));
-    QCOMPARE(pixel(*painted, QPoint(painted->width() - 2, 1)), beforeRight);
+    QVERIFY2(ink(Qt::AlignLeft, Qt::red) >= redLeft + 5, "no red asterisk top left");
+    QCOMPARE(ink(Qt::AlignRight, Qt::red), redRight);
+    QCOMPARE(ink(Qt::AlignRight, Qt::black), blackRight);
+    const int blackLeft = ink(Qt::AlignLeft, Qt::black);
     value.setOnTheFly(true);
     value.emitSignalModified(true);
-    QCOMPARE(pixel(*painted, QPoint(painted->width() - 2, 1)), QColor(30, 120, 220));
+    QVERIFY2(ink(Qt::AlignRight, Qt::black) >= blackRight + 5, "no black asterisk top right");
+    QCOMPARE(ink(Qt::AlignLeft, Qt::black), blackLeft);
+    // The text of an edit field stays clear of the markers.
+    QLineEdit* field = qobject_cast<QLineEdit*>(painted);
+    if (field)
+        QVERIFY(field->textMargins().left() > 0 && field->textMargins().right() > 0);
     value.setWriteRequired(false);
-    QCOMPARE(pixel(*painted, QPoint(1, 1)), before);
+    QCOMPARE(ink(Qt::AlignLeft, Qt::red), redLeft);
+    QVERIFY(ink(Qt::AlignRight, Qt::black) >= blackRight + 5);
+    if (field)
+        QVERIFY(field->textMargins().left() == 0 && field->textMargins().right() > 0);
 
     // drawn, not made of widgets: nothing a page's search by name or class
     // would find, nothing the Tab key would reach

@@ -68,7 +68,7 @@ const DeclRow<M> kTopRows[] = {
     {&M::TrimISNS1, {"TrimISNS1", "TrimISNS1", "", 0, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Enter here the trimming value for ISNS1"), nullptr, "0x0000", 4}},
     {&M::ReconfigFreePct, {"ReconfigFreePct", "Reconfig Free Pct", "%", 0, 0, 100, 3, 0, DeclFlag::RO, M::NoHook, 0, TR("The remaining free space available to reconfigure the device"), nullptr, nullptr, 0}},
     {&M::VOutTrim, {"VOutTrim", "VOutTrim", "", 0, 0, 0, 0, 0, 0, M::NoHook, 0, TR("Enter here the VOut trim value"), nullptr, "0x0000", 4}},
-    {&M::VOutCalOffset, {"VOutCalOffset", "VOut Offset Correction Factor", "mV", 0, -4, 3.9998779296875, 5, 4, 0, M::NoHook, 0, TR("Enter here the VOut offset correction factor (in milliVolts)"), nullptr, nullptr, 0}},
+    {&M::VOutCalOffset, {"VOutCalOffset", "VOut Offset Correction Factor", "mV", 0, -4000, 3999.8779296875, 5, 1, 0, M::NoHook, 0, TR("Enter here the VOut offset correction factor (in milliVolts)"), nullptr, nullptr, 0}},
     {&M::VOutCalGain, {"VOutCalGain", "VOut Cal Gain Factor", "", 1, 0, 1.999969482421875, 6, 5, 0, M::NoHook, 0, TR("Enter here the VOut calibration gain factor"), nullptr, nullptr, 0}},
 };
 

@@ -249,7 +249,8 @@ bool BelvantaOtpMap::generate(
     PMB_IOUT_CAL_GAIN_1.setValue(calibrationGain(m.ioutCalRecords[1]));
     PMB_IOUT_CAL_OFFSET_1.setValue(calibrationOffset(m.ioutCalRecords[1], ilimit));
     PMB_VOUT_TRIM.setValue(hexField(m.VOutTrim, 16));
-    PMB_VOUT_CAL_OFFSET.setValue(S(m.VOutCalOffset.value(), 2, 13));
+    // The offset is entered in millivolts and stored in volts.
+    PMB_VOUT_CAL_OFFSET.setValue(S(m.VOutCalOffset.value() / 1000, 2, 13));
     PMB_VOUT_MARGIN_HIGH.setValue(
         U((m.VOutMarginHighPct.value() + 100) / 100 * m.VOut.value(), 3, 13));
     PMB_VOUT_MARGIN_LOW.setValue(

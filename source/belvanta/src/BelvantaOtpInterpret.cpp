@@ -351,7 +351,7 @@ bool BelvantaOtpMap::interpret(
 
     // Output adjustment, turn-on thresholds, write protection.
     m.VOutTrim.setValue(hexText(PMB_VOUT_TRIM.value(), 4));
-    setNumber(m.VOutCalOffset, sdec(PMB_VOUT_CAL_OFFSET.value(), 2, 13));
+    setNumber(m.VOutCalOffset, sdec(PMB_VOUT_CAL_OFFSET.value(), 2, 13) * 1000);
     if (m.VOutPinConfig.value() == 0) {
         setNumber(m.VOutMarginHighPct,
             100 * dec(PMB_VOUT_MARGIN_HIGH.value(), 3, 13) / m.VOut.value() - 100);

@@ -66,8 +66,9 @@ struct DelayChoice {
     int retry = -1;
 };
 
-// The choice of a word being decoded, for its group: on a tie the delay
-// search keeps it, so a word read back encodes to itself.
+// The choice of a word being decoded, for its group: the delay search keeps
+// it while it gives the requested delays, so a word read back encodes to
+// itself.
 struct DecodedChoice {
     const ProtectionEvent* group = nullptr;
     DelayChoice choice;
@@ -78,7 +79,6 @@ struct DelaySearch {
     DelayChoice choice;
     bool fault = false; // the fault delay was searched
     bool retry = false; // the retry delay was searched
-    double retryDistance = 0;
 };
 
 // The count and units nearest to the requested delays. Counts outer, units
@@ -104,14 +104,14 @@ DelaySearch searchDelays(double delay, double retryDelay, bool overTemperature)
     }
     if (s.retry) {
         // The count is shared: only its row when the fault search chose it.
-        s.retryDistance = std::numeric_limits<double>::infinity();
+        double best = std::numeric_limits<double>::infinity();
         const int first = s.fault ? s.choice.count : 0;
         const int last = s.fault ? s.choice.count : kMaxCount;
         for (int n = first; n <= last; ++n) {
             for (int u = 0; u < kRetryUnitCount; ++u) {
                 const double distance = std::fabs(retryDelay - retryDelayMs(n, u));
-                if (distance <= s.retryDistance) {
-                    s.retryDistance = distance;
+                if (distance <= best) {
+                    best = distance;
                     s.choice.retry = u;
                     if (!s.fault)
                         s.choice.count = n;
@@ -122,25 +122,21 @@ DelaySearch searchDelays(double delay, double retryDelay, bool overTemperature)
     return s;
 }
 
-// Whether a held choice ties the search: the same fault delay and a retry
-// delay at least as close. A count of 0 gives no delay, whatever its units.
-bool tiesSearch(
-    const DelayChoice& held, const DelaySearch& s, double retryDelay, bool overTemperature)
+// Whether the held choice gives the group's delays exactly, as right after
+// its word was decoded: then it stays where the search would take another
+// count. A choice the search made gives its own delays back to the search,
+// so after an edit the search decides. A count of 0 gives no delay.
+bool keepsHeldChoice(const DelayChoice& held, const DelaySearch& s, const ProtectionEvent& group,
+    bool overTemperature)
 {
     if (held.count <= 0 || held.count > kMaxCount || held.fault < 0 || held.fault >= kFaultUnitCount
         || held.retry < 0 || held.retry >= kRetryUnitCount)
         return false;
-    if (!s.fault && !s.retry)
-        return false;
-    if (s.fault
-        && faultDelayMs(held.count, held.fault, overTemperature)
-            != faultDelayMs(s.choice.count, s.choice.fault, overTemperature))
-        return false;
     if (!s.retry)
-        return true;
-    if (s.fault)
-        return std::fabs(retryDelay - retryDelayMs(held.count, held.retry)) <= s.retryDistance;
-    return retryDelayMs(held.count, held.retry) == retryDelayMs(s.choice.count, s.choice.retry);
+        return false;
+    if (s.fault && !group.Delay.matches(faultDelayMs(held.count, held.fault, overTemperature)))
+        return false;
+    return group.DelayRetry.matches(retryDelayMs(held.count, held.retry));
 }
 
 } // namespace
@@ -161,7 +157,8 @@ void PimoDataModel::updateDelayCalculations()
 
 void PimoDataModel::calculateDelays(ProtectionEvent& group)
 {
-    // The choice the group holds (or the word being decoded) stays on a tie.
+    // The choice the group holds (or the word being decoded) stays while it
+    // gives the requested delays exactly.
     DelayChoice held;
     if (g_decoding && g_decoding->group == &group) {
         held = g_decoding->choice;
@@ -176,10 +173,10 @@ void PimoDataModel::calculateDelays(ProtectionEvent& group)
         calculated->setValue(0);
 
     const bool overTemperature = isOverTemperature(group);
-    const double retryDelay = group.DelayRetry.value();
-    const DelaySearch search = searchDelays(group.Delay.value(), retryDelay, overTemperature);
+    const DelaySearch search
+        = searchDelays(group.Delay.value(), group.DelayRetry.value(), overTemperature);
     DelayChoice chosen = search.choice;
-    if (tiesSearch(held, search, retryDelay, overTemperature)) {
+    if (keepsHeldChoice(held, search, group, overTemperature)) {
         chosen.count = held.count;
         if (search.fault)
             chosen.fault = held.fault;

@@ -301,10 +301,8 @@ void generateHkadc(SRun& run)
     const PimoDataModel& model = run.model;
     const int sensorSelect = encodeU(model.MfrAmodcntlLTsnsSel.value(), 2, 0);
     const int externalSensor = model.ExtTempSenEnable.value() == 1 ? 0x3 << 22 : 0;
-    // Bit 13, the reference enable, is read back too.
-    const int referenceEnable = bit(model.MfrAmodcntlLVrefEn.value()) << 13;
-    map.MFR_AMODCNTL.setValue(
-        sensorSelect << 4 | sensorSelect << 8 | referenceEnable | externalSensor);
+    // Bit 13, the reference enable, is not written: the word keeps it clear.
+    map.MFR_AMODCNTL.setValue(sensorSelect << 4 | sensorSelect << 8 | externalSensor);
     map.MFR_AMODCNTL2.setValue(0x3E110);
 
     // The frequency table's delay replaces the parameter's where it lists one.

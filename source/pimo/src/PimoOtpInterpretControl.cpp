@@ -225,7 +225,8 @@ void interpretHardwareSwitches(SRun& run)
         m.VOutOff.setValue(dec(run.voutOffCode, 10, 0) * vOutStep / run.kOut);
     const int amodcntl = map.MFR_AMODCNTL.value();
     setField(m.MfrAmodcntlLTsnsSel, amodcntl, 5, 4);
-    m.MfrAmodcntlLVrefEn.setValue(bit(amodcntl, 13));
+    // No image carries bit 13 (the generation leaves it clear, the registers
+    // mask it out): MfrAmodcntlLVrefEn keeps the value that it has.
     m.MfrHkadcAcqdlyFast.setValue(
         (dec(raw(map.MFR_HKADC_ACQDLY_FAST), 16, 0) + 1) * clock576MHz * 1000000000);
     m.MfrHkadcAcqdlySlow.setValue(

@@ -9,7 +9,7 @@
 #include <QString>
 
 // Keeps the open USB-to-I2C adapters in step with those plugged in: lists
-// them every 100 ms through PmBusManager, opens new ones, resets those in
+// them every 100 ms through PmBusWorker, opens new ones, resets those in
 // their error state, closes those gone, and announces them with boardAdded
 // and boardRemoved. Lives on the "Board Manager Thread"; the GUI thread reads
 // and writes the I2C clock, the open list and the control-pin and version
@@ -71,7 +71,7 @@ private:
         QString error;
         qint64 time; // when it came
     };
-    // PmBusManager's reply, on the PmBus Manager thread.
+    // The PMBus worker's reply, on the PmBus Manager thread.
     void takeListReply(
         void* correlator, const QList<QString>& serialNumbers, const QString& error);
     // Whether a listing leaves nothing to do: the open adapters are listed,

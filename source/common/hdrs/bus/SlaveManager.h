@@ -86,7 +86,7 @@ private:
         bool alreadyPresent;
         QString error;
     };
-    // PmBusManager's reply, on the PmBus Manager thread.
+    // The PMBus worker's reply, on the PmBus Manager thread.
     void takeProbeReply(
         void* correlator, const SDeviceId& deviceId, bool alreadyPresent, const QString& error);
     // Handles the replies waiting in the mailbox, oldest first.

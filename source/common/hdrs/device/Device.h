@@ -27,7 +27,8 @@ public:
     Device(const QString& serialNumber, int address);
     ~Device() override;
 
-    // "model:0xAA": the device's mfrModel and bus address.
+    // "adapter:0xAA": the adapter's serial number and the bus address, the
+    // SDeviceId text; it tells apart devices of one model at one address.
     QString getIdText() const;
     const SDeviceId& getDeviceId() const { return deviceId; }
 

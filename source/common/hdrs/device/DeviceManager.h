@@ -56,6 +56,7 @@ public:
     void selectDevice(const SDeviceId& deviceId);
     // By adapter serial number and address; the device type plays no part.
     Device* findDevice(const SDeviceId& deviceId) const;
+    // The manufacturer serial compared without regard to case.
     Device* findDeviceBySerial(const QString& mfrSerial) const;
     bool isSelected(const SDeviceId& deviceId) const;
     // Hands a new record to a listed device and announces it.
@@ -169,9 +170,6 @@ private:
 
     // Removes a device from the list under the lock; the caller deletes it.
     void unlist(Device* device);
-    // Brings the global model record of the device's type to its model and
-    // revision, on the GUI thread.
-    void alignGlobalModel(const SDeviceInfo& info);
     // The working model takes the selected device's bus address.
     void writeAddressToWorkingModel(const Device& device);
     void syncWorkingModelWithDevice(const Device& device);

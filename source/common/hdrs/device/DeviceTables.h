@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class OtpMapBase;
 class PmBusModelBase;
 class RegisterModelBase;
@@ -17,14 +19,25 @@ struct SDeviceTables {
     const RegisterModelBase* registerModel = nullptr;
     const PmBusModelBase* pmBusModel = nullptr;
     const OtpMapBase* otpMap = nullptr; // PimoOtpMap or BelvantaOtpMap
+    // Keeps the three alive while this is held, also once the cache has let
+    // them go.
+    std::shared_ptr<const void> holder;
 };
 
 namespace DeviceTables {
 
 // The tables of device type 4 or 5 (any other type has none). An empty model
 // takes the type's first offered model, an empty revision the model's newest
-// supported firmware.
+// supported firmware. The most recently used sets are kept; a device that
+// reports a new model or revision text on every identification costs a
+// rebuild, not memory.
 SDeviceTables tables(int deviceType, const QString& model, const QString& revision);
+
+// How many table sets exist, in the cache or held by a caller.
+int liveTableSets();
+
+// How many sets the cache keeps.
+constexpr int keptTableSets = 16;
 
 // Register address of a name at a revision; -1, with the warning
 // "deviceRegAddress: ... unknown", when the family has no such register.

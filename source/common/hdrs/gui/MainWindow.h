@@ -76,8 +76,9 @@ public:
 
     void updateWindowTitle();
     QTabWidget* currentTabWidget() const { return currentTabs; }
-    // Workspace ids whose edits are not saved in a project file yet.
-    QStringList unsavedWorkspaces() const;
+    // Workspace ids whose values differ from those last loaded or saved
+    // (the workspace model's isWriteRequired).
+    QStringList unsavedWorkspaces();
 
     void printWorkspaces(const QString& header);
     void createWorkspace(
@@ -243,14 +244,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // Keeps the window's own value moves (workspace switches, project loads)
-    // from marking a workspace as edited.
-    struct QuietScope {
-        explicit QuietScope(MainWindow* window) : window(window) { ++window->quietModelChanges; }
-        ~QuietScope() { --window->quietModelChanges; }
-        MainWindow* window;
-    };
-
     void setupMenus();
     void setupBanner();
     void setupStatusBar();
@@ -268,9 +261,11 @@ private:
     // Asks to save the edits of the given workspaces (the current one last);
     // false when the user cancelled or a save failed.
     bool askToSave(const QStringList& workspaceIds);
-    // The working model's edits mark the current workspace unless the window
-    // itself is moving values (switching workspaces, loading projects).
-    void whenWorkingModelSet();
+    // Whether a workspace's values differ from those last loaded or saved.
+    bool isWorkspaceUnsaved(const QString& workspaceId);
+    // After the current workspace's project was opened or saved: its values
+    // become the workspace's reference.
+    void markWorkspaceSaved(const QString& workspaceId);
     void watchWorkingModels();
     // Copies the ended chart export to a file the user chooses.
     void saveMonitorExport();
@@ -282,6 +277,9 @@ private:
     void buildRemainingRecordsAfterPaint(QWidget* widget);
     void openHelpDocument(const QString& title, const QString& pattern);
     void connectDevices();
+    // A device as the window names it to the user: its model, ":" and its
+    // bus address ("RD5401P01:0x40").
+    static QString deviceDisplayText(const Device& device);
     // Start-up: the chosen model's workspace is the fitting device's.
     void bindWorkspaceToDevice(Device& device, const QString& model);
     // The device box of refreshUi: the selected device's facts and states.
@@ -304,8 +302,6 @@ private:
     QMap<QString, CommonDataModel*> workspaces;
 
     QActionGroup* i2cSpeedGroup = nullptr;
-    QSet<QString> editedWorkspaces;
-    int quietModelChanges = 0;
 
     // Devices. Replies name devices by their SDeviceId text, so a device
     // removed meanwhile is never touched.

@@ -7,6 +7,7 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRadioButton>
@@ -75,6 +76,11 @@ protected:
 
     // Draws the markers over whatever the widget painted.
     void paintMarkers(QWidget* target) const;
+    // The room the shown markers take at the left and right of the widget's
+    // top edge; text kept out of it stays readable.
+    QMargins markerMargins() const;
+    // The markers shown may have changed.
+    virtual void markersChanged() { }
 
 private:
     void release();
@@ -107,6 +113,7 @@ public:
     void writeValue();
 
 protected:
+    void markersChanged() override;
     void setupFromValue() override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -188,6 +195,7 @@ public:
     static constexpr double openMaximum = 2147483647.0;
 
 protected:
+    void markersChanged() override;
     void setupFromValue() override;
     QValidator::State validate(QString& input, int& pos) const override;
 

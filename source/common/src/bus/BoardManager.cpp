@@ -3,7 +3,7 @@
 #include "AdapterClock.h"
 #include "BusMetaTypes.h"
 #include "Ftdi_i2c.h"
-#include "PmBusManager.h"
+#include "PmBusWorker.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -37,15 +37,15 @@ BoardManager::BoardManager() : QObject(nullptr)
     setObjectName(QStringLiteral("BoardManager"));
     registerBusMetaTypes();
 
-    PmBusManager* pmBus = PmBusManager::instance();
+    PmBusWorker* pmBus = PmBusWorker::instance();
     connect(this, &BoardManager::stopRequest, this, &BoardManager::stop);
     // Direct: the reply is sorted on the PmBus Manager thread (see the class
     // comment); listBoardsDone itself runs on this object's thread.
-    connect(pmBus, &PmBusManager::listBoardsDone, this, &BoardManager::takeListReply,
+    connect(pmBus, &PmBusWorker::listBoardsDone, this, &BoardManager::takeListReply,
         Qt::DirectConnection);
-    connect(pmBus, &PmBusManager::openBoardDone, this, &BoardManager::openBoardDone);
-    connect(pmBus, &PmBusManager::resetBoardDone, this, &BoardManager::resetBoardDone);
-    connect(pmBus, &PmBusManager::closeBoardDone, this, &BoardManager::closeBoardDone);
+    connect(pmBus, &PmBusWorker::openBoardDone, this, &BoardManager::openBoardDone);
+    connect(pmBus, &PmBusWorker::resetBoardDone, this, &BoardManager::resetBoardDone);
+    connect(pmBus, &PmBusWorker::closeBoardDone, this, &BoardManager::closeBoardDone);
 
     qDebug("FTDI I2C Comms: Library version = %s", qPrintable(ftdiI2cGetLibraryVersion()));
     m_clockStartUs = adapterClock().nowUs();
@@ -145,7 +145,7 @@ void BoardManager::scanForBoards()
     if (m_outstandingLists != 0)
         return;
     ++m_outstandingLists;
-    PmBusManager::instance()->requestListBoards(this);
+    PmBusWorker::instance()->requestListBoards(this);
 }
 
 void BoardManager::takeListReply(
@@ -199,7 +199,7 @@ void BoardManager::handleListReply(const SListReply& reply)
     if (!reply.error.isEmpty())
         return;
 
-    PmBusManager* pmBus = PmBusManager::instance();
+    PmBusWorker* pmBus = PmBusWorker::instance();
     QList<QString> listed = reply.serialNumbers;
 
     // Open what is listed and not open yet.

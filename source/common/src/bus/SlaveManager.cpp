@@ -5,7 +5,7 @@
 #include "BusMetaTypes.h"
 #include "Globals.h"
 #include "Helpers.h"
-#include "PmBusManager.h"
+#include "PmBusWorker.h"
 
 #include <QThread>
 #include <QTimerEvent>
@@ -51,7 +51,7 @@ SlaveManager::SlaveManager() : QObject(nullptr)
     connect(boards, &BoardManager::boardRemoved, this, &SlaveManager::boardRemoved);
     // Direct: the reply is sorted on the PmBus Manager thread (see the class
     // comment); scanSlaveDone itself runs on this object's thread.
-    connect(PmBusManager::instance(), &PmBusManager::scanSlaveDone, this,
+    connect(PmBusWorker::instance(), &PmBusWorker::scanSlaveDone, this,
         &SlaveManager::takeProbeReply, Qt::DirectConnection);
 
     m_clockStartUs = adapterClock().nowUs();
@@ -189,7 +189,7 @@ void SlaveManager::timerEvent(QTimerEvent* event)
 void SlaveManager::probe(const SDeviceId& deviceId, bool alreadyPresent)
 {
     ++m_outstandingProbes;
-    PmBusManager::instance()->requestScanSlave(this, deviceId, alreadyPresent);
+    PmBusWorker::instance()->requestScanSlave(this, deviceId, alreadyPresent);
 }
 
 void SlaveManager::logSlave(const char* what, const QString& serialNumber, char address) const
@@ -247,7 +247,7 @@ void SlaveManager::scanForSlaves()
     }
     if (!deviceIds.isEmpty()) {
         m_outstandingProbes += deviceIds.size();
-        PmBusManager::instance()->requestScanSlaves(this, deviceIds, known);
+        PmBusWorker::instance()->requestScanSlaves(this, deviceIds, known);
     }
 
     // The next scan address, counting modulo 128.

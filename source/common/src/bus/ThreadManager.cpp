@@ -4,7 +4,7 @@
 #include "BusMetaTypes.h"
 #include "Globals.h"
 #include "MatlabManager.h"
-#include "PmBusManager.h"
+#include "PmBusWorker.h"
 #include "SlaveManager.h"
 
 #include <QDeadlineTimer>
@@ -88,7 +88,7 @@ void ThreadManager::startThreads(QMainWindow* mainWindow)
         return;
     m_mainWindow = mainWindow;
     registerBusMetaTypes();
-    PmBusManager* pmBus = PmBusManager::instance();
+    PmBusWorker* pmBus = PmBusWorker::instance();
     BoardManager* boards = BoardManager::instance();
     SlaveManager* slaves = SlaveManager::instance();
     MatlabManager* matlab = MatlabManager::instance();
@@ -108,7 +108,7 @@ void ThreadManager::startThreads(QMainWindow* mainWindow)
 
     m_pmBusManagerThread = createThread("PmBus Manager Thread");
     pmBus->moveToThread(m_pmBusManagerThread);
-    connect(this, &ThreadManager::startPmBusManager, pmBus, &PmBusManager::start);
+    connect(this, &ThreadManager::startPmBusManager, pmBus, &PmBusWorker::start);
 
     m_boardManagerThread->start(QThread::InheritPriority);
     m_slaveManagerThread->start(QThread::InheritPriority);
@@ -183,7 +183,7 @@ void ThreadManager::stopThreads()
 {
     if (!m_pmBusManagerThread)
         return;
-    PmBusManager* pmBus = PmBusManager::instance();
+    PmBusWorker* pmBus = PmBusWorker::instance();
 
     BoardManager::instance()->requestStop();
     SlaveManager::instance()->requestStop();
@@ -226,7 +226,7 @@ void ThreadManager::stopThreads()
 
 bool ThreadManager::waitForCriticalOperation(QThread* thread)
 {
-    PmBusManager* pmBus = PmBusManager::instance();
+    PmBusWorker* pmBus = PmBusWorker::instance();
     QElapsedTimer clock;
     clock.start();
     bool ended = false;

@@ -50,8 +50,7 @@ Device::~Device()
 
 QString Device::getIdText() const
 {
-    return QStringLiteral("%1:%2").arg(
-        deviceInfo.mfrModel, toHexString(quint8(deviceId.address), 2, true));
+    return deviceId.toString();
 }
 
 void Device::setDeviceInfo(const SDeviceInfo& info)

@@ -1,9 +1,9 @@
 #include "DeviceManager.h"
 
-#include "BusMetaTypes.h"
 #include "CommonDataModel.h"
 #include "DMTDouble.h"
 #include "Device.h"
+#include "DeviceMetaTypes.h"
 #include "Globals.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
@@ -41,8 +41,7 @@ DeviceManager* DeviceManager::instance()
 DeviceManager::DeviceManager() : QObject(nullptr)
 {
     setObjectName(QStringLiteral("DeviceManager"));
-    registerBusMetaTypes();
-    qRegisterMetaType<SDeviceInfo>("SDeviceInfo");
+    registerDeviceMetaTypes();
 
     m_deviceModelText = globalDeviceModel.toString();
     const auto followDeviceModel = [this] {
@@ -147,7 +146,7 @@ Device* DeviceManager::findDevice(const SDeviceId& deviceId) const
 Device* DeviceManager::findDeviceBySerial(const QString& mfrSerial) const
 {
     for (Device* device : devices) {
-        if (device->getDeviceInfo().mfrSerial == mfrSerial) {
+        if (device->getDeviceInfo().mfrSerial.compare(mfrSerial, Qt::CaseInsensitive) == 0) {
             return device;
         }
     }
@@ -263,13 +262,6 @@ void DeviceManager::slaveRemoved(const QString& serialNumber, char address)
     }
 }
 
-void DeviceManager::alignGlobalModel(const SDeviceInfo& info)
-{
-    SGlobalModel* record = getGlobalModel(info.deviceType, true);
-    record->setModel(info.mfrModel);
-    record->setRevision(info.mfrRevision);
-}
-
 void DeviceManager::discoverDeviceDone(
     void* correlator, const SDeviceId& deviceId, const SDeviceInfo& deviceInfo, const QString& error)
 {
@@ -306,9 +298,8 @@ void DeviceManager::discoverDeviceDone(
         return;
     }
 
-    // The device's type record follows its model and revision; rebuilt here,
-    // on the thread that owns the records.
-    alignGlobalModel(deviceInfo);
+    // The type's record stays with the model being edited: it follows a
+    // device only when the device's workspace becomes current.
     {
         QMutexLocker lock(&m_listLock);
         device->setDeviceInfo(deviceInfo);

@@ -11,22 +11,36 @@
 #include "VendorManager.h"
 
 #include <QDebug>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <atomic>
+#include <list>
+
 namespace {
 
-// Built once per type, model and revision and kept until exit: the objects
-// are only read after construction, from any thread.
+std::atomic<int> liveSets { 0 };
+
+// One type, model and revision's tables: only read after construction, from
+// any thread.
 struct SBuiltTables {
-    RegisterModelBase* registerModel = nullptr;
-    PmBusModelBase* pmBusModel = nullptr;
-    OtpMapBase* otpMap = nullptr;
+    SBuiltTables() { ++liveSets; }
+    ~SBuiltTables() { --liveSets; }
+    Q_DISABLE_COPY(SBuiltTables)
+
+    std::unique_ptr<RegisterModelBase> registerModel;
+    std::unique_ptr<PmBusModelBase> pmBusModel;
+    std::unique_ptr<OtpMapBase> otpMap;
+};
+
+struct SCacheEntry {
+    QString key;
+    std::shared_ptr<const SBuiltTables> tables;
 };
 
 QMutex tablesMutex;
-QHash<QString, SBuiltTables> builtTables;
+std::list<SCacheEntry> cache; // most recently used first
 
 QString firstOfferedModel(int deviceType)
 {
@@ -39,22 +53,43 @@ QString firstOfferedModel(int deviceType)
     return QString();
 }
 
-SBuiltTables build(int deviceType, const QString& model, const QString& revision)
+std::shared_ptr<const SBuiltTables> build(
+    int deviceType, const QString& model, const QString& revision)
 {
-    SBuiltTables built;
+    auto built = std::make_shared<SBuiltTables>();
     if (deviceType == 5) {
-        built.registerModel = new PimoRegisterModel();
-        built.pmBusModel = new PimoPmBusModel();
-        built.otpMap = new PimoOtpMap();
+        built->registerModel = std::make_unique<PimoRegisterModel>();
+        built->pmBusModel = std::make_unique<PimoPmBusModel>();
+        built->otpMap = std::make_unique<PimoOtpMap>();
     } else {
-        built.registerModel = new BelvantaRegisterModel();
-        built.pmBusModel = new BelvantaPmBusModel();
-        built.otpMap = new BelvantaOtpMap();
+        built->registerModel = std::make_unique<BelvantaRegisterModel>();
+        built->pmBusModel = std::make_unique<BelvantaPmBusModel>();
+        built->otpMap = std::make_unique<BelvantaOtpMap>();
     }
-    built.registerModel->setRevisionAndModel(revision, model);
-    built.pmBusModel->setRevisionAndModel(revision, model);
-    built.otpMap->setRevisionAndModel(revision, model);
+    built->registerModel->setRevisionAndModel(revision, model);
+    built->pmBusModel->setRevisionAndModel(revision, model);
+    built->otpMap->setRevisionAndModel(revision, model);
     return built;
+}
+
+// The cached set of a key, moved to the front; built and inserted when
+// missing, the least recently used set dropped when the cache is full.
+std::shared_ptr<const SBuiltTables> cached(
+    const QString& key, int deviceType, const QString& model, const QString& revision)
+{
+    QMutexLocker lock(&tablesMutex);
+    auto it = std::find_if(cache.begin(), cache.end(),
+        [&key](const SCacheEntry& entry) { return entry.key == key; });
+    if (it != cache.end()) {
+        cache.splice(cache.begin(), cache, it);
+        return cache.front().tables;
+    }
+    cache.push_front({ key, build(deviceType, model, revision) });
+    std::shared_ptr<const SBuiltTables> result = cache.front().tables;
+    if (cache.size() > size_t(DeviceTables::keptTableSets)) {
+        cache.pop_back(); // a caller that still holds it keeps it alive
+    }
+    return result;
 }
 
 } // namespace
@@ -77,16 +112,19 @@ SDeviceTables tables(int deviceType, const QString& model, const QString& revisi
     const QString key
         = QStringLiteral("%1|%2|%3").arg(deviceType).arg(effectiveModel, effectiveRevision);
 
-    QMutexLocker lock(&tablesMutex);
-    auto it = builtTables.find(key);
-    if (it == builtTables.end()) {
-        it = builtTables.insert(key, build(deviceType, effectiveModel, effectiveRevision));
-    }
+    const std::shared_ptr<const SBuiltTables> built
+        = cached(key, deviceType, effectiveModel, effectiveRevision);
     SDeviceTables result;
-    result.registerModel = it->registerModel;
-    result.pmBusModel = it->pmBusModel;
-    result.otpMap = it->otpMap;
+    result.registerModel = built->registerModel.get();
+    result.pmBusModel = built->pmBusModel.get();
+    result.otpMap = built->otpMap.get();
+    result.holder = built;
     return result;
+}
+
+int liveTableSets()
+{
+    return liveSets;
 }
 
 int registerAddress(int deviceType, const char* name, const QString& revision)

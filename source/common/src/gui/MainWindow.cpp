@@ -246,8 +246,6 @@ void MainWindow::watchWorkingModels()
             Qt::UniqueConnection);
         connect(&model->ChartExport, &DMTValue::signalSet, this,
             &MainWindow::when_ChartExport_changed, Qt::UniqueConnection);
-        connect(model, &DataModelBase::signalSet, this, &MainWindow::whenWorkingModelSet,
-            Qt::UniqueConnection);
     }
 }
 

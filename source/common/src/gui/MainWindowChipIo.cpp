@@ -219,7 +219,7 @@ void MainWindow::promptToReadFromChip()
     auto* box = new QMessageBox(QMessageBox::Question, tr("Read from device storage ?"),
         tr("Device %1 holds a stored configuration.\n"
            "Do you want to read it into the working configuration?")
-            .arg(device->getIdText()),
+            .arg(deviceDisplayText(*device)),
         QMessageBox::Yes | QMessageBox::No, this);
     box->setDefaultButton(QMessageBox::Yes);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -317,14 +317,14 @@ bool MainWindow::loadWorkingModelFromDevice(Device& device, QString& error)
     if (!device.isConfigurationLoaded()) {
         // The stored configuration: the OTP image with the registers over it.
         if (!device.isConfigurationKnown()) {
-            error = tr("The configuration of device %1 is unknown").arg(device.getIdText());
+            error = tr("The configuration of device %1 is unknown").arg(deviceDisplayText(device));
             return false;
         }
         device.createDataModel();
     }
     CommonDataModel* source = device.getDataModel();
     if (!source) {
-        error = tr("Device %1 has no configuration model").arg(device.getIdText());
+        error = tr("Device %1 has no configuration model").arg(deviceDisplayText(device));
         return false;
     }
     model->savePreservedValues();
@@ -437,8 +437,7 @@ void MainWindow::on_pbWriteToChip_clicked()
     }
 
     OtpMapBase& otpMap = *record->otpMap;
-    // Identifying another device of the family moves the record's maps to
-    // that device's model and revision; the image is laid out for this one.
+    // The image is laid out for this device's model and revision.
     if (otpMap.model() != info.mfrModel || otpMap.revision() != info.mfrRevision) {
         record->setModel(info.mfrModel);
         record->setRevision(info.mfrRevision);

@@ -94,6 +94,12 @@ bool waitLocally(int budgetMs, const std::function<bool()>& finished,
 
 } // namespace
 
+QString MainWindow::deviceDisplayText(const Device& device)
+{
+    return QStringLiteral("%1:%2").arg(device.getDeviceInfo().mfrModel,
+        toHexString(quint8(device.getDeviceId().address), 2, true));
+}
+
 void MainWindow::connectDevices()
 {
     DeviceManager* devices = DeviceManager::instance();
@@ -127,7 +133,7 @@ void MainWindow::connectDevices()
                 return;
             const Device* device = DeviceManager::instance()->findDevice(deviceId);
             powerDownFailures << QStringLiteral("%1: %2").arg(
-                device ? device->getIdText() : deviceId.toString(), error);
+                device ? deviceDisplayText(*device) : deviceId.toString(), error);
         });
 
     moveCurrentDelay = new QTimer(this);
@@ -144,7 +150,7 @@ void MainWindow::createWorkspaceForDevice(
     // device may be removed (and deleted) meanwhile.
     const SDeviceInfo info = device.getDeviceInfo();
     const SDeviceId deviceId = device.getDeviceId();
-    const QString idText = device.getIdText();
+    const QString idText = deviceDisplayText(device);
     const bool initialised = device.isInitialized();
     const QString id = info.getMfrSerialText();
     QListWidget* list = ui->lwWorkspaces;
@@ -183,7 +189,6 @@ void MainWindow::createWorkspaceForDevice(
         list->setCurrentItem(item);
     }
 
-    QuietScope quiet(this);
     if (QListWidgetItem* current = list->currentItem()) {
         const QString serial = current->data(SerialRole).toString();
         DeviceManager* devices = DeviceManager::instance();
@@ -245,7 +250,7 @@ void MainWindow::updateDeviceTooltips()
             continue;
 
         QString tip = QStringLiteral("Workspace name '%1', model '%2', serial '%3', deviceId '%4'")
-                          .arg(device->getIdText(), info.mfrModel, info.mfrSerial,
+                          .arg(deviceDisplayText(*device), info.mfrModel, info.mfrSerial,
                               device->getDeviceId().toString());
         QString picture = QStringLiteral("no-icon-mini.png");
         if (device == selected && device->isFwSupported()) {
@@ -339,10 +344,10 @@ void MainWindow::promptToPowerDownDevices()
         if (!device)
             continue;
         if (unreadableStatus.contains(idText)) {
-            names << tr("%1 (power state unknown)").arg(device->getIdText());
+            names << tr("%1 (power state unknown)").arg(deviceDisplayText(*device));
         } else if (deviceStatusWords.contains(idText)
             && !(deviceStatusWords.value(idText) & powerGoodNegated)) {
-            names << device->getIdText();
+            names << deviceDisplayText(*device);
         } else {
             continue;
         }

@@ -67,7 +67,7 @@ bool MainWindow::startupScreen(SDeviceId* deviceId)
                 reloaded << fitting.first()->getDeviceInfo().getMfrSerialText();
             QStringList unsaved;
             for (const QString& id : qAsConst(reloaded)) {
-                if (editedWorkspaces.contains(id) && !unsaved.contains(id))
+                if (!unsaved.contains(id) && isWorkspaceUnsaved(id))
                     unsaved << id;
             }
             if (!askToSave(unsaved))
@@ -151,9 +151,13 @@ void MainWindow::on_action_New_triggered()
     startupScreen(nullptr);
 }
 
-QStringList MainWindow::unsavedWorkspaces() const
+QStringList MainWindow::unsavedWorkspaces()
 {
-    QStringList ids = editedWorkspaces.values();
+    QStringList ids;
+    for (const QString& id : workspaces.keys()) {
+        if (isWorkspaceUnsaved(id))
+            ids << id;
+    }
     ids.sort(Qt::CaseInsensitive);
     return ids;
 }
@@ -161,7 +165,7 @@ QStringList MainWindow::unsavedWorkspaces() const
 bool MainWindow::promptToSaveChanges()
 {
     const QString current = currentWorkspaceId();
-    if (current.isEmpty() || !editedWorkspaces.contains(current))
+    if (current.isEmpty() || !isWorkspaceUnsaved(current))
         return true;
     return askToSave({ current });
 }
@@ -240,18 +244,15 @@ bool MainWindow::openProject(const QString& fileName)
     SGlobalModel* record = currentGlobalModel;
     if (!record || !record->dataModel || !record->otpMap || !record->projectGroups)
         return false;
-    {
-        QuietScope quiet(this);
-        if (!configFile.load(fileName, *record->dataModel, *record->otpMap, *record->projectGroups,
-                globalDeviceModel.toString())) {
-            qWarning().noquote() << QStringLiteral("Open project failed with error: %1")
-                                        .arg(configFile.errorString());
-            QMessageBox::critical(this, tr("Open Project Failed"), configFile.errorString());
-            return false;
-        }
+    if (!configFile.load(fileName, *record->dataModel, *record->otpMap, *record->projectGroups,
+            globalDeviceModel.toString())) {
+        qWarning().noquote()
+            << QStringLiteral("Open project failed with error: %1").arg(configFile.errorString());
+        QMessageBox::critical(this, tr("Open Project Failed"), configFile.errorString());
+        return false;
     }
     record->dataModel->setConfigFilePath(fileName);
-    editedWorkspaces.remove(currentWorkspaceId());
+    markWorkspaceSaved(currentWorkspaceId());
     emit signalProjectOpened();
     return true;
 }
@@ -299,7 +300,7 @@ bool MainWindow::saveProject(const QString& fileName)
         return false;
     }
     record->dataModel->setConfigFilePath(fileName);
-    editedWorkspaces.remove(currentWorkspaceId());
+    markWorkspaceSaved(currentWorkspaceId());
     emit signalProjectSaved();
     return true;
 }

@@ -69,13 +69,24 @@ CommonDataModel* MainWindow::workspaceModel(const QString& workspaceId) const
     return workspaces.value(workspaceId, nullptr);
 }
 
-void MainWindow::whenWorkingModelSet()
+bool MainWindow::isWorkspaceUnsaved(const QString& workspaceId)
 {
-    if (quietModelChanges > 0 || sender() != workingModel())
+    CommonDataModel* model = workspaceModel(workspaceId);
+    if (!model)
+        return false;
+    // The current workspace's values are in the working model.
+    if (workspaceId == currentWorkspaceId())
+        saveWorkspace(workspaceId);
+    return model->isWriteRequired();
+}
+
+void MainWindow::markWorkspaceSaved(const QString& workspaceId)
+{
+    CommonDataModel* model = workspaceModel(workspaceId);
+    if (!model)
         return;
-    const QString id = currentWorkspaceId();
-    if (!id.isEmpty())
-        editedWorkspaces.insert(id);
+    saveWorkspace(workspaceId);
+    model->resetDefaults();
 }
 
 void MainWindow::printWorkspaces(const QString& header)
@@ -147,7 +158,6 @@ void MainWindow::restoreWorkspace(const QString& workspaceId)
     const SGlobalModel* record = getGlobalModel(model->deviceType(), true);
     if (!record->dataModel)
         return;
-    QuietScope quiet(this);
     record->dataModel->setConfigFilePath(model->configFilePath());
     record->dataModel->copyValues(*model, false);
     printWorkspaces(QStringLiteral("RestoreWorkspace for workspaceId '%1'").arg(workspaceId));
@@ -162,13 +172,10 @@ void MainWindow::reloadDefaultProjectForWorkspace(
         return;
     CommonDataModel* model = workspaces.value(workspaceId);
     if (model) {
+        // Without a default project the workspace keeps its values.
         model->setup(mfrRevision);
-        // Without a default project the workspace starts again from the
-        // model's defaults rather than keeping its old values.
-        if (!loadDefaultProject(*model, mfrModel, mfrRevision))
-            model->reinitialize();
+        loadDefaultProject(*model, mfrModel, mfrRevision);
     }
-    editedWorkspaces.remove(workspaceId);
     if (getListItem(*ui->lwWorkspaces, workspaceId, WorkspaceIdRole)
         == ui->lwWorkspaces->currentItem())
         restoreWorkspace(workspaceId);
@@ -243,7 +250,6 @@ void MainWindow::on_lwWorkspaces_currentItemChanged(
         "lwWorkspaces, currentItemChanged previousName '%1' , currentName '%2'")
                                  .arg(previous ? previous->text() : QString(),
                                      current ? current->text() : QString());
-    QuietScope quiet(this);
     if (previous)
         saveWorkspace(previous->data(WorkspaceIdRole).toString());
     if (current) {

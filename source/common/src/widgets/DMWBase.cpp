@@ -6,16 +6,45 @@
 #include "WidgetResources.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
-#include <QPolygon>
 #include <QStringList>
 
 namespace {
 
-// Corner triangles of the markers, in pixels.
-constexpr int markerSize = 6;
-const QColor modifiedColor(255, 140, 0);
-const QColor onTheFlyColor(30, 120, 220);
+// The markers are the main window legend's asterisks: red in the top left
+// corner for modified since the last write, black in the top right corner for
+// configurable on the fly.
+constexpr int markerPixelSize = 14;
+// Distance of a marker from the widget's edges.
+constexpr int markerInset = 2;
+const QColor modifiedColor(Qt::red);
+const QColor onTheFlyColor(Qt::black);
+
+QFont markerFont(QFont font)
+{
+    font.setPixelSize(markerPixelSize);
+    // Crisp strokes: a blended edge would read as neither colour.
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// Draws an asterisk whose ink touches the given top corner of the rectangle,
+// ringed by the widget's background so it reads over the widget's text.
+void drawAsterisk(QPainter& painter, const QRect& rect, Qt::Alignment corner, const QColor& color,
+    const QColor& background)
+{
+    const QString asterisk = QStringLiteral("*");
+    const QRect ink = painter.fontMetrics().tightBoundingRect(asterisk);
+    const int x = corner & Qt::AlignRight ? rect.right() - ink.right() : rect.left() - ink.left();
+    const QPoint origin(x, rect.top() - ink.top());
+    painter.setPen(background);
+    for (const QPoint& step : { QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1) })
+        painter.drawText(origin + step, asterisk);
+    painter.setPen(color);
+    painter.drawText(origin, asterisk);
+}
 
 QString withUnits(const QString& range, const QString& units)
 {
@@ -73,12 +102,15 @@ bool DMWBase::setDMT(DMTValue* value)
             value, &DMTValue::signalState, m_widget, [this] { refreshDisplayState(); });
         m_connections[2] = QObject::connect(
             value, &DMTValue::signalOptions, m_widget, [this] { optionsChanged(); });
-        m_connections[3] = QObject::connect(
-            value, &DMTValue::signalModified, m_widget, [this] { m_widget->update(); });
+        m_connections[3] = QObject::connect(value, &DMTValue::signalModified, m_widget, [this] {
+            markersChanged();
+            m_widget->update();
+        });
         refreshing([this] { setupFromValue(); });
     }
     refreshValue();
     refreshDisplayState();
+    markersChanged();
     m_widget->update();
     return true;
 }
@@ -177,16 +209,21 @@ void DMWBase::paintMarkers(QWidget* target) const
     if (!m_value || !(m_value->isWriteRequired() || m_value->isOnTheFly()))
         return;
     QPainter painter(target);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const int right = target->width();
-    if (m_value->isWriteRequired()) {
-        painter.setBrush(modifiedColor);
-        painter.drawPolygon(QPolygon({ QPoint(0, 0), QPoint(markerSize, 0), QPoint(0, markerSize) }));
-    }
-    if (m_value->isOnTheFly()) {
-        painter.setBrush(onTheFlyColor);
-        painter.drawPolygon(QPolygon(
-            { QPoint(right, 0), QPoint(right - markerSize, 0), QPoint(right, markerSize) }));
-    }
+    painter.setFont(markerFont(painter.font()));
+    const QColor background = target->palette().color(target->backgroundRole());
+    const QRect corners
+        = target->rect().adjusted(markerInset, markerInset, -markerInset, -markerInset);
+    if (m_value->isWriteRequired())
+        drawAsterisk(painter, corners, Qt::AlignLeft, modifiedColor, background);
+    if (m_value->isOnTheFly())
+        drawAsterisk(painter, corners, Qt::AlignRight, onTheFlyColor, background);
+}
+
+QMargins DMWBase::markerMargins() const
+{
+    if (!m_value)
+        return {};
+    const QFontMetrics metrics(markerFont(m_widget->font()));
+    const int room = markerInset + metrics.tightBoundingRect(QStringLiteral("*")).width() + 1;
+    return QMargins(m_value->isWriteRequired() ? room : 0, 0, m_value->isOnTheFly() ? room : 0, 0);
 }

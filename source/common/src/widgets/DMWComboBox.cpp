@@ -3,6 +3,9 @@
 #include "DMTDouble.h"
 #include "DMTString.h"
 
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
 DMWComboBox::DMWComboBox(QWidget* parent, DMTValue* value) : QComboBox(parent), DMWBase(this)
 {
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &DMWComboBox::writeValue);
@@ -80,6 +83,18 @@ void DMWComboBox::writeValue(int index)
 
 void DMWComboBox::paintEvent(QPaintEvent* event)
 {
-    QComboBox::paintEvent(event);
+    const QMargins markers = markerMargins();
+    if (markers.left() == 0) {
+        QComboBox::paintEvent(event);
+    } else {
+        // As QComboBox paints itself, with the text kept clear of the marker.
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        option.rect = option.rect.marginsRemoved(QMargins(markers.left(), 0, 0, 0));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
     paintMarkers(this);
 }

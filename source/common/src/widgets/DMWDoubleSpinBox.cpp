@@ -23,6 +23,11 @@ private:
     DMWDoubleSpinBox* m_box;
 };
 
+void DMWDoubleSpinBox::markersChanged()
+{
+    lineEdit()->setTextMargins(markerMargins());
+}
+
 namespace {
 
 // Decimals of a value; a value without precision shows six, as its text does.

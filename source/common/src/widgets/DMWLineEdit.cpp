@@ -111,6 +111,11 @@ void DMWLineEdit::focusOutEvent(QFocusEvent* event)
         showValue();
 }
 
+void DMWLineEdit::markersChanged()
+{
+    setTextMargins(markerMargins());
+}
+
 void DMWLineEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);

@@ -1,55 +1,35 @@
 #pragma once
 
+#include "PmBusWorker.h"
 #include "SDeviceAnomalyData.h"
 #include "SDeviceId.h"
 #include "SDeviceMonitorData.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QMap>
-#include <QMutex>
-#include <QObject>
 #include <QString>
 
-// The record of an identified device; it belongs to the device layer, which
-// registers it as the meta-type "SDeviceInfo".
 struct SDeviceInfo;
 class RomFileLayout;
 
-// Performs every adapter and device operation on the "PmBus Manager Thread".
-// A request function only emits the operation's queue signal; the slot of the
-// same name runs on this object's thread, one request at a time in arrival
-// order, and answers with the done signal, which carries the requester's
-// correlator, the request's arguments, the results and an error text (empty
-// on success).
+// Performs every device operation on the "PmBus Manager Thread", on top of
+// the adapter operations and single transfers of the bus layer's worker that
+// it extends: identification, register access, telemetry, control, scans,
+// OTP reads and writes, the virtual OTP sequence and firmware programming
+// (the PmBus*.cpp files of this folder). Requests and replies work as the
+// worker's do. Workers name devices by SDeviceId and read copies of their
+// records from DeviceManager.
 //
-// The device operations work on the device list and the family maps, so
-// their sources live in the device layer (source/common/src/device/PmBus*.cpp:
-// identification, register access, telemetry, control, scans, OTP reads and
-// writes, the virtual OTP sequence, firmware programming). Workers name
-// devices by SDeviceId and read copies of their records from DeviceManager.
-class PmBusManager : public QObject {
+// There is one object: instance() here and PmBusWorker::instance() in the
+// bus layer return the same PmBusManager.
+class PmBusManager : public PmBusWorker {
     Q_OBJECT
 
 public:
     static PmBusManager* instance();
 
-    void requestStop();
-
     // Requests; callable from any thread.
-    void requestListBoards(void* correlator);
-    void requestOpenBoard(void* correlator, const QString& serialNumber, int i2cSpeedHz,
-        bool controlPin, bool resetOnError);
-    void requestResetBoard(void* correlator, const QString& serialNumber);
-    void requestCloseBoard(void* correlator, const QString& serialNumber);
-    void requestSetI2cSpeed(void* correlator, const QString& serialNumber, int i2cSpeedHz);
-    void requestScanSlave(void* correlator, const SDeviceId& deviceId, bool alreadyPresent);
-    // Several probes in one request (the slave scan's tick, one per adapter):
-    // probed in list order, each answered by its own scanSlaveDone.
-    void requestScanSlaves(
-        void* correlator, const QList<SDeviceId>& deviceIds, const QList<bool>& alreadyPresent);
     void requestDiscoverDevice(void* correlator, const SDeviceId& deviceId);
     void requestMonitorDevice(void* correlator, const SDeviceId& deviceId, bool monitorReadings);
     void requestAnomalyDevice(void* correlator, const SDeviceId& deviceId, bool anomalyReadings);
@@ -69,24 +49,10 @@ public:
         void* correlator, const SDeviceId& deviceId, int regAddress, int regValue, int regMask);
     void requestWriteRegisters(void* correlator, const SDeviceId& deviceId,
         const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks);
-    void requestPmBusSendByte(void* correlator, const SDeviceId& deviceId, int command);
-    void requestPmBusReadByte(void* correlator, const SDeviceId& deviceId, int command);
-    void requestPmBusReadWord(void* correlator, const SDeviceId& deviceId, int command);
-    void requestPmBusReadDoubleWord(void* correlator, const SDeviceId& deviceId, int command);
-    void requestPmBusReadByteArray(
-        void* correlator, const SDeviceId& deviceId, int command, int size);
-    void requestPmBusWriteByte(void* correlator, const SDeviceId& deviceId, int command, int value);
-    void requestPmBusWriteWord(void* correlator, const SDeviceId& deviceId, int command, int value);
-    void requestPmBusWriteDoubleWord(
-        void* correlator, const SDeviceId& deviceId, int command, int value);
-    void requestPmBusWriteByteArray(
-        void* correlator, const SDeviceId& deviceId, int command, const QByteArray& value);
-    void requestSetControlPin(void* correlator, const QString& serialNumber, bool on);
     void requestReadOtp(
         void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses);
     void requestWriteOtp(void* correlator, const SDeviceId& deviceId,
         const QList<int>& otpAddresses, const QList<int>& otpValues, bool verify);
-    void requestDelay(void* correlator, int delayMs);
     void requestCollectDiagnostics(void* correlator, const SDeviceId& deviceId);
     void requestPmBusAccessRightsRead(
         void* correlator, const SDeviceId& deviceId, const QList<int>& pmBusCodes);
@@ -199,64 +165,7 @@ public:
     void programFirmware(void* correlator, const SDeviceId& deviceId, const QMap<int, int>& data,
         bool verify, int& bitErrorCount, QString& error);
 
-    // Cancelling: the GUI records the correlator of a request to cancel; the
-    // OTP loops compare it with their own after each step.
-    void cancel(void* correlator);
-    void setCancelledCorrelator(void* correlator);
-    void* cancelledCorrelator() const;
-
-    // Logs a failed operation: "<operation> failed with error: <error>".
-    static void logError(const QString& operation, const QString& error);
-
-    // Writes the state dump to the log.
-    void show();
-
-    // Marks an operation that writes one-time memory or firmware while it
-    // runs: at exit its thread is not terminated; the operation is cancelled
-    // and ends at its next cancel point. Once the thread has been given up for
-    // termination, no such operation starts: error becomes "Operation
-    // cancelled".
-    class CriticalScope {
-    public:
-        CriticalScope(void* correlator, QString& error);
-        ~CriticalScope();
-        CriticalScope(const CriticalScope&) = delete;
-        CriticalScope& operator=(const CriticalScope&) = delete;
-
-    private:
-        bool m_entered = false;
-    };
-
-    // At exit: when a critical operation runs, records its correlator as
-    // cancelled and returns true.
-    bool cancelCriticalOperation();
-    // At exit, before terminating the thread: false (and the running critical
-    // operation cancelled) while one runs; otherwise true, and no critical
-    // operation starts any more.
-    bool prepareForTermination();
-
 signals:
-    void stopRequest();
-    void listBoardsQueue(void* correlator);
-    void listBoardsDone(
-        void* correlator, const QList<QString>& serialNumbers, const QString& error);
-    void openBoardQueue(void* correlator, const QString& serialNumber, int i2cSpeedHz,
-        bool controlPin, bool resetOnError);
-    void openBoardDone(void* correlator, const QString& serialNumber, int i2cSpeedHz,
-        bool controlPin, bool resetOnError, const QString& driverVersion,
-        const QString& dongleVersion, const QString& error);
-    void resetBoardQueue(void* correlator, const QString& serialNumber);
-    void resetBoardDone(void* correlator, const QString& serialNumber, const QString& error);
-    void closeBoardQueue(void* correlator, const QString& serialNumber);
-    void closeBoardDone(void* correlator, const QString& serialNumber, const QString& error);
-    void setI2cSpeedQueue(void* correlator, const QString& serialNumber, int i2cSpeedHz);
-    void setI2cSpeedDone(
-        void* correlator, const QString& serialNumber, int i2cSpeedHz, const QString& error);
-    void scanSlaveQueue(void* correlator, const SDeviceId& deviceId, bool alreadyPresent);
-    void scanSlavesQueue(
-        void* correlator, const QList<SDeviceId>& deviceIds, const QList<bool>& alreadyPresent);
-    void scanSlaveDone(
-        void* correlator, const SDeviceId& deviceId, bool alreadyPresent, const QString& error);
     void discoverDeviceQueue(void* correlator, const SDeviceId& deviceId);
     void discoverDeviceDone(void* correlator, const SDeviceId& deviceId,
         const SDeviceInfo& deviceInfo, const QString& error);
@@ -301,39 +210,6 @@ signals:
     void writeRegistersDone(void* correlator, const SDeviceId& deviceId,
         const QList<int>& regAddresses, const QList<int>& regValues, const QList<int>& regMasks,
         const QString& error);
-    void pmBusSendByteQueue(void* correlator, const SDeviceId& deviceId, int command);
-    void pmBusSendByteDone(
-        void* correlator, const SDeviceId& deviceId, int command, const QString& error);
-    void pmBusReadByteQueue(void* correlator, const SDeviceId& deviceId, int command);
-    void pmBusReadByteDone(
-        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
-    void pmBusReadWordQueue(void* correlator, const SDeviceId& deviceId, int command);
-    void pmBusReadWordDone(
-        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
-    void pmBusReadDoubleWordQueue(void* correlator, const SDeviceId& deviceId, int command);
-    void pmBusReadDoubleWordDone(
-        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
-    void pmBusReadByteArrayQueue(
-        void* correlator, const SDeviceId& deviceId, int command, int size);
-    void pmBusReadByteArrayDone(void* correlator, const SDeviceId& deviceId, int command,
-        const QByteArray& value, const QString& error);
-    void pmBusWriteByteQueue(void* correlator, const SDeviceId& deviceId, int command, int value);
-    void pmBusWriteByteDone(
-        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
-    void pmBusWriteWordQueue(void* correlator, const SDeviceId& deviceId, int command, int value);
-    void pmBusWriteWordDone(
-        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
-    void pmBusWriteDoubleWordQueue(
-        void* correlator, const SDeviceId& deviceId, int command, int value);
-    void pmBusWriteDoubleWordDone(
-        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
-    void pmBusWriteByteArrayQueue(
-        void* correlator, const SDeviceId& deviceId, int command, const QByteArray& value);
-    void pmBusWriteByteArrayDone(void* correlator, const SDeviceId& deviceId, int command,
-        const QByteArray& value, const QString& error);
-    void setControlPinQueue(void* correlator, const QString& serialNumber, bool on);
-    void setControlPinDone(
-        void* correlator, const QString& serialNumber, bool on, const QString& error);
     void readOtpQueue(void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses);
     void readOtpProgress(void* correlator, int completed, int remaining);
     void readOtpDone(void* correlator, const SDeviceId& deviceId, const QMap<int, int>& otpData,
@@ -343,8 +219,6 @@ signals:
     void writeOtpProgress(void* correlator, int completed, int remaining, int bitErrorCount);
     void writeOtpDone(void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses,
         const QList<int>& otpValues, bool verify, int bitErrorCount, const QString& error);
-    void delayQueue(void* correlator, int delayMs);
-    void delayDone(void* correlator, int delayMs, const QString& error);
     void collectDiagnosticsQueue(void* correlator, const SDeviceId& deviceId);
     void collectDiagnosticsDone(void* correlator, const SDeviceId& deviceId,
         const QMap<int, int>& otpData, const QMap<int, int>& regData, const QString& error);
@@ -381,17 +255,6 @@ signals:
         int bitErrorCount, const QString& error);
 
 private slots:
-    void start();
-    void stop();
-    void listBoards(void* correlator);
-    void openBoard(void* correlator, const QString& serialNumber, int i2cSpeedHz, bool controlPin,
-        bool resetOnError);
-    void resetBoard(void* correlator, const QString& serialNumber);
-    void closeBoard(void* correlator, const QString& serialNumber);
-    void setI2cSpeed(void* correlator, const QString& serialNumber, int i2cSpeedHz);
-    void scanSlave(void* correlator, const SDeviceId& deviceId, bool alreadyPresent);
-    void scanSlaves(
-        void* correlator, const QList<SDeviceId>& deviceIds, const QList<bool>& alreadyPresent);
     void discoverDevice(void* correlator, const SDeviceId& deviceId);
     void monitorDevice(void* correlator, const SDeviceId& deviceId, bool monitorReadings);
     void anomalyDevice(void* correlator, const SDeviceId& deviceId, bool anomalyReadings);
@@ -410,21 +273,9 @@ private slots:
         void* correlator, const SDeviceId& deviceId, int regAddress, int regValue, int regMask);
     void writeRegisters(void* correlator, const SDeviceId& deviceId, const QList<int>& regAddresses,
         const QList<int>& regValues, const QList<int>& regMasks);
-    void pmBusSendByte(void* correlator, const SDeviceId& deviceId, int command);
-    void pmBusReadByte(void* correlator, const SDeviceId& deviceId, int command);
-    void pmBusReadWord(void* correlator, const SDeviceId& deviceId, int command);
-    void pmBusReadDoubleWord(void* correlator, const SDeviceId& deviceId, int command);
-    void pmBusReadByteArray(void* correlator, const SDeviceId& deviceId, int command, int size);
-    void pmBusWriteByte(void* correlator, const SDeviceId& deviceId, int command, int value);
-    void pmBusWriteWord(void* correlator, const SDeviceId& deviceId, int command, int value);
-    void pmBusWriteDoubleWord(void* correlator, const SDeviceId& deviceId, int command, int value);
-    void pmBusWriteByteArray(
-        void* correlator, const SDeviceId& deviceId, int command, const QByteArray& value);
-    void setControlPin(void* correlator, const QString& serialNumber, bool on);
     void readOtp(void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses);
     void writeOtp(void* correlator, const SDeviceId& deviceId, const QList<int>& otpAddresses,
         const QList<int>& otpValues, bool verify);
-    void delay(void* correlator, int delayMs);
     void collectDiagnostics(void* correlator, const SDeviceId& deviceId);
     void pmBusAccessRightsRead(
         void* correlator, const SDeviceId& deviceId, const QList<int>& pmBusCodes);
@@ -438,24 +289,9 @@ private slots:
     void writeOtpMfrStore(void* correlator, const SDeviceId& deviceId,
         const QList<int>& otpAddresses, const QList<int>& otpValues, bool reconfigure, bool verify);
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
 private:
-    friend class ThreadManager; // connects its start signal to start()
-
     PmBusManager();
 
-    void* m_cancelledCorrelator = nullptr;
-    int m_dumpTimer = 0;
-    mutable QMutex m_cancelMutex;
-    QElapsedTimer m_upTime;
-
-    // The last open failure logged per adapter (PmBus thread only).
-    QHash<QString, QString> m_openFailures;
-
-    // Guarded by m_cancelMutex.
-    int m_criticalDepth = 0;
-    void* m_criticalCorrelator = nullptr;
-    bool m_terminating = false;
+    // Installs PmBusManager as what PmBusWorker::instance() creates.
+    static const bool s_installed;
 };
