@@ -8,6 +8,7 @@
 #include "GlobalModelRecords.h"
 #include "MonitoringManager.h"
 #include "MonitoringPlot.h"
+#include "MonitoringTestSupport.h"
 #include "MonitoringZoomChartView.h"
 #include "ParkedWorkers.h"
 #include "PmBusManager.h"
@@ -28,21 +29,6 @@ namespace {
 const QString serial = QStringLiteral("RM6COM0001");
 const int plotCount = 4;
 const int seriesPerPlot = 5;
-
-SDeviceInfo pimoRecord()
-{
-    const QString revision = QStringLiteral("RevA 01.02.70");
-    SDeviceInfo info;
-    info.deviceType = 5;
-    info.isFirmware = true;
-    info.mfrModel = QStringLiteral("RD5401P01");
-    info.mfrRevision = revision;
-    info.initializeForDeviceType();
-    info.otp.insert(info.romFileLayout.getParamStatusAddress(), 0xFFFD);
-    info.registers.insert(deviceRegAddress(5, QStringLiteral("VRC_FGFREQ2"), true, revision), 0x190);
-    info.registers.insert(deviceRegAddress(5, QStringLiteral("CMC_VOTPCS"), true, revision), 0x2);
-    return info;
-}
 
 // A plot in a shown view, each series filled to its bound.
 std::unique_ptr<MonitoringZoomChartView> filledPlot(MonitoringPlot*& plot)
@@ -79,7 +65,8 @@ private slots:
         startDeviceListWithParkedWorkers(m_parked);
         DeviceManager* dm = DeviceManager::instance();
         emit SlaveManager::instance()->slaveAdded(serial, char(0x40));
-        emit PmBusManager::instance()->discoverDeviceDone(dm, m_id, pimoRecord(), QString());
+        emit PmBusManager::instance()->discoverDeviceDone(
+            dm, m_id, monitoringtest::pimoRecord(true, false), QString());
         Device* device = dm->findDevice(m_id);
         QVERIFY(device && device->isConfigurationKnown());
         dm->selectDevice(device);

@@ -44,8 +44,8 @@ QStringList fields(const QString& line)
 
 // One sample whose per-phase values are 10 + phase (currents), 20 + phase
 // (temperatures), 30 + phase and 40 + phase (their averages).
-void sample(MonitorExport& exporter, bool on, int phases, double vIn = 12,
-    const QString& name = device)
+void sample(
+    MonitorExport& exporter, bool on, int phases, double vIn = 12, const QString& name = device)
 {
     double iOut[5], extTemp[5], iOutAvg[5], extTempAvg[5];
     for (int i = 0; i < 5; ++i) {

@@ -78,7 +78,8 @@ private slots:
         // Identification reads the restricted OTP words.
         setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
         dm()->initialize();
-        bench = std::make_unique<Bench>(pimo(pimoEntry(), 0x40) + ", " + belvanta(belvantaEntry(), 0x41));
+        bench = std::make_unique<Bench>(
+            pimo(pimoEntry(), 0x40) + ", " + belvanta(belvantaEntry(), 0x41));
         QVERIFY2(bench->isValid(), qPrintable(bench->problem()));
         mm()->start();
     }

@@ -23,7 +23,6 @@ using namespace monitoringtest;
 namespace {
 
 const QString serial = QStringLiteral("RM6COM0001");
-const QString revision = QStringLiteral("RevA 01.02.70");
 
 DeviceManager* dm()
 {
@@ -46,26 +45,6 @@ using Requests = QList<QPair<int, bool>>;
 SDeviceId idAt(int address)
 {
     return SDeviceId(serial, char(address), 5);
-}
-
-// A Pimo identification record from the device's own tables: pre-configured
-// (the configuration marker and a switching frequency) or not, with the
-// virtual OTP loaded or not.
-SDeviceInfo pimoRecord(bool preConfigured, bool votpLoaded)
-{
-    SDeviceInfo info;
-    info.deviceType = 5;
-    info.isFirmware = true;
-    info.isOtp = true;
-    info.mfrModel = QStringLiteral("RD5401P01");
-    info.mfrRevision = revision;
-    info.initializeForDeviceType();
-    info.otp.insert(info.romFileLayout.getParamStatusAddress(), preConfigured ? 0xFFFD : 0xFFFF);
-    info.registers.insert(deviceRegAddress(5, QStringLiteral("VRC_FGFREQ2"), true, revision), 0x190);
-    // Identification sets bit 1; bit 0 is the loaded virtual OTP.
-    info.registers.insert(deviceRegAddress(5, QStringLiteral("CMC_VOTPCS"), true, revision),
-        0x2 | (votpLoaded ? 0x1 : 0));
-    return info;
 }
 
 } // namespace
@@ -102,7 +81,8 @@ private:
     {
         Requests sent;
         for (const QList<QVariant>& request : spy)
-            sent << qMakePair(int(request.at(1).value<SDeviceId>().address), request.at(2).toBool());
+            sent << qMakePair(
+                int(request.at(1).value<SDeviceId>().address), request.at(2).toBool());
         return sent;
     }
 
@@ -163,18 +143,17 @@ private slots:
         QTest::addColumn<bool>("paused");
         QTest::addColumn<Requests>("sent");
         const Requests none;
-        QTest::newRow("no device selected") << false << true << true << true << false << false << none;
+        QTest::newRow("no device selected")
+            << false << true << true << true << false << false << none;
         QTest::newRow("not initialised") << true << false << true << true << false << false << none;
         QTest::newRow("firmware not supported")
             << true << true << false << true << false << false << none;
         QTest::newRow("no active configuration")
             << true << true << true << false << false << false << none;
         QTest::newRow("configuration not known")
-            << true << true << true << false << true << false
-            << Requests { { 0x40, false } };
+            << true << true << true << false << true << false << Requests { { 0x40, false } };
         QTest::newRow("configuration known")
-            << true << true << true << true << false << false
-            << Requests { { 0x40, true } };
+            << true << true << true << true << false << false << Requests { { 0x40, true } };
         QTest::newRow("paused") << true << true << true << true << false << true << none;
     }
 
@@ -253,8 +232,8 @@ private slots:
         QTest::addColumn<QString>("how");
         for (bool anomaly : { false, true }) {
             const char* kind = anomaly ? "anomaly" : "monitor";
-            for (const char* how : { "error", "paused", "selection moved", "uninitialised",
-                     "deselected" })
+            for (const char* how :
+                { "error", "paused", "selection moved", "uninitialised", "deselected" })
                 QTest::addRow("%s, %s", kind, how) << anomaly << QString::fromLatin1(how);
         }
     }

@@ -43,7 +43,10 @@ struct ShownPlot {
     MonitoringPlot* plot;
     std::unique_ptr<MonitoringZoomChartView> view;
 
-    QPoint plotCentre() const { return view->mapFromScene(plot->mapToScene(plot->plotArea().center())); }
+    QPoint plotCentre() const
+    {
+        return view->mapFromScene(plot->mapToScene(plot->plotArea().center()));
+    }
 };
 
 } // namespace
@@ -204,15 +207,16 @@ private slots:
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("0 to 3.3") << 0.0 << 3.3 << 1
-                                  << QStringList { "0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0" };
+                                  << QStringList { "0.0", "0.5", "1.0", "1.5", "2.0", "2.5",
+                                         "3.0" };
         QTest::newRow("0 to 60") << 0.0 << 60.0 << 0
                                  << QStringList { "0", "10", "20", "30", "40", "50" };
         QTest::newRow("0 to 0.01") << 0.0 << 0.01 << 3
                                    << QStringList { "0.000", "0.001", "0.002", "0.003", "0.004",
                                           "0.005", "0.006", "0.007", "0.008", "0.009" };
-        QTest::newRow("-2.2 to 60") << -2.2 << 60.0 << 1
-                                    << QStringList { "-2.2", "7.8", "17.8", "27.8", "37.8", "47.8",
-                                           "57.8" };
+        QTest::newRow("-2.2 to 60")
+            << -2.2 << 60.0 << 1
+            << QStringList { "-2.2", "7.8", "17.8", "27.8", "37.8", "47.8", "57.8" };
         QTest::newRow("5 to 5") << 5.0 << 5.0 << 1 << QStringList();
     }
 
@@ -257,7 +261,8 @@ private slots:
 
     void noLabelsForHugeOrNonFiniteRanges()
     {
-        QCOMPARE(MonitoringEasyReadValueAxis::stepFor(std::numeric_limits<double>::infinity(), 11), 0.0);
+        QCOMPARE(
+            MonitoringEasyReadValueAxis::stepFor(std::numeric_limits<double>::infinity(), 11), 0.0);
         QCOMPARE(MonitoringEasyReadValueAxis::stepFor(std::nan(""), 11), 0.0);
         // A step that no longer moves a huge position ends the labels.
         MonitoringPlot plot(nullptr, QString(), 0, 1, 0);
@@ -396,7 +401,8 @@ private slots:
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(0, 50));
         QCOMPARE(shown.plot->valueAxis()->labelFormat(), QStringLiteral("%.2f"));
         QVERIFY(shown.plot->isZoomed());
-        const QStringList zoomed = qobject_cast<QCategoryAxis*>(shown.plot->valueAxis())->categoriesLabels();
+        const QStringList zoomed
+            = qobject_cast<QCategoryAxis*>(shown.plot->valueAxis())->categoriesLabels();
         QVERIFY(!zoomed.isEmpty() && zoomed.first().section('.', 1).size() == 2);
 
         QTest::mouseRelease(viewport, Qt::RightButton, {}, centre);

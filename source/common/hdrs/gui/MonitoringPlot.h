@@ -10,7 +10,7 @@ namespace QtCharts {
 class QCategoryAxis;
 class QDateTimeAxis;
 class QValueAxis;
-}
+} // namespace QtCharts
 class MonitoringZoomChartView;
 
 // The rolling strip chart of live telemetry: named line series over a hidden
@@ -51,7 +51,7 @@ public:
     // containing "_f", orange for "_w", wheat otherwise. None when show is
     // false or the list is empty.
     void setLimits(QList<QPair<QString, double>> limits, bool show);
-    void noSample() {}
+    void noSample() { }
 
     int decimals() const { return m_decimals; }
     bool isRunning() const { return running; }

@@ -11,8 +11,8 @@ class QGraphicsTextItem;
 // key moves every plot on to the next colour theme.
 class MonitoringZoomChartView : public QtCharts::QChartView {
 public:
-    MonitoringZoomChartView(QtCharts::QChart* chart, QChartView::RubberBand rubberBand,
-        bool showValueTip);
+    MonitoringZoomChartView(
+        QtCharts::QChart* chart, QChartView::RubberBand rubberBand, bool showValueTip);
 
     // The read-out's text; empty while the mouse is outside the plot area.
     QString valueTipText() const;

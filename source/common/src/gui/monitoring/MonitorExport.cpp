@@ -42,8 +42,7 @@ void appendPhases(QString& row, const double* values, int available, int count)
 } // namespace
 
 MonitorExport::MonitorExport(QObject* parent)
-    : QObject(parent)
-    , path(applicationFolder() + QStringLiteral("/logs/VRCXGui.csv"))
+    : QObject(parent), path(applicationFolder() + QStringLiteral("/logs/VRCXGui.csv"))
 {
     registry().append(this);
 }
@@ -69,9 +68,8 @@ int MonitorExport::closeAll()
 bool MonitorExport::isExporting(const QString& filePath)
 {
     const QFileInfo target(filePath);
-    return std::any_of(registry().cbegin(), registry().cend(), [&target](MonitorExport* e) {
-        return e->file && QFileInfo(e->path) == target;
-    });
+    return std::any_of(registry().cbegin(), registry().cend(),
+        [&target](MonitorExport* e) { return e->file && QFileInfo(e->path) == target; });
 }
 
 void MonitorExport::open()
@@ -87,8 +85,8 @@ void MonitorExport::open()
         reason = opened->errorString();
     if (!reason.isEmpty()) {
         if (!openFailed)
-            qWarning("Cannot export monitoring data to %s: %s", qPrintable(path),
-                qPrintable(reason));
+            qWarning(
+                "Cannot export monitoring data to %s: %s", qPrintable(path), qPrintable(reason));
         openFailed = true;
         delete opened;
         return;

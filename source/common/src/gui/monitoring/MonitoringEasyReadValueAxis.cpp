@@ -24,8 +24,8 @@ MonitoringEasyReadValueAxis::MonitoringEasyReadValueAxis(QObject* parent) : QCat
     connect(this, &QValueAxis::maxChanged, this, &MonitoringEasyReadValueAxis::layoutLabels);
     connect(this, &QValueAxis::minChanged, this, &MonitoringEasyReadValueAxis::layoutLabels);
     // The zoom changes the decimals before the range; labels follow either.
-    connect(this, &QValueAxis::labelFormatChanged, this,
-        &MonitoringEasyReadValueAxis::layoutLabels);
+    connect(
+        this, &QValueAxis::labelFormatChanged, this, &MonitoringEasyReadValueAxis::layoutLabels);
 }
 
 double MonitoringEasyReadValueAxis::stepFor(double range, int ticks)

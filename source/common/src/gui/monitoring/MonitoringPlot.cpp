@@ -219,8 +219,8 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
         return;
 
     limitAxis = new QCategoryAxis();
-    limitAxis->setGridLinePen(
-        QPen(QBrush(QColor(QStringLiteral("wheat"))), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    limitAxis->setGridLinePen(QPen(
+        QBrush(QColor(QStringLiteral("wheat"))), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     limitAxis->setLabelsColor(QColor(QStringLiteral("wheat")));
     limitAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     limitAxis->setLabelsAngle(0);
