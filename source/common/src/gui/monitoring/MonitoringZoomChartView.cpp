@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
+
 using namespace QtCharts;
 
 namespace {
@@ -64,6 +66,10 @@ void MonitoringZoomChartView::mouseMoveEvent(QMouseEvent* event)
                 + valueRow(QStringLiteral("Value"), QString::number(y, 'f', plot->decimals() + 1));
         }
         valueText->setHtml(text);
+        // At least 100 x 40, and wide enough for the text in the plot's font.
+        const QRectF textRect = valueText->boundingRect();
+        valueBox->setRect(
+            0, 0, std::max(100.0, textRect.width()), std::max(40.0, textRect.height()));
         valueBox->setBrush(inside ? QBrush(Qt::lightGray) : QBrush(Qt::transparent));
         valueBox->setVisible(inside);
         valueText->setVisible(inside);
