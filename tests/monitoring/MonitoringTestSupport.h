@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "MonitoringManager.h"
 #include "SDeviceInfo.h"
@@ -9,6 +10,16 @@
 #include <QTimerEvent>
 
 namespace monitoringtest {
+
+inline DeviceManager* dm()
+{
+    return DeviceManager::instance();
+}
+
+inline MonitoringManager* mm()
+{
+    return MonitoringManager::instance();
+}
 
 // The manager's timers with their periods, as the event dispatcher has them.
 inline QList<QAbstractEventDispatcher::TimerInfo> timersOf(QObject* object)
@@ -20,11 +31,10 @@ inline QList<QAbstractEventDispatcher::TimerInfo> timersOf(QObject* object)
 // such timer runs.
 inline bool tick(int periodMs)
 {
-    MonitoringManager* manager = MonitoringManager::instance();
-    for (const auto& timer : timersOf(manager)) {
+    for (const auto& timer : timersOf(mm())) {
         if (timer.interval == periodMs) {
             QTimerEvent event(timer.timerId);
-            QCoreApplication::sendEvent(manager, &event);
+            QCoreApplication::sendEvent(mm(), &event);
             return true;
         }
     }

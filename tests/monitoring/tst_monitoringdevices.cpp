@@ -22,16 +22,6 @@ namespace {
 
 const QString pimoRevision = QStringLiteral("RevA 01.05.14");
 
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-
-MonitoringManager* mm()
-{
-    return MonitoringManager::instance();
-}
-
 // Pre-configured: the configuration marker and a switching frequency.
 QByteArray pimoEntry()
 {

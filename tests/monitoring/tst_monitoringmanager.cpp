@@ -24,16 +24,6 @@ namespace {
 
 const QString serial = QStringLiteral("RM6COM0001");
 
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-
-MonitoringManager* mm()
-{
-    return MonitoringManager::instance();
-}
-
 PmBusManager* pm()
 {
     return PmBusManager::instance();
