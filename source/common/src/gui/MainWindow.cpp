@@ -13,6 +13,7 @@
 #include "Logger.h"
 #include "MonitorExport.h"
 #include "MonitorSettingsEdit.h"
+#include "PimoPageSet.h"
 #include "PmBusManager.h"
 #include "Settings.h"
 #include "ShowAbout.h"
@@ -63,9 +64,12 @@ enum StatusLabel {
     StatusLabelCount
 };
 
+// The family page sets, until another factory is registered for a type.
 QMap<int, MainWindow::PageFactory>& pageFactories()
 {
-    static QMap<int, MainWindow::PageFactory> factories;
+    static QMap<int, MainWindow::PageFactory> factories = {
+        { 5, pimoPageSet().factory() },
+    };
     return factories;
 }
 

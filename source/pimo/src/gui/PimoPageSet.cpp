@@ -1,0 +1,30 @@
+#include "PimoPageSet.h"
+
+#include "Globals.h"
+#include "PimoConfigurationTab.h"
+#include "PimoConfigurationTab_user.h"
+#include "PimoPowerTab_user.h"
+
+PageSet pimoPageSet()
+{
+    const auto developer = [] { return bool(ModeFlags::developer); };
+    const auto developerDebug = [] { return ModeFlags::developer && ModeFlags::debug; };
+    PageSet set;
+    set.add(QStringLiteral("PimoPowerTab"))
+        .add(QStringLiteral("PimoPowerTab_user"), PageSet::withModel<PimoPowerTab_user>())
+        .add(QStringLiteral("PimoPowerBlockTab"))
+        .add(QStringLiteral("PimoPinTab"))
+        .add(QStringLiteral("PimoCompensatorTab"))
+        .add(QStringLiteral("PimoConfigurationTab"), PageSet::withModel<PimoConfigurationTab>())
+        .add(QStringLiteral("PimoConfigurationTab_user"),
+            PageSet::withModel<PimoConfigurationTab_user>())
+        .add(QStringLiteral("PimoProtectionTab"))
+        .add(QStringLiteral("PimoProtectionTab_user"))
+        .add(QStringLiteral("PimoProgramTab"))
+        .add(QStringLiteral("PimoSecurityTab"), {}, developer)
+        .add(QStringLiteral("PimoMonitorTab"))
+        .add(QStringLiteral("PimoCompTuningTab"))
+        .add(QStringLiteral("TestUITab"), {}, developerDebug)
+        .add(QStringLiteral("TestGraphicsTab"), {}, developerDebug);
+    return set;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "PageSet.h"
+
+// The Pimo family's tab pages (device type 5) in their creation order.
+PageSet pimoPageSet();

@@ -1,0 +1,109 @@
+#include "PimoPowerSummary.h"
+
+#include "CapacitorGroup.h"
+#include "DMTDouble.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PimoPowerTab_user", text);
+}
+
+bool hasRow(const PinStrapIndex& index)
+{
+    return index.known && index.index >= 0;
+}
+
+// The row's value; false for a row the list does not have.
+bool rowValue(const QList<DMTDouble*>& list, int row, double& value)
+{
+    if (row < 0 || row >= list.size() || !list.at(row))
+        return false;
+    value = list.at(row)->value();
+    return true;
+}
+
+QString outsideTable(const QString& indexText)
+{
+    return tr("[Index: %1] outside the table").arg(indexText);
+}
+
+} // namespace
+
+namespace PimoPowerSummary {
+
+QString rvSetLine(const PinStrapIndex& rvSet, const QList<DMTDouble*>& vOutCmds)
+{
+    if (!hasRow(rvSet))
+        return tr("unknown");
+    const QString indexText = PinStrapIndex::rvSetText(rvSet);
+    double vOut = 0;
+    if (!rowValue(vOutCmds, rvSet.index, vOut))
+        return outsideTable(indexText);
+    return tr("[Index: %1] %2V").arg(indexText).arg(vOut);
+}
+
+QString rTuneLine(const PinStrapIndex& rTune, bool tuning, const QList<DMTDouble*>& compSelections,
+    const QList<DMTDouble*>& compScalings)
+{
+    if (!hasRow(rTune))
+        return tr("unknown");
+    const QString indexText = PinStrapIndex::rTuneText(rTune, tuning);
+    double selection = 0;
+    double scaling = 0;
+    if (!rowValue(compSelections, rTune.index, selection)
+        || !rowValue(compScalings, rTune.index, scaling))
+        return outsideTable(indexText);
+    return tr("[Index: %1] %2 scaled by %3")
+        .arg(indexText, QStringLiteral("Comp%1").arg(selection))
+        .arg(scaling);
+}
+
+QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compSelections,
+    const QList<DMTDouble*>& compScalings, const QList<SCompCap*>& capacitors)
+{
+    if (!hasRow(rTune))
+        return tr("<b>Capacitor set: no RTune selection known</b>");
+    double selection = 0;
+    double scaling = 0;
+    if (!rowValue(compSelections, rTune.index, selection)
+        || !rowValue(compScalings, rTune.index, scaling))
+        return tr("<b>Capacitor set: no capacitor set</b>");
+
+    const QString heading = tr("<b>Capacitor set for compensator %1 defined as:</b>");
+    const bool inRange
+        = std::isfinite(selection) && selection > -1 && selection < capacitors.size();
+    const int compensator = inRange ? int(std::trunc(selection)) : -1;
+    const SCompCap* set = inRange ? capacitors.at(compensator) : nullptr;
+    if (!set)
+        return heading.arg(selection) + tr(" no capacitor set");
+
+    const QString format = heading
+        + QStringLiteral(
+            "<ul>  <li>mlcc:   %2</li>  <li>mlcc:   %3</li>  <li>polyal: %4</li></ul>%5");
+    QString text = format.arg(compensator)
+                       .arg(set->mlccGroup1.toString(), set->mlccGroup2.toString(),
+                           set->polyalGroup.toString(), set->toString(1));
+    // Rows cleared to 0 carry no scaling worth showing (and 0 would divide
+    // the resistance by zero).
+    if (scaling != 1 && std::isfinite(scaling) && scaling > 0) {
+        text += tr("<br><br><b>Scaling by a factor of %1 gives:</b><br><br>&nbsp;&nbsp;%2")
+                    .arg(scaling)
+                    .arg(set->toString(scaling));
+    }
+    return text;
+}
+
+QString optionWithUnits(const DMTValue& value)
+{
+    const auto* number = qobject_cast<const DMTDouble*>(&value);
+    const QString shown = number ? value.optionText(number->value()) : value.toString();
+    return QStringLiteral("%1 %2").arg(shown, value.units());
+}
+
+} // namespace PimoPowerSummary
