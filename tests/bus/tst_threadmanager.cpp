@@ -35,6 +35,8 @@ int runScenario(const QByteArray& scenario)
         SimulationFixture sim(R"({ "adapters": [] })");
         ThreadManager* threads = ThreadManager::instance();
         ThreadManager::setStartupHook([] { say("HOOK"); });
+        QObject::connect(
+            threads, &ThreadManager::startMonitoringManager, [] { say("START monitoring"); });
         QObject::connect(threads, &ThreadManager::startBoardManager, [] { say("START board"); });
         QObject::connect(threads, &ThreadManager::startSlaveManager, [] { say("START slave"); });
         QObject::connect(threads, &ThreadManager::startPmBusManager, [] { say("START pmbus"); });
@@ -164,7 +166,7 @@ void TestThreadManager::startupAndIdleShutdown()
     // list and monitoring first, then the managers.
     QCOMPARE(matching(lines, "^(ThreadManager::matlab|HOOK|START)"),
         (QStringList { "ThreadManager::matlabInitialized(success=true) [version=0.0]", "HOOK",
-            "START board", "START slave", "START pmbus" }));
+            "START monitoring", "START board", "START slave", "START pmbus" }));
     QCOMPARE(matching(lines, "^[A-Za-z ]{21} *: wait"),
         (QStringList { "Board Manager Thread  : wait ok", "Slave Manager Thread  : wait ok",
             "Matlab Manager Thread : wait ok", "PmBus Manager Thread  : wait ok" }));

@@ -179,7 +179,7 @@ private slots:
     void deviceCommandsWaitForTheirOperations()
     {
         MainWindow window;
-        QVERIFY(!window.findChild<QAction*>("action_Monitoring_Settings")->isEnabled());
+        QVERIFY(!window.findChild<QAction*>("action_Trimming_Settings")->isEnabled());
         QVERIFY(!window.findChild<QPushButton*>("pbReadFromChip")->isEnabled());
         QVERIFY(!window.findChild<QPushButton*>("pbWriteToChip")->isEnabled());
         QVERIFY(!window.findChild<QPushButton*>("pbReadFromChip")->isVisibleTo(&window));

@@ -44,6 +44,8 @@ signals:
     void startSlaveManager();
     void startMatlabManager();
     void startPmBusManager();
+    // Right after the start-up hook: the monitoring manager starts polling.
+    void startMonitoringManager();
 
 public slots:
     void matlabInitialized(bool success);

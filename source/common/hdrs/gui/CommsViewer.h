@@ -49,6 +49,10 @@ public slots:
     void setup();
     void refreshUi();
     void on_cBulkMode_toggled();
+    // The Monitoring box starts or stops the monitoring manager and follows
+    // its state.
+    void on_cMonitoring_toggled();
+    void when_MonitoringManager_updates();
     void on_pbClearViewer_clicked();
     void on_pbExport_clicked();
     void whenCmdResponse(void* ftHandle, QByteArray command, QByteArray response, int responseLen,

@@ -175,7 +175,11 @@ public slots:
     void on_action_Decrypt_Project_File_triggered();
     void on_action_Decrypt_Log_File_triggered();
     void on_action_Exit_triggered();
+    void on_action_Monitoring_Settings_triggered();
     void on_action_Simplis_Settings_triggered();
+    // ChartExport switched off: the open exports end and the file is offered
+    // for saving elsewhere.
+    void when_ChartExport_changed();
     void when_i2c_speed_changed(QAction* pAction);
     void when_I2cSpeed_changed();
     void on_action_Banner_toggled();
@@ -263,6 +267,8 @@ private:
     // become the workspace's reference.
     void markWorkspaceSaved(const QString& workspaceId);
     void watchWorkingModels();
+    // Copies the ended chart export to a file the user chooses.
+    void saveMonitorExport();
     // The records of the device types that are not current: built once the
     // first window has been drawn, or earlier on demand (getGlobalModel).
     void buildRemainingRecords();

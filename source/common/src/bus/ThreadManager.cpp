@@ -163,6 +163,7 @@ void ThreadManager::matlabInitialized(bool success)
     if (success) {
         if (startupHook())
             startupHook()();
+        emit startMonitoringManager();
         emit startBoardManager();
         emit startSlaveManager();
         emit startPmBusManager();

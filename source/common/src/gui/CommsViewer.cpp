@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "Logger.h"
+#include "MonitoringManager.h"
 #include "Settings.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextStream>
 #include <QTimer>
 
@@ -121,14 +123,18 @@ void CommsViewer::setup()
     ui->cbView->addItem(tr("All traffic"), AllTraffic);
     ui->cbView->addItem(tr("Errors only"), ErrorsOnly);
     ui->cBulkMode->setChecked(ModeFlags::noBulk);
-    // Monitoring is switched on its own page until the monitoring manager exists.
-    ui->cMonitoring->setEnabled(false);
+    when_MonitoringManager_updates();
     ui->cTail->setChecked(true);
 
     connect(
         ui->cbView, qOverload<int>(&QComboBox::currentIndexChanged), this, &CommsViewer::refreshUi);
     connect(ui->leFilter, &QLineEdit::textChanged, this, &CommsViewer::refreshUi);
     connect(this, &QDockWidget::topLevelChanged, this, &CommsViewer::refreshUi);
+    MonitoringManager* monitoring = MonitoringManager::instance();
+    connect(monitoring, &MonitoringManager::started, this,
+        &CommsViewer::when_MonitoringManager_updates);
+    connect(monitoring, &MonitoringManager::stopped, this,
+        &CommsViewer::when_MonitoringManager_updates);
     updateLineCount();
 }
 
@@ -166,6 +172,20 @@ void CommsViewer::refreshUi()
 void CommsViewer::on_cBulkMode_toggled()
 {
     ModeFlags::noBulk = ui->cBulkMode->isChecked();
+}
+
+void CommsViewer::on_cMonitoring_toggled()
+{
+    if (ui->cMonitoring->isChecked())
+        MonitoringManager::instance()->start();
+    else
+        MonitoringManager::instance()->stop();
+}
+
+void CommsViewer::when_MonitoringManager_updates()
+{
+    const QSignalBlocker blocker(ui->cMonitoring);
+    ui->cMonitoring->setChecked(MonitoringManager::instance()->isRunning());
 }
 
 void CommsViewer::on_pbClearViewer_clicked()

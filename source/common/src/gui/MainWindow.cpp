@@ -11,6 +11,8 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "Logger.h"
+#include "MonitorExport.h"
+#include "MonitorSettingsEdit.h"
 #include "PimoPageSet.h"
 #include "PmBusManager.h"
 #include "Settings.h"
@@ -192,7 +194,7 @@ void MainWindow::setupMenus()
     // Commands whose dialogs and viewers are not part of this window yet.
     for (QAction* action :
         { ui->action_Compensation_Settings, ui->action_Current_Sense_Settings,
-            ui->action_Monitoring_Settings, ui->action_Trimming_Settings, ui->action_Anomaly_Viewer,
+            ui->action_Trimming_Settings, ui->action_Anomaly_Viewer,
             ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File,
             ui->action_Tester, ui->action_Export_ROM_Metadata })
         action->setEnabled(false);
@@ -246,6 +248,8 @@ void MainWindow::watchWorkingModels()
             continue;
         connect(&model->I2cSpeed, &DMTValue::signalSet, this, &MainWindow::when_I2cSpeed_changed,
             Qt::UniqueConnection);
+        connect(&model->ChartExport, &DMTValue::signalSet, this,
+            &MainWindow::when_ChartExport_changed, Qt::UniqueConnection);
     }
 }
 
@@ -725,6 +729,47 @@ void MainWindow::on_action_Decrypt_Log_File_triggered()
     else
         QMessageBox::warning(this, tr("Decryption failure"),
             tr("Failed to decrypt log file %1: %2").arg(file, error));
+}
+
+void MainWindow::on_action_Monitoring_Settings_triggered()
+{
+    CommonDataModel* model = workingModel();
+    if (!model)
+        return;
+    MonitorSettingsEdit dialog(this, tr("Edit Monitoring Settings"), model);
+    dialog.show();
+    dialog.exec();
+}
+
+void MainWindow::when_ChartExport_changed()
+{
+    const CommonDataModel* model = workingModel();
+    if (!model || model->ChartExport.value())
+        return;
+    // The export ends now rather than with the next sample, so that the file
+    // is complete and closed when it is copied.
+    if (MonitorExport::closeAll() == 0)
+        return;
+    // Asked once the switch's other listeners have run.
+    QMetaObject::invokeMethod(this, &MainWindow::saveMonitorExport, Qt::QueuedConnection);
+}
+
+void MainWindow::saveMonitorExport()
+{
+    const QString filter = tr("CSV File (*.csv)");
+    QString selected;
+    QString fileName = QFileDialog::getSaveFileName(this, tr("Save Chart Data"),
+        QDir(applicationFolder()).filePath(lastExpFile_Monitor), filter, &selected,
+        getFileDialogOptions());
+    if (fileName.isEmpty())
+        return;
+    fileName = appendFilterExtension(fileName, selected.isEmpty() ? filter : selected);
+    lastExpFile_Monitor = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+
+    MonitorExport exporter;
+    if (!exporter.saveAs(fileName))
+        QMessageBox::critical(this, tr("Save Chart Data"),
+            tr("Failed to save the chart data to %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 void MainWindow::on_action_Simplis_Settings_triggered()

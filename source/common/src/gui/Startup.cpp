@@ -9,6 +9,7 @@
 #include "Logger.h"
 #include "MainWindow.h"
 #include "MatlabManager.h"
+#include "MonitoringManager.h"
 #include "Settings.h"
 #include "Simulation.h"
 #include "ThreadManager.h"
@@ -168,6 +169,8 @@ int runWindowBranch()
     auto* window = new MainWindow();
     ThreadManager::instance();
     MatlabManager::instance();
+    QObject::connect(ThreadManager::instance(), &ThreadManager::startMonitoringManager,
+        MonitoringManager::instance(), &MonitoringManager::start);
     ThreadManager::instance()->startThreads(window);
 
     int exitCode = 0;

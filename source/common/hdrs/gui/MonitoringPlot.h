@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QtCharts/QChart>
+
+namespace QtCharts {
+class QCategoryAxis;
+class QDateTimeAxis;
+class QValueAxis;
+} // namespace QtCharts
+class MonitoringZoomChartView;
+
+// The rolling strip chart of live telemetry: named line series over a hidden
+// time axis that scrolls with the wall clock (the last 45 s), a value axis
+// labelled with round numbers, optional limit lines on a second axis at the
+// right, and legend entries that hide and show their series. Each series
+// keeps its last 1024 points at most.
+class MonitoringPlot : public QtCharts::QChart {
+    Q_OBJECT
+
+public:
+    static constexpr int maxPoints = 1024;
+    static constexpr int trimPoints = 102;
+
+    // The owner is not used: the plot belongs to its view once chartView()
+    // has made it.
+    MonitoringPlot(QWidget* owner, const QString& title, double yMin, double yMax, int decimals);
+    ~MonitoringPlot() override;
+
+    // Every plot that exists, oldest first.
+    static QList<MonitoringPlot*> plots();
+
+    // The plot's view, made on the first call; it owns the plot from then on.
+    MonitoringZoomChartView* chartView();
+
+    void addSeries(const QString& name);
+    // Appends (now, value) to the series and scrolls the time window; unless
+    // zoomed, a value beyond the value axis widens it to value x 1.1. The
+    // drawing (the series' geometry and the time window) follows once per
+    // event-loop pass, and only while the view is shown.
+    void addSample(int seriesIndex, double value);
+    int seriesCount() const;
+    // Removes every point; the series stay.
+    void clearSeries();
+    void removeAllSeries();
+    void setYRange(double min, double max);
+    // Replaces the limit lines: sorted by value, labelled in red for names
+    // containing "_f", orange for "_w", wheat otherwise. None when show is
+    // false or the list is empty.
+    void setLimits(QList<QPair<QString, double>> limits, bool show);
+    void noSample() { }
+
+    int decimals() const { return m_decimals; }
+    bool isRunning() const { return running; }
+    // The value axis with one more decimal (while zoomed in) or with the
+    // plot's own.
+    void setExtraDecimal(bool extra);
+    QtCharts::QDateTimeAxis* timeAxis() const;
+    QtCharts::QValueAxis* valueAxis() const;
+    QtCharts::QCategoryAxis* limitsAxis() const { return limitAxis; }
+
+signals:
+    void started();
+    void stopped();
+
+public slots:
+    // Clears the points when starting from stopped.
+    void start();
+    void stop();
+    // Fits the value axis to all points.
+    void adjustYaxis();
+    void handleMarkerClicked();
+    // Shows the whole range again with the plot's own decimals.
+    void zoomReset();
+    // Brings the drawing up to date with the points now.
+    void refresh();
+
+private:
+    void scheduleRefresh();
+    void refreshIfShown();
+
+    MonitoringZoomChartView* view = nullptr;
+    QtCharts::QCategoryAxis* limitAxis = nullptr;
+    int m_decimals;
+    int windowSeconds = 45;
+    bool timeAxisVisible = false;
+    bool running = false;
+    bool refreshPending = false;
+    QDateTime latestSample;
+};

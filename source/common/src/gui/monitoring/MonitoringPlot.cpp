@@ -1,0 +1,326 @@
+#include "MonitoringPlot.h"
+
+#include "MonitoringEasyReadValueAxis.h"
+#include "MonitoringZoomChartView.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace QtCharts;
+
+namespace {
+
+// Every plot, for the theme key of the views.
+QList<QPointer<MonitoringPlot>>& registry()
+{
+    static QList<QPointer<MonitoringPlot>> plots;
+    return plots;
+}
+
+QString labelFormatFor(int decimals)
+{
+    return QStringLiteral("%.%1f").arg(decimals);
+}
+
+QString limitColour(const QString& name)
+{
+    if (name.contains(QLatin1String("_f")))
+        return QStringLiteral("red");
+    if (name.contains(QLatin1String("_w")))
+        return QStringLiteral("orange");
+    return QStringLiteral("wheat");
+}
+
+} // namespace
+
+MonitoringPlot::MonitoringPlot(
+    QWidget* owner, const QString& title, double yMin, double yMax, int decimals)
+    : m_decimals(decimals)
+{
+    Q_UNUSED(owner)
+    registry().append(this);
+    setTitle(title);
+    setTheme(QChart::ChartThemeLight);
+
+    auto* time = new QDateTimeAxis();
+    time->setFormat(QStringLiteral("mm:ss"));
+    time->setTickCount(windowSeconds / 5 + 1);
+    addAxis(time, Qt::AlignBottom);
+    time->setVisible(timeAxisVisible);
+
+    auto* value = new MonitoringEasyReadValueAxis();
+    value->setLabelFormat(labelFormatFor(m_decimals));
+    value->setTickCount(11);
+    value->setRange(yMin, yMax);
+    addAxis(value, Qt::AlignLeft);
+}
+
+MonitoringPlot::~MonitoringPlot()
+{
+    QList<QPointer<MonitoringPlot>>& plots = registry();
+    plots.erase(std::remove_if(plots.begin(), plots.end(),
+                    [this](const QPointer<MonitoringPlot>& plot) {
+                        return plot.isNull() || plot.data() == this;
+                    }),
+        plots.end());
+}
+
+QList<MonitoringPlot*> MonitoringPlot::plots()
+{
+    QList<MonitoringPlot*> plots;
+    for (const QPointer<MonitoringPlot>& plot : qAsConst(registry())) {
+        if (plot)
+            plots << plot.data();
+    }
+    return plots;
+}
+
+MonitoringZoomChartView* MonitoringPlot::chartView()
+{
+    if (!view) {
+        view = new MonitoringZoomChartView(this, QChartView::VerticalRubberBand, true);
+        view->setRenderHint(QPainter::Antialiasing);
+    }
+    return view;
+}
+
+QDateTimeAxis* MonitoringPlot::timeAxis() const
+{
+    const QList<QAbstractAxis*> horizontal = axes(Qt::Horizontal);
+    return horizontal.isEmpty() ? nullptr : qobject_cast<QDateTimeAxis*>(horizontal.first());
+}
+
+QValueAxis* MonitoringPlot::valueAxis() const
+{
+    const QList<QAbstractAxis*> vertical = axes(Qt::Vertical);
+    return vertical.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(vertical.first());
+}
+
+void MonitoringPlot::addSeries(const QString& name)
+{
+    auto* line = new QLineSeries();
+    line->setName(name);
+    QChart::addSeries(line);
+    if (QDateTimeAxis* time = timeAxis())
+        line->attachAxis(time);
+    if (QValueAxis* value = valueAxis())
+        line->attachAxis(value);
+    legend()->setVisible(series().count() > 1);
+    for (QLegendMarker* marker : legend()->markers(line))
+        connect(marker, &QLegendMarker::clicked, this, &MonitoringPlot::handleMarkerClicked);
+}
+
+void MonitoringPlot::addSample(int seriesIndex, double value)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<QAbstractSeries*> all = series();
+    if (seriesIndex >= 0 && seriesIndex < all.size()) {
+        auto* line = static_cast<QXYSeries*>(all.at(seriesIndex));
+        // The chart catches up with the points once per event-loop pass.
+        const QSignalBlocker quiet(line);
+        line->append(double(now.toMSecsSinceEpoch()), value);
+        if (line->count() > maxPoints)
+            line->removePoints(0, trimPoints);
+    }
+    latestSample = now;
+    scheduleRefresh();
+
+    QValueAxis* axis = valueAxis();
+    if (!axis || isZoomed() || !std::isfinite(value))
+        return;
+    if (value > axis->max())
+        axis->setMax(value * 1.1);
+    if (value < axis->min())
+        axis->setMin(value * 1.1);
+}
+
+void MonitoringPlot::scheduleRefresh()
+{
+    if (refreshPending)
+        return;
+    refreshPending = true;
+    QMetaObject::invokeMethod(this, &MonitoringPlot::refreshIfShown, Qt::QueuedConnection);
+}
+
+void MonitoringPlot::refreshIfShown()
+{
+    // A hidden view catches up when it is shown again.
+    if (view && !view->isVisible())
+        return;
+    refresh();
+}
+
+void MonitoringPlot::refresh()
+{
+    if (!refreshPending)
+        return;
+    refreshPending = false;
+    QDateTimeAxis* time = timeAxis();
+    if (time && latestSample.isValid()) {
+        const QDateTime from = latestSample.addSecs(int(-0.9 * windowSeconds));
+        const QDateTime to = latestSample.addSecs(int(0.1 * windowSeconds));
+        if (time->min() != from || time->max() != to) {
+            // A new time window recomputes every series from its points.
+            time->setRange(from, to);
+            return;
+        }
+    }
+    for (QAbstractSeries* s : series()) {
+        auto* line = static_cast<QXYSeries*>(s);
+        line->replace(line->pointsVector());
+    }
+}
+
+int MonitoringPlot::seriesCount() const
+{
+    return series().count();
+}
+
+void MonitoringPlot::clearSeries()
+{
+    for (QAbstractSeries* s : series()) {
+        const QSignalBlocker quiet(s);
+        static_cast<QXYSeries*>(s)->clear();
+    }
+    scheduleRefresh();
+}
+
+void MonitoringPlot::removeAllSeries()
+{
+    clearSeries();
+    QChart::removeAllSeries();
+}
+
+void MonitoringPlot::setYRange(double min, double max)
+{
+    if (QValueAxis* axis = valueAxis())
+        axis->setRange(min, max);
+}
+
+void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
+{
+    std::stable_sort(limits.begin(), limits.end(),
+        [](const QPair<QString, double>& a, const QPair<QString, double>& b) {
+            return a.second < b.second;
+        });
+    if (limitAxis) {
+        removeAxis(limitAxis);
+        delete limitAxis;
+        limitAxis = nullptr;
+    }
+    if (!show || limits.isEmpty())
+        return;
+
+    limitAxis = new QCategoryAxis();
+    limitAxis->setGridLinePen(QPen(
+        QBrush(QColor(QStringLiteral("wheat"))), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    limitAxis->setLabelsColor(QColor(QStringLiteral("wheat")));
+    limitAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    limitAxis->setLabelsAngle(0);
+    limitAxis->setStartValue(limits.first().second);
+    for (const auto& limit : qAsConst(limits)) {
+        limitAxis->append(QStringLiteral("<span style=\"color: %1;\">%2</span>")
+                              .arg(limitColour(limit.first), limit.first),
+            limit.second);
+    }
+    addAxis(limitAxis, Qt::AlignRight);
+    if (!series().isEmpty())
+        series().first()->attachAxis(limitAxis);
+}
+
+void MonitoringPlot::start()
+{
+    if (running)
+        return;
+    clearSeries();
+    running = true;
+    emit started();
+}
+
+void MonitoringPlot::stop()
+{
+    if (!running)
+        return;
+    running = false;
+    emit stopped();
+}
+
+void MonitoringPlot::adjustYaxis()
+{
+    QValueAxis* axis = valueAxis();
+    if (!axis)
+        return;
+    double lowest = 9999;
+    double highest = -9999;
+    int count = 0;
+    for (QAbstractSeries* s : series()) {
+        for (const QPointF& point : static_cast<QXYSeries*>(s)->pointsVector()) {
+            if (!std::isfinite(point.y()))
+                continue;
+            lowest = std::min(lowest, point.y());
+            highest = std::max(highest, point.y());
+            ++count;
+        }
+    }
+    if (count == 0)
+        return;
+    // Whole numbers around the points; truncating toward zero can leave out
+    // points or empty the range near 0.
+    double bottom = std::trunc(lowest - 0.5);
+    double top = std::trunc(highest + 0.5);
+    if (bottom > lowest || top < highest || bottom >= top) {
+        bottom = std::floor(lowest - 0.5);
+        top = std::ceil(highest + 0.5);
+    }
+    axis->setRange(bottom, top);
+}
+
+void MonitoringPlot::handleMarkerClicked()
+{
+    auto* marker = qobject_cast<QLegendMarker*>(sender());
+    if (!marker || marker->type() != QLegendMarker::LegendMarkerTypeXY) {
+        qWarning("Unknown marker type");
+        return;
+    }
+    QAbstractSeries* series = marker->series();
+    series->setVisible(!series->isVisible());
+    marker->setVisible(true);
+
+    const qreal alpha = series->isVisible() ? 1.0 : 0.5;
+    QBrush labelBrush = marker->labelBrush();
+    QColor colour = labelBrush.color();
+    colour.setAlphaF(alpha);
+    labelBrush.setColor(colour);
+    marker->setLabelBrush(labelBrush);
+
+    QBrush brush = marker->brush();
+    colour = brush.color();
+    colour.setAlphaF(alpha);
+    brush.setColor(colour);
+    marker->setBrush(brush);
+
+    QPen pen = marker->pen();
+    colour = pen.color();
+    colour.setAlphaF(alpha);
+    pen.setColor(colour);
+    marker->setPen(pen);
+}
+
+void MonitoringPlot::setExtraDecimal(bool extra)
+{
+    if (QValueAxis* axis = valueAxis())
+        axis->setLabelFormat(labelFormatFor(m_decimals + (extra ? 1 : 0)));
+}
+
+void MonitoringPlot::zoomReset()
+{
+    setExtraDecimal(false);
+    QChart::zoomReset();
+}

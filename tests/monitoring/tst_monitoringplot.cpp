@@ -1,0 +1,468 @@
+// The rolling telemetry chart: its series bound, time window, value axis
+// (widening, round labels, fitting), limit lines, legend, zoom, read-out and
+// the theme key shared by all plots.
+#include "MonitoringEasyReadValueAxis.h"
+#include "MonitoringPlot.h"
+#include "MonitoringZoomChartView.h"
+#include "TestEnvironment.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace QtCharts;
+
+namespace {
+
+using Limits = QList<QPair<QString, double>>;
+
+QXYSeries* seriesAt(const MonitoringPlot& plot, int index)
+{
+    return static_cast<QXYSeries*>(plot.series().at(index));
+}
+
+// A plot in a shown view of a fixed size, as a page has it.
+struct ShownPlot {
+    explicit ShownPlot(double yMin = 0, double yMax = 3.3, int decimals = 1)
+        : plot(new MonitoringPlot(nullptr, QStringLiteral("Output Voltage"), yMin, yMax, decimals))
+        , view(plot->chartView())
+    {
+        view->resize(600, 400);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    MonitoringPlot* plot;
+    std::unique_ptr<MonitoringZoomChartView> view;
+
+    QPoint plotCentre() const
+    {
+        return view->mapFromScene(plot->mapToScene(plot->plotArea().center()));
+    }
+};
+
+} // namespace
+
+class TestMonitoringPlot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void construction()
+    {
+        MonitoringPlot plot(nullptr, QStringLiteral("Load Current"), 0, 60, 1);
+        QCOMPARE(plot.title(), QStringLiteral("Load Current"));
+        QCOMPARE(plot.theme(), QChart::ChartThemeLight);
+        QDateTimeAxis* time = plot.timeAxis();
+        QVERIFY(time && !time->isVisible());
+        QCOMPARE(time->format(), QStringLiteral("mm:ss"));
+        QCOMPARE(time->tickCount(), 10);
+        QValueAxis* value = plot.valueAxis();
+        QVERIFY(qobject_cast<MonitoringEasyReadValueAxis*>(value));
+        QCOMPARE(value->labelFormat(), QStringLiteral("%.1f"));
+        QCOMPARE(value->tickCount(), 11);
+        QCOMPARE(value->min(), 0.0);
+        QCOMPARE(value->max(), 60.0);
+        QCOMPARE(plot.seriesCount(), 0);
+        QVERIFY(MonitoringPlot::plots().contains(&plot));
+    }
+
+    void registryForgetsDestroyedPlots()
+    {
+        auto* kept = new MonitoringPlot(nullptr, QString(), 0, 1, 1);
+        {
+            ShownPlot shown;
+            QCOMPARE(MonitoringPlot::plots().size(), 2);
+        }
+        QCOMPARE(MonitoringPlot::plots(), QList<MonitoringPlot*> { kept });
+        delete kept;
+        QVERIFY(MonitoringPlot::plots().isEmpty());
+    }
+
+    void seriesKeepTheirLast1024Points()
+    {
+        MonitoringPlot plot(nullptr, QString(), 0, 10, 1);
+        plot.addSeries(QStringLiteral("VIn"));
+        plot.addSeries(QStringLiteral("VInAvg"));
+        QCOMPARE(plot.seriesCount(), 2);
+        for (int i = 0; i < MonitoringPlot::maxPoints; ++i)
+            plot.addSample(0, i);
+        QCOMPARE(seriesAt(plot, 0)->count(), 1024);
+        plot.addSample(0, 1024);
+        QCOMPARE(seriesAt(plot, 0)->count(), 923);
+        QCOMPARE(seriesAt(plot, 0)->at(0).y(), 102.0);
+        QCOMPARE(seriesAt(plot, 1)->count(), 0);
+        // Out of range: no point, the time window still moves.
+        plot.refresh();
+        const QDateTime before = plot.timeAxis()->max();
+        QTest::qWait(2);
+        plot.addSample(2, 1);
+        plot.addSample(-1, 1);
+        plot.refresh();
+        QCOMPARE(seriesAt(plot, 0)->count() + seriesAt(plot, 1)->count(), 923);
+        QVERIFY(plot.timeAxis()->max() > before);
+
+        plot.clearSeries();
+        QCOMPARE(plot.seriesCount(), 2);
+        QCOMPARE(seriesAt(plot, 0)->count(), 0);
+        plot.removeAllSeries();
+        QCOMPARE(plot.seriesCount(), 0);
+    }
+
+    void timeWindowFollowsTheSample()
+    {
+        MonitoringPlot plot(nullptr, QString(), 0, 10, 1);
+        plot.addSeries(QStringLiteral("VOut"));
+        plot.addSample(0, 1.2);
+        const qint64 stamp = qint64(seriesAt(plot, 0)->at(0).x());
+        // The window moves with the next pass of the event loop.
+        QTRY_COMPARE(plot.timeAxis()->max().toMSecsSinceEpoch(), stamp + 4000);
+        QCOMPARE(plot.timeAxis()->min().toMSecsSinceEpoch(), stamp - 40000);
+    }
+
+    // The drawing follows the points once per pass of the event loop, and a
+    // hidden view only when it is shown again.
+    void drawingFollowsThePoints()
+    {
+        ShownPlot shown;
+        MonitoringPlot* plot = shown.plot;
+        plot->addSeries(QStringLiteral("VOut"));
+        plot->addSample(0, 1.0);
+        QCoreApplication::processEvents();
+        const QDateTime first = plot->timeAxis()->max();
+        QCOMPARE(first.toMSecsSinceEpoch(), qint64(seriesAt(*plot, 0)->at(0).x()) + 4000);
+
+        shown.view->hide();
+        QTest::qWait(2);
+        plot->addSample(0, 2.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(plot->timeAxis()->max(), first);
+        QCOMPARE(seriesAt(*plot, 0)->count(), 2);
+
+        shown.view->show();
+        QVERIFY(plot->timeAxis()->max() > first);
+
+        // The drawn line holds both points: rendering shows the second one.
+        const QImage image = shown.view->grab().toImage();
+        const QPointF top = plot->mapToPosition(seriesAt(*plot, 0)->at(1), plot->series().first());
+        const QPoint pixel = shown.view->mapFromScene(plot->mapToScene(top));
+        bool drawn = false;
+        for (int dx = -3; dx <= 0 && !drawn; ++dx)
+            for (int dy = -2; dy <= 2 && !drawn; ++dy)
+                drawn = image.pixelColor(pixel + QPoint(dx, dy)) != image.pixelColor(5, 5);
+        QVERIFY(drawn);
+    }
+
+    void valueAxisWidens_data()
+    {
+        QTest::addColumn<double>("yMin");
+        QTest::addColumn<double>("yMax");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("zoomed");
+        QTest::addColumn<double>("newMin");
+        QTest::addColumn<double>("newMax");
+        QTest::newRow("above") << 0.0 << 3.3 << 5.0 << false << 0.0 << 5.5;
+        QTest::newRow("below") << 0.0 << 60.0 << -2.0 << false << -2.2 << 60.0;
+        QTest::newRow("below a positive minimum") << 1.0 << 10.0 << 0.5 << false << 0.55 << 10.0;
+        QTest::newRow("inside") << 0.0 << 3.3 << 3.0 << false << 0.0 << 3.3;
+        QTest::newRow("zoomed") << 0.0 << 3.3 << 5.0 << true << 0.0 << 3.3;
+        QTest::newRow("infinite") << 0.0 << 3.3 << std::numeric_limits<double>::infinity() << false
+                                  << 0.0 << 3.3;
+        QTest::newRow("nan") << 0.0 << 3.3 << std::nan("") << false << 0.0 << 3.3;
+    }
+
+    void valueAxisWidens()
+    {
+        QFETCH(double, yMin);
+        QFETCH(double, yMax);
+        QFETCH(double, value);
+        QFETCH(bool, zoomed);
+        QFETCH(double, newMin);
+        QFETCH(double, newMax);
+        ShownPlot shown(yMin, yMax);
+        shown.plot->addSeries(QStringLiteral("VOut"));
+        if (zoomed) {
+            const QRectF area = shown.plot->plotArea();
+            shown.plot->zoomIn(area.adjusted(0, area.height() / 4, 0, -area.height() / 4));
+            QVERIFY(shown.plot->isZoomed());
+            newMin = shown.plot->valueAxis()->min();
+            newMax = shown.plot->valueAxis()->max();
+        }
+        shown.plot->addSample(0, value);
+        QCOMPARE(shown.plot->valueAxis()->min(), newMin);
+        QCOMPARE(shown.plot->valueAxis()->max(), newMax);
+    }
+
+    void roundLabels_data()
+    {
+        QTest::addColumn<double>("yMin");
+        QTest::addColumn<double>("yMax");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("0 to 3.3") << 0.0 << 3.3 << 1
+                                  << QStringList { "0.0", "0.5", "1.0", "1.5", "2.0", "2.5",
+                                         "3.0" };
+        QTest::newRow("0 to 60") << 0.0 << 60.0 << 0
+                                 << QStringList { "0", "10", "20", "30", "40", "50" };
+        QTest::newRow("0 to 0.01") << 0.0 << 0.01 << 3
+                                   << QStringList { "0.000", "0.001", "0.002", "0.003", "0.004",
+                                          "0.005", "0.006", "0.007", "0.008", "0.009" };
+        QTest::newRow("-2.2 to 60")
+            << -2.2 << 60.0 << 1
+            << QStringList { "-2.2", "7.8", "17.8", "27.8", "37.8", "47.8", "57.8" };
+        QTest::newRow("5 to 5") << 5.0 << 5.0 << 1 << QStringList();
+    }
+
+    void roundLabels()
+    {
+        QFETCH(double, yMin);
+        QFETCH(double, yMax);
+        QFETCH(int, decimals);
+        QFETCH(QStringList, labels);
+        MonitoringPlot plot(nullptr, QString(), 0, 1, decimals);
+        plot.setYRange(yMin, yMax);
+        auto* axis = qobject_cast<QCategoryAxis*>(plot.valueAxis());
+        QCOMPARE(axis->categoriesLabels(), labels);
+        for (const QString& label : labels)
+            QCOMPARE(axis->endValue(label), label.toDouble());
+    }
+
+    // Beyond the step table the steps go on by powers of ten.
+    void labelsStayBounded_data()
+    {
+        QTest::addColumn<double>("yMax");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("count");
+        QTest::newRow("1e5") << 1e5 << 10000.0 << 10;
+        QTest::newRow("2e5") << 2e5 << 1e5 << 2;
+        QTest::newRow("1e9") << 1e9 << 1e8 << 10;
+        QTest::newRow("1e300") << 1e300 << 1e299 << 10;
+    }
+
+    void labelsStayBounded()
+    {
+        QFETCH(double, yMax);
+        QFETCH(double, step);
+        QFETCH(int, count);
+        QVERIFY(qFuzzyCompare(MonitoringEasyReadValueAxis::stepFor(yMax, 11), step));
+        MonitoringPlot plot(nullptr, QString(), 0, 1, 0);
+        plot.setYRange(0, yMax);
+        auto* axis = qobject_cast<QCategoryAxis*>(plot.valueAxis());
+        QCOMPARE(axis->count(), count);
+        QCOMPARE(axis->categoriesLabels().first(), QStringLiteral("0"));
+    }
+
+    void noLabelsForHugeOrNonFiniteRanges()
+    {
+        QCOMPARE(
+            MonitoringEasyReadValueAxis::stepFor(std::numeric_limits<double>::infinity(), 11), 0.0);
+        QCOMPARE(MonitoringEasyReadValueAxis::stepFor(std::nan(""), 11), 0.0);
+        // A step that no longer moves a huge position ends the labels.
+        MonitoringPlot plot(nullptr, QString(), 0, 1, 0);
+        plot.setYRange(1e17, 1e17 + 1000);
+        QVERIFY(qobject_cast<QCategoryAxis*>(plot.valueAxis())->count() <= 12);
+    }
+
+    void limits()
+    {
+        MonitoringPlot plot(nullptr, QString(), 0, 3.3, 1);
+        plot.addSeries(QStringLiteral("VOut"));
+        plot.setLimits({ { "OV_f", 1.5 }, { "UV_w", 0.9 }, { "On", 0.5 } }, true);
+        QCategoryAxis* axis = plot.limitsAxis();
+        QVERIFY(axis);
+        QCOMPARE(plot.axes(Qt::Vertical, plot.series().first()).count(), 2);
+        QCOMPARE(plot.axes(Qt::Vertical).last(), axis);
+        QCOMPARE(axis->alignment(), Qt::AlignRight);
+        QCOMPARE(axis->categoriesLabels(),
+            (QStringList { "<span style=\"color: wheat;\">On</span>",
+                "<span style=\"color: orange;\">UV_w</span>",
+                "<span style=\"color: red;\">OV_f</span>" }));
+        QCOMPARE(axis->endValue(axis->categoriesLabels().at(1)), 0.9);
+        QCOMPARE(axis->startValue(), 0.5);
+        QCOMPARE(axis->gridLinePen().color(), QColor("wheat"));
+        QCOMPARE(axis->labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+
+        plot.setLimits({ { "IOT_f_w", 2 } }, true);
+        QVERIFY(plot.limitsAxis() != nullptr);
+        QCOMPARE(plot.limitsAxis()->categoriesLabels(),
+            QStringList { "<span style=\"color: red;\">IOT_f_w</span>" });
+        QCOMPARE(plot.axes(Qt::Vertical).count(), 2);
+
+        plot.setLimits({ { "On", 0.5 } }, false);
+        QVERIFY(!plot.limitsAxis());
+        QCOMPARE(plot.axes(Qt::Vertical).count(), 1);
+        plot.setLimits({ { "On", 0.5 } }, true);
+        plot.setLimits({}, true);
+        QVERIFY(!plot.limitsAxis());
+        QCOMPARE(plot.axes(Qt::Vertical).count(), 1);
+    }
+
+    void adjustYaxis_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("newMin");
+        QTest::addColumn<double>("newMax");
+        QTest::newRow("0.2 to 3.6") << QList<double> { 0.2, 3.6, 1 } << 0.0 << 4.0;
+        QTest::newRow("0.01 to 0.02") << QList<double> { 0.01, 0.02 } << -1.0 << 1.0;
+        QTest::newRow("-0.2 to -0.1") << QList<double> { -0.2, -0.1 } << -1.0 << 1.0;
+        QTest::newRow("-3.7 to -1.2") << QList<double> { -3.7, -1.2 } << -4.0 << 0.0;
+        QTest::newRow("non-finite left out")
+            << QList<double> { 0.2, std::nan(""), 3.6, -std::numeric_limits<double>::infinity() }
+            << 0.0 << 4.0;
+    }
+
+    void adjustYaxis()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(double, newMin);
+        QFETCH(double, newMax);
+        MonitoringPlot plot(nullptr, QString(), 0, 60, 1);
+        plot.addSeries(QStringLiteral("a"));
+        plot.addSeries(QStringLiteral("b"));
+        for (int i = 0; i < values.size(); ++i)
+            seriesAt(plot, i % 2)->append(i, values.at(i));
+        plot.adjustYaxis();
+        QCOMPARE(plot.valueAxis()->min(), newMin);
+        QCOMPARE(plot.valueAxis()->max(), newMax);
+
+        // Without points nothing changes.
+        plot.clearSeries();
+        plot.setYRange(0, 60);
+        plot.adjustYaxis();
+        QCOMPARE(plot.valueAxis()->max(), 60.0);
+    }
+
+    void startAndStop()
+    {
+        MonitoringPlot plot(nullptr, QString(), 0, 10, 1);
+        plot.addSeries(QStringLiteral("VIn"));
+        plot.addSample(0, 1);
+        QSignalSpy started(&plot, &MonitoringPlot::started);
+        QSignalSpy stopped(&plot, &MonitoringPlot::stopped);
+        plot.stop();
+        QCOMPARE(stopped.count(), 0);
+        plot.start();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(seriesAt(plot, 0)->count(), 0);
+        plot.addSample(0, 1);
+        plot.start();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(seriesAt(plot, 0)->count(), 1);
+        plot.stop();
+        plot.stop();
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(seriesAt(plot, 0)->count(), 1);
+    }
+
+    void legendHidesAndShowsASeries()
+    {
+        ShownPlot shown;
+        MonitoringPlot& plot = *shown.plot;
+        plot.addSeries(QStringLiteral("IOut"));
+        QVERIFY(!plot.legend()->isVisible());
+        plot.addSeries(QStringLiteral("Phase 0"));
+        QVERIFY(plot.legend()->isVisible());
+        QCoreApplication::processEvents();
+        QLegendMarker* marker = plot.legend()->markers(plot.series().at(1)).first();
+
+        emit marker->clicked();
+        QVERIFY(!plot.series().at(1)->isVisible());
+        QVERIFY(plot.series().at(0)->isVisible());
+        QVERIFY(marker->isVisible());
+        QCOMPARE(marker->labelBrush().color().alpha(), 128);
+        QCOMPARE(marker->brush().color().alpha(), 128);
+        QCOMPARE(marker->pen().color().alpha(), 128);
+
+        emit marker->clicked();
+        QVERIFY(plot.series().at(1)->isVisible());
+        QCOMPARE(marker->labelBrush().color().alpha(), 255);
+        QCOMPARE(marker->brush().color().alpha(), 255);
+        QCOMPARE(marker->pen().color().alpha(), 255);
+    }
+
+    void zoomDecimals()
+    {
+        ShownPlot shown(0, 3.3, 1);
+        shown.plot->addSeries(QStringLiteral("VOut"));
+        QWidget* viewport = shown.view->viewport();
+        const QPoint centre = shown.plotCentre();
+
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre - QPoint(0, 50));
+        QMouseEvent drag(QEvent::MouseMove, centre + QPoint(0, 50), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drag);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(0, 50));
+        QCOMPARE(shown.plot->valueAxis()->labelFormat(), QStringLiteral("%.2f"));
+        QVERIFY(shown.plot->isZoomed());
+        const QStringList zoomed
+            = qobject_cast<QCategoryAxis*>(shown.plot->valueAxis())->categoriesLabels();
+        QVERIFY(!zoomed.isEmpty() && zoomed.first().section('.', 1).size() == 2);
+
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, centre);
+        QCOMPARE(shown.plot->valueAxis()->labelFormat(), QStringLiteral("%.1f"));
+        QVERIFY(!shown.plot->isZoomed());
+        QCOMPARE(shown.plot->valueAxis()->min(), 0.0);
+        QCOMPARE(shown.plot->valueAxis()->max(), 3.3);
+        QCOMPARE(qobject_cast<QCategoryAxis*>(shown.plot->valueAxis())->categoriesLabels().first(),
+            QStringLiteral("0.0"));
+
+        // The pages reset the zoom the same way.
+        shown.plot->setExtraDecimal(true);
+        shown.plot->zoomIn(shown.plot->plotArea().adjusted(0, 20, 0, -20));
+        shown.plot->zoomReset();
+        QVERIFY(!shown.plot->isZoomed());
+        QCOMPARE(shown.plot->valueAxis()->labelFormat(), QStringLiteral("%.1f"));
+    }
+
+    void valueReadOut()
+    {
+        ShownPlot shown(0, 3.3, 1);
+        shown.plot->addSeries(QStringLiteral("VOut"));
+        const QRectF area = shown.plot->plotArea();
+        // A quarter of the height from the top: three quarters of 3.3.
+        const QPoint inside = shown.view->mapFromScene(
+            shown.plot->mapToScene(QPointF(area.center().x(), area.top() + area.height() / 4)));
+        QMouseEvent move(QEvent::MouseMove, inside, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.view->viewport(), &move);
+        QVERIFY(shown.view->isValueTipShown());
+        const QString text = shown.view->valueTipText();
+        QVERIFY2(text.contains(QLatin1String("Zoomed")) && text.contains(QLatin1String("no")),
+            qPrintable(text));
+        const QString value = text.section(QLatin1Char(':'), -1).trimmed();
+        QCOMPARE(value.section(QLatin1Char('.'), 1).size(), 2);
+        QVERIFY2(std::fabs(value.toDouble() - 2.475) < 0.03, qPrintable(text));
+
+        QMouseEvent outside(
+            QEvent::MouseMove, QPoint(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.view->viewport(), &outside);
+        QVERIFY(!shown.view->isValueTipShown());
+        QVERIFY(shown.view->valueTipText().isEmpty());
+    }
+
+    void spaceMovesEveryPlotToTheNextTheme()
+    {
+        ShownPlot first;
+        ShownPlot second;
+        MonitoringPlot unshown(nullptr, QString(), 0, 1, 1);
+        second.plot->setTheme(QChart::ChartThemeBlueIcy);
+        QTest::keyClick(second.view.get(), Qt::Key_Space);
+        for (MonitoringPlot* plot : { first.plot, second.plot, &unshown })
+            QCOMPARE(plot->theme(), QChart::ChartThemeQt);
+        // The eighth wraps to the first.
+        QTest::keyClick(first.view.get(), Qt::Key_Space);
+        for (MonitoringPlot* plot : { first.plot, second.plot, &unshown })
+            QCOMPARE(plot->theme(), QChart::ChartThemeLight);
+        QTest::keyClick(first.view.get(), Qt::Key_A);
+        QCOMPARE(first.plot->theme(), QChart::ChartThemeLight);
+    }
+};
+
+VRC_TEST_MAIN(TestMonitoringPlot)
+#include "tst_monitoringplot.moc"
