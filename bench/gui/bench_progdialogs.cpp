@@ -19,20 +19,10 @@ namespace {
 // 20 programmed, valid records of 10 words each over the configuration.
 QMap<int, int> twentyRecords()
 {
-    const RomFileLayout layout(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"));
-    QMap<int, int> otp;
-    int p = layout.reconfiguration.first().first;
-    for (int r = 0; r < 20; ++r) {
-        int w0 = 0;
-        int w1 = 0;
-        layout.encodeReconfigHeader(w0, w1, 10, 0x0D + r * 13, true, false);
-        otp.insert(p, w0);
-        otp.insert(p + 1, w1);
-        for (int j = 0; j < 10; ++j)
-            otp.insert(p + 2 + j, (r << 8) | j);
-        p += 12;
-    }
-    return otp;
+    QList<Record> records;
+    for (int r = 0; r < 20; ++r)
+        records.append({ 10, 0x0D + r * 13, true, false, {} });
+    return chain(records);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Device.h"
 #include "DeviceManager.h"
 #include "FamilyTestSupport.h"
+#include "RomFileLayout.h"
 #include "GuiTestSupport.h"
 #include "SlaveManager.h"
 
@@ -58,5 +59,35 @@ public:
     std::unique_ptr<familytest::Bench> bench;
     Device* device = nullptr;
 };
+
+// One record of a Pimo device's reconfiguration area; content words
+// 0x1000 + j unless given.
+struct Record {
+    int length = 0;
+    int offset = 0;
+    bool isProg = true;
+    bool isInvl = false;
+    QList<int> words;
+};
+
+// The records back to back from the start of the area of the Pimo device of
+// familytest::pimo(), as its OTP words.
+inline QMap<int, int> chain(const QList<Record>& records)
+{
+    const RomFileLayout layout(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"));
+    QMap<int, int> otp;
+    int p = layout.reconfiguration.first().first;
+    for (const Record& r : records) {
+        int w0 = 0;
+        int w1 = 0;
+        layout.encodeReconfigHeader(w0, w1, r.length, r.offset, r.isProg, r.isInvl);
+        otp.insert(p, w0);
+        otp.insert(p + 1, w1);
+        for (int j = 0; j < r.length; ++j)
+            otp.insert(p + 2 + j, r.words.value(j, 0x1000 + j));
+        p += r.length + 2;
+    }
+    return otp;
+}
 
 } // namespace progtest

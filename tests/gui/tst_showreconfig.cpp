@@ -23,39 +23,8 @@ using namespace vrctest;
 
 namespace {
 
-using Words = QMap<int, int>;
-
-const int areaStart = 0x1C00;
 // First address that a record's content offset counts from.
 const int reconfigBase = 0x0C06;
-
-// One record of the reconfiguration area; content words 0x1000 + j unless given.
-struct Record {
-    int length = 0;
-    int offset = 0;
-    bool isProg = true;
-    bool isInvl = false;
-    QList<int> words;
-};
-
-// The records back to back from the area's start, as the device's OTP words.
-Words chain(const QList<Record>& records)
-{
-    const RomFileLayout layout(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"));
-    Words otp;
-    int p = areaStart;
-    for (const Record& r : records) {
-        int w0 = 0;
-        int w1 = 0;
-        layout.encodeReconfigHeader(w0, w1, r.length, r.offset, r.isProg, r.isInvl);
-        otp.insert(p, w0);
-        otp.insert(p + 1, w1);
-        for (int j = 0; j < r.length; ++j)
-            otp.insert(p + 2 + j, r.words.value(j, 0x1000 + j));
-        p += r.length + 2;
-    }
-    return otp;
-}
 
 QString text(const ShowReconfig& d, int row, int column)
 {
@@ -123,8 +92,6 @@ QList<int> upTo(int last)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Record)
 
 class TestShowReconfig : public QObject {
     Q_OBJECT
