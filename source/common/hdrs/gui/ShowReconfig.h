@@ -10,6 +10,7 @@
 #include <QVector>
 
 class Device;
+class QTableWidgetItem;
 
 // One reconfiguration record of the table, as decoded from its header when
 // the table was built (all zero or false for the other columns).
@@ -86,12 +87,22 @@ private:
     void clearTable();
     void buildTable(const Device& device, const QMap<int, int>& otpData,
         const QList<int>& otpAddresses, const QList<int>& otpValues);
+    void setUpTable(const QStringList& fieldLabels, int headerCount);
+    // A read-only cell.
+    QTableWidgetItem* setCell(int row, int column, const QString& text);
+    // The facts of the record of a column (its room left and cost, when the
+    // area has a size: cost >= 0).
+    void fillRecord(int column, double remaining, double cost);
+    // A word; in a record's column with its physical address.
+    void fillWord(int row, int column, int word, int physical);
     bool isReconfigColumn(int column) const;
     bool mayEdit(int column) const;
     void restoreCell(int row, int column, const QString& status);
     void writeWord(int address, int value);
 
     bool busy = false;
+    // The LINEAR exponent of the device's VOUT_MODE, for the words' tool tips.
+    int exponent = 0;
     // A failed write, shown once the table has been read back.
     QString writeError;
     QVector<SReconfigColumn> columns;

@@ -38,11 +38,36 @@ QString hexWord(int value)
     return toHexString(value, 4, true);
 }
 
-QTableWidgetItem* readOnlyItem(const QString& text = QString())
+// The field rows of a device's OTP map from `FirstFieldRow` on: one per word
+// of every value of at least 16 bits, marked "+" when a record replaces it.
+struct FieldRows {
+    QStringList labels;
+    QHash<int, int> rowOfAddress; // the first row of each address
+};
+
+FieldRows fieldRows(const OtpMapBase* map, const QSet<int>& reconfigured)
 {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
+    FieldRows rows;
+    if (!map) {
+        return rows;
+    }
+    int row = ShowReconfig::FirstFieldRow;
+    for (const OtpValue* value : map->values()) {
+        if (value->bits() < 16) {
+            continue;
+        }
+        for (int word = 0; word < value->wordCount(); ++word, ++row) {
+            const int address = value->startAddress() + word;
+            if (!rows.rowOfAddress.contains(address)) {
+                rows.rowOfAddress.insert(address, row);
+            }
+            rows.labels << QStringLiteral("%1[%2] %3")
+                               .arg(reconfigured.contains(address) ? QStringLiteral("+")
+                                                                   : QStringLiteral("="),
+                                   hexWord(address), value->name());
+        }
+    }
+    return rows;
 }
 
 } // namespace
@@ -186,42 +211,17 @@ void ShowReconfig::buildTable(const Device& device, const QMap<int, int>& otpDat
     setCursor(Qt::WaitCursor);
     lStatus->setText(tr("OTP data received, populating table...."));
     const SDeviceInfo& info = device.getDeviceInfo();
-    const int exponent = decodeLinearExponent(info.pmBusValues.value(voutModeCode, 0));
+    exponent = decodeLinearExponent(info.pmBusValues.value(voutModeCode, 0));
     const RomFileLayout layout(info.mfrModel, info.mfrRevision);
     const int firstHeader = otpAddresses.indexOf(-1);
 
-    // Field rows: every word of the values of the device's OTP map.
-    QSet<int> reconfigured;
-    if (firstHeader >= 0) {
-        for (int i = firstHeader; i < otpAddresses.size(); ++i) {
-            reconfigured.insert(otpAddresses.at(i));
-        }
-    }
-    QStringList rowLabels = { tr("Remaining (%)"), tr("Cost (%)"), tr("Header Start"),
-        tr("Data End"), tr("Content Offset"), tr("Content Length"), tr("~Full"),
-        tr("~Programmed"), tr("~Invalid") };
-    QHash<int, int> rowOfAddress;
-    const SDeviceTables tables = DeviceTables::tables(deviceId.deviceType ? deviceId.deviceType
-                                                                          : info.deviceType,
-        info.mfrModel, info.mfrRevision);
-    if (tables.otpMap) {
-        for (const OtpValue* value : tables.otpMap->values()) {
-            if (value->bits() < 16) {
-                continue;
-            }
-            for (int word = 0; word < value->wordCount(); ++word) {
-                const int address = value->startAddress() + word;
-                if (!rowOfAddress.contains(address)) {
-                    rowOfAddress.insert(address, rowLabels.size());
-                }
-                rowLabels << QStringLiteral("%1[%2] %3")
-                                 .arg(reconfigured.contains(address) ? QStringLiteral("+")
-                                                                     : QStringLiteral("="),
-                                     hexWord(address), value->name());
-            }
-        }
-    }
-
+    const QSet<int> reconfigured = firstHeader < 0
+        ? QSet<int>()
+        : QSet<int>(otpAddresses.cbegin() + firstHeader, otpAddresses.cend());
+    const SDeviceTables tables = DeviceTables::tables(
+        deviceId.deviceType ? deviceId.deviceType : info.deviceType, info.mfrModel,
+        info.mfrRevision);
+    const FieldRows fields = fieldRows(tables.otpMap, reconfigured);
     int headerCount = 0;
     for (int i = 0; i < otpAddresses.size(); ++i) {
         if (otpAddresses.at(i) == -1) {
@@ -229,17 +229,85 @@ void ShowReconfig::buildTable(const Device& device, const QMap<int, int>& otpDat
             ++i;
         }
     }
-    baseColumn = 0;
-    nowColumn = headerCount + 1;
+    const QSignalBlocker tableBlocker(table);
+    setUpTable(fields.labels, headerCount);
+
+    // The reconfiguration area.
+    const int areaSize = RomFileLayout::rangesToAddresses(layout.reconfiguration).size();
+    const int areaStart
+        = layout.reconfiguration.isEmpty() ? 0 : layout.reconfiguration.first().first;
+    double remaining = areaSize >= 1 ? 100.0 : 0.0;
+    setCell(RemainingRow, baseColumn, percent(remaining));
+
+    // Headers open a record's column; the words that follow are its content,
+    // at the physical addresses after the header.
+    int column = baseColumn;
+    int nextPhysical = 0;
+    QSet<int> shownRows;
+    for (int i = 0; i < otpAddresses.size(); ++i) {
+        const int address = otpAddresses.at(i);
+        if (address == -1) {
+            SReconfigColumn& record = columns[++column];
+            layout.decodeReconfigHeader(otpValues.value(i), otpValues.value(i + 1),
+                record.contentLength, record.contentOffset, record.complete, record.invalid);
+            record.headerStart = areaStart + (i - firstHeader);
+            nextPhysical = record.headerStart + 2;
+            double cost = -1;
+            if (areaSize >= 1) {
+                cost = (record.contentLength + 2) * 100.0 / areaSize;
+                remaining -= cost;
+            }
+            fillRecord(column, remaining, cost);
+            ++i; // the header's second word
+            continue;
+        }
+        const int physical = column != baseColumn ? nextPhysical++ : -1;
+        const auto row = fields.rowOfAddress.constFind(address);
+        if (row != fields.rowOfAddress.cend()) {
+            fillWord(row.value(), column, otpValues.value(i) & 0xFFFF, physical);
+            shownRows.insert(row.value());
+        }
+    }
+    for (auto it = fields.rowOfAddress.cbegin(); it != fields.rowOfAddress.cend(); ++it) {
+        if (shownRows.contains(it.value())) {
+            fillWord(it.value(), nowColumn, otpData.value(it.key(), 0), -1);
+        }
+    }
+    setCell(RemainingRow, nowColumn, percent(remaining));
+
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (!table->item(r, c)) {
+                setCell(r, c, QString());
+            }
+        }
+    }
+    for (QVector<int>& rows : contentRows) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    table->resizeRowsToContents();
+    table->resizeColumnsToContents();
+    filterView();
+}
+
+void ShowReconfig::setUpTable(const QStringList& fieldLabels, int headerCount)
+{
+    const QStringList rowLabels = QStringList { tr("Remaining (%)"), tr("Cost (%)"),
+                                      tr("Header Start"), tr("Data End"), tr("Content Offset"),
+                                      tr("Content Length"), tr("~Full"), tr("~Programmed"),
+                                      tr("~Invalid") }
+        + fieldLabels;
     QStringList columnLabels = { tr("Original") };
     for (int n = 1; n <= headerCount; ++n) {
         columnLabels << tr("Reconfig %1").arg(n);
     }
     columnLabels << tr("Now");
+    baseColumn = 0;
+    nowColumn = headerCount + 1;
     columns = QVector<SReconfigColumn>(columnLabels.size());
     contentRows = QVector<QVector<int>>(columnLabels.size());
 
-    const QSignalBlocker tableBlocker(table);
     table->clear();
     table->verticalHeader()->setMinimumSectionSize(10);
     table->horizontalHeader()->setMinimumSectionSize(100);
@@ -251,117 +319,69 @@ void ShowReconfig::buildTable(const Device& device, const QMap<int, int>& otpDat
     table->setVerticalHeaderLabels(rowLabels);
     table->setHorizontalHeaderLabels(columnLabels);
 
-    {
-        const QSignalBlocker rowBlocker(cbViewRow);
-        cbViewRow->clear();
-        cbViewRow->addItem(tr("All reconfigured otp fields"), -2);
-        cbViewRow->addItem(tr("All otp fields"), -1);
-        for (int row = FirstFieldRow; row < rowLabels.size(); ++row) {
-            cbViewRow->addItem(rowLabels.at(row), row);
-        }
+    // The row choice starts again from the reconfigured fields.
+    const QSignalBlocker rowBlocker(cbViewRow);
+    cbViewRow->clear();
+    cbViewRow->addItem(tr("All reconfigured otp fields"), -2);
+    cbViewRow->addItem(tr("All otp fields"), -1);
+    for (int row = FirstFieldRow; row < rowLabels.size(); ++row) {
+        cbViewRow->addItem(rowLabels.at(row), row);
     }
+}
 
-    const auto setText = [this](int row, int column, const QString& text) {
-        QTableWidgetItem* item = readOnlyItem(text);
-        table->setItem(row, column, item);
-        return item;
-    };
-    const auto setWord = [&](int row, int column, int word) {
-        QTableWidgetItem* item = setText(row, column, hexWord(word));
-        item->setToolTip(getQuickConversionsToolTip(word, exponent));
-        return item;
-    };
+QTableWidgetItem* ShowReconfig::setCell(int row, int column, const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    table->setItem(row, column, item);
+    return item;
+}
 
-    // The reconfiguration area.
-    const QList<int> area = RomFileLayout::rangesToAddresses(layout.reconfiguration);
-    const int areaSize = area.size();
-    const int areaStart = layout.reconfiguration.isEmpty() ? 0 : layout.reconfiguration.first().first;
-    double remaining = areaSize >= 1 ? 100.0 : 0.0;
-    setText(RemainingRow, baseColumn, percent(remaining));
-
-    const QIcon progIcon(getImagePath(QStringLiteral("reconfig-prog-icon-small.png")));
-    const QIcon unprogIcon(getImagePath(QStringLiteral("reconfig-unprog-icon-small.png")));
-    const QIcon invalidIcon(getImagePath(QStringLiteral("reconfig-invalid-icon-small.png")));
-    const QIcon validIcon(getImagePath(QStringLiteral("reconfig-valid-icon-small.png")));
-    const QBrush warnBrush(QColor(DMTValue::stateColor(DMTValue::WARN)));
-    const QBrush errorBrush(QColor(DMTValue::stateColor(DMTValue::ERROR)));
-
-    int column = baseColumn;
-    int nextPhysical = 0;
-    for (int i = 0; i < otpAddresses.size(); ++i) {
-        const int address = otpAddresses.at(i);
-        if (address == -1) {
-            SReconfigColumn record;
-            layout.decodeReconfigHeader(otpValues.value(i), otpValues.value(i + 1),
-                record.contentLength, record.contentOffset, record.complete, record.invalid);
-            record.headerStart = areaStart + (i - firstHeader);
-            nextPhysical = record.headerStart + 2;
-            columns[++column] = record;
-
-            if (areaSize >= 1) {
-                const double cost = (record.contentLength + 2) * 100.0 / areaSize;
-                remaining -= cost;
-                setText(RemainingRow, column, percent(remaining));
-                setText(CostRow, column, percent(cost));
-            }
-            setText(HeaderStartRow, column, hexWord(record.headerStart));
-            setText(DataEndRow, column, hexWord(record.headerStart + 1 + record.contentLength));
-            setText(OffsetRow, column, toHexString(record.contentOffset, 3, true));
-            QTableWidgetItem* length = setText(LengthRow, column,
-                QStringLiteral("%1 (%2)")
-                    .arg(toHexString(record.contentLength, 2, true))
-                    .arg(record.contentLength));
-            if (record.contentLength == 0) {
-                length->setBackground(warnBrush);
-            }
-            setText(CompleteRow, column, record.complete ? tr("Complete") : tr("Incomplete"))
-                ->setIcon(record.complete ? progIcon : unprogIcon);
-            setText(ValidRow, column, record.invalid ? tr("Invalid") : tr("Valid"))
-                ->setIcon(record.invalid ? invalidIcon : validIcon);
-            ++i; // the header's second word
-            continue;
-        }
-
-        const bool inRecord = column != baseColumn;
-        const int physical = inRecord ? nextPhysical++ : -1;
-        const auto row = rowOfAddress.constFind(address);
-        if (row == rowOfAddress.cend()) {
-            continue;
-        }
-        const int word = otpValues.value(i) & 0xFFFF;
-        QTableWidgetItem* item = setWord(row.value(), column, word);
-        if (inRecord) {
-            const SReconfigColumn& record = columns.at(column);
-            item->setData(Qt::UserRole, hexWord(physical));
-            item->setData(wordRole, word);
-            item->setToolTip(item->toolTip()
-                + tr("<br>Otp physical address of this cell is %1").arg(hexWord(physical)));
-            if (!record.complete || record.invalid) {
-                item->setBackground(errorBrush);
-            }
-            // Only the words of the records can be edited.
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-            contentRows[column].append(row.value());
-        }
-        setWord(row.value(), nowColumn, otpData.value(address, 0));
+void ShowReconfig::fillRecord(int column, double remaining, double cost)
+{
+    const SReconfigColumn& record = columns.at(column);
+    if (cost >= 0) {
+        setCell(RemainingRow, column, percent(remaining));
+        setCell(CostRow, column, percent(cost));
     }
-    setText(RemainingRow, nowColumn, percent(remaining));
+    setCell(HeaderStartRow, column, hexWord(record.headerStart));
+    setCell(DataEndRow, column, hexWord(record.headerStart + 1 + record.contentLength));
+    // The offset has ten bits.
+    setCell(OffsetRow, column, toHexString(record.contentOffset, 3, true));
+    QTableWidgetItem* length = setCell(LengthRow, column,
+        QStringLiteral("%1 (%2)")
+            .arg(toHexString(record.contentLength, 2, true))
+            .arg(record.contentLength));
+    if (record.contentLength == 0) {
+        length->setBackground(QColor(DMTValue::stateColor(DMTValue::WARN)));
+    }
+    setCell(CompleteRow, column, record.complete ? tr("Complete") : tr("Incomplete"))
+        ->setIcon(QIcon(getImagePath(record.complete
+                ? QStringLiteral("reconfig-prog-icon-small.png")
+                : QStringLiteral("reconfig-unprog-icon-small.png"))));
+    setCell(ValidRow, column, record.invalid ? tr("Invalid") : tr("Valid"))
+        ->setIcon(QIcon(getImagePath(record.invalid
+                ? QStringLiteral("reconfig-invalid-icon-small.png")
+                : QStringLiteral("reconfig-valid-icon-small.png"))));
+}
 
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
-            if (!table->item(r, c)) {
-                table->setItem(r, c, readOnlyItem());
-            }
+void ShowReconfig::fillWord(int row, int column, int word, int physical)
+{
+    QTableWidgetItem* item = setCell(row, column, hexWord(word));
+    QString toolTip = getQuickConversionsToolTip(word, exponent);
+    if (isReconfigColumn(column)) {
+        // A record's word: where it lies in the OTP, and editable.
+        item->setData(Qt::UserRole, hexWord(physical));
+        item->setData(wordRole, word);
+        toolTip += tr("<br>Otp physical address of this cell is %1").arg(hexWord(physical));
+        const SReconfigColumn& record = columns.at(column);
+        if (!record.complete || record.invalid) {
+            item->setBackground(QColor(DMTValue::stateColor(DMTValue::ERROR)));
         }
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        contentRows[column].append(row);
     }
-    for (QVector<int>& rows : contentRows) {
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    }
-
-    table->resizeRowsToContents();
-    table->resizeColumnsToContents();
-    filterView();
+    item->setToolTip(toolTip);
 }
 
 bool ShowReconfig::isReconfigColumn(int column) const
