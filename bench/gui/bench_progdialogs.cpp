@@ -57,12 +57,15 @@ private slots:
         QVERIFY(bench.device);
         ShowReconfig dialog(nullptr, &bench.device->getDeviceId());
         QCOMPARE(dialog.table->columnCount(), 22);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         int step = 0;
         QBENCHMARK {
             // Alternates between everything and the reconfigured fields.
             const bool all = ++step % 2;
             dialog.cbView->setCurrentIndex(all ? 2 : 0);
             dialog.cbViewRow->setCurrentIndex(all ? 1 : 0);
+            QCoreApplication::processEvents();
         }
     }
 
