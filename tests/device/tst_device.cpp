@@ -119,6 +119,55 @@ private slots:
         QCOMPARE(info.getOtpReconfigCount(), 0);
     }
 
+    // A section counts as programmed when a word of it that the image holds
+    // differs from its blank value (Belvanta keeps non-firmware words
+    // inverted, blank 0); words the image lacks were never read.
+    void sectionTests_data()
+    {
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<int>("address"); // -1: every word blank
+        QTest::addColumn<int>("word");
+        QTest::addColumn<bool>("firmware");
+        QTest::addColumn<bool>("trimming");
+        QTest::newRow("pimo blank") << 5 << -1 << 0 << false << false;
+        QTest::newRow("pimo last trimming word") << 5 << 0x0C11 << 0x1234 << false << true;
+        QTest::newRow("pimo trimming word zero") << 5 << 0x0C06 << 0x0000 << false << true;
+        QTest::newRow("pimo firmware word") << 5 << 0x0005 << 0x0000 << true << false;
+        QTest::newRow("pimo last word of the first range") << 5 << 0x0BFF << 0x1 << true << false;
+        QTest::newRow("pimo second firmware range") << 5 << 0x1000 << 0x0000 << false << false;
+        QTest::newRow("pimo wafer word") << 5 << 0x0C05 << 0x0000 << false << false;
+        QTest::newRow("belvanta blank") << 4 << -1 << 0 << false << false;
+        QTest::newRow("belvanta last trimming word") << 4 << 0x1008 << 0x0001 << false << true;
+        QTest::newRow("belvanta trimming word all ones") << 4 << 0x1000 << 0xFFFF << false << true;
+        QTest::newRow("belvanta firmware word") << 4 << 0x0003 << 0x0000 << true << false;
+    }
+    void sectionTests()
+    {
+        QFETCH(int, deviceType);
+        QFETCH(int, address);
+        QFETCH(int, word);
+        QFETCH(bool, firmware);
+        QFETCH(bool, trimming);
+        SDeviceInfo info = pimoRecord();
+        if (deviceType == 4) {
+            info.deviceType = 4;
+            info.mfrModel = QStringLiteral("RM6430L02");
+            info.mfrRevision = QStringLiteral("RevB 00.98.48");
+        }
+        info.romFileLayout.init(info.mfrModel, info.mfrRevision);
+        const RomFileLayout& layout = info.romFileLayout;
+        // The image holds a few firmware words and every trimming word, blank.
+        for (int a = 0; a < 16; ++a)
+            info.otp.insert(a, layout.getBlankValue(a));
+        for (int a : RomFileLayout::rangesToAddresses(layout.trimming))
+            info.otp.insert(a, layout.getBlankValue(a));
+        QVERIFY(!info.isFirstSectionProgrammed() && !info.isTrimmingSectionProgrammed());
+        if (address >= 0)
+            info.otp[address] = word;
+        QCOMPARE(info.isFirstSectionProgrammed(), firmware);
+        QCOMPARE(info.isTrimmingSectionProgrammed(), trimming);
+    }
+
     // The keys that identification reads come from the family's own map.
     void imagesForIdentification()
     {

@@ -71,6 +71,11 @@ struct SDeviceInfo {
     bool isFirmwareProgrammed() const;
     bool isTrimDataProgrammed() const;
     bool isFirmwarePatchProgrammed() const;
+    // Some word of the first firmware range / of the trimming ranges that the
+    // OTP image holds differs from its blank value. Words the image lacks
+    // were not read and count for nothing.
+    bool isFirstSectionProgrammed() const;
+    bool isTrimmingSectionProgrammed() const;
 
     // A register of the image by name (0 when the name or the key is missing).
     int registerValue(const char* name) const;

@@ -41,6 +41,20 @@ bool programmedWhenConfigured(const SDeviceInfo& info, const OtpValue* pimo, con
     return value && word(info, *value) != 0 && info.isPreConfigured();
 }
 
+// Some word of the ranges held by the OTP image differs from its blank value.
+bool holdsProgrammedWord(const SDeviceInfo& info, const OtpRangeList& ranges)
+{
+    for (const OtpRange& range : ranges) {
+        for (auto it = info.otp.lowerBound(range.first);
+             it != info.otp.cend() && it.key() <= range.second; ++it) {
+            if (it.value() != info.romFileLayout.getBlankValue(it.key())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool selected(int index, int slot)
 {
     return index == -1 || index == slot;
@@ -439,6 +453,17 @@ bool SDeviceInfo::isTrimDataProgrammed() const
         }
     }
     return false;
+}
+
+bool SDeviceInfo::isFirstSectionProgrammed() const
+{
+    return !romFileLayout.firmware.isEmpty()
+        && holdsProgrammedWord(*this, { romFileLayout.firmware.first() });
+}
+
+bool SDeviceInfo::isTrimmingSectionProgrammed() const
+{
+    return holdsProgrammedWord(*this, romFileLayout.trimming);
 }
 
 bool SDeviceInfo::isFirmwarePatchProgrammed() const
