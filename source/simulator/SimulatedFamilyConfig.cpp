@@ -185,6 +185,7 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
         return false;
     }
     m_layout.init(m_model, m_revision);
+    m_configuration = std::make_unique<SimulatedConfiguration>(m_deviceType, m_model, m_revision);
 
     int mode = 0, memory = 0;
     bool locked = false;
@@ -242,6 +243,7 @@ bool SimulatedFamilyDevice::readMaps(const QJsonObject& config, QString& error)
     resolveRegisters();
 
     const QJsonObject registers = config.value(QLatin1String("registers")).toObject();
+    m_scenarioRegisters.clear();
     for (auto it = registers.begin(); it != registers.end(); ++it) {
         qint64 address = -1;
         if (!simParseNumber(QJsonValue(it.key()), address))
@@ -257,6 +259,7 @@ bool SimulatedFamilyDevice::readMaps(const QJsonObject& config, QString& error)
                 QStringLiteral("registers.") + it.key()))
             return false;
         m_registers.insert(mask.key(), quint32(value));
+        m_scenarioRegisters.insert(mask.key(), quint32(value));
     }
 
     std::unique_ptr<PmBusModelBase> commandModel;
@@ -278,6 +281,10 @@ void SimulatedFamilyDevice::resolveRegisters()
     m_swrst = at(QStringLiteral("GLUE_SWRSTCNTL"));
     m_clkcntl = at(QStringLiteral("GLUE_CLKCNTL"));
     m_fbdac = at(QStringLiteral("VRC_FBDAC"));
+    m_voutCommand = at(QStringLiteral("CMC_VOUT_CMD"));
+    m_configurationMasks.clear();
+    for (auto it = m_registerMasks.constBegin(); it != m_registerMasks.constEnd(); ++it)
+        m_configurationMasks.insert(it.key(), it.value());
     m_pctl.clear();
     for (int i = 0; i < 4; ++i) {
         const int pctl = at(QStringLiteral("VRC_PCTL%1").arg(i));
@@ -413,23 +420,11 @@ void SimulatedFamilyDevice::buildCommandTable(const PmBusModelBase& model)
 bool SimulatedFamilyDevice::readOtpContents(const QJsonObject& config, QString& error)
 {
     m_otp.reset(m_layout, m_ram);
-    const QJsonObject otp = config.value(QLatin1String("otp")).toObject();
-    for (auto it = otp.begin(); it != otp.end(); ++it) {
-        qint64 address = -1;
-        if (!simParseNumber(QJsonValue(it.key()), address) || address > maxInt
-            || !m_otp.contains(int(address))) {
-            error = QStringLiteral("\"otp\": address \"%1\" is outside 0x%2..0x%3")
-                        .arg(it.key())
-                        .arg(m_otp.startAddress(), 4, 16, QLatin1Char('0'))
-                        .arg(m_otp.endAddress(), 4, 16, QLatin1Char('0'));
-            return false;
-        }
-        qint64 value = 0;
-        if (!simReadNumber(
-                otp, it.key(), value, 0, 0xFFFF, error, QStringLiteral("otp.") + it.key()))
-            return false;
-        m_otp.setWord(int(address), int(value));
-    }
+    QSet<int> given;
+    if (!readOtpWords(config, given, error))
+        return false;
+    if (holdsConfiguration())
+        fillDefaultConfiguration(given);
 
     QString serial;
     if (!readText(config, "serial", serial, error))
@@ -453,6 +448,40 @@ bool SimulatedFamilyDevice::readOtpContents(const QJsonObject& config, QString& 
     for (int i = 2; i <= 5; ++i)
         m_otp.setWord(first + i, match.captured(i).toInt(nullptr, 16));
     return true;
+}
+
+bool SimulatedFamilyDevice::readOtpWords(const QJsonObject& config, QSet<int>& given, QString& error)
+{
+    const QJsonObject otp = config.value(QLatin1String("otp")).toObject();
+    for (auto it = otp.begin(); it != otp.end(); ++it) {
+        qint64 address = -1;
+        if (!simParseNumber(QJsonValue(it.key()), address) || address > maxInt
+            || !m_otp.contains(int(address))) {
+            error = QStringLiteral("\"otp\": address \"%1\" is outside 0x%2..0x%3")
+                        .arg(it.key())
+                        .arg(m_otp.startAddress(), 4, 16, QLatin1Char('0'))
+                        .arg(m_otp.endAddress(), 4, 16, QLatin1Char('0'));
+            return false;
+        }
+        qint64 value = 0;
+        if (!simReadNumber(
+                otp, it.key(), value, 0, 0xFFFF, error, QStringLiteral("otp.") + it.key()))
+            return false;
+        m_otp.setWord(int(address), int(value));
+        given.insert(int(address));
+    }
+    return true;
+}
+
+// The words the scenario leaves out come from the model's default configuration.
+void SimulatedFamilyDevice::fillDefaultConfiguration(const QSet<int>& given)
+{
+    const QMap<int, int> image = m_configuration->defaultImage();
+    const QList<int> wafer = RomFileLayout::rangesToAddresses(m_layout.waferInfo);
+    for (auto it = image.constBegin(); it != image.constEnd(); ++it) {
+        if (m_otp.contains(it.key()) && !given.contains(it.key()) && !wafer.contains(it.key()))
+            m_otp.setWord(it.key(), it.value() & 0xFFFF);
+    }
 }
 
 bool SimulatedFamilyDevice::readTelemetry(const QJsonObject& config, QString& error)

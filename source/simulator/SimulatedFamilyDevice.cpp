@@ -214,10 +214,41 @@ void SimulatedFamilyDevice::refuseCommand(int cmlBit)
     m_status.cml |= cmlBit;
 }
 
-void SimulatedFamilyDevice::restart(Mode mode, bool keepVotpStatus)
+bool SimulatedFamilyDevice::holdsConfiguration() const
+{
+    const int address = m_layout.getParamStatusAddress();
+    if (!m_otp.contains(address))
+        return false;
+    // The marker bit is cleared in a Pimo image and set in a Belvanta one.
+    const bool marked = m_otp.word(address) & 0x2;
+    return m_deviceType == 5 ? !marked : marked;
+}
+
+void SimulatedFamilyDevice::loadConfiguration(const QMap<int, int>& served)
+{
+    QMap<int, int> image;
+    for (int address = m_otp.startAddress(); address <= m_otp.endAddress(); ++address)
+        image.insert(address, m_otp.word(address));
+    for (auto it = served.constBegin(); it != served.constEnd(); ++it)
+        image.insert(it.key(), it.value());
+    if (image != m_loadedImage || m_loadedRegisters.isEmpty()) {
+        m_loadedRegisters
+            = m_configuration->registersFor(image, {}, m_configurationMasks, &m_unloadedWords);
+        m_loadedImage = image;
+    }
+    for (auto it = m_loadedRegisters.constBegin(); it != m_loadedRegisters.constEnd(); ++it)
+        m_registers.insert(it.key(), it.value());
+    for (auto it = m_scenarioRegisters.constBegin(); it != m_scenarioRegisters.constEnd(); ++it)
+        m_registers.insert(it.key(), it.value());
+}
+
+void SimulatedFamilyDevice::restart(Mode mode, bool keepVotpStatus, const QMap<int, int>& served)
 {
     const quint32 votpStatus = m_registers.value(m_votpcs);
     m_registers = m_initialRegisters;
+    // The firmware runs the configuration it was served, else the stored one.
+    if (mode == Mode::Firmware && (!served.isEmpty() || holdsConfiguration()))
+        loadConfiguration(served);
     if (keepVotpStatus && m_votpcs >= 0)
         m_registers.insert(m_votpcs, votpStatus);
     setCommands(m_initialCommands);
@@ -858,8 +889,15 @@ int SimulatedFamilyDevice::telemetryWord(int code) const
     switch (code) {
     case READ_VIN:
         return m_vin.valueAt(now);
-    case READ_VOUT:
-        return on ? m_vout.valueAt(now) : 0;
+    case READ_VOUT: {
+        if (!on)
+            return 0;
+        // A loaded configuration regulates at its VOUT_COMMAND (same format).
+        const quint32 command = m_voutCommand < 0 ? 0u : m_registers.value(m_voutCommand);
+        if (command == 0)
+            return m_vout.valueAt(now);
+        return int(qBound<qint64>(0, qint64(command) + m_vout.valueAt(now) - m_vout.offset(), 0xFFFF));
+    }
     case READ_IOUT:
         if (!on)
             return 0;
@@ -1007,7 +1045,7 @@ void SimulatedFamilyDevice::answerVirtualOtp(quint32 value)
         if (m_votp.queue.isEmpty()) {
             // Every word is in: the firmware restarts on the served configuration.
             m_registers.insert(m_votpcs, value & ~(votpActive | votpRequest));
-            restart(Mode::Firmware, true);
+            restart(Mode::Firmware, true, m_votp.words);
             return;
         }
     }

@@ -1,0 +1,391 @@
+#include "SimulatedConfiguration.h"
+
+#include "BelvantaDataModel.h"
+#include "BelvantaOtpMap.h"
+#include "ImageServices.h"
+#include "ModelInformation.h"
+#include "PimoDataModel.h"
+#include "PimoOtpMap.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+int bitCount(quint32 value)
+{
+    int count = 0;
+    for (; value; value &= value - 1)
+        ++count;
+    return count;
+}
+
+// The family's "OTP image from registers" conversion over an OTP image.
+class Conversion {
+public:
+    Conversion(int deviceType, const QString& model, const QString& revision)
+    {
+        if (deviceType == 5) {
+            auto* map = new PimoOtpMap();
+            m_pimo = map;
+            m_map.reset(map);
+        } else {
+            auto* map = new BelvantaOtpMap();
+            m_belvanta = map;
+            m_map.reset(map);
+        }
+        m_map->setRevisionAndModel(revision, model);
+        m_facts.deviceType = deviceType;
+        m_facts.revision = revision;
+        m_facts.phaseCount = ModelInformation(model, true).phaseCount;
+    }
+
+    QMap<int, int> operator()(const QMap<int, int>& image, const QMap<int, int>& registers) const
+    {
+        for (OtpValue* value : m_map->values())
+            value->setFromOtpData(image, false);
+        if (m_pimo)
+            m_pimo->generateFromRegisters(m_facts, registers);
+        else
+            m_belvanta->generateFromRegisters(m_facts, registers);
+        return m_map->getOtpData();
+    }
+
+    OtpMapBase& map() const { return *m_map; }
+
+private:
+    std::unique_ptr<OtpMapBase> m_map;
+    PimoOtpMap* m_pimo = nullptr;
+    BelvantaOtpMap* m_belvanta = nullptr;
+    SImageDeviceFacts m_facts;
+};
+
+// The image bits (word address -> changed bits) that one register bit moves.
+using Influence = QMap<int, int>;
+
+struct RegisterBit {
+    int address = 0;
+    int bit = 0;
+    Influence influence;
+    int size = 0; // changed bits in all
+};
+
+// What probing the conversion found for one model and revision.
+struct Plan {
+    QMap<int, int> base; // image of all registers 0
+    QHash<int, QSet<int>> wordsOf; // register -> image words it moves
+    QSet<int> registerWords; // every image word some register moves
+    QList<RegisterBit> bits; // largest influence first
+};
+
+Influence difference(const QMap<int, int>& a, const QMap<int, int>& b, const QSet<int>* within)
+{
+    Influence changed;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        if (within && !within->contains(it.key()))
+            continue;
+        const int bits = (it.value() ^ b.value(it.key())) & 0xFFFF;
+        if (bits)
+            changed.insert(it.key(), bits);
+    }
+    return changed;
+}
+
+QMap<int, int> toImageRegisters(const QMap<int, quint32>& registers)
+{
+    QMap<int, int> out;
+    for (auto it = registers.constBegin(); it != registers.constEnd(); ++it)
+        out.insert(it.key(), int(it.value()));
+    return out;
+}
+
+Plan probe(const Conversion& convert, const QMap<int, int>& image, const QMap<int, quint32>& masks)
+{
+    Plan plan;
+    const QMap<int, int> zero;
+    plan.base = convert(image, zero);
+
+    // The words each register moves at all; several patterns, as a sum or a
+    // scale may bring a register full of ones back to the base image.
+    const quint32 patterns[] = { 0xFFFFFFFFu, 0x55555555u, 0xAAAAAAAAu, 0x7FFFu };
+    for (auto it = masks.constBegin(); it != masks.constEnd(); ++it) {
+        QSet<int> words;
+        for (quint32 pattern : patterns) {
+            QMap<int, int> registers;
+            registers.insert(it.key(), int(it.value() & pattern));
+            const Influence changed = difference(convert(image, registers), plan.base, nullptr);
+            for (auto word = changed.constBegin(); word != changed.constEnd(); ++word)
+                words.insert(word.key());
+        }
+        if (words.isEmpty())
+            continue;
+        plan.wordsOf.insert(it.key(), words);
+        plan.registerWords.unite(words);
+    }
+
+    // Registers that move other words are probed together, one bit at a time.
+    QList<QList<int>> groups;
+    QList<QSet<int>> groupWords;
+    for (auto it = plan.wordsOf.constBegin(); it != plan.wordsOf.constEnd(); ++it) {
+        int g = 0;
+        while (g < groups.size() && groupWords[g].intersects(it.value()))
+            ++g;
+        if (g == groups.size()) {
+            groups.append(QList<int>());
+            groupWords.append(QSet<int>());
+        }
+        groups[g].append(it.key());
+        groupWords[g].unite(it.value());
+    }
+    for (const QList<int>& group : qAsConst(groups)) {
+        for (int bit = 0; bit < 32; ++bit) {
+            QMap<int, int> registers;
+            for (int address : group) {
+                if (masks.value(address) & (1u << bit))
+                    registers.insert(address, int(1u << bit));
+            }
+            if (registers.isEmpty())
+                continue;
+            const Influence changed = difference(convert(image, registers), plan.base, nullptr);
+            for (int address : group) {
+                if (!registers.contains(address))
+                    continue;
+                RegisterBit entry;
+                entry.address = address;
+                entry.bit = bit;
+                for (int word : plan.wordsOf.value(address)) {
+                    if (changed.contains(word)) {
+                        entry.influence.insert(word, changed.value(word));
+                        entry.size += bitCount(quint32(changed.value(word)));
+                    }
+                }
+                if (entry.size)
+                    plan.bits.append(entry);
+            }
+        }
+    }
+    std::stable_sort(plan.bits.begin(), plan.bits.end(),
+        [](const RegisterBit& a, const RegisterBit& b) { return a.size > b.size; });
+    return plan;
+}
+
+// Plans by device type, model, revision and the phase count the conversion
+// takes from the current global model; and the registers last found for
+// images under each plan.
+struct Solved {
+    QMap<int, int> image;
+    QMap<int, quint32> registers;
+    QList<int> mismatches;
+};
+const int solvedKept = 16;
+QMutex g_plansMutex;
+QHash<QString, std::shared_ptr<const Plan>> g_plans;
+QHash<QString, QList<Solved>> g_solved;
+
+QString planKey(
+    int deviceType, const QString& model, const QString& revision, const QMap<int, quint32>& masks)
+{
+    const ImageServices& services = ImageServices::instance();
+    const int phases = services.modelFacts(services.currentDeviceModel()).phaseCount;
+    return QStringLiteral("%1/%2/%3/%4/%5")
+        .arg(deviceType)
+        .arg(model, revision)
+        .arg(phases > 1)
+        .arg(masks.size());
+}
+
+std::shared_ptr<const Plan> planFor(const QString& key, const Conversion& convert,
+    const QMap<int, int>& image, const QMap<int, quint32>& masks)
+{
+    QMutexLocker lock(&g_plansMutex);
+    auto found = g_plans.constFind(key);
+    if (found != g_plans.constEnd())
+        return found.value();
+    auto plan = std::make_shared<const Plan>(probe(convert, image, masks));
+    g_plans.insert(key, plan);
+    return plan;
+}
+
+int distance(const QMap<int, int>& a, const QMap<int, int>& b, const QSet<int>& words)
+{
+    int bits = 0;
+    for (int word : words)
+        bits += bitCount(quint32((a.value(word) ^ b.value(word)) & 0xFFFF));
+    return bits;
+}
+
+// Chooses the bits `field` (highest first) of one register so that the word
+// reaches the image's value, for a word that grows (or falls) with them, as an
+// unsigned or a signed number. True when the word then matches.
+bool searchField(const Conversion& convert, const QMap<int, int>& image, int word, int address,
+    const QList<int>& field, bool falling, bool isSigned, QMap<int, int>& trial,
+    QMap<int, int>& trialImage)
+{
+    const auto number
+        = [isSigned](int value) { return isSigned ? int(qint16(value & 0xFFFF)) : value & 0xFFFF; };
+    const int target = number(image.value(word));
+    for (int bit : field)
+        trial[address] &= ~int(1u << bit);
+    trialImage = convert(image, trial);
+    for (int bit : field) {
+        QMap<int, int> candidate = trial;
+        candidate[address] |= int(1u << bit);
+        const QMap<int, int> candidateImage = convert(image, candidate);
+        const int value = number(candidateImage.value(word));
+        if (falling ? value >= target : value <= target) {
+            trial = candidate;
+            trialImage = candidateImage;
+        }
+    }
+    return number(trialImage.value(word)) == target;
+}
+
+} // namespace
+
+SimulatedConfiguration::SimulatedConfiguration(
+    int deviceType, const QString& model, const QString& revision)
+    : m_deviceType(deviceType), m_model(model), m_revision(revision)
+{ }
+
+QMap<int, int> SimulatedConfiguration::defaultImage() const
+{
+    std::unique_ptr<CommonDataModel> model;
+    std::unique_ptr<OtpMapBase> map;
+    if (m_deviceType == 5) {
+        model.reset(new PimoDataModel(DEVICE_MODEL));
+        map.reset(new PimoOtpMap());
+    } else {
+        model.reset(new BelvantaDataModel(DEVICE_MODEL));
+        map.reset(new BelvantaOtpMap());
+    }
+    model->setup(m_model);
+    map->setRevisionAndModel(m_revision, m_model);
+    map->generate(*model, m_revision, false);
+    return map->getOtpData();
+}
+
+QMap<int, int> SimulatedConfiguration::imageFromRegisters(
+    const QMap<int, int>& image, const QMap<int, quint32>& registers) const
+{
+    const Conversion convert(m_deviceType, m_model, m_revision);
+    return convert(image, toImageRegisters(registers));
+}
+
+QMap<int, quint32> SimulatedConfiguration::registersFor(const QMap<int, int>& image,
+    const QMap<int, quint32>& base, const QMap<int, quint32>& masks, QList<int>* mismatches) const
+{
+    const QString key = planKey(m_deviceType, m_model, m_revision, masks);
+    {
+        QMutexLocker lock(&g_plansMutex);
+        for (const Solved& solved : g_solved.value(key)) {
+            if (solved.image == image) {
+                if (mismatches)
+                    *mismatches = solved.mismatches;
+                QMap<int, quint32> out = base;
+                for (auto it = solved.registers.constBegin(); it != solved.registers.constEnd(); ++it)
+                    out.insert(it.key(), it.value());
+                return out;
+            }
+        }
+    }
+    const Conversion convert(m_deviceType, m_model, m_revision);
+    const std::shared_ptr<const Plan> plan = planFor(key, convert, image, masks);
+
+    // The register bits whose moves the image asks for, largest first.
+    Influence needed = difference(image, plan->base, &plan->registerWords);
+    QMap<int, int> registers;
+    for (const RegisterBit& entry : plan->bits) {
+        bool fits = true;
+        for (auto it = entry.influence.constBegin(); fits && it != entry.influence.constEnd(); ++it)
+            fits = (needed.value(it.key()) & it.value()) == it.value();
+        if (!fits)
+            continue;
+        registers[entry.address] |= int(1u << entry.bit);
+        for (auto it = entry.influence.constBegin(); it != entry.influence.constEnd(); ++it) {
+            const int rest = needed.value(it.key()) & ~it.value();
+            if (rest)
+                needed.insert(it.key(), rest);
+            else
+                needed.remove(it.key());
+        }
+    }
+
+    // Words that do not follow their register bits one to one (sums, offsets,
+    // scales): the register bits that move such a word are chosen again from
+    // the highest down, as a search for a value that grows or falls with them.
+    QMap<int, int> result = convert(image, registers);
+    QMap<int, int> best = registers;
+    int bestDistance = distance(result, image, plan->registerWords);
+    // A word set right may upset a word of the same register bits (a control
+    // bit that also adds to a delay): a few passes set those in turn.
+    for (int pass = 0; pass < 3 && bestDistance > 0; ++pass) {
+        const Influence wrong = difference(result, image, &plan->registerWords);
+        for (auto w = wrong.constBegin(); w != wrong.constEnd(); ++w) {
+            const int word = w.key();
+            const int target = image.value(word) & 0xFFFF;
+            if ((result.value(word) & 0xFFFF) == target)
+                continue;
+            // Of the registers that can set the word, the one that upsets the fewest others.
+            int chosenDistance = -1;
+            QMap<int, int> chosen, chosenImage;
+            for (auto r = plan->wordsOf.constBegin(); r != plan->wordsOf.constEnd(); ++r) {
+                if (!r.value().contains(word))
+                    continue;
+                QList<int> field;
+                for (const RegisterBit& entry : plan->bits) {
+                    if (entry.address == r.key() && entry.influence.contains(word))
+                        field.append(entry.bit);
+                }
+                std::sort(field.begin(), field.end(), std::greater<int>());
+                for (int mode = 0; mode < 4 && !field.isEmpty(); ++mode) {
+                    QMap<int, int> trial = registers;
+                    QMap<int, int> trialImage;
+                    if (!searchField(convert, image, word, r.key(), field, mode & 1, mode & 2,
+                            trial, trialImage))
+                        continue;
+                    const int d = distance(trialImage, image, plan->registerWords);
+                    if (chosenDistance < 0 || d < chosenDistance) {
+                        chosenDistance = d;
+                        chosen = trial;
+                        chosenImage = trialImage;
+                    }
+                    break;
+                }
+            }
+            if (chosenDistance >= 0) {
+                registers = chosen;
+                result = chosenImage;
+            }
+        }
+        const int d = distance(result, image, plan->registerWords);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = registers;
+        }
+    }
+    registers = best;
+    result = convert(image, registers);
+
+    Solved solved;
+    solved.image = image;
+    const Influence wrong = difference(result, image, &plan->registerWords);
+    for (auto it = wrong.constBegin(); it != wrong.constEnd(); ++it)
+        solved.mismatches.append(it.key());
+    for (auto it = plan->wordsOf.constBegin(); it != plan->wordsOf.constEnd(); ++it)
+        solved.registers.insert(it.key(), quint32(registers.value(it.key())) & masks.value(it.key()));
+    if (mismatches)
+        *mismatches = solved.mismatches;
+    QMap<int, quint32> out = base;
+    for (auto it = solved.registers.constBegin(); it != solved.registers.constEnd(); ++it)
+        out.insert(it.key(), it.value());
+    QMutexLocker lock(&g_plansMutex);
+    QList<Solved>& kept = g_solved[key];
+    if (kept.size() >= solvedKept)
+        kept.removeFirst();
+    kept.append(solved);
+    return out;
+}
