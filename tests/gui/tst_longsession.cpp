@@ -288,9 +288,10 @@ private slots:
         dm()->selectDevice(device);
         QPushButton* write = window->findChild<QPushButton*>("pbWriteToChip");
         QPushButton* read = window->findChild<QPushButton*>("pbReadFromChip");
-        int round = 0;
         repeat([&] {
-            currentGlobalModel->dataModel->VOut.setValue(++round % 2 ? 1.1 : 1.2);
+            // A value the device does not hold (it runs what was last written).
+            const bool low = qFuzzyCompare(device->getDataModel()->VOut.value(), 1.1);
+            currentGlobalModel->dataModel->VOut.setValue(low ? 1.2 : 1.1);
             QVERIFY(write->isEnabled());
             {
                 DialogAnswerer answerer;
