@@ -12,9 +12,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
+
+const int unitIoutReadFactor = 32; // 1.0 in Q10.5
+const double timingClockHz = 16e6; // of the Pimo switching-frequency dividers
 
 int bitCount(quint32 value)
 {
@@ -111,13 +115,24 @@ Plan probe(const Conversion& convert, const QMap<int, int>& image, const QMap<in
 
     // The words each register moves at all; several patterns, as a sum or a
     // scale may bring a register full of ones back to the base image.
+    // Also from registers full of ones, for bits that act only together
+    // with a bit of another register.
     const quint32 patterns[] = { 0xFFFFFFFFu, 0x55555555u, 0xAAAAAAAAu, 0x7FFFu };
+    QMap<int, int> ones;
+    for (auto it = masks.constBegin(); it != masks.constEnd(); ++it)
+        ones.insert(it.key(), int(it.value()));
+    const QMap<int, int> onesImage = convert(image, ones);
     for (auto it = masks.constBegin(); it != masks.constEnd(); ++it) {
         QSet<int> words;
         for (quint32 pattern : patterns) {
             QMap<int, int> registers;
             registers.insert(it.key(), int(it.value() & pattern));
-            const Influence changed = difference(convert(image, registers), plan.base, nullptr);
+            Influence changed = difference(convert(image, registers), plan.base, nullptr);
+            for (auto word = changed.constBegin(); word != changed.constEnd(); ++word)
+                words.insert(word.key());
+            registers = ones;
+            registers.insert(it.key(), int(it.value() & ~pattern));
+            changed = difference(convert(image, registers), onesImage, nullptr);
             for (auto word = changed.constBegin(); word != changed.constEnd(); ++word)
                 words.insert(word.key());
         }
@@ -219,24 +234,35 @@ int distance(const QMap<int, int>& a, const QMap<int, int>& b, const QSet<int>& 
 }
 
 // Chooses the bits `field` (highest first) of one register so that the word
-// reaches the image's value, for a word that grows (or falls) with them, as an
-// unsigned or a signed number. True when the word then matches.
+// reaches the image's value, for a word that grows (or falls) with them, read
+// as an unsigned or a signed number. A signed field's top bit weighs
+// negative: it starts set and is cleared to raise the value. True when the
+// word then matches.
+struct SearchMode {
+    bool falling = false;
+    bool signedWord = false;
+    bool signedField = false;
+};
+
 bool searchField(const Conversion& convert, const QMap<int, int>& image, int word, int address,
-    const QList<int>& field, bool falling, bool isSigned, QMap<int, int>& trial,
+    const QList<int>& field, const SearchMode& mode, QMap<int, int>& trial,
     QMap<int, int>& trialImage)
 {
-    const auto number
-        = [isSigned](int value) { return isSigned ? int(qint16(value & 0xFFFF)) : value & 0xFFFF; };
+    const auto number = [&mode](int value) {
+        return mode.signedWord ? int(qint16(value & 0xFFFF)) : value & 0xFFFF;
+    };
     const int target = number(image.value(word));
     for (int bit : field)
         trial[address] &= ~int(1u << bit);
+    if (mode.signedField)
+        trial[address] |= int(1u << field.first());
     trialImage = convert(image, trial);
     for (int bit : field) {
         QMap<int, int> candidate = trial;
-        candidate[address] |= int(1u << bit);
+        candidate[address] ^= int(1u << bit);
         const QMap<int, int> candidateImage = convert(image, candidate);
         const int value = number(candidateImage.value(word));
-        if (falling ? value >= target : value <= target) {
+        if (mode.falling ? value >= target : value <= target) {
             trial = candidate;
             trialImage = candidateImage;
         }
@@ -263,6 +289,17 @@ QMap<int, int> SimulatedConfiguration::defaultImage() const
         map.reset(new BelvantaOtpMap());
     }
     model->setup(m_model);
+    // The simulated hardware's current read factor, which the compensation
+    // calculations would give (they are off): 1.0 in its Q10.5 word, and the
+    // current-limit scale that a read of the device derives from it.
+    if (model->MfrIoutRdFactor.value() == 0) {
+        model->MfrIoutRdFactor.setValue(unitIoutReadFactor);
+        model->IlimitFactor.setValue(1.0);
+    }
+    // Likewise the timing word of the switching frequency (a divider of the
+    // timing clock).
+    if (m_deviceType == 5 && model->MfrTimingFreq2.value() == 0 && model->SwitchFreq.value() > 0)
+        model->MfrTimingFreq2.setValue(std::round(timingClockHz / model->SwitchFreq.value()) - 1);
     map->setRevisionAndModel(m_revision, m_model);
     map->generate(*model, m_revision, false);
     return map->getOtpData();
@@ -341,11 +378,11 @@ QMap<int, quint32> SimulatedConfiguration::registersFor(const QMap<int, int>& im
                         field.append(entry.bit);
                 }
                 std::sort(field.begin(), field.end(), std::greater<int>());
-                for (int mode = 0; mode < 4 && !field.isEmpty(); ++mode) {
+                for (int m = 0; m < 8 && !field.isEmpty(); ++m) {
+                    const SearchMode mode { bool(m & 1), bool(m & 2), bool(m & 4) };
                     QMap<int, int> trial = registers;
                     QMap<int, int> trialImage;
-                    if (!searchField(convert, image, word, r.key(), field, mode & 1, mode & 2,
-                            trial, trialImage))
+                    if (!searchField(convert, image, word, r.key(), field, mode, trial, trialImage))
                         continue;
                     const int d = distance(trialImage, image, plan->registerWords);
                     if (chosenDistance < 0 || d < chosenDistance) {
@@ -370,10 +407,66 @@ QMap<int, quint32> SimulatedConfiguration::registersFor(const QMap<int, int>& im
     registers = best;
     result = convert(image, registers);
 
+    // Bits that act only together with another (a response mode from an
+    // enable and a map bit): single flips from the solution found so far,
+    // then each flip that moves a wrong word without a gain followed by
+    // single flips.
+    const auto touching = [&](const QMap<int, int>& current) {
+        const Influence wrong = difference(current, image, &plan->registerWords);
+        QList<QPair<int, int>> bits;
+        for (auto r = plan->wordsOf.constBegin(); r != plan->wordsOf.constEnd(); ++r) {
+            bool touches = false;
+            for (auto w = wrong.constBegin(); !touches && w != wrong.constEnd(); ++w)
+                touches = r.value().contains(w.key());
+            for (int bit = 31; touches && bit >= 0; --bit) {
+                if (masks.value(r.key()) & (1u << bit))
+                    bits.append({ r.key(), bit });
+            }
+        }
+        return bits;
+    };
+    const auto flipped = [](const QMap<int, int>& from, const QPair<int, int>& bit) {
+        QMap<int, int> trial = from;
+        trial[bit.first] ^= int(1u << bit.second);
+        return trial;
+    };
+    const auto greedy = [&](QMap<int, int>& current, QMap<int, int>& currentImage, int& d,
+                            QList<QPair<int, int>>* ties) {
+        for (const auto& bit : touching(currentImage)) {
+            const QMap<int, int> trial = flipped(current, bit);
+            const QMap<int, int> trialImage = convert(image, trial);
+            const int trialDistance = distance(trialImage, image, plan->registerWords);
+            if (trialDistance < d) {
+                d = trialDistance;
+                current = trial;
+                currentImage = trialImage;
+            } else if (ties && trialDistance == d && trialImage != currentImage) {
+                ties->append(bit);
+            }
+        }
+    };
+    if (bestDistance > 0) {
+        QList<QPair<int, int>> ties;
+        greedy(registers, result, bestDistance, &ties);
+        for (const auto& tie : qAsConst(ties)) {
+            if (bestDistance == 0)
+                break;
+            QMap<int, int> trial = flipped(registers, tie);
+            QMap<int, int> trialImage = convert(image, trial);
+            int d = distance(trialImage, image, plan->registerWords);
+            greedy(trial, trialImage, d, nullptr);
+            if (d < bestDistance) {
+                bestDistance = d;
+                registers = trial;
+                result = trialImage;
+            }
+        }
+    }
+
     Solved solved;
     solved.image = image;
-    const Influence wrong = difference(result, image, &plan->registerWords);
-    for (auto it = wrong.constBegin(); it != wrong.constEnd(); ++it)
+    const Influence left = difference(result, image, &plan->registerWords);
+    for (auto it = left.constBegin(); it != left.constEnd(); ++it)
         solved.mismatches.append(it.key());
     for (auto it = plan->wordsOf.constBegin(); it != plan->wordsOf.constEnd(); ++it)
         solved.registers.insert(it.key(), quint32(registers.value(it.key())) & masks.value(it.key()));

@@ -52,10 +52,6 @@ private slots:
 
         QVERIFY(road.chooseModel());
         QVERIFY(road.findAndLoad());
-        // Left to mend: the internal-temperature limits of the default Pimo
-        // image lie outside what the registers carry, and the phase
-        // thresholds follow the current model's phase count.
-        QEXPECT_FAIL("RD5401P01", "internal-temperature limits and phase thresholds", Abort);
         QVERIFY2(errorsOf(*road.working()).isEmpty(), qPrintable(errorsOf(*road.working()).join("\n")));
         QVERIFY(errorsOf(*road.device()->getDataModel()).isEmpty());
 
