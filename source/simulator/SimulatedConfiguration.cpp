@@ -2,10 +2,13 @@
 
 #include "BelvantaDataModel.h"
 #include "BelvantaOtpMap.h"
+#include "BelvantaRegisterModel.h"
+#include "DMTHexCode.h"
 #include "ImageServices.h"
 #include "ModelInformation.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
+#include "PimoRegisterModel.h"
 
 #include <QHash>
 #include <QMutex>
@@ -27,6 +30,71 @@ int bitCount(quint32 value)
         ++count;
     return count;
 }
+
+// The installed services, but with the device's own model as the current
+// model and its own register map: what the device holds and runs does not
+// depend on the model the application has open.
+class DeviceServices : public ImageServices {
+public:
+    DeviceServices(int deviceType, const QString& model, const QString& revision)
+        : m_base(ImageServices::instance()), m_model(model)
+    {
+        std::unique_ptr<RegisterModelBase> registers;
+        if (deviceType == 5)
+            registers.reset(new PimoRegisterModel());
+        else
+            registers.reset(new BelvantaRegisterModel());
+        registers->setRevisionAndModel(revision, model);
+        for (DMTValue* value : registers->getRegisters()) {
+            if (const auto* hex = qobject_cast<const DMTHexCode*>(value))
+                m_addresses.insert(hex->name(), hex->address());
+        }
+    }
+
+    SImageModelFacts modelFacts(const QString& model) const override
+    {
+        return m_base.modelFacts(model);
+    }
+    QString latestFirmware(int deviceType) const override
+    {
+        return m_base.latestFirmware(deviceType);
+    }
+    QString currentDeviceModel() const override { return m_model; }
+    int deviceTypeOfModel(const QString& model) const override
+    {
+        return m_base.deviceTypeOfModel(model);
+    }
+    void getMfrIds(const QString& model, QString& mfrId, QString& mfrModel,
+        QString& mfrConfigId) const override
+    {
+        m_base.getMfrIds(model, mfrId, mfrModel, mfrConfigId);
+    }
+    QMap<QString, int> fwDeviceTypeMap() const override { return m_base.fwDeviceTypeMap(); }
+    QMap<QString, QString> fwModelMap() const override { return m_base.fwModelMap(); }
+    const OtpMapBase* currentOtpMap() const override { return nullptr; }
+    OtpMapBase* createOtpMap(int deviceType) const override
+    {
+        return m_base.createOtpMap(deviceType);
+    }
+    QMap<int, int> registerImage(const SDeviceInfo& info) const override
+    {
+        return m_base.registerImage(info);
+    }
+    SImageDeviceFacts deviceFacts(const SDeviceInfo& info) const override
+    {
+        return m_base.deviceFacts(info);
+    }
+    int deviceRegAddress(int, const QString& registerName, bool) const override
+    {
+        return m_addresses.value(registerName, -1);
+    }
+    bool isLoadedDeviceModel(const CommonDataModel&, int) const override { return false; }
+
+private:
+    const ImageServices& m_base;
+    QString m_model;
+    QHash<QString, int> m_addresses;
+};
 
 // The family's "OTP image from registers" conversion over an OTP image.
 class Conversion {
@@ -188,8 +256,7 @@ Plan probe(const Conversion& convert, const QMap<int, int>& image, const QMap<in
     return plan;
 }
 
-// Plans by device type, model, revision and the phase count the conversion
-// takes from the current global model; and the registers last found for
+// Plans by device type, model and revision, and the registers last found for
 // images under each plan.
 struct Solved {
     QMap<int, int> image;
@@ -204,13 +271,7 @@ QHash<QString, QList<Solved>> g_solved;
 QString planKey(
     int deviceType, const QString& model, const QString& revision, const QMap<int, quint32>& masks)
 {
-    const ImageServices& services = ImageServices::instance();
-    const int phases = services.modelFacts(services.currentDeviceModel()).phaseCount;
-    return QStringLiteral("%1/%2/%3/%4/%5")
-        .arg(deviceType)
-        .arg(model, revision)
-        .arg(phases > 1)
-        .arg(masks.size());
+    return QStringLiteral("%1/%2/%3/%4").arg(deviceType).arg(model, revision).arg(masks.size());
 }
 
 std::shared_ptr<const Plan> planFor(const QString& key, const Conversion& convert,
@@ -274,11 +335,17 @@ bool searchField(const Conversion& convert, const QMap<int, int>& image, int wor
 
 SimulatedConfiguration::SimulatedConfiguration(
     int deviceType, const QString& model, const QString& revision)
-    : m_deviceType(deviceType), m_model(model), m_revision(revision)
+    : m_deviceType(deviceType)
+    , m_model(model)
+    , m_revision(revision)
+    , m_services(std::make_unique<DeviceServices>(deviceType, model, revision))
 { }
+
+SimulatedConfiguration::~SimulatedConfiguration() = default;
 
 QMap<int, int> SimulatedConfiguration::defaultImage() const
 {
+    const ScopedImageServices scope(*m_services);
     std::unique_ptr<CommonDataModel> model;
     std::unique_ptr<OtpMapBase> map;
     if (m_deviceType == 5) {
@@ -308,6 +375,7 @@ QMap<int, int> SimulatedConfiguration::defaultImage() const
 QMap<int, int> SimulatedConfiguration::imageFromRegisters(
     const QMap<int, int>& image, const QMap<int, quint32>& registers) const
 {
+    const ScopedImageServices scope(*m_services);
     const Conversion convert(m_deviceType, m_model, m_revision);
     return convert(image, toImageRegisters(registers));
 }
@@ -315,6 +383,7 @@ QMap<int, int> SimulatedConfiguration::imageFromRegisters(
 QMap<int, quint32> SimulatedConfiguration::registersFor(const QMap<int, int>& image,
     const QMap<int, quint32>& base, const QMap<int, quint32>& masks, QList<int>* mismatches) const
 {
+    const ScopedImageServices scope(*m_services);
     const QString key = planKey(m_deviceType, m_model, m_revision, masks);
     {
         QMutexLocker lock(&g_plansMutex);

@@ -3,6 +3,10 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
+class ImageServices;
+
 // The configuration a simulated Pimo or Belvanta device holds and runs, taken
 // from the program's own family maps:
 // - its OTP contents: the image that the family's OTP map generates from the
@@ -13,9 +17,11 @@
 //   revision, the image bits each register bit moves; then, per image, the
 //   register bits that give its words, checked and refined on the conversion
 //   itself.
+// Both take the model facts and register addresses of the device itself.
 class SimulatedConfiguration {
 public:
     SimulatedConfiguration(int deviceType, const QString& model, const QString& revision);
+    ~SimulatedConfiguration();
 
     // The OTP words (address -> 16-bit word) of the model's default configuration.
     QMap<int, int> defaultImage() const;
@@ -36,4 +42,8 @@ private:
     int m_deviceType;
     QString m_model;
     QString m_revision;
+    // The application's services, but with this device's own model (and
+    // register map) as the current one: the images do not depend on the
+    // model the application has open.
+    std::unique_ptr<const ImageServices> m_services;
 };

@@ -392,6 +392,13 @@ private slots:
         error.clear();
         pm()->unlockDevice(SDeviceId(serial, 0x40, 4), "RM6430L02", "RevB 00.98.52", error, true);
         QCOMPARE(error, QString());
+        // Every identification unlocks: the known limit is told once a run,
+        // and not as an error.
+        pm()->unlockDevice(SDeviceId(serial, 0x40, 4), "RM6430L02", "RevB 00.98.52", error, true);
+        QCOMPARE(error, QString());
+        QVERIFY(log.count(QStringLiteral("lock commands are unknown")) <= 1);
+        for (const QString& text : log.texts(QtWarningMsg))
+            QVERIFY2(!text.contains(QStringLiteral("lock commands are unknown")), qPrintable(text));
         for (const QByteArray& t : device(0x40).transactions()) {
             QCOMPARE(quint8(t.at(0)), quint8(0x99)); // only the firmware checks
         }

@@ -1,6 +1,7 @@
 #include "DemoRoad.h"
 
 #include "BusyState.h"
+#include "LogCapture.h"
 
 #include <memory>
 
@@ -49,6 +50,8 @@ private slots:
         QVERIFY2(bus->sim.isValid(), qPrintable(bus->sim.error()));
         QCOMPARE(bus->open(demoAdapter), QString());
         DemoRoad road(*window, device);
+        // Warnings are what the log counts as errors.
+        LogCapture log;
 
         QVERIFY(road.chooseModel());
         QVERIFY(road.findAndLoad());
@@ -79,6 +82,13 @@ private slots:
         QCOMPARE(error, QString());
         QVERIFY2(qAbs(data.readVout / 8192.0 - after) < 0.002,
             qPrintable(QString::number(data.readVout)));
+
+        QStringList errors;
+        for (const QString& text : log.texts(QtWarningMsg)) {
+            if (!text.contains(QLatin1String("propagateSizeHints"))) // the offscreen platform's
+                errors << text;
+        }
+        QCOMPARE(errors, QStringList());
     }
 };
 

@@ -112,6 +112,29 @@ private slots:
         QCOMPARE(configuration.registersFor(image, { { unread, 7u } }, masks).value(unread), 7u);
     }
 
+    // What a device holds and runs follows its own model, not the model the
+    // application has open (a single-phase one here).
+    void independentOfTheOpenModel()
+    {
+        const QString revision = QStringLiteral("RevA 01.02.70");
+        const QMap<int, quint32> masks = masksOf(5, QStringLiteral("RD5401P01"), revision);
+        const auto configuration = [&] {
+            const SimulatedConfiguration pimo(5, QStringLiteral("RD5401P01"), revision);
+            const QMap<int, int> image = pimo.defaultImage();
+            return qMakePair(image, pimo.registersFor(image, {}, masks));
+        };
+        setGlobalModel(QStringLiteral("RD5401P01"), revision, true);
+        const auto own = configuration();
+        setGlobalModel(QStringLiteral("RM6430L02"), QStringLiteral("RevB 00.94.42"), true);
+        const auto other = configuration();
+        QCOMPARE(other.first, own.first);
+        QCOMPARE(other.second, own.second);
+        PimoOtpMap map;
+        map.setRevisionAndModel(revision, QStringLiteral("RD5401P01"));
+        QVERIFY(own.first.value(map.findValue(QStringLiteral("MFR_VRC_PHIEN"))->startAddress()) != 0);
+        setGlobalModel(QStringLiteral("RD5401P01"), revision, true);
+    }
+
     // A device whose OTP marks a configuration holds the model's default one
     // where the scenario gives no words, runs it from power-up, and its
     // output follows the VOUT_COMMAND it runs; without the marker it stays
