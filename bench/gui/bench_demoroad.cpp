@@ -17,8 +17,6 @@
 
 using namespace vrctest;
 
-Q_DECLARE_METATYPE(DemoDevice)
-
 class BenchDemoRoad : public QObject {
     Q_OBJECT
 
@@ -42,12 +40,7 @@ private slots:
 
     void cleanupTestCase() { window.reset(); }
 
-    void mainRoad_data()
-    {
-        QTest::addColumn<DemoDevice>("device");
-        QTest::newRow("RD5401P01") << DemoDevice { "RD5401P01", "RevA 01.02.70", 0x42 };
-        QTest::newRow("RM6430L02") << DemoDevice { "RM6430L02", "RevB 00.94.42", 0x43 };
-    }
+    void mainRoad_data() { addDemoDevices(); }
 
     void mainRoad()
     {

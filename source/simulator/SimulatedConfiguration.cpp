@@ -37,19 +37,10 @@ int bitCount(quint32 value)
 class DeviceServices : public ImageServices {
 public:
     DeviceServices(int deviceType, const QString& model, const QString& revision)
-        : m_base(ImageServices::instance()), m_model(model)
-    {
-        std::unique_ptr<RegisterModelBase> registers;
-        if (deviceType == 5)
-            registers.reset(new PimoRegisterModel());
-        else
-            registers.reset(new BelvantaRegisterModel());
-        registers->setRevisionAndModel(revision, model);
-        for (DMTValue* value : registers->getRegisters()) {
-            if (const auto* hex = qobject_cast<const DMTHexCode*>(value))
-                m_addresses.insert(hex->name(), hex->address());
-        }
-    }
+        : m_base(ImageServices::instance())
+        , m_model(model)
+        , m_registers(simRegisterModel(deviceType, model, revision))
+    { }
 
     SImageModelFacts modelFacts(const QString& model) const override
     {
@@ -86,14 +77,14 @@ public:
     }
     int deviceRegAddress(int, const QString& registerName, bool) const override
     {
-        return m_addresses.value(registerName, -1);
+        return m_registers->getRegisterAddress(registerName);
     }
     bool isLoadedDeviceModel(const CommonDataModel&, int) const override { return false; }
 
 private:
     const ImageServices& m_base;
     QString m_model;
-    QHash<QString, int> m_addresses;
+    std::unique_ptr<RegisterModelBase> m_registers;
 };
 
 // The family's "OTP image from registers" conversion over an OTP image.
@@ -332,6 +323,30 @@ bool searchField(const Conversion& convert, const QMap<int, int>& image, int wor
 }
 
 } // namespace
+
+std::unique_ptr<RegisterModelBase> simRegisterModel(
+    int deviceType, const QString& model, const QString& revision)
+{
+    std::unique_ptr<RegisterModelBase> registers;
+    if (deviceType == 5)
+        registers.reset(new PimoRegisterModel());
+    else
+        registers.reset(new BelvantaRegisterModel());
+    registers->setRevisionAndModel(revision, model);
+    return registers;
+}
+
+QMap<int, quint32> simRegisterMasks(const RegisterModelBase& registers)
+{
+    QMap<int, quint32> masks;
+    for (DMTValue* value : registers.getRegisters()) {
+        const auto* hex = qobject_cast<const DMTHexCode*>(value);
+        if (hex && hex->address() >= 0)
+            masks.insert(hex->address(),
+                hex->size() >= 8 ? 0xFFFFFFFFu : (1u << (4 * hex->size())) - 1);
+    }
+    return masks;
+}
 
 SimulatedConfiguration::SimulatedConfiguration(
     int deviceType, const QString& model, const QString& revision)

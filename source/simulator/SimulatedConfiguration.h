@@ -6,6 +6,13 @@
 #include <memory>
 
 class ImageServices;
+class RegisterModelBase;
+
+// The family register map of a device model at a revision, and each of its
+// registers' widths as a mask (address -> mask).
+std::unique_ptr<RegisterModelBase> simRegisterModel(
+    int deviceType, const QString& model, const QString& revision);
+QMap<int, quint32> simRegisterMasks(const RegisterModelBase& registers);
 
 // The configuration a simulated Pimo or Belvanta device holds and runs, taken
 // from the program's own family maps:

@@ -3,12 +3,11 @@
 #include "SimulatedFamilyDevice.h"
 
 #include "BelvantaPmBusModel.h"
-#include "BelvantaRegisterModel.h"
 #include "DeviceImageServices.h"
 #include "ImageServices.h"
 #include "ModelInformation.h"
 #include "PimoPmBusModel.h"
-#include "PimoRegisterModel.h"
+#include "RegisterModel.h"
 #include "VendorManager.h"
 
 #include <QJsonArray>
@@ -222,23 +221,20 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
 
 bool SimulatedFamilyDevice::readMaps(const QJsonObject& config, QString& error)
 {
-    std::unique_ptr<RegisterModelBase> registerModel;
-    if (m_deviceType == 5)
-        registerModel.reset(new PimoRegisterModel());
-    else
-        registerModel.reset(new BelvantaRegisterModel());
-    registerModel->setRevisionAndModel(m_revision, m_model);
+    const std::unique_ptr<RegisterModelBase> registerModel
+        = simRegisterModel(m_deviceType, m_model, m_revision);
     m_registers.clear();
     m_registerMasks.clear();
     m_registerAddresses.clear();
+    m_configurationMasks = simRegisterMasks(*registerModel);
+    for (auto it = m_configurationMasks.constBegin(); it != m_configurationMasks.constEnd(); ++it) {
+        m_registerMasks.insert(it.key(), it.value());
+        m_registers.insert(it.key(), 0);
+    }
     for (DMTValue* value : registerModel->getRegisters()) {
         const auto* hex = qobject_cast<const DMTHexCode*>(value);
-        if (!hex || hex->address() < 0)
-            continue;
-        m_registerAddresses.insert(hex->name(), hex->address());
-        m_registerMasks.insert(
-            hex->address(), hex->size() >= 8 ? 0xFFFFFFFFu : (1u << (4 * hex->size())) - 1);
-        m_registers.insert(hex->address(), 0);
+        if (hex && hex->address() >= 0)
+            m_registerAddresses.insert(hex->name(), hex->address());
     }
     resolveRegisters();
 
@@ -282,9 +278,6 @@ void SimulatedFamilyDevice::resolveRegisters()
     m_clkcntl = at(QStringLiteral("GLUE_CLKCNTL"));
     m_fbdac = at(QStringLiteral("VRC_FBDAC"));
     m_voutCommand = at(QStringLiteral("CMC_VOUT_CMD"));
-    m_configurationMasks.clear();
-    for (auto it = m_registerMasks.constBegin(); it != m_registerMasks.constEnd(); ++it)
-        m_configurationMasks.insert(it.key(), it.value());
     m_pctl.clear();
     for (int i = 0; i < 4; ++i) {
         const int pctl = at(QStringLiteral("VRC_PCTL%1").arg(i));

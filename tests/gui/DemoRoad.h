@@ -38,6 +38,20 @@ struct DemoDevice {
 
 inline const QString demoAdapter = QStringLiteral("RM6COM0001");
 
+} // namespace vrctest
+
+Q_DECLARE_METATYPE(vrctest::DemoDevice)
+
+namespace vrctest {
+
+// The demo's Pimo and Belvanta devices as rows of a "device" column.
+inline void addDemoDevices()
+{
+    QTest::addColumn<DemoDevice>("device");
+    QTest::newRow("RD5401P01") << DemoDevice { "RD5401P01", "RevA 01.02.70", 0x42 };
+    QTest::newRow("RM6430L02") << DemoDevice { "RM6430L02", "RevB 00.94.42", 0x43 };
+}
+
 // The demo scenario, with its secrets as the run's values (as the program
 // takes them when it runs the scenario).
 inline QByteArray demoScenario()
@@ -49,25 +63,6 @@ inline QByteArray demoScenario()
     if (SimulationScenario::fromJson(json, scenario, error))
         DeviceSecrets::setRunValues(scenario.secrets);
     return json;
-}
-
-// Every dialog answered with Yes (or its default button).
-inline DialogAnswer answerYes()
-{
-    return DialogAnswer::call([](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        if (!box) {
-            dialog->close();
-            return;
-        }
-        QAbstractButton* button = box->button(QMessageBox::Yes);
-        if (!button)
-            button = box->defaultButton();
-        if (button)
-            button->click();
-        else
-            box->reject();
-    });
 }
 
 // Supported values of a model in error, with their messages.

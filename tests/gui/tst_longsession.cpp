@@ -166,26 +166,6 @@ class TestLongSession : public QObject {
     }
 
     // Answers every message box with Yes, or else its default button.
-    static DialogAnswer yesToAll()
-    {
-        return DialogAnswer::call([](QWidget* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            if (!box) {
-                dialog->close();
-                return;
-            }
-            QAbstractButton* button = box->button(QMessageBox::Yes);
-            if (!button)
-                button = box->defaultButton();
-            if (!button && !box->buttons().isEmpty())
-                button = box->buttons().first();
-            if (button)
-                button->click();
-            else
-                box->reject();
-        });
-    }
-
     QAction* action(const char* name) const
     {
         return window->findChild<QAction*>(QLatin1String(name));
@@ -296,7 +276,7 @@ private slots:
             {
                 DialogAnswerer answerer;
                 for (int i = 0; i < 4; ++i)
-                    answerer << yesToAll();
+                    answerer << answerYes();
                 window->on_pbWriteToChip_clicked();
             }
             QVERIFY(device->isConfigurationLoaded());
@@ -304,7 +284,7 @@ private slots:
             {
                 DialogAnswerer answerer;
                 for (int i = 0; i < 4; ++i)
-                    answerer << yesToAll();
+                    answerer << answerYes();
                 window->on_pbReadFromChip_clicked();
             }
             QVERIFY(!window->isChipOperationRunning());

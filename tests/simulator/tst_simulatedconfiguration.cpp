@@ -3,12 +3,10 @@
 #include "FamilyTestSupport.h"
 
 #include "BelvantaOtpMap.h"
-#include "BelvantaRegisterModel.h"
-#include "DMTHexCode.h"
 #include "DeviceImageServices.h"
 #include "GlobalModelRecords.h"
+#include "RegisterModel.h"
 #include "PimoOtpMap.h"
-#include "PimoRegisterModel.h"
 #include "TestEnvironment.h"
 
 #include <QtTest>
@@ -19,20 +17,7 @@ namespace {
 
 QMap<int, quint32> masksOf(int deviceType, const QString& model, const QString& revision)
 {
-    std::unique_ptr<RegisterModelBase> registers;
-    if (deviceType == 5)
-        registers.reset(new PimoRegisterModel());
-    else
-        registers.reset(new BelvantaRegisterModel());
-    registers->setRevisionAndModel(revision, model);
-    QMap<int, quint32> masks;
-    for (DMTValue* value : registers->getRegisters()) {
-        const auto* hex = qobject_cast<const DMTHexCode*>(value);
-        if (hex && hex->address() >= 0)
-            masks.insert(hex->address(),
-                hex->size() >= 8 ? 0xFFFFFFFFu : (1u << (4 * hex->size())) - 1);
-    }
-    return masks;
+    return simRegisterMasks(*simRegisterModel(deviceType, model, revision));
 }
 
 } // namespace
