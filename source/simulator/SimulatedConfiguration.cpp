@@ -322,6 +322,216 @@ bool searchField(const Conversion& convert, const QMap<int, int>& image, int wor
     return number(trialImage.value(word)) == target;
 }
 
+bool findSolved(const QString& key, const QMap<int, int>& image, Solved& solved)
+{
+    QMutexLocker lock(&g_plansMutex);
+    for (const Solved& kept : g_solved.value(key)) {
+        if (kept.image == image) {
+            solved = kept;
+            return true;
+        }
+    }
+    return false;
+}
+
+void keepSolved(const QString& key, const Solved& solved)
+{
+    QMutexLocker lock(&g_plansMutex);
+    QList<Solved>& kept = g_solved[key];
+    if (kept.size() >= solvedKept)
+        kept.removeFirst();
+    kept.append(solved);
+}
+
+// The search for the registers of one image under a plan, in three steps: the
+// register bits that move the image's bits one to one; then the words that do
+// not follow their bits so (sums, offsets, scales), searched register by
+// register; then single and paired bit flips for bits that act only together.
+class Solver {
+public:
+    Solver(const Conversion& convert, const Plan& plan, const QMap<int, int>& image,
+        const QMap<int, quint32>& masks)
+        : m_convert(convert), m_plan(plan), m_image(image), m_masks(masks)
+    { }
+
+    Solved solve()
+    {
+        fromSingleBits();
+        searchWords();
+        flipBits();
+        Solved solved;
+        solved.image = m_image;
+        const Influence left = difference(m_result, m_image, &m_plan.registerWords);
+        for (auto it = left.constBegin(); it != left.constEnd(); ++it)
+            solved.mismatches.append(it.key());
+        for (auto it = m_plan.wordsOf.constBegin(); it != m_plan.wordsOf.constEnd(); ++it)
+            solved.registers.insert(
+                it.key(), quint32(m_registers.value(it.key())) & m_masks.value(it.key()));
+        return solved;
+    }
+
+private:
+    using Bit = QPair<int, int>; // register address, bit
+
+    int distanceOf(const QMap<int, int>& image) const
+    {
+        return distance(image, m_image, m_plan.registerWords);
+    }
+
+    // The register bits whose moves the image asks for, largest first.
+    void fromSingleBits()
+    {
+        Influence needed = difference(m_image, m_plan.base, &m_plan.registerWords);
+        for (const RegisterBit& entry : m_plan.bits) {
+            bool fits = true;
+            for (auto it = entry.influence.constBegin(); fits && it != entry.influence.constEnd();
+                 ++it)
+                fits = (needed.value(it.key()) & it.value()) == it.value();
+            if (!fits)
+                continue;
+            m_registers[entry.address] |= int(1u << entry.bit);
+            for (auto it = entry.influence.constBegin(); it != entry.influence.constEnd(); ++it) {
+                const int rest = needed.value(it.key()) & ~it.value();
+                if (rest)
+                    needed.insert(it.key(), rest);
+                else
+                    needed.remove(it.key());
+            }
+        }
+        m_result = m_convert(m_image, m_registers);
+        m_distance = distanceOf(m_result);
+    }
+
+    // Each wrong word from the register that sets it and upsets the fewest
+    // others. A word set right may upset a word of the same register bits (a
+    // control bit that also adds to a delay): a few passes set those in turn.
+    void searchWords()
+    {
+        QMap<int, int> best = m_registers;
+        for (int pass = 0; pass < 3 && m_distance > 0; ++pass) {
+            const Influence wrong = difference(m_result, m_image, &m_plan.registerWords);
+            for (auto w = wrong.constBegin(); w != wrong.constEnd(); ++w)
+                searchWord(w.key());
+            const int d = distanceOf(m_result);
+            if (d < m_distance) {
+                m_distance = d;
+                best = m_registers;
+            }
+        }
+        m_registers = best;
+        m_result = m_convert(m_image, m_registers);
+    }
+
+    void searchWord(int word)
+    {
+        if ((m_result.value(word) & 0xFFFF) == (m_image.value(word) & 0xFFFF))
+            return;
+        int chosenDistance = -1;
+        QMap<int, int> chosen, chosenImage;
+        for (auto r = m_plan.wordsOf.constBegin(); r != m_plan.wordsOf.constEnd(); ++r) {
+            if (!r.value().contains(word))
+                continue;
+            QList<int> field;
+            for (const RegisterBit& entry : m_plan.bits) {
+                if (entry.address == r.key() && entry.influence.contains(word))
+                    field.append(entry.bit);
+            }
+            std::sort(field.begin(), field.end(), std::greater<int>());
+            for (int m = 0; m < 8 && !field.isEmpty(); ++m) {
+                const SearchMode mode { bool(m & 1), bool(m & 2), bool(m & 4) };
+                QMap<int, int> trial = m_registers;
+                QMap<int, int> trialImage;
+                if (!searchField(m_convert, m_image, word, r.key(), field, mode, trial, trialImage))
+                    continue;
+                const int d = distanceOf(trialImage);
+                if (chosenDistance < 0 || d < chosenDistance) {
+                    chosenDistance = d;
+                    chosen = trial;
+                    chosenImage = trialImage;
+                }
+                break;
+            }
+        }
+        if (chosenDistance >= 0) {
+            m_registers = chosen;
+            m_result = chosenImage;
+        }
+    }
+
+    // Single flips from the solution found so far, then each flip that moves
+    // a wrong word without a gain followed by single flips (a response mode
+    // from an enable bit and a map bit).
+    void flipBits()
+    {
+        if (m_distance == 0)
+            return;
+        QList<Bit> ties;
+        improve(m_registers, m_result, m_distance, &ties);
+        for (const Bit& tie : qAsConst(ties)) {
+            if (m_distance == 0)
+                break;
+            QMap<int, int> trial = flipped(m_registers, tie);
+            QMap<int, int> trialImage = m_convert(m_image, trial);
+            int d = distanceOf(trialImage);
+            improve(trial, trialImage, d, nullptr);
+            if (d < m_distance) {
+                m_distance = d;
+                m_registers = trial;
+                m_result = trialImage;
+            }
+        }
+    }
+
+    void improve(QMap<int, int>& current, QMap<int, int>& currentImage, int& d,
+        QList<Bit>* ties) const
+    {
+        for (const Bit& bit : bitsOfWrongWords(currentImage)) {
+            const QMap<int, int> trial = flipped(current, bit);
+            const QMap<int, int> trialImage = m_convert(m_image, trial);
+            const int trialDistance = distanceOf(trialImage);
+            if (trialDistance < d) {
+                d = trialDistance;
+                current = trial;
+                currentImage = trialImage;
+            } else if (ties && trialDistance == d && trialImage != currentImage) {
+                ties->append(bit);
+            }
+        }
+    }
+
+    // Every bit of the registers that move a word still wrong.
+    QList<Bit> bitsOfWrongWords(const QMap<int, int>& current) const
+    {
+        const Influence wrong = difference(current, m_image, &m_plan.registerWords);
+        QList<Bit> bits;
+        for (auto r = m_plan.wordsOf.constBegin(); r != m_plan.wordsOf.constEnd(); ++r) {
+            bool touches = false;
+            for (auto w = wrong.constBegin(); !touches && w != wrong.constEnd(); ++w)
+                touches = r.value().contains(w.key());
+            for (int bit = 31; touches && bit >= 0; --bit) {
+                if (m_masks.value(r.key()) & (1u << bit))
+                    bits.append({ r.key(), bit });
+            }
+        }
+        return bits;
+    }
+
+    static QMap<int, int> flipped(const QMap<int, int>& from, const Bit& bit)
+    {
+        QMap<int, int> trial = from;
+        trial[bit.first] ^= int(1u << bit.second);
+        return trial;
+    }
+
+    const Conversion& m_convert;
+    const Plan& m_plan;
+    const QMap<int, int>& m_image;
+    const QMap<int, quint32>& m_masks;
+    QMap<int, int> m_registers;
+    QMap<int, int> m_result;
+    int m_distance = 0;
+};
+
 } // namespace
 
 std::unique_ptr<RegisterModelBase> simRegisterModel(
@@ -400,169 +610,18 @@ QMap<int, quint32> SimulatedConfiguration::registersFor(const QMap<int, int>& im
 {
     const ScopedImageServices scope(*m_services);
     const QString key = planKey(m_deviceType, m_model, m_revision, masks);
-    {
-        QMutexLocker lock(&g_plansMutex);
-        for (const Solved& solved : g_solved.value(key)) {
-            if (solved.image == image) {
-                if (mismatches)
-                    *mismatches = solved.mismatches;
-                QMap<int, quint32> out = base;
-                for (auto it = solved.registers.constBegin(); it != solved.registers.constEnd(); ++it)
-                    out.insert(it.key(), it.value());
-                return out;
-            }
-        }
-    }
-    const Conversion convert(m_deviceType, m_model, m_revision);
-    const std::shared_ptr<const Plan> plan = planFor(key, convert, image, masks);
-
-    // The register bits whose moves the image asks for, largest first.
-    Influence needed = difference(image, plan->base, &plan->registerWords);
-    QMap<int, int> registers;
-    for (const RegisterBit& entry : plan->bits) {
-        bool fits = true;
-        for (auto it = entry.influence.constBegin(); fits && it != entry.influence.constEnd(); ++it)
-            fits = (needed.value(it.key()) & it.value()) == it.value();
-        if (!fits)
-            continue;
-        registers[entry.address] |= int(1u << entry.bit);
-        for (auto it = entry.influence.constBegin(); it != entry.influence.constEnd(); ++it) {
-            const int rest = needed.value(it.key()) & ~it.value();
-            if (rest)
-                needed.insert(it.key(), rest);
-            else
-                needed.remove(it.key());
-        }
-    }
-
-    // Words that do not follow their register bits one to one (sums, offsets,
-    // scales): the register bits that move such a word are chosen again from
-    // the highest down, as a search for a value that grows or falls with them.
-    QMap<int, int> result = convert(image, registers);
-    QMap<int, int> best = registers;
-    int bestDistance = distance(result, image, plan->registerWords);
-    // A word set right may upset a word of the same register bits (a control
-    // bit that also adds to a delay): a few passes set those in turn.
-    for (int pass = 0; pass < 3 && bestDistance > 0; ++pass) {
-        const Influence wrong = difference(result, image, &plan->registerWords);
-        for (auto w = wrong.constBegin(); w != wrong.constEnd(); ++w) {
-            const int word = w.key();
-            const int target = image.value(word) & 0xFFFF;
-            if ((result.value(word) & 0xFFFF) == target)
-                continue;
-            // Of the registers that can set the word, the one that upsets the fewest others.
-            int chosenDistance = -1;
-            QMap<int, int> chosen, chosenImage;
-            for (auto r = plan->wordsOf.constBegin(); r != plan->wordsOf.constEnd(); ++r) {
-                if (!r.value().contains(word))
-                    continue;
-                QList<int> field;
-                for (const RegisterBit& entry : plan->bits) {
-                    if (entry.address == r.key() && entry.influence.contains(word))
-                        field.append(entry.bit);
-                }
-                std::sort(field.begin(), field.end(), std::greater<int>());
-                for (int m = 0; m < 8 && !field.isEmpty(); ++m) {
-                    const SearchMode mode { bool(m & 1), bool(m & 2), bool(m & 4) };
-                    QMap<int, int> trial = registers;
-                    QMap<int, int> trialImage;
-                    if (!searchField(convert, image, word, r.key(), field, mode, trial, trialImage))
-                        continue;
-                    const int d = distance(trialImage, image, plan->registerWords);
-                    if (chosenDistance < 0 || d < chosenDistance) {
-                        chosenDistance = d;
-                        chosen = trial;
-                        chosenImage = trialImage;
-                    }
-                    break;
-                }
-            }
-            if (chosenDistance >= 0) {
-                registers = chosen;
-                result = chosenImage;
-            }
-        }
-        const int d = distance(result, image, plan->registerWords);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = registers;
-        }
-    }
-    registers = best;
-    result = convert(image, registers);
-
-    // Bits that act only together with another (a response mode from an
-    // enable and a map bit): single flips from the solution found so far,
-    // then each flip that moves a wrong word without a gain followed by
-    // single flips.
-    const auto touching = [&](const QMap<int, int>& current) {
-        const Influence wrong = difference(current, image, &plan->registerWords);
-        QList<QPair<int, int>> bits;
-        for (auto r = plan->wordsOf.constBegin(); r != plan->wordsOf.constEnd(); ++r) {
-            bool touches = false;
-            for (auto w = wrong.constBegin(); !touches && w != wrong.constEnd(); ++w)
-                touches = r.value().contains(w.key());
-            for (int bit = 31; touches && bit >= 0; --bit) {
-                if (masks.value(r.key()) & (1u << bit))
-                    bits.append({ r.key(), bit });
-            }
-        }
-        return bits;
-    };
-    const auto flipped = [](const QMap<int, int>& from, const QPair<int, int>& bit) {
-        QMap<int, int> trial = from;
-        trial[bit.first] ^= int(1u << bit.second);
-        return trial;
-    };
-    const auto greedy = [&](QMap<int, int>& current, QMap<int, int>& currentImage, int& d,
-                            QList<QPair<int, int>>* ties) {
-        for (const auto& bit : touching(currentImage)) {
-            const QMap<int, int> trial = flipped(current, bit);
-            const QMap<int, int> trialImage = convert(image, trial);
-            const int trialDistance = distance(trialImage, image, plan->registerWords);
-            if (trialDistance < d) {
-                d = trialDistance;
-                current = trial;
-                currentImage = trialImage;
-            } else if (ties && trialDistance == d && trialImage != currentImage) {
-                ties->append(bit);
-            }
-        }
-    };
-    if (bestDistance > 0) {
-        QList<QPair<int, int>> ties;
-        greedy(registers, result, bestDistance, &ties);
-        for (const auto& tie : qAsConst(ties)) {
-            if (bestDistance == 0)
-                break;
-            QMap<int, int> trial = flipped(registers, tie);
-            QMap<int, int> trialImage = convert(image, trial);
-            int d = distance(trialImage, image, plan->registerWords);
-            greedy(trial, trialImage, d, nullptr);
-            if (d < bestDistance) {
-                bestDistance = d;
-                registers = trial;
-                result = trialImage;
-            }
-        }
-    }
-
     Solved solved;
-    solved.image = image;
-    const Influence left = difference(result, image, &plan->registerWords);
-    for (auto it = left.constBegin(); it != left.constEnd(); ++it)
-        solved.mismatches.append(it.key());
-    for (auto it = plan->wordsOf.constBegin(); it != plan->wordsOf.constEnd(); ++it)
-        solved.registers.insert(it.key(), quint32(registers.value(it.key())) & masks.value(it.key()));
+    if (!findSolved(key, image, solved)) {
+        const Conversion convert(m_deviceType, m_model, m_revision);
+        const std::shared_ptr<const Plan> plan = planFor(key, convert, image, masks);
+        Solver solver(convert, *plan, image, masks);
+        solved = solver.solve();
+        keepSolved(key, solved);
+    }
     if (mismatches)
         *mismatches = solved.mismatches;
     QMap<int, quint32> out = base;
     for (auto it = solved.registers.constBegin(); it != solved.registers.constEnd(); ++it)
         out.insert(it.key(), it.value());
-    QMutexLocker lock(&g_plansMutex);
-    QList<Solved>& kept = g_solved[key];
-    if (kept.size() >= solvedKept)
-        kept.removeFirst();
-    kept.append(solved);
     return out;
 }

@@ -1,4 +1,5 @@
-// Reading a Pimo or Belvanta device from its scenario entry.
+// Reading a Pimo or Belvanta device from its scenario entry, and the
+// configuration that its OTP holds and its firmware loads.
 
 #include "SimulatedFamilyDevice.h"
 
@@ -676,4 +677,34 @@ bool SimulatedFamilyDevice::readVotpAndFaults(const QJsonObject& config, QString
         m_faults.append(fault);
     }
     return true;
+}
+
+// ---- The configuration it holds and runs -------------------------------------
+
+bool SimulatedFamilyDevice::holdsConfiguration() const
+{
+    const int address = m_layout.getParamStatusAddress();
+    if (!m_otp.contains(address))
+        return false;
+    // The marker bit is cleared in a Pimo image and set in a Belvanta one.
+    const bool marked = m_otp.word(address) & 0x2;
+    return m_deviceType == 5 ? !marked : marked;
+}
+
+void SimulatedFamilyDevice::loadConfiguration(const QMap<int, int>& served)
+{
+    QMap<int, int> image;
+    for (int address = m_otp.startAddress(); address <= m_otp.endAddress(); ++address)
+        image.insert(address, m_otp.word(address));
+    for (auto it = served.constBegin(); it != served.constEnd(); ++it)
+        image.insert(it.key(), it.value());
+    if (image != m_loadedImage || m_loadedRegisters.isEmpty()) {
+        m_loadedRegisters
+            = m_configuration->registersFor(image, {}, m_configurationMasks, &m_unloadedWords);
+        m_loadedImage = image;
+    }
+    for (auto it = m_loadedRegisters.constBegin(); it != m_loadedRegisters.constEnd(); ++it)
+        m_registers.insert(it.key(), it.value());
+    for (auto it = m_scenarioRegisters.constBegin(); it != m_scenarioRegisters.constEnd(); ++it)
+        m_registers.insert(it.key(), it.value());
 }

@@ -214,34 +214,6 @@ void SimulatedFamilyDevice::refuseCommand(int cmlBit)
     m_status.cml |= cmlBit;
 }
 
-bool SimulatedFamilyDevice::holdsConfiguration() const
-{
-    const int address = m_layout.getParamStatusAddress();
-    if (!m_otp.contains(address))
-        return false;
-    // The marker bit is cleared in a Pimo image and set in a Belvanta one.
-    const bool marked = m_otp.word(address) & 0x2;
-    return m_deviceType == 5 ? !marked : marked;
-}
-
-void SimulatedFamilyDevice::loadConfiguration(const QMap<int, int>& served)
-{
-    QMap<int, int> image;
-    for (int address = m_otp.startAddress(); address <= m_otp.endAddress(); ++address)
-        image.insert(address, m_otp.word(address));
-    for (auto it = served.constBegin(); it != served.constEnd(); ++it)
-        image.insert(it.key(), it.value());
-    if (image != m_loadedImage || m_loadedRegisters.isEmpty()) {
-        m_loadedRegisters
-            = m_configuration->registersFor(image, {}, m_configurationMasks, &m_unloadedWords);
-        m_loadedImage = image;
-    }
-    for (auto it = m_loadedRegisters.constBegin(); it != m_loadedRegisters.constEnd(); ++it)
-        m_registers.insert(it.key(), it.value());
-    for (auto it = m_scenarioRegisters.constBegin(); it != m_scenarioRegisters.constEnd(); ++it)
-        m_registers.insert(it.key(), it.value());
-}
-
 void SimulatedFamilyDevice::restart(Mode mode, bool keepVotpStatus, const QMap<int, int>& served)
 {
     const quint32 votpStatus = m_registers.value(m_votpcs);
