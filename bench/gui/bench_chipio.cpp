@@ -108,9 +108,8 @@ private slots:
 
 private:
     // Times the press (and its reply, which arrives inside it) over several
-    // writes. Each write starts from the working configuration the device
-    // holds: a written configuration comes back through the simulated
-    // device's registers, which do not follow its configuration.
+    // writes. Each write starts from the same working configuration, held by
+    // the device, so that every run sends the same edit.
     // Empty when every write went out, else what went wrong.
     QString measure(const char* what, bool restart, const std::function<bool()>& edit)
     {

@@ -16,6 +16,8 @@ public:
     SimSignal(int value = 0) : m_offset(value) { }
 
     int valueAt(qint64 nowUs) const;
+    // The value the waveform swings around.
+    qint64 offset() const { return m_offset; }
 
     // `field` names the signal in error texts.
     static bool fromJson(

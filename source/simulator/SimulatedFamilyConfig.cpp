@@ -1,14 +1,14 @@
-// Reading a Pimo or Belvanta device from its scenario entry.
+// Reading a Pimo or Belvanta device from its scenario entry, and the
+// configuration that its OTP holds and its firmware loads.
 
 #include "SimulatedFamilyDevice.h"
 
 #include "BelvantaPmBusModel.h"
-#include "BelvantaRegisterModel.h"
 #include "DeviceImageServices.h"
 #include "ImageServices.h"
 #include "ModelInformation.h"
 #include "PimoPmBusModel.h"
-#include "PimoRegisterModel.h"
+#include "RegisterModel.h"
 #include "VendorManager.h"
 
 #include <QJsonArray>
@@ -185,6 +185,7 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
         return false;
     }
     m_layout.init(m_model, m_revision);
+    m_configuration = std::make_unique<SimulatedConfiguration>(m_deviceType, m_model, m_revision);
 
     int mode = 0, memory = 0;
     bool locked = false;
@@ -221,27 +222,25 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
 
 bool SimulatedFamilyDevice::readMaps(const QJsonObject& config, QString& error)
 {
-    std::unique_ptr<RegisterModelBase> registerModel;
-    if (m_deviceType == 5)
-        registerModel.reset(new PimoRegisterModel());
-    else
-        registerModel.reset(new BelvantaRegisterModel());
-    registerModel->setRevisionAndModel(m_revision, m_model);
+    const std::unique_ptr<RegisterModelBase> registerModel
+        = simRegisterModel(m_deviceType, m_model, m_revision);
     m_registers.clear();
     m_registerMasks.clear();
     m_registerAddresses.clear();
+    m_configurationMasks = simRegisterMasks(*registerModel);
+    for (auto it = m_configurationMasks.constBegin(); it != m_configurationMasks.constEnd(); ++it) {
+        m_registerMasks.insert(it.key(), it.value());
+        m_registers.insert(it.key(), 0);
+    }
     for (DMTValue* value : registerModel->getRegisters()) {
         const auto* hex = qobject_cast<const DMTHexCode*>(value);
-        if (!hex || hex->address() < 0)
-            continue;
-        m_registerAddresses.insert(hex->name(), hex->address());
-        m_registerMasks.insert(
-            hex->address(), hex->size() >= 8 ? 0xFFFFFFFFu : (1u << (4 * hex->size())) - 1);
-        m_registers.insert(hex->address(), 0);
+        if (hex && hex->address() >= 0)
+            m_registerAddresses.insert(hex->name(), hex->address());
     }
     resolveRegisters();
 
     const QJsonObject registers = config.value(QLatin1String("registers")).toObject();
+    m_scenarioRegisters.clear();
     for (auto it = registers.begin(); it != registers.end(); ++it) {
         qint64 address = -1;
         if (!simParseNumber(QJsonValue(it.key()), address))
@@ -257,6 +256,7 @@ bool SimulatedFamilyDevice::readMaps(const QJsonObject& config, QString& error)
                 QStringLiteral("registers.") + it.key()))
             return false;
         m_registers.insert(mask.key(), quint32(value));
+        m_scenarioRegisters.insert(mask.key(), quint32(value));
     }
 
     std::unique_ptr<PmBusModelBase> commandModel;
@@ -278,6 +278,7 @@ void SimulatedFamilyDevice::resolveRegisters()
     m_swrst = at(QStringLiteral("GLUE_SWRSTCNTL"));
     m_clkcntl = at(QStringLiteral("GLUE_CLKCNTL"));
     m_fbdac = at(QStringLiteral("VRC_FBDAC"));
+    m_voutCommand = at(QStringLiteral("CMC_VOUT_CMD"));
     m_pctl.clear();
     for (int i = 0; i < 4; ++i) {
         const int pctl = at(QStringLiteral("VRC_PCTL%1").arg(i));
@@ -413,23 +414,11 @@ void SimulatedFamilyDevice::buildCommandTable(const PmBusModelBase& model)
 bool SimulatedFamilyDevice::readOtpContents(const QJsonObject& config, QString& error)
 {
     m_otp.reset(m_layout, m_ram);
-    const QJsonObject otp = config.value(QLatin1String("otp")).toObject();
-    for (auto it = otp.begin(); it != otp.end(); ++it) {
-        qint64 address = -1;
-        if (!simParseNumber(QJsonValue(it.key()), address) || address > maxInt
-            || !m_otp.contains(int(address))) {
-            error = QStringLiteral("\"otp\": address \"%1\" is outside 0x%2..0x%3")
-                        .arg(it.key())
-                        .arg(m_otp.startAddress(), 4, 16, QLatin1Char('0'))
-                        .arg(m_otp.endAddress(), 4, 16, QLatin1Char('0'));
-            return false;
-        }
-        qint64 value = 0;
-        if (!simReadNumber(
-                otp, it.key(), value, 0, 0xFFFF, error, QStringLiteral("otp.") + it.key()))
-            return false;
-        m_otp.setWord(int(address), int(value));
-    }
+    QSet<int> given;
+    if (!readOtpWords(config, given, error))
+        return false;
+    if (holdsConfiguration())
+        fillDefaultConfiguration(given);
 
     QString serial;
     if (!readText(config, "serial", serial, error))
@@ -453,6 +442,40 @@ bool SimulatedFamilyDevice::readOtpContents(const QJsonObject& config, QString& 
     for (int i = 2; i <= 5; ++i)
         m_otp.setWord(first + i, match.captured(i).toInt(nullptr, 16));
     return true;
+}
+
+bool SimulatedFamilyDevice::readOtpWords(const QJsonObject& config, QSet<int>& given, QString& error)
+{
+    const QJsonObject otp = config.value(QLatin1String("otp")).toObject();
+    for (auto it = otp.begin(); it != otp.end(); ++it) {
+        qint64 address = -1;
+        if (!simParseNumber(QJsonValue(it.key()), address) || address > maxInt
+            || !m_otp.contains(int(address))) {
+            error = QStringLiteral("\"otp\": address \"%1\" is outside 0x%2..0x%3")
+                        .arg(it.key())
+                        .arg(m_otp.startAddress(), 4, 16, QLatin1Char('0'))
+                        .arg(m_otp.endAddress(), 4, 16, QLatin1Char('0'));
+            return false;
+        }
+        qint64 value = 0;
+        if (!simReadNumber(
+                otp, it.key(), value, 0, 0xFFFF, error, QStringLiteral("otp.") + it.key()))
+            return false;
+        m_otp.setWord(int(address), int(value));
+        given.insert(int(address));
+    }
+    return true;
+}
+
+// The words the scenario leaves out come from the model's default configuration.
+void SimulatedFamilyDevice::fillDefaultConfiguration(const QSet<int>& given)
+{
+    const QMap<int, int> image = m_configuration->defaultImage();
+    const QList<int> wafer = RomFileLayout::rangesToAddresses(m_layout.waferInfo);
+    for (auto it = image.constBegin(); it != image.constEnd(); ++it) {
+        if (m_otp.contains(it.key()) && !given.contains(it.key()) && !wafer.contains(it.key()))
+            m_otp.setWord(it.key(), it.value() & 0xFFFF);
+    }
 }
 
 bool SimulatedFamilyDevice::readTelemetry(const QJsonObject& config, QString& error)
@@ -654,4 +677,34 @@ bool SimulatedFamilyDevice::readVotpAndFaults(const QJsonObject& config, QString
         m_faults.append(fault);
     }
     return true;
+}
+
+// ---- The configuration it holds and runs -------------------------------------
+
+bool SimulatedFamilyDevice::holdsConfiguration() const
+{
+    const int address = m_layout.getParamStatusAddress();
+    if (!m_otp.contains(address))
+        return false;
+    // The marker bit is cleared in a Pimo image and set in a Belvanta one.
+    const bool marked = m_otp.word(address) & 0x2;
+    return m_deviceType == 5 ? !marked : marked;
+}
+
+void SimulatedFamilyDevice::loadConfiguration(const QMap<int, int>& served)
+{
+    QMap<int, int> image;
+    for (int address = m_otp.startAddress(); address <= m_otp.endAddress(); ++address)
+        image.insert(address, m_otp.word(address));
+    for (auto it = served.constBegin(); it != served.constEnd(); ++it)
+        image.insert(it.key(), it.value());
+    if (image != m_loadedImage || m_loadedRegisters.isEmpty()) {
+        m_loadedRegisters
+            = m_configuration->registersFor(image, {}, m_configurationMasks, &m_unloadedWords);
+        m_loadedImage = image;
+    }
+    for (auto it = m_loadedRegisters.constBegin(); it != m_loadedRegisters.constEnd(); ++it)
+        m_registers.insert(it.key(), it.value());
+    for (auto it = m_scenarioRegisters.constBegin(); it != m_scenarioRegisters.constEnd(); ++it)
+        m_registers.insert(it.key(), it.value());
 }

@@ -214,10 +214,13 @@ void SimulatedFamilyDevice::refuseCommand(int cmlBit)
     m_status.cml |= cmlBit;
 }
 
-void SimulatedFamilyDevice::restart(Mode mode, bool keepVotpStatus)
+void SimulatedFamilyDevice::restart(Mode mode, bool keepVotpStatus, const QMap<int, int>& served)
 {
     const quint32 votpStatus = m_registers.value(m_votpcs);
     m_registers = m_initialRegisters;
+    // The firmware runs the configuration it was served, else the stored one.
+    if (mode == Mode::Firmware && (!served.isEmpty() || holdsConfiguration()))
+        loadConfiguration(served);
     if (keepVotpStatus && m_votpcs >= 0)
         m_registers.insert(m_votpcs, votpStatus);
     setCommands(m_initialCommands);
@@ -858,8 +861,15 @@ int SimulatedFamilyDevice::telemetryWord(int code) const
     switch (code) {
     case READ_VIN:
         return m_vin.valueAt(now);
-    case READ_VOUT:
-        return on ? m_vout.valueAt(now) : 0;
+    case READ_VOUT: {
+        if (!on)
+            return 0;
+        // A loaded configuration regulates at its VOUT_COMMAND (same format).
+        const quint32 command = m_voutCommand < 0 ? 0u : m_registers.value(m_voutCommand);
+        if (command == 0)
+            return m_vout.valueAt(now);
+        return int(qBound<qint64>(0, qint64(command) + m_vout.valueAt(now) - m_vout.offset(), 0xFFFF));
+    }
     case READ_IOUT:
         if (!on)
             return 0;
@@ -1007,7 +1017,7 @@ void SimulatedFamilyDevice::answerVirtualOtp(quint32 value)
         if (m_votp.queue.isEmpty()) {
             // Every word is in: the firmware restarts on the served configuration.
             m_registers.insert(m_votpcs, value & ~(votpActive | votpRequest));
-            restart(Mode::Firmware, true);
+            restart(Mode::Firmware, true, m_votp.words);
             return;
         }
     }

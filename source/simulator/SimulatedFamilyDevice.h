@@ -2,6 +2,7 @@
 
 #include "RomFileLayout.h"
 #include "SimSignal.h"
+#include "SimulatedConfiguration.h"
 #include "SimulatedPhaseLoad.h"
 #include "SimulatedOtpMemory.h"
 #include "SimulatedPmBusDevice.h"
@@ -9,8 +10,10 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QVector>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -20,6 +23,15 @@ class PmBusModelBase;
 // "belvanta", device type 4) controller. Its PMBus commands, registers and OTP
 // layout come from the program's own family maps at the device's firmware
 // revision; identity texts from the device catalogue.
+//
+// A device whose OTP holds the configuration marker (PARAM_STATUS) holds a
+// whole configuration: the words the scenario gives, and for every other
+// configuration word that of the catalogue model's default configuration as
+// the program generates it. Its firmware loads the configuration into its
+// registers at power-up, on a restart and from a completed virtual OTP
+// sequence (SimulatedConfiguration.h); the scenario's "registers" stay over
+// it. READ_VOUT then follows the loaded VOUT_COMMAND (with the "vout"
+// signal's swing around it).
 //
 // It runs either its firmware at its own address or its bootloader at
 // address 15, and moves between the two on jumps (0xFC) and resets. The
@@ -97,6 +109,13 @@ public:
     // output is on with a feedback DAC above 0 (or they are stuck on).
     bool isPwmOn() const;
     int resetCount() const { return m_resetCount; }
+
+    // Whether the OTP marks a stored configuration.
+    bool holdsConfiguration() const;
+    // The configuration words that the registers were last loaded from, and
+    // those of them that no register values give back.
+    const QMap<int, int>& loadedImage() const { return m_loadedImage; }
+    const QList<int>& unloadedWords() const { return m_unloadedWords; }
 
     // Registers by name (-1 / 0 for a name that the device's map lacks).
     int registerAddress(const QString& name) const { return m_registerAddresses.value(name, -1); }
@@ -221,6 +240,7 @@ private:
     bool configureFamily(QString& error);
     bool readMaps(const QJsonObject& config, QString& error);
     bool readOtpContents(const QJsonObject& config, QString& error);
+    bool readOtpWords(const QJsonObject& config, QSet<int>& given, QString& error);
     bool readTelemetry(const QJsonObject& config, QString& error);
     bool readStatusAndAnomaly(const QJsonObject& config, QString& error);
     bool readVotpAndFaults(const QJsonObject& config, QString& error);
@@ -233,7 +253,9 @@ private:
     I2cStatus firmwareRead(int code, const QByteArray& input, int rxLen, QByteArray& rx);
     I2cStatus setAccessMode(int value);
     I2cStatus jump(int address);
-    void restart(Mode mode, bool keepVotpStatus = false);
+    void restart(Mode mode, bool keepVotpStatus = false, const QMap<int, int>& served = {});
+    void fillDefaultConfiguration(const QSet<int>& given);
+    void loadConfiguration(const QMap<int, int>& served);
     void outputChanged();
     bool isLockExempt(quint8 code) const;
     void refuseCommand(int cmlBit);
@@ -297,6 +319,13 @@ private:
     int m_clkcntl = -1;
     int m_fbdac = -1;
     QVector<int> m_pctl;
+    int m_voutCommand = -1;
+    std::unique_ptr<SimulatedConfiguration> m_configuration;
+    QMap<int, quint32> m_configurationMasks;
+    QMap<int, quint32> m_scenarioRegisters; // stay over a loaded configuration
+    QMap<int, int> m_loadedImage;
+    QMap<int, quint32> m_loadedRegisters;
+    QList<int> m_unloadedWords;
     std::vector<OtpController> m_controllers;
     SimSignal m_vin, m_vout, m_temperature2, m_temperature3;
     SimSignal m_iout[5];

@@ -10,6 +10,7 @@
 namespace {
 
 const QString demoPath = QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/demo.json");
+const QString genericPath = QStringLiteral(VRC_SOURCE_DIR "/resources/scenarios/generic.json");
 
 std::unique_ptr<SimulatedDevice> makeDevice(const QByteArray& json, QString* error = nullptr)
 {
@@ -229,7 +230,19 @@ void TestSimulator::demoScenarioRuns()
     DWORD count = 0;
     QCOMPARE(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_STATUS(FT_OK));
     QCOMPARE(int(count), 3);
-    QVERIFY(fixture.adapter("RM6COM0001")->device(0x41));
+    // Only devices of the catalogue: the generic ones have a scenario of their own.
+    for (int address = 0; address < 128; ++address) {
+        const bool known = address == 0x42 || address == 0x43;
+        QCOMPARE(bool(fixture.adapter("RM6COM0001")->device(address)), known);
+        QVERIFY(!fixture.adapter("RM6COM0002")->device(address));
+    }
+
+    QVERIFY2(SimulationScenario::fromFile(genericPath, scenario, error), qPrintable(error));
+    SimulationFixture generic(scenario);
+    QVERIFY2(generic.isValid(), qPrintable(generic.error()));
+    QVERIFY(generic.adapter("RM6COM0001")->device(0x40));
+    QVERIFY(generic.adapter("RM6COM0001")->device(0x41));
+    QVERIFY(generic.adapter("RM6COM0002")->device(0x20));
 }
 
 void TestSimulator::installFromEnvironment()

@@ -4,6 +4,7 @@
 #include "DeviceManager.h"
 #include "DeviceTables.h"
 #include "GlobalModelRecords.h"
+#include "Globals.h"
 #include "LogCapture.h"
 #include "PmBusManager.h"
 #include "SimulatedPmBusDevice.h"
@@ -391,6 +392,13 @@ private slots:
         error.clear();
         pm()->unlockDevice(SDeviceId(serial, 0x40, 4), "RM6430L02", "RevB 00.98.52", error, true);
         QCOMPARE(error, QString());
+        // Every identification unlocks: the known limit is told once a run,
+        // and not as an error.
+        pm()->unlockDevice(SDeviceId(serial, 0x40, 4), "RM6430L02", "RevB 00.98.52", error, true);
+        QCOMPARE(error, QString());
+        QVERIFY(log.count(QStringLiteral("lock commands are unknown")) <= 1);
+        for (const QString& text : log.texts(QtWarningMsg))
+            QVERIFY2(!text.contains(QStringLiteral("lock commands are unknown")), qPrintable(text));
         for (const QByteArray& t : device(0x40).transactions()) {
             QCOMPARE(quint8(t.at(0)), quint8(0x99)); // only the firmware checks
         }
@@ -498,12 +506,20 @@ private slots:
         QTest::addColumn<bool>("blockRead");
         QTest::addColumn<int>("firstValue");
         QTest::addColumn<int>("unread");
+        QTest::addColumn<bool>("debug");
         const QString records = "20" + QString("0180FFFF") + QString(56, '0');
-        QTest::newRow("empty") << "RevA 01.05.14" << 0x000A << records << false << 0 << 1;
-        QTest::newRow("full") << "RevA 01.05.14" << 0x0011 << records << true << -32767 << 2;
+        QTest::newRow("empty") << "RevA 01.05.14" << 0x000A << records << false << 0 << 1 << false;
+        QTest::newRow("full") << "RevA 01.05.14" << 0x0011 << records << true << -32767 << 2
+                              << false;
         QTest::newRow("length byte not 32")
-            << "RevA 01.05.14" << 0x0011 << "1F" + records.mid(2, 62) << true << 0 << 2;
-        QTest::newRow("older firmware") << "RevA 01.02.70" << 0x0011 << records << false << 0 << 0;
+            << "RevA 01.05.14" << 0x0011 << "1F" + records.mid(2, 62) << true << 0 << 2 << false;
+        QTest::newRow("older firmware")
+            << "RevA 01.02.70" << 0x0011 << records << false << 0 << 0 << false;
+        // Debug mode reports what the device answered, nothing else.
+        QTest::newRow("debug, empty")
+            << "RevA 01.05.14" << 0x000A << records << false << 0 << 1 << true;
+        QTest::newRow("debug, full")
+            << "RevA 01.05.14" << 0x0011 << records << true << -32767 << 2 << true;
     }
     void anomalyReads()
     {
@@ -513,6 +529,7 @@ private slots:
         QFETCH(bool, blockRead);
         QFETCH(int, firstValue);
         QFETCH(int, unread);
+        QFETCH(bool, debug);
         install();
         listPimoDevice(revision);
         SimulatedPmBusDevice& target = device(0x40);
@@ -526,7 +543,9 @@ private slots:
         target.clearTransactions();
         SDeviceAnomalyData data;
         QString error;
+        ModeFlags::debug = debug;
         pm()->anomalyDevice(nullptr, SDeviceId(serial, 0x40, 5), true, data, error);
+        ModeFlags::debug = false;
         QCOMPARE(error, QString());
         QCOMPARE(commandsOf(target.transactions()).contains(0xD9), blockRead);
         QCOMPARE(data.unread, unread);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 
@@ -28,6 +29,28 @@ inline void initGlobalModels()
         return true;
     }();
     Q_UNUSED(done)
+}
+
+// Answers a message box with Yes, or else its default or first button; another
+// dialog is closed.
+inline DialogAnswer answerYes()
+{
+    return DialogAnswer::call([](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!box) {
+            dialog->close();
+            return;
+        }
+        QAbstractButton* button = box->button(QMessageBox::Yes);
+        if (!button)
+            button = box->defaultButton();
+        if (!button && !box->buttons().isEmpty())
+            button = box->buttons().first();
+        if (button)
+            button->click();
+        else
+            box->reject();
+    });
 }
 
 // The texts (without '&') of a menu's visible entries, separators left out.

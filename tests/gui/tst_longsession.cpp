@@ -166,26 +166,6 @@ class TestLongSession : public QObject {
     }
 
     // Answers every message box with Yes, or else its default button.
-    static DialogAnswer yesToAll()
-    {
-        return DialogAnswer::call([](QWidget* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            if (!box) {
-                dialog->close();
-                return;
-            }
-            QAbstractButton* button = box->button(QMessageBox::Yes);
-            if (!button)
-                button = box->defaultButton();
-            if (!button && !box->buttons().isEmpty())
-                button = box->buttons().first();
-            if (button)
-                button->click();
-            else
-                box->reject();
-        });
-    }
-
     QAction* action(const char* name) const
     {
         return window->findChild<QAction*>(QLatin1String(name));
@@ -288,14 +268,15 @@ private slots:
         dm()->selectDevice(device);
         QPushButton* write = window->findChild<QPushButton*>("pbWriteToChip");
         QPushButton* read = window->findChild<QPushButton*>("pbReadFromChip");
-        int round = 0;
         repeat([&] {
-            currentGlobalModel->dataModel->VOut.setValue(++round % 2 ? 1.1 : 1.2);
+            // A value the device does not hold (it runs what was last written).
+            const bool low = qFuzzyCompare(device->getDataModel()->VOut.value(), 1.1);
+            currentGlobalModel->dataModel->VOut.setValue(low ? 1.2 : 1.1);
             QVERIFY(write->isEnabled());
             {
                 DialogAnswerer answerer;
                 for (int i = 0; i < 4; ++i)
-                    answerer << yesToAll();
+                    answerer << answerYes();
                 window->on_pbWriteToChip_clicked();
             }
             QVERIFY(device->isConfigurationLoaded());
@@ -303,7 +284,7 @@ private slots:
             {
                 DialogAnswerer answerer;
                 for (int i = 0; i < 4; ++i)
-                    answerer << yesToAll();
+                    answerer << answerYes();
                 window->on_pbReadFromChip_clicked();
             }
             QVERIFY(!window->isChipOperationRunning());

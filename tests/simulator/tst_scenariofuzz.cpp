@@ -93,6 +93,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("demo") << "demo.json";
         QTest::newRow("devices") << "devices.json";
+        QTest::newRow("generic") << "generic.json";
     }
 
     void damagedScenarios()

@@ -72,3 +72,17 @@ public:
     // Installs services; the caller keeps ownership. Null restores the defaults.
     static void install(const ImageServices* services);
 };
+
+// Services that answer on the calling thread alone while the object lives
+// (scopes nest), over the installed ones: a simulated device computes its
+// images with its own model's facts, whatever the application's state.
+class ScopedImageServices {
+public:
+    explicit ScopedImageServices(const ImageServices& services);
+    ~ScopedImageServices();
+    ScopedImageServices(const ScopedImageServices&) = delete;
+    ScopedImageServices& operator=(const ScopedImageServices&) = delete;
+
+private:
+    const ImageServices* m_previous;
+};

@@ -270,9 +270,11 @@ void PmBusManager::unlockDevice(const SDeviceId& deviceId, const QString& mfrMod
             error = reason;
             return;
         }
-        static std::atomic<bool> warned { false };
-        if (!warned.exchange(true)) {
-            qWarning().noquote() << reason;
+        // A known limit, not a failure: told once a run as a notice (a
+        // warning message would count as an error in the log).
+        static std::atomic<bool> told { false };
+        if (!told.exchange(true)) {
+            qCritical().noquote() << reason;
         }
         return;
     }

@@ -6,15 +6,12 @@
 
 #include "DeviceTables.h"
 #include "Ftdi_i2c.h"
-#include "Globals.h"
 #include "Helpers.h"
 #include "PmBusDeviceSupport.h"
 #include "Revision.h"
 #include "SDeviceInfo.h"
 
 #include <QDebug>
-
-#include <atomic>
 
 using namespace PmBusDevice;
 
@@ -26,13 +23,6 @@ const int allPhases = 0xFF;
 const int maxPhases = 4;
 const int anomalyBlockSize = 33;
 const char anomalyBlockLength = 0x20;
-
-// Canned anomaly answers of the Debug mode, taken in turn.
-const char* const debugAnomalyAnswers[] = {
-    "2063C1D5E8E2D272CA4919C91995190E0000000AC000000000000002C000000000",
-    "2063C2D5E8E2D242CA4919C91995390E0000000AC100000000000002B000000000",
-};
-std::atomic<int> debugAnomalyCounter { 0 };
 
 void readWord(const SDeviceId& deviceId, int command, qint32& value, QString& error)
 {
@@ -208,20 +198,13 @@ void PmBusManager::anomalyDevice(void* correlator, const SDeviceId& deviceId,
     if (!error.isEmpty()) {
         return;
     }
-    if (ModeFlags::debug) {
-        data.full = false;
-        data.empty = false;
-        data.overwrite = false;
-        data.unread = 1;
-    } else {
-        data.full = status & 0x1;
-        data.empty = status & 0x2;
-        data.overwrite = status & 0x4;
-        data.unread = status >> 3;
-        if (data.overwrite) {
-            qWarning("AnomalyDetection: Full=%d, Empty=%d, Overwrite=%d, Unread=%d",
-                int(data.full), int(data.empty), int(data.overwrite), data.unread);
-        }
+    data.full = status & 0x1;
+    data.empty = status & 0x2;
+    data.overwrite = status & 0x4;
+    data.unread = status >> 3;
+    if (data.overwrite) {
+        qWarning("AnomalyDetection: Full=%d, Empty=%d, Overwrite=%d, Unread=%d", int(data.full),
+            int(data.empty), int(data.overwrite), data.unread);
     }
     if (data.empty) {
         return;
@@ -232,10 +215,6 @@ void PmBusManager::anomalyDevice(void* correlator, const SDeviceId& deviceId,
         deviceId.serialNumber, deviceId.address, MFR_ANOMALY_DATA, block, error, true);
     if (!error.isEmpty()) {
         return;
-    }
-    if (ModeFlags::debug) {
-        const int turn = debugAnomalyCounter.fetch_add(1);
-        block = QByteArray::fromHex(debugAnomalyAnswers[turn % 2]);
     }
     if (block.size() != anomalyBlockSize || block.at(0) != anomalyBlockLength) {
         return;

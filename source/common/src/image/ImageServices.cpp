@@ -7,6 +7,7 @@
 namespace {
 const ImageServices defaultServices;
 std::atomic<const ImageServices*> installed { nullptr };
+thread_local const ImageServices* scoped = nullptr;
 } // namespace
 
 ImageServices::~ImageServices() = default;
@@ -89,6 +90,8 @@ bool ImageServices::isLoadedDeviceModel(const CommonDataModel&, int) const
 
 const ImageServices& ImageServices::instance()
 {
+    if (scoped)
+        return *scoped;
     const ImageServices* services = installed.load();
     return services ? *services : defaultServices;
 }
@@ -96,4 +99,14 @@ const ImageServices& ImageServices::instance()
 void ImageServices::install(const ImageServices* services)
 {
     installed.store(services);
+}
+
+ScopedImageServices::ScopedImageServices(const ImageServices& services) : m_previous(scoped)
+{
+    scoped = &services;
+}
+
+ScopedImageServices::~ScopedImageServices()
+{
+    scoped = m_previous;
 }

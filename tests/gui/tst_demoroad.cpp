@@ -1,0 +1,89 @@
+#include "DemoRoad.h"
+
+#include "BusyState.h"
+#include "LogCapture.h"
+
+#include <memory>
+
+using namespace vrctest;
+
+class TestDemoRoad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<bustest::BusFixture> bus;
+
+private slots:
+    void initTestCase()
+    {
+        initGlobalModels();
+        DeviceManager::instance()->initialize();
+        window = std::make_unique<MainWindow>();
+    }
+
+    void cleanup()
+    {
+        for (Device* device : DeviceManager::instance()->getDevices(true)) {
+            const SDeviceId& id = device->getDeviceId();
+            emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
+        }
+        bus.reset();
+    }
+
+    void cleanupTestCase() { window.reset(); }
+
+    void mainRoad_data() { addDemoDevices(); }
+
+    // Choose the model, load the device's configuration, edit VOutOn, Write
+    // Volatile with the restart, Read Non-Volatile, read the output voltage.
+    void mainRoad()
+    {
+        QFETCH(DemoDevice, device);
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QVERIFY2(bus->sim.isValid(), qPrintable(bus->sim.error()));
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        // Warnings are what the log counts as errors.
+        LogCapture log;
+
+        QVERIFY(road.chooseModel());
+        QVERIFY(road.findAndLoad());
+        QVERIFY2(errorsOf(*road.working()).isEmpty(), qPrintable(errorsOf(*road.working()).join("\n")));
+        QVERIFY(errorsOf(*road.device()->getDataModel()).isEmpty());
+
+        const double before = road.working()->VOutOn.value();
+        const double after = before - 0.05;
+        road.working()->VOutOn.setValue(after);
+        QCOMPARE(road.working()->VOutOn.value(), after);
+        QVERIFY2(errorsOf(*road.working()).isEmpty(), qPrintable(errorsOf(*road.working()).join("\n")));
+        const int restarts = road.sim(*bus).resetCount();
+        QVERIFY(road.writeVolatile());
+        QVERIFY(road.sim(*bus).resetCount() > restarts);
+        QCOMPARE(applicationBusyCount(), 0);
+
+        // What the device now runs is what was written.
+        road.working()->VOutOn.setValue(before);
+        QVERIFY(road.readNonVolatile());
+        QCOMPARE(road.working()->VOutOn.format(true, -1),
+            road.device()->getDataModel()->VOutOn.format(true, -1));
+        QCOMPARE(road.working()->VOutOn.value(), after);
+        QVERIFY2(errorsOf(*road.working()).isEmpty(), qPrintable(errorsOf(*road.working()).join("\n")));
+
+        // The output regulates at the new level (VOUT_COMMAND format, U3.13).
+        QString error;
+        const SDeviceMonitorData data = road.monitor(error);
+        QCOMPARE(error, QString());
+        QVERIFY2(qAbs(data.readVout / 8192.0 - after) < 0.002,
+            qPrintable(QString::number(data.readVout)));
+
+        QStringList errors;
+        for (const QString& text : log.texts(QtWarningMsg)) {
+            if (!text.contains(QLatin1String("propagateSizeHints"))) // the offscreen platform's
+                errors << text;
+        }
+        QCOMPARE(errors, QStringList());
+    }
+};
+
+VRC_TEST_MAIN(TestDemoRoad)
+#include "tst_demoroad.moc"
