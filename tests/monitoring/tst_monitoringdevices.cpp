@@ -94,7 +94,10 @@ private slots:
         QCOMPARE(monitored.at(0).at(1).toBool(), true);
         const SDeviceMonitorData& sample = device->getMonitorData();
         QCOMPARE(sample.readVin, 1707);
-        QCOMPARE(sample.readVout, 1422);
+        // The configured device regulates at its loaded VOUT_COMMAND.
+        const quint32 voutCommand = bench->device(0x40).registerValue(QStringLiteral("CMC_VOUT_CMD"));
+        QVERIFY(voutCommand != 0);
+        QCOMPARE(quint32(sample.readVout), voutCommand);
         QCOMPARE(sample.readIout[0], 8200);
         QCOMPARE(sample.readIout[1], 4100);
         QCOMPARE(sample.readTemperature1[1], 35);
@@ -126,7 +129,9 @@ private slots:
         QVERIFY(tickAnomaly());
         QCOMPARE(monitored.count(), 1);
         QCOMPARE(device->getMonitorData().readVin, 1707);
-        QCOMPARE(device->getMonitorData().readVout, 1280);
+        const quint32 voutCommand = bench->device(0x41).registerValue(QStringLiteral("CMC_VOUT_CMD"));
+        QVERIFY(voutCommand != 0);
+        QCOMPARE(quint32(device->getMonitorData().readVout), voutCommand);
         QCOMPARE(device->getMonitorData().readIout[0], 3100);
         // Belvanta devices have no anomaly buffer: an empty record.
         QCOMPARE(anomalyed.count(), 1);

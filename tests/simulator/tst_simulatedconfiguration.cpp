@@ -49,7 +49,7 @@ private slots:
                    "MFR_TIMING_FREQ2", "MFR_IOT_FAULT_LIMIT", "MFR_IOT_WARN_LIMIT",
                    "MFR_VRC_PHIEN", "MFR_VRC_PHIDIS" }
             // Bits the generated image holds and no register gives back.
-            << QStringList { "PMB_VOUT_OV_FAULT_LIMIT", "MFR_AMODCNTL", "MFR_AMODCNTL2" };
+            << QStringList { "PMB_VOUT_OV_FAULT_LIMIT", "MFR_AMODCNTL2" };
         QTest::newRow("RM6430L02")
             << 4 << "RM6430L02" << "RevB 00.94.42"
             << QStringList { "PMB_VOUT_CMD", "PMB_TON_DELAY", "PMB_TOFF_DELAY", "MFR_SEQ_SCTL0",
