@@ -9,6 +9,7 @@
 #include "ModelInformation.h"
 #include "PimoExportOptions.h"
 #include "RomFile.h"
+#include "Settings.h"
 #include "TestEnvironment.h"
 
 #include <QMap>

@@ -23,27 +23,6 @@
 
 namespace {
 
-// The words of a Pimo OTP map that the export treats apart.
-bool findPimoWords(OtpMapBase& map, ConfigurationExportWords& words)
-{
-    auto* pimo = qobject_cast<PimoOtpMap*>(&map);
-    if (!pimo)
-        return false;
-    for (SOtpCompensator* compensator : pimo->compensators) {
-        words.compensatorSections << &compensator->section;
-        words.compensatorHeaders << (compensator->header.section() ? &compensator->header : nullptr);
-    }
-    words.scalingRows = pimo->compScaling;
-    words.scalingHeader0 = &pimo->COMPENSATOR_SCALING_HDR_0;
-    words.scalingHeader1 = &pimo->COMPENSATOR_SCALING_HDR_1;
-    words.voutRows = pimo->voutCmds;
-    words.voutHeader0 = &pimo->VOUT_CMD_HDR_0;
-    words.voutHeader1 = &pimo->VOUT_CMD_HDR_1;
-    for (SOtpIoutCal* calibration : pimo->ioutCals)
-        words.calibrationValues << &calibration->offset << &calibration->gain;
-    return true;
-}
-
 // A question with two buttons; true for the first. Escape gives the second.
 bool askFirstChoice(QWidget* parent, const QString& title, const QString& text,
     const QString& first, const QString& second)
@@ -107,6 +86,26 @@ PimoExportOptions::PimoExportOptions(QWidget* parent)
 }
 
 PimoExportOptions::~PimoExportOptions() = default;
+
+bool PimoExportOptions::exportWords(OtpMapBase& map, ConfigurationExportWords& words)
+{
+    auto* pimo = qobject_cast<PimoOtpMap*>(&map);
+    if (!pimo)
+        return false;
+    for (SOtpCompensator* compensator : pimo->compensators) {
+        words.compensatorSections << &compensator->section;
+        words.compensatorHeaders << (compensator->header.section() ? &compensator->header : nullptr);
+    }
+    words.scalingRows = pimo->compScaling;
+    words.scalingHeader0 = &pimo->COMPENSATOR_SCALING_HDR_0;
+    words.scalingHeader1 = &pimo->COMPENSATOR_SCALING_HDR_1;
+    words.voutRows = pimo->voutCmds;
+    words.voutHeader0 = &pimo->VOUT_CMD_HDR_0;
+    words.voutHeader1 = &pimo->VOUT_CMD_HDR_1;
+    for (SOtpIoutCal* calibration : pimo->ioutCals)
+        words.calibrationValues << &calibration->offset << &calibration->gain;
+    return true;
+}
 
 QList<QPair<QString, QString>> PimoExportOptions::firmwareVersionItems(
     const QStringList& supported, bool expert)
@@ -296,7 +295,7 @@ bool PimoExportOptions::doExportToFile()
         map = std::make_unique<PimoOtpMap>();
     else
         map = std::make_unique<OtpMapBase>();
-    ConfigurationExport exporter(std::move(map), findPimoWords);
+    ConfigurationExport exporter(std::move(map), exportWords);
     const ConfigurationExportResult result = exporter.write(*models->dataModel, request);
     if (!result.ok)
         showMessage(this, result);

@@ -7,6 +7,8 @@
 
 #include "ui_PimoExportOptions.h"
 
+class OtpMapBase;
+struct ConfigurationExportWords;
 struct SGlobalModel;
 
 // The modal dialog that exports the working configuration of the current Pimo
@@ -21,6 +23,9 @@ public:
     // Writes the ROM file the widgets describe; true when it was written.
     // Every failure has been shown to the user.
     bool doExportToFile();
+
+    // The words of a Pimo OTP map that the export treats apart.
+    static bool exportWords(OtpMapBase& map, ConfigurationExportWords& words);
 
     // The firmware list's items (display text, full revision) for the
     // supported revisions: without the four-character prefix and a trailing
