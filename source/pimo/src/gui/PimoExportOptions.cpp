@@ -81,6 +81,9 @@ PimoExportOptions::PimoExportOptions(QWidget* parent)
         connect(button, &QRadioButton::clicked, this, &PimoExportOptions::autoChooseExportFileType);
     autoChooseExportFileType();
 
+    // The layout keeps the size fixed to its hint, also once polishing at the
+    // first show has changed the wrapped labels' heights.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     setFixedSize(size());
 }
