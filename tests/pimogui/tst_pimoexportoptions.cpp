@@ -229,35 +229,45 @@ private slots:
         QVERIFY(dialog.isVisible());
     }
 
-    void confirmationCancelled()
+    // Export after the confirmation: the file opens only when it was written,
+    // and the dialog closes unless the user cancelled.
+    void exportAnswered_data()
     {
-        const QString dir = freshDir("cancelled");
-        lastRomFile_Config = dir + "/config.rom";
-        PimoExportOptions dialog;
-        dialog.show();
-        DialogAnswerer answerer;
-        answerer << DialogAnswer::pressText("Cancel");
-        dialog.pbExport->click();
-        QCOMPARE(answerer.seen().size(), 1);
-        QVERIFY(dialog.isVisible());
-        QVERIFY(!QFile::exists(dir + "/config.rom"));
-        QVERIFY(opened.isEmpty());
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("folderMissing");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("cancel") << "Cancel" << false << 1 << false << true;
+        QTest::newRow("proceed") << "Proceed" << false << 1 << true << false;
+        QTest::newRow("proceed, write fails") << "Proceed" << true << 2 << false << false;
     }
 
-    void exportWritesAndOpens()
+    void exportAnswered()
     {
-        const QString dir = freshDir("written");
-        lastRomFile_Config = dir + "/config.rom";
+        QFETCH(QString, answer);
+        QFETCH(bool, folderMissing);
+        QFETCH(int, boxes);
+        QFETCH(bool, written);
+        QFETCH(bool, staysOpen);
+        const QString name
+            = freshDir("answered") + (folderMissing ? "/missing" : "") + "/config.rom";
+        lastRomFile_Config = name;
         PimoExportOptions dialog;
         dialog.show();
         DialogAnswerer answerer;
-        answerer << DialogAnswer::pressText("Proceed");
+        answerer << DialogAnswer::pressText(answer) << DialogAnswer::press(QMessageBox::Ok);
         dialog.pbExport->click();
-        QCOMPARE(answerer.seen().size(), 1);
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(readRom(dir + "/config.rom").guiExport,
-            QStringLiteral("Device configured, Reconfiguration snapshot export"));
-        QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(dir + "/config.rom") });
+        QCOMPARE(answerer.seen().size(), boxes);
+        QCOMPARE(dialog.isVisible(), staysOpen);
+        QCOMPARE(QFile::exists(name), written);
+        if (written) {
+            QCOMPARE(readRom(name).guiExport,
+                QStringLiteral("Device configured, Reconfiguration snapshot export"));
+            QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(name) });
+        } else {
+            QVERIFY(opened.isEmpty());
+        }
     }
 
     // An existing file is replaced only when the user agrees.
