@@ -23,7 +23,8 @@ class BenchPimoExport : public QObject {
     void exportKind(ConfigurationExportKind kind, bool withFirmware)
     {
         ConfigurationExportRequest request;
-        request.fileName = dir + (kind == ConfigurationExportKind::FullWithFirmware ? "/fta.prod" : "/config.rom");
+        request.fileName = dir
+            + (kind == ConfigurationExportKind::FullWithFirmware ? "/fta.prod" : "/config.rom");
         request.model = model;
         request.revision = revision;
         request.kind = kind;
@@ -35,7 +36,8 @@ class BenchPimoExport : public QObject {
                 QVERIFY(loaded.ok);
                 request.withFirmware = true;
             }
-            ConfigurationExport exporter(std::make_unique<PimoOtpMap>(), PimoExportOptions::exportWords);
+            ConfigurationExport exporter(
+                std::make_unique<PimoOtpMap>(), PimoExportOptions::exportWords);
             QVERIFY(exporter.write(*record->dataModel, request).ok);
         }
     }

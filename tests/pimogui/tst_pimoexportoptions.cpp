@@ -84,8 +84,8 @@ private slots:
     {
         PimoExportOptions dialog;
         QCOMPARE(itemTexts(dialog.cbFwVersion),
-            QStringList({ " 01.02.70", " 01.02.66", " 01.02.65", " 01.02.63", " 01.02.61",
-                " 01.02.44" }));
+            QStringList(
+                { " 01.02.70", " 01.02.66", " 01.02.65", " 01.02.63", " 01.02.61", " 01.02.44" }));
         QCOMPARE(itemTexts(dialog.cbFwVersion, Qt::UserRole),
             QStringList({ "RevA 01.02.70", "RevA 01.02.66", "RevA 01.02.65", "RevA 01.02.63",
                 "RevA 01.02.61", "RevA 01.02.44" }));
@@ -100,12 +100,12 @@ private slots:
         QTest::addColumn<QStringList>("revisions");
         QTest::newRow("twin") << QStringList { "RevA 01.05.05", "RevA 01.05.05.0" } << false
                               << QStringList { " 01.05.05" } << QStringList { "RevA 01.05.05" };
-        QTest::newRow("twin, expert")
-            << QStringList { "RevA 01.05.05", "RevA 01.05.05.0" } << true
-            << QStringList { "RevA 01.05.05", "RevA 01.05.05.0" }
-            << QStringList { "RevA 01.05.05", "RevA 01.05.05.0" };
-        QTest::newRow("inner .0 kept") << QStringList { "RevA 01.0.05" } << false
-                                       << QStringList { " 01.0.05" } << QStringList { "RevA 01.0.05" };
+        QTest::newRow("twin, expert") << QStringList { "RevA 01.05.05", "RevA 01.05.05.0" } << true
+                                      << QStringList { "RevA 01.05.05", "RevA 01.05.05.0" }
+                                      << QStringList { "RevA 01.05.05", "RevA 01.05.05.0" };
+        QTest::newRow("inner .0 kept")
+            << QStringList { "RevA 01.0.05" } << false << QStringList { " 01.0.05" }
+            << QStringList { "RevA 01.0.05" };
         QTest::newRow("none") << QStringList() << false << QStringList() << QStringList();
     }
 
@@ -182,7 +182,8 @@ private slots:
         QTest::addColumn<int>("situation");
         QTest::addColumn<QString>("tip");
         QTest::newRow("internal model") << 0 << "Exporting INTERNAL models is not possible";
-        QTest::newRow("no firmware") << 1 << "No supported firmware version is known for this model";
+        QTest::newRow("no firmware")
+            << 1 << "No supported firmware version is known for this model";
         QTest::newRow("no kind") << 2 << "This model offers no configuration data to export";
     }
 
@@ -221,7 +222,8 @@ private slots:
         dialog.pbExport->click();
         QCOMPARE(answerer.pending(), 0);
         QCOMPARE(answerer.seen().size(), 2);
-        QCOMPARE(answerer.seen()[0].title, QStringLiteral("Verify firmware version to be exported"));
+        QCOMPARE(
+            answerer.seen()[0].title, QStringLiteral("Verify firmware version to be exported"));
         QCOMPARE(answerer.seen()[0].text,
             QStringLiteral("You have chosen to perform an export for firmware version  01.02.70"));
         QCOMPARE(answerer.seen()[1].title, QStringLiteral("Export Configuration"));
@@ -323,12 +325,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("rom to prod") << "/x/config.rom" << "prod" << "/x/config.prod";
-        QTest::newRow("prod to rom") << "/x/config.PROD" << "rom" << "/x/config.rom";
-        QTest::newRow("inner dot kept") << "/x/config.old.rom" << "rom" << "/x/config.old.rom";
-        QTest::newRow("other suffix kept") << "/x/config.txt" << "rom" << "/x/config.txt.rom";
-        QTest::newRow("no suffix") << "/x/config" << "prod" << "/x/config.prod";
-        QTest::newRow("empty") << "" << "rom" << "";
+        QTest::newRow("rom to prod") << "/x/config.rom"
+                                     << "prod"
+                                     << "/x/config.prod";
+        QTest::newRow("prod to rom") << "/x/config.PROD"
+                                     << "rom"
+                                     << "/x/config.rom";
+        QTest::newRow("inner dot kept") << "/x/config.old.rom"
+                                        << "rom"
+                                        << "/x/config.old.rom";
+        QTest::newRow("other suffix kept") << "/x/config.txt"
+                                           << "rom"
+                                           << "/x/config.txt.rom";
+        QTest::newRow("no suffix") << "/x/config"
+                                   << "prod"
+                                   << "/x/config.prod";
+        QTest::newRow("empty") << ""
+                               << "rom"
+                               << "";
     }
 
     void fileNameSuffix()

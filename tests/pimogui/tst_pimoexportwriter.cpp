@@ -166,7 +166,7 @@ private slots:
         QVERIFY(!(unused & keys(reference->filtered)).isEmpty());
         QVERIFY(!(reference->calibration() & keys(reference->map.getOtpData())
             & inRanges(reference->layout.configuration))
-                  .isEmpty());
+                     .isEmpty());
     }
 
     void init()
@@ -213,7 +213,8 @@ private slots:
         const QString name = freshDir("full") + "/config.rom";
         const Run result = run(name, &PimoExportOptions::cUdCfg);
         QVERIFY(result.ok);
-        QCOMPARE(result.back.guiExport, QStringLiteral("Device not configured, Configuration export"));
+        QCOMPARE(
+            result.back.guiExport, QStringLiteral("Device not configured, Configuration export"));
         const QSet<int> written = keys(result.back.words);
         QVERIFY(!written.isEmpty());
         QVERIFY(written.size() > 100);
@@ -336,10 +337,9 @@ private slots:
             {}, first);
         QVERIFY(result.ok);
         QCOMPARE(result.back.guiExport,
-            withReconfiguration
-                ? QStringLiteral(
-                    "Device configured, User Compensators and Reconfiguration snapshot export")
-                : QStringLiteral("Device configured, User Compensators export"));
+            withReconfiguration ? QStringLiteral(
+                "Device configured, User Compensators and Reconfiguration snapshot export")
+                                : QStringLiteral("Device configured, User Compensators export"));
         const QSet<int> written = keys(result.back.words);
         const PimoOtpMap& map = reference->map;
         QSet<int> compensators;
@@ -351,7 +351,8 @@ private slots:
         QVERIFY((written - compensators - reconfiguration).isEmpty());
         QCOMPARE(!(written & reconfiguration).isEmpty(), withReconfiguration);
 
-        const QSet<int> section0 = wordsOf(map.compensators[0]->section) & keys(reference->filtered);
+        const QSet<int> section0
+            = wordsOf(map.compensators[0]->section) & keys(reference->filtered);
         QVERIFY(!section0.isEmpty());
         QSet<int> rowsOf0;
         for (int r = 0; r < 30; ++r) {
@@ -373,8 +374,8 @@ private slots:
     void addressListedTwice()
     {
         QList<int> list = ConfigurationExport::chooseAddresses(
-            ConfigurationExportKind::CompensatorsAndReconfiguration, { 1, 2 }, { 3, 4 },
-            { 10, 11 }, { 11, 12 });
+            ConfigurationExportKind::CompensatorsAndReconfiguration, { 1, 2 }, { 3, 4 }, { 10, 11 },
+            { 11, 12 });
         QCOMPARE(list, QList<int>({ 10, 11, 11, 12 }));
         ConfigurationExport::removeOnce(list, { 11, 99 });
         QCOMPARE(list, QList<int>({ 10, 11, 12 }));
@@ -413,8 +414,8 @@ private slots:
         QCOMPARE(result.seen.size(), 1);
         QCOMPARE(result.seen[0].title, QStringLiteral("Save configuration as ROM file"));
         QVERIFY(!result.seen[0].text.isEmpty());
-        QVERIFY(log.contains(
-            QStringLiteral("Failed to save configuration as ROM file %1: %2").arg(name, result.seen[0].text)));
+        QVERIFY(log.contains(QStringLiteral("Failed to save configuration as ROM file %1: %2")
+                                 .arg(name, result.seen[0].text)));
         QVERIFY(!QFile::exists(name));
     }
 

@@ -76,7 +76,8 @@ public:
     ConfigurationExport(std::unique_ptr<OtpMapBase> map, WordFinder findWords);
     ~ConfigurationExport();
 
-    ConfigurationExportResult write(CommonDataModel& model, const ConfigurationExportRequest& request);
+    ConfigurationExportResult write(
+        CommonDataModel& model, const ConfigurationExportRequest& request);
 
     // Reads a firmware image for an export at the given revision; its words
     // go to words. A failure gives the box to show.

@@ -129,8 +129,8 @@ bool ConfigurationExport::addReconfigurationSnapshot(
 }
 
 QList<int> ConfigurationExport::chooseAddresses(ConfigurationExportKind kind,
-    const QList<int>& firmware, const QList<int>& configuration,
-    const QList<int>& reconfiguration, const QList<int>& userCompensators)
+    const QList<int>& firmware, const QList<int>& configuration, const QList<int>& reconfiguration,
+    const QList<int>& userCompensators)
 {
     const auto minusReconfiguration = [&reconfiguration](QSet<int> set) {
         for (int a : reconfiguration)

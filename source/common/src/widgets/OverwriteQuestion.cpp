@@ -9,10 +9,10 @@ bool confirmOverwrite(QWidget* parent, const QString& title, const QString& file
 {
     if (!QFileInfo::exists(fileName))
         return true;
-    const QString text = QCoreApplication::translate("OverwriteQuestion",
-        "The file %1 already exists.\nDo you want to replace it?")
+    const QString text = QCoreApplication::translate(
+        "OverwriteQuestion", "The file %1 already exists.\nDo you want to replace it?")
                              .arg(QDir::toNativeSeparators(fileName));
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::No)
+    return QMessageBox::question(
+               parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }

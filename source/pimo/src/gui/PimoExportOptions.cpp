@@ -53,14 +53,13 @@ void showMessage(QWidget* parent, const ConfigurationExportResult& result)
 
 } // namespace
 
-PimoExportOptions::PimoExportOptions(QWidget* parent)
-    : QDialog(parent), models(currentGlobalModel)
+PimoExportOptions::PimoExportOptions(QWidget* parent) : QDialog(parent), models(currentGlobalModel)
 {
     setupUi(this);
     setWindowTitle(QStringLiteral("Export Configuration"));
 
-    const bool reconfigurable = models && models->romFileLayout
-        && !models->romFileLayout->reconfiguration.isEmpty();
+    const bool reconfigurable
+        = models && models->romFileLayout && !models->romFileLayout->reconfiguration.isEmpty();
     const bool userCompensators = models && models->modelInformation
         && (models->modelInformation->generalFeatures & (1 << 15)) && ModeFlags::matlab;
     fUdCfgFTA->setVisible(ModeFlags::expert);
@@ -97,7 +96,8 @@ bool PimoExportOptions::exportWords(OtpMapBase& map, ConfigurationExportWords& w
         return false;
     for (SOtpCompensator* compensator : pimo->compensators) {
         words.compensatorSections << &compensator->section;
-        words.compensatorHeaders << (compensator->header.section() ? &compensator->header : nullptr);
+        words.compensatorHeaders << (compensator->header.section() ? &compensator->header
+                                                                   : nullptr);
     }
     words.scalingRows = pimo->compScaling;
     words.scalingHeader0 = &pimo->COMPENSATOR_SCALING_HDR_0;
@@ -128,9 +128,8 @@ QList<QPair<QString, QString>> PimoExportOptions::firmwareVersionItems(
 
 void PimoExportOptions::setup()
 {
-    const ModelInformation facts = models && models->modelInformation
-        ? *models->modelInformation
-        : ModelInformation();
+    const ModelInformation facts
+        = models && models->modelInformation ? *models->modelInformation : ModelInformation();
     leDeviceModel->setText(facts.model);
 
     cbFwVersion->clear();
@@ -139,7 +138,8 @@ void PimoExportOptions::setup()
         = DeviceManager::getSupportedFirmware(facts.deviceType, &prefix, &facts.model);
     for (const auto& item : firmwareVersionItems(supported, ModeFlags::expert))
         cbFwVersion->addItem(item.first, item.second);
-    const int current = cbFwVersion->findData(facts.revision, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int current = cbFwVersion->findData(
+        facts.revision, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     cbFwVersion->setCurrentIndex(current >= 0 ? current : 0);
 
     int id = 0;
@@ -154,7 +154,8 @@ void PimoExportOptions::setup()
     }
 
     cbFirstCompensator->clear();
-    const int compensators = models && models->dataModel ? models->dataModel->compensatorList.size() : 0;
+    const int compensators
+        = models && models->dataModel ? models->dataModel->compensatorList.size() : 0;
     for (int i = 0; i < compensators; ++i)
         cbFirstCompensator->addItem(QStringLiteral("Comp%1").arg(i), i);
     cbFirstCompensator->setCurrentIndex(compensators > 2 ? 1 : 0);
@@ -188,11 +189,11 @@ void PimoExportOptions::autoChooseExportFileType()
 void PimoExportOptions::on_pbChooseExportFile_clicked()
 {
     QString selectedFilter;
-    const QString chosen = appendFilterExtension(
-        QFileDialog::getSaveFileName(this, tr("Save as ROM file"),
-            QFileInfo(lastRomFile_Config).path(), QString(), &selectedFilter,
-            getFileDialogOptions()),
-        selectedFilter);
+    const QString chosen
+        = appendFilterExtension(QFileDialog::getSaveFileName(this, tr("Save as ROM file"),
+                                    QFileInfo(lastRomFile_Config).path(), QString(),
+                                    &selectedFilter, getFileDialogOptions()),
+            selectedFilter);
     if (!chosen.isEmpty())
         lastRomFile_Config = chosen;
     leExportFile->setText(lastRomFile_Config);
@@ -234,13 +235,12 @@ bool PimoExportOptions::chooseFirmware(
         return true;
 
     const QString filter = RomFile::getFileFilter();
-    QString selectedFilter
-        = getSelectedFilter(filter, QFileInfo(lastRomFile_Firmware).suffix());
-    const QString chosen = appendFilterExtension(
-        QFileDialog::getOpenFileName(this, tr("Open Firmware Image"),
-            QFileInfo(lastRomFile_Firmware).path(), filter, &selectedFilter,
-            getFileDialogOptions()),
-        selectedFilter);
+    QString selectedFilter = getSelectedFilter(filter, QFileInfo(lastRomFile_Firmware).suffix());
+    const QString chosen
+        = appendFilterExtension(QFileDialog::getOpenFileName(this, tr("Open Firmware Image"),
+                                    QFileInfo(lastRomFile_Firmware).path(), filter, &selectedFilter,
+                                    getFileDialogOptions()),
+            selectedFilter);
     if (chosen.isEmpty())
         return false; // cancelled: no export
     lastRomFile_Firmware = chosen;
