@@ -257,6 +257,8 @@ bool PimoExportOptions::chooseFirmware(
 
 bool PimoExportOptions::doExportToFile()
 {
+    if (!models || !models->dataModel)
+        return false;
     ConfigurationExportRequest request;
     request.fileName = leExportFile->text();
     request.model = leDeviceModel->text();
