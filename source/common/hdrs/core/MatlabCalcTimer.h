@@ -1,10 +1,9 @@
 #pragma once
 
+#include "DMTValue.h"
 #include "SCompensatorId.h"
 
 #include <QTimer>
-
-class DMTValue;
 
 // The single-shot debounce timer of one calculation (the frequency
 // configuration, or one compensator set), with its request counts.
