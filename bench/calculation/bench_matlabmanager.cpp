@@ -1,5 +1,6 @@
 #include "MatlabManager.h"
 #include "MatlabVectors.h"
+#include "SCalculationRequest.h"
 #include "Settings.h"
 #include "StandInMatlab.h"
 #include "TestEnvironment.h"
@@ -58,9 +59,10 @@ private slots:
                 loop.quit();
             });
         const Matlab::CompInParams in = compensatorRequest();
+        SCalculationRequest request;
         int sent = 0;
         QBENCHMARK {
-            emit manager.calculateQueue(&manager, in);
+            emit manager.calculateQueue(&request, in);
             ++sent;
             loop.exec();
         }

@@ -1,6 +1,7 @@
 #include "Globals.h"
 #include "LogCapture.h"
 #include "MatlabManager.h"
+#include "SCalculationRequest.h"
 #include "StandInMatlab.h"
 #include "TestEnvironment.h"
 
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(m_initialized.size(), 1);
 
         // The engine refuses with the mode off; the answer keeps the input.
-        int tag = 0;
+        SCalculationRequest tag;
         Matlab::FreqInParams frequency;
         Matlab::setName(frequency.name, QStringLiteral("Comp0_frequency_1"));
         emit m_manager->calculateQueue(&tag, frequency);
@@ -191,7 +192,7 @@ private slots:
     {
         startManager(true, false);
         QTRY_COMPARE(m_initialized, QList<bool> { false });
-        int tag = 0;
+        SCalculationRequest tag;
         sendCompensator(&tag, QStringLiteral("first"));
         // Not initialised and exiting: the initialisation is named.
         QSemaphore* gate = blockThread(m_manager);
@@ -219,8 +220,8 @@ private slots:
         QCOMPARE(m_manager->libraryVersion(), QStringLiteral("1.0 stand-in"));
         QSemaphore hold;
         m_engine->hold = &hold;
-        int first = 0;
-        int waiting = 0;
+        SCalculationRequest first;
+        SCalculationRequest waiting;
         sendCompensator(&first, QStringLiteral("running"));
         QVERIFY(m_engine->started.tryAcquire(1, 5000));
         sendCompensator(&waiting, QStringLiteral("waiting"));

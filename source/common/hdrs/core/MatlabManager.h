@@ -15,7 +15,8 @@
 // the initialisation succeeds at once and every request is answered with the
 // engine's refusal.
 //
-// A requester emits calculateQueue from its own thread; the answer is the
+// A requester emits calculateQueue from its own thread with its request
+// record (SCalculationRequest) or null as the correlator; the answer is the
 // matching calculateDone with the same correlator, the input record as sent,
 // the output record (zero-filled on failure) and the error (empty on success).
 class MatlabManager : public QObject {

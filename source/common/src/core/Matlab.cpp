@@ -150,6 +150,65 @@ const char* lastError()
     return text ? text : "";
 }
 
+// The texts that tell the two calculations apart.
+struct CallTexts {
+    QString title;
+    const char* disabled;
+    const char* configure;
+    const char* dumpHeader;
+    const char* noOutput;
+};
+
+// The steps both calculations share, from the title to the output record.
+// check gives a failure text for an input that must not reach the library.
+// The arrays are destroyed and the trace is logged when it returns.
+template <class In, class Out, class Check>
+bool runCalculation(const CallTexts& texts, bool initialized, const In& in, Out& out,
+    QString& error, Check check)
+{
+    LogTextStream trace;
+    MxArrayParams arrays;
+    trace << texts.title;
+    if (!ModeFlags::matlab) {
+        error = QString::fromLatin1(texts.disabled);
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    trace << "Matlab: Check for initialization\n";
+    if (!initialized) {
+        error = fail(trace, QStringLiteral("Matlab not initialized"));
+        return false;
+    }
+    double* input = createInput(trace, arrays, error);
+    if (!input)
+        return false;
+
+    trace << texts.configure;
+    trace << "Matlab: Copy input parameters\n";
+    MatlabVectors::fillInput(in, input);
+    trace << QStringLiteral("Matlab: Input parameters %1:\n").arg(Matlab::nameText(in.name));
+    listElements(trace, MatlabVectors::inputElements(in), input);
+    if (ModeFlags::debug) {
+        trace << texts.dumpHeader;
+        dumpInput(trace, input);
+    }
+
+    const QString refusal = check(in);
+    if (!refusal.isEmpty()) {
+        error = fail(trace, refusal);
+        return false;
+    }
+    const double* output = callLibrary(trace, arrays, texts.noOutput, error);
+    if (!output)
+        return false;
+
+    trace << "Matlab: Output parameters:\n";
+    listElements(trace, MatlabVectors::outputElements(in), output);
+    trace << "Matlab: Copy output parameters\n";
+    MatlabVectors::readOutput(output, in, out);
+    return true;
+}
+
 } // namespace
 
 void Matlab::setName(char (&name)[nameSize], const QString& text)
@@ -273,97 +332,36 @@ void Matlab::queryVersion()
 
 bool Matlab::calculate(void* correlator, const FreqInParams& in, FreqOutParams& out, QString& error)
 {
-    LogTextStream trace;
-    MxArrayParams arrays;
-    trace << QStringLiteral("--- MATLAB Frequency Calculation for %1 ---\n")
-                 .arg(calculationName(correlator));
-    if (!ModeFlags::matlab) {
-        error = QStringLiteral("MATLAB::calculate frequency invoked when MATLAB disabled");
-        qWarning("%s", qPrintable(error));
-        return false;
-    }
-    trace << "Matlab: Check for initialization\n";
-    if (!initialized) {
-        error = fail(trace, QStringLiteral("Matlab not initialized"));
-        return false;
-    }
-    double* input = createInput(trace, arrays, error);
-    if (!input)
-        return false;
-
-    trace << "Matlab: Configure options for Frequency Configuration mode\n";
-    trace << "Matlab: Copy input parameters\n";
-    MatlabVectors::fillInput(in, input);
-    trace << QStringLiteral("Matlab: Input parameters %1:\n").arg(nameText(in.name));
-    listElements(trace, MatlabVectors::inputElements(in), input);
-    if (ModeFlags::debug) {
-        trace << '\n';
-        dumpInput(trace, input);
-    }
-
-    const double* output = callLibrary(
-        trace, arrays, "Matlab, get output parameter array handle failed", error);
-    if (!output)
-        return false;
-
-    trace << "Matlab: Output parameters:\n";
-    listElements(trace, MatlabVectors::outputElements(in), output);
-    trace << "Matlab: Copy output parameters\n";
-    MatlabVectors::readOutput(output, in, out);
-    return true;
+    const CallTexts texts { QStringLiteral("--- MATLAB Frequency Calculation for %1 ---\n")
+                                .arg(calculationName(correlator)),
+        "MATLAB::calculate frequency invoked when MATLAB disabled",
+        "Matlab: Configure options for Frequency Configuration mode\n", "\n",
+        "Matlab, get output parameter array handle failed" };
+    return runCalculation(texts, initialized, in, out, error, [](const FreqInParams&) {
+        return QString();
+    });
 }
 
 bool Matlab::calculate(void* correlator, const CompInParams& in, CompOutParams& out, QString& error)
 {
-    {
-        LogTextStream trace;
-        MxArrayParams arrays;
-        trace << QStringLiteral("--- MATLAB Compensation %1 operation for %2 ---\n")
-                     .arg(in.calculate ? QStringLiteral("Calculate") : QStringLiteral("Analyze"),
-                         calculationName(correlator));
-        if (!ModeFlags::matlab) {
-            error = QStringLiteral("MATLAB::calculate compensator invoked when MATLAB disabled");
-            qWarning("%s", qPrintable(error));
-            return false;
-        }
-        trace << "Matlab: Check for initialization\n";
-        if (!initialized) {
-            error = fail(trace, QStringLiteral("Matlab not initialized"));
-            return false;
-        }
-        double* input = createInput(trace, arrays, error);
-        if (!input)
-            return false;
-
-        trace << "Matlab: Configure options for Compensator mode\n";
-        trace << "Matlab: Copy input parameters\n";
-        MatlabVectors::fillInput(in, input);
-        trace << QStringLiteral("Matlab: Input parameters %1:\n").arg(nameText(in.name));
-        listElements(trace, MatlabVectors::inputElements(in), input);
-        if (ModeFlags::debug) {
-            trace << "Matlab friendly input dump follows (use 'format longG' to show correctly "
-                     "if viewing in Matlab command window):\n";
-            dumpInput(trace, input);
-        }
-
-        if (!(in.COUT1 + in.COUT2 + in.COUT3 > 0)) {
-            error = fail(trace, QStringLiteral("Matlab, Total COUT must be greater than zero"));
-            return false;
-        }
-        if (!(in.ESR1 + in.ESR2 + in.ESR3 > 0)) {
-            error = fail(trace, QStringLiteral("Matlab, Total ESR must be greater than zero"));
-            return false;
-        }
-
-        const double* output = callLibrary(trace, arrays, "Matlab calculation call failed", error);
-        if (!output)
-            return false;
-
-        trace << "Matlab: Output parameters:\n";
-        listElements(trace, MatlabVectors::outputElements(in), output);
-        trace << "Matlab: Copy output parameters\n";
-        MatlabVectors::readOutput(output, in, out);
-    }
+    const CallTexts texts { QStringLiteral("--- MATLAB Compensation %1 operation for %2 ---\n")
+                                .arg(in.calculate ? QStringLiteral("Calculate")
+                                                  : QStringLiteral("Analyze"),
+                                    calculationName(correlator)),
+        "MATLAB::calculate compensator invoked when MATLAB disabled",
+        "Matlab: Configure options for Compensator mode\n",
+        "Matlab friendly input dump follows (use 'format longG' to show correctly if viewing in "
+        "Matlab command window):\n",
+        "Matlab calculation call failed" };
+    const auto check = [](const CompInParams& request) {
+        if (!(request.COUT1 + request.COUT2 + request.COUT3 > 0))
+            return QStringLiteral("Matlab, Total COUT must be greater than zero");
+        if (!(request.ESR1 + request.ESR2 + request.ESR3 > 0))
+            return QStringLiteral("Matlab, Total ESR must be greater than zero");
+        return QString();
+    };
+    if (!runCalculation(texts, initialized, in, out, error, check))
+        return false;
 
     // The arrays are gone before the pause: a stop handled during it cannot
     // reach them.

@@ -101,16 +101,7 @@ bool loadMatlabRuntimeFunctions()
 {
     MatlabFunctionTable& table = matlabFunctions();
     if (fakes()) {
-        const MatlabFunctionTable& fake = fakes()->functions;
-        table.mclInitializeApplication = fake.mclInitializeApplication;
-        table.mclTerminateApplication = fake.mclTerminateApplication;
-        table.mxDestroyArray = fake.mxDestroyArray;
-        table.mclWaitForFiguresToDie = fake.mclWaitForFiguresToDie;
-        table.mxCreateNumericMatrix = fake.mxCreateNumericMatrix;
-        table.mclIsMCRInitialized = fake.mclIsMCRInitialized;
-        table.mxGetPr = fake.mxGetPr;
-        table.mxArrayToString = fake.mxArrayToString;
-        table.mclGetLastErrorMessage = fake.mclGetLastErrorMessage;
+        table = fakes()->functions;
         return table.hasRuntime();
     }
 
@@ -131,12 +122,7 @@ bool loadKorLamLibraryFunctions()
 {
     MatlabFunctionTable& table = matlabFunctions();
     if (fakes()) {
-        const MatlabFunctionTable& fake = fakes()->functions;
-        table.initializeWithHandlers = fake.initializeWithHandlers;
-        table.initialize = fake.initialize;
-        table.terminate = fake.terminate;
-        table.printStackTrace = fake.printStackTrace;
-        table.calculate = fake.calculate;
+        table = fakes()->functions;
         return table.hasComponent();
     }
 
