@@ -14,8 +14,7 @@
 
 namespace {
 
-class BenchManager : public MatlabManager {
-};
+class BenchManager : public MatlabManager { };
 
 Matlab::CompInParams compensatorRequest()
 {
@@ -45,15 +44,17 @@ private slots:
         QThread thread;
         manager.moveToThread(&thread);
         thread.start();
-        QVERIFY(QMetaObject::invokeMethod(&manager, &MatlabManager::start, Qt::BlockingQueuedConnection));
+        QVERIFY(QMetaObject::invokeMethod(
+            &manager, &MatlabManager::start, Qt::BlockingQueuedConnection));
 
         QEventLoop loop;
         int answers = 0;
         connect(&manager,
             qOverload<void*, const Matlab::CompInParams&, const Matlab::CompOutParams&,
                 const QString&>(&MatlabManager::calculateDone),
-            &loop, [&](void*, const Matlab::CompInParams&, const Matlab::CompOutParams&,
-                       const QString& error) {
+            &loop,
+            [&](void*, const Matlab::CompInParams&, const Matlab::CompOutParams&,
+                const QString& error) {
                 if (error.isEmpty())
                     ++answers;
                 loop.quit();

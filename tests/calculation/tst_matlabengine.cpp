@@ -95,7 +95,8 @@ MatlabLibraryFakes fakeLibraries()
         fake.lastInput = input->values;
         if (!fake.callSucceeds)
             return false;
-        outputs[0] = toArray(new FakeArray { fake.outputMissing ? std::vector<double>() : fake.output, {} });
+        outputs[0] = toArray(
+            new FakeArray { fake.outputMissing ? std::vector<double>() : fake.output, {} });
         outputs[1] = toArray(new FakeArray { {}, fake.statusText });
         outputs[2] = toArray(new FakeArray {});
         fake.created += 3;
@@ -165,7 +166,8 @@ private slots:
         Matlab::CompOutParams out;
         error.clear();
         QVERIFY(!engine.calculate(nullptr, compensatorRequest(), out, error));
-        QCOMPARE(error, QStringLiteral("MATLAB::calculate compensator invoked when MATLAB disabled"));
+        QCOMPARE(
+            error, QStringLiteral("MATLAB::calculate compensator invoked when MATLAB disabled"));
         QVERIFY(isZero(out));
 
         log.clear();
@@ -207,15 +209,16 @@ private slots:
         QVERIFY(engine.initialize());
         QCOMPARE(fake.cleanups, 1);
         QCOMPARE(fake.initializeCalls, 2);
-        QVERIFY(log.texts(QtWarningMsg).contains(
-            "Matlab::initialize step 3 failed (error: lock held), retrying..."));
+        QVERIFY(log.texts(QtWarningMsg)
+                    .contains("Matlab::initialize step 3 failed (error: lock held), retrying..."));
 
         Matlab second;
         fake.initializeResults = { false, false };
         QVERIFY(!second.initialize());
         QCOMPARE(fake.cleanups, 2);
-        QVERIFY(log.texts(QtWarningMsg).contains(
-            "Matlab::initialize step 3 failed (error: lock held) on 2nd attempt"));
+        QVERIFY(
+            log.texts(QtWarningMsg)
+                .contains("Matlab::initialize step 3 failed (error: lock held) on 2nd attempt"));
         QVERIFY(second.version().isEmpty());
     }
 
@@ -295,13 +298,13 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("calls");
 
-        QTest::newRow("status 0.999") << 0.999 << true << false << false << false
-                                      << "9.1.2 build 7\nmore" << 1;
-        QTest::newRow("call fails") << 1.0 << false << false << false << false
-                                    << "Matlab, call Buck Coefficient Calculation function failed"
-                                    << 1;
-        QTest::newRow("no output") << 1.0 << true << true << false << false
-                                   << "Matlab calculation call failed" << 1;
+        QTest::newRow("status 0.999")
+            << 0.999 << true << false << false << false << "9.1.2 build 7\nmore" << 1;
+        QTest::newRow("call fails")
+            << 1.0 << false << false << false << false
+            << "Matlab, call Buck Coefficient Calculation function failed" << 1;
+        QTest::newRow("no output")
+            << 1.0 << true << true << false << false << "Matlab calculation call failed" << 1;
         QTest::newRow("no capacitance") << 1.0 << true << false << true << true
                                         << "Matlab, Total COUT must be greater than zero" << 0;
         QTest::newRow("no resistance") << 1.0 << true << false << false << true
@@ -338,8 +341,10 @@ private slots:
         QCOMPARE(fake.calls, calls);
         QVERIFY(isZero(out));
         QVERIFY(log.texts(QtWarningMsg).contains("Matlab: " + error));
-        QVERIFY(log.texts(QtDebugMsg).filter("--- MATLAB").value(0).startsWith(
-            "--- MATLAB Compensation Calculate operation for unknown ---\n"));
+        QVERIFY(log.texts(QtDebugMsg)
+                    .filter("--- MATLAB")
+                    .value(0)
+                    .startsWith("--- MATLAB Compensation Calculate operation for unknown ---\n"));
     }
 
     void notInitialized()
@@ -384,7 +389,8 @@ private slots:
         QVERIFY(trace.contains("  IIRS_K_NP              = 0\n"));
         QVERIFY(!trace.contains("IIRS_KP "));
         QVERIFY(trace.contains("use 'format longG'"));
-        QVERIFY(trace.contains("inputParams = [360488.00000000000000000000,12.00000000000000000000,"));
+        QVERIFY(
+            trace.contains("inputParams = [360488.00000000000000000000,12.00000000000000000000,"));
     }
 
     void handlerLogsTrimmedLines()

@@ -14,8 +14,7 @@
 // it; each case has a manager of its own.
 namespace {
 
-class FreshManager : public MatlabManager {
-};
+class FreshManager : public MatlabManager { };
 
 struct Answer {
     void* correlator;
@@ -26,7 +25,7 @@ struct Answer {
     QString error;
 };
 
-template <class Record>
+template<class Record>
 bool isZero(const Record& record)
 {
     static const Record zero;
@@ -101,7 +100,8 @@ private:
     static QSemaphore* blockThread(QObject* manager)
     {
         auto* gate = new QSemaphore();
-        QMetaObject::invokeMethod(manager, [gate] { gate->acquire(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            manager, [gate] { gate->acquire(); }, Qt::QueuedConnection);
         return gate;
     }
 

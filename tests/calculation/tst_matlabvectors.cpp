@@ -166,7 +166,8 @@ private slots:
         Vector input = compensatorInput(in);
         QCOMPARE((Vector { input[33], input[34], input[35], input[55], input[56], input[57] }),
             (Vector { 1, 2, 3, 21, 22, 23 }));
-        QCOMPARE((Vector { input[36], input[59], input[54], input[65], input[6], input[27], input[32] }),
+        QCOMPARE(
+            (Vector { input[36], input[59], input[54], input[65], input[6], input[27], input[32] }),
             (Vector { 4, 5, 6, 7, 8, 9, 10 }));
         in.zeroPoleGain = true;
         input = compensatorInput(in);
@@ -227,7 +228,8 @@ private slots:
         Matlab::setName(in.name, QStringLiteral("Comp0_frequency_1"));
         Matlab::FreqOutParams out;
         MatlabVectors::readOutput(output.data(), in, out);
-        QCOMPARE((QList<int> { out.MFR_TIMING_TUCTL7, out.MFR_TIMING_TUCTL8, out.MFR_TIMING_TUCTL9 }),
+        QCOMPARE(
+            (QList<int> { out.MFR_TIMING_TUCTL7, out.MFR_TIMING_TUCTL8, out.MFR_TIMING_TUCTL9 }),
             tuctl);
         QCOMPARE(out.MFR_TIMING_FREQ0, 1);
         QCOMPARE(out.MFR_TIMING_TUCTL6, 12);

@@ -31,8 +31,7 @@ bool StandInMatlab::run(QString& failure)
     return error.isEmpty();
 }
 
-bool StandInMatlab::calculate(
-    void*, const FreqInParams& in, FreqOutParams& out, QString& failure)
+bool StandInMatlab::calculate(void*, const FreqInParams& in, FreqOutParams& out, QString& failure)
 {
     if (!run(failure))
         return false;

@@ -32,8 +32,8 @@ public:
 
     struct FreqOutParams {
         char name[nameSize] = {};
-        int MFR_TIMING_FREQ0 = 0, MFR_TIMING_FREQ1 = 0, MFR_TIMING_FREQ2 = 0,
-            MFR_TIMING_FREQ3 = 0, MFR_TIMING_FREQ4 = 0;
+        int MFR_TIMING_FREQ0 = 0, MFR_TIMING_FREQ1 = 0, MFR_TIMING_FREQ2 = 0, MFR_TIMING_FREQ3 = 0,
+            MFR_TIMING_FREQ4 = 0;
         int MFR_TIMING_TUCTL0 = 0, MFR_TIMING_TUCTL1 = 0, MFR_TIMING_TUCTL2 = 0,
             MFR_TIMING_TUCTL3 = 0, MFR_TIMING_TUCTL4 = 0, MFR_TIMING_TUCTL5 = 0,
             MFR_TIMING_TUCTL6 = 0;

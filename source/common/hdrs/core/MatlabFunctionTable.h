@@ -24,8 +24,8 @@ struct MatlabFunctionTable {
     bool (*mclTerminateApplication)() = nullptr;
     void (*mxDestroyArray)(MatlabArray* array) = nullptr;
     void (*mclWaitForFiguresToDie)(void* instance) = nullptr;
-    MatlabArray* (*mxCreateNumericMatrix)(
-        size_t rows, size_t columns, int classId, int complexity) = nullptr;
+    MatlabArray* (*mxCreateNumericMatrix)(size_t rows, size_t columns, int classId, int complexity)
+        = nullptr;
     bool (*mclIsMCRInitialized)() = nullptr;
     double* (*mxGetPr)(const MatlabArray* array) = nullptr;
     char* (*mxArrayToString)(const MatlabArray* array) = nullptr;
@@ -35,8 +35,8 @@ struct MatlabFunctionTable {
     bool (*initialize)() = nullptr;
     void (*terminate)() = nullptr;
     void (*printStackTrace)() = nullptr;
-    bool (*calculate)(int outputCount, MatlabArray** outputs, int inputCount,
-        MatlabArray** inputs) = nullptr;
+    bool (*calculate)(int outputCount, MatlabArray** outputs, int inputCount, MatlabArray** inputs)
+        = nullptr;
 
     bool hasRuntime() const;
     bool hasComponent() const;

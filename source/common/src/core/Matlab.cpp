@@ -65,8 +65,8 @@ double* createInput(QTextStream& trace, MxArrayParams& arrays, QString& error)
 {
     const MatlabFunctionTable& library = matlabFunctions();
     trace << "Matlab: Create input parameter array\n";
-    arrays.input = library.mxCreateNumericMatrix(
-        MatlabVectors::inputSize, 1, matlabDoubleClass, matlabReal);
+    arrays.input
+        = library.mxCreateNumericMatrix(MatlabVectors::inputSize, 1, matlabDoubleClass, matlabReal);
     if (!arrays.input) {
         error = fail(trace, QStringLiteral("Matlab, create input parameter array failed"));
         return nullptr;
@@ -87,13 +87,13 @@ void dumpInput(QTextStream& trace, const double* input)
 }
 
 // "  NAME                   = value" lines; OPTIONS in hexadecimal.
-void listElements(QTextStream& trace, const std::vector<MatlabVectors::NamedElement>& names,
-    const double* values)
+void listElements(
+    QTextStream& trace, const std::vector<MatlabVectors::NamedElement>& names, const double* values)
 {
     for (const MatlabVectors::NamedElement& named : names) {
         const double value = values[named.element];
         const QString text = named.element == 0 ? toHexString(int(value), 8, true)
-            : QString::number(value, 'g', 6);
+                                                : QString::number(value, 'g', 6);
         trace << QStringLiteral("  %1= %2\n").arg(QLatin1String(named.name), -23).arg(text);
     }
 }
@@ -116,8 +116,8 @@ QString calculationName(void* correlator)
 
 // Calls the library's entry point with the filled input and checks the
 // status; returns output 1, or null with the failure text in error.
-const double* callLibrary(QTextStream& trace, MxArrayParams& arrays, const char* noOutputText,
-    QString& error)
+const double* callLibrary(
+    QTextStream& trace, MxArrayParams& arrays, const char* noOutputText, QString& error)
 {
     const MatlabFunctionTable& library = matlabFunctions();
     trace << "Matlab: Call Buck Coefficient Calculation function\n";
@@ -162,9 +162,9 @@ struct CallTexts {
 // The steps both calculations share, from the title to the output record.
 // check gives a failure text for an input that must not reach the library.
 // The arrays are destroyed and the trace is logged when it returns.
-template <class In, class Out, class Check>
-bool runCalculation(const CallTexts& texts, bool initialized, const In& in, Out& out,
-    QString& error, Check check)
+template<class In, class Out, class Check>
+bool runCalculation(
+    const CallTexts& texts, bool initialized, const In& in, Out& out, QString& error, Check check)
 {
     LogTextStream trace;
     MxArrayParams arrays;
@@ -252,9 +252,8 @@ bool Matlab::initialize()
 
     qDebug("Matlab: Initialize library");
     const MatlabOutputHandler errorHandler = [](const char* text) { return myHandler(text, true); };
-    const MatlabOutputHandler printHandler = [](const char* text) {
-        return myHandler(text, false);
-    };
+    const MatlabOutputHandler printHandler
+        = [](const char* text) { return myHandler(text, false); };
     if (!library.initializeWithHandlers(errorHandler, printHandler)) {
         qWarning("Matlab::initialize step 3 failed (error: %s), retrying...", lastError());
         removeMatlabLockFiles();
@@ -337,9 +336,8 @@ bool Matlab::calculate(void* correlator, const FreqInParams& in, FreqOutParams& 
         "MATLAB::calculate frequency invoked when MATLAB disabled",
         "Matlab: Configure options for Frequency Configuration mode\n", "\n",
         "Matlab, get output parameter array handle failed" };
-    return runCalculation(texts, initialized, in, out, error, [](const FreqInParams&) {
-        return QString();
-    });
+    return runCalculation(
+        texts, initialized, in, out, error, [](const FreqInParams&) { return QString(); });
 }
 
 bool Matlab::calculate(void* correlator, const CompInParams& in, CompOutParams& out, QString& error)
@@ -391,8 +389,9 @@ bool Matlab::isVcRedistInstalled()
 #ifdef Q_OS_WIN
     static const char* const productCodes[] = { "{e2803110-78b3-4664-a479-3611a381656a}",
         "{BBF2AC74-720C-3CB3-8291-5E34039232FA}", "{69BCE4AC-9572-3271-A2FB-9423BDA36A43}" };
-    const QSettings uninstall(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\"
-                                             "Windows\\CurrentVersion\\Uninstall"),
+    const QSettings uninstall(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\"
+                       "Windows\\CurrentVersion\\Uninstall"),
         QSettings::NativeFormat);
     for (const QString& key : uninstall.childGroups()) {
         for (const char* code : productCodes) {

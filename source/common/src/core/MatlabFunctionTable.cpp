@@ -21,7 +21,7 @@ std::unique_ptr<MatlabLibraryFakes>& fakes()
     return installed;
 }
 
-template <class Function>
+template<class Function>
 bool resolve(QLibrary& library, const char* symbol, Function& function)
 {
     function = reinterpret_cast<Function>(library.resolve(symbol));
@@ -84,9 +84,8 @@ QString locateMatlabDLL(QString name)
     }
 
     if (!programFilesX86.isEmpty()) {
-        const QFileInfo file(
-            QStringLiteral("%1/MATLAB/MATLAB Runtime/v90/runtime/win32/%2.dll")
-                .arg(programFilesX86, base));
+        const QFileInfo file(QStringLiteral("%1/MATLAB/MATLAB Runtime/v90/runtime/win32/%2.dll")
+                                 .arg(programFilesX86, base));
         if (file.exists()) {
             const QString found = file.absoluteFilePath();
             qCritical("locateMatlabDLL, found %s by known location search at location %s",
@@ -131,7 +130,8 @@ bool loadKorLamLibraryFunctions()
         qWarning("Failed to load library '%s', error '%s'", qPrintable(component.fileName()),
             qPrintable(component.errorString()));
     const auto symbol = [](const char* suffix) {
-        return QStringLiteral("%1%2").arg(QLatin1String(componentName), QLatin1String(suffix))
+        return QStringLiteral("%1%2")
+            .arg(QLatin1String(componentName), QLatin1String(suffix))
             .toLatin1();
     };
     return resolve(component, symbol("InitializeWithHandlers").constData(),

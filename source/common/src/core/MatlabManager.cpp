@@ -17,7 +17,10 @@ public:
     {
         SetUnhandledExceptionFilter(m_filter);
     }
-    ~ExceptionFilterGuard() { SetUnhandledExceptionFilter(m_filter); }
+    ~ExceptionFilterGuard()
+    {
+        SetUnhandledExceptionFilter(m_filter);
+    }
 
 private:
     LPTOP_LEVEL_EXCEPTION_FILTER m_filter;

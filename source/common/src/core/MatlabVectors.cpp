@@ -3,6 +3,8 @@
 #include "Globals.h"
 #include "Settings.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -53,12 +55,12 @@ int commonFlags(bool imonEnabled)
 int compensatorOptions(const Matlab::CompInParams& in)
 {
     int options = compensatorFlag | commonFlags(in.imonEnabled);
-    const std::pair<bool, int> flags[] = { { in.calculate, calculateFlag },
-        { in.avpEnable, avpEnableFlag }, { in.regTypeRobust, robustFlag },
-        { in.phaseCount > 1, multiPhaseFlag }, { in.zeroPoleGain, zeroPoleGainFlag },
-        { in.avpOn, avpOnFlag }, { in.errorCheckers, errorCheckersFlag },
-        { in.calcCbcCoeff, cbcFlag }, { in.showGraphs, graphsFlag },
-        { in.fourPhaseCcm, fourPhaseCcmFlag } };
+    const std::pair<bool, int> flags[]
+        = { { in.calculate, calculateFlag }, { in.avpEnable, avpEnableFlag },
+              { in.regTypeRobust, robustFlag }, { in.phaseCount > 1, multiPhaseFlag },
+              { in.zeroPoleGain, zeroPoleGainFlag }, { in.avpOn, avpOnFlag },
+              { in.errorCheckers, errorCheckersFlag }, { in.calcCbcCoeff, cbcFlag },
+              { in.showGraphs, graphsFlag }, { in.fourPhaseCcm, fourPhaseCcmFlag } };
     for (const auto& flag : flags) {
         if (flag.first)
             options |= flag.second;
@@ -76,9 +78,9 @@ void copyName(const char (&from)[Matlab::nameSize], char (&to)[Matlab::nameSize]
     to[Matlab::nameSize - 1] = '\0';
 }
 
-const NamedElement frequencyInputs[] = { { 0, "OPTIONS" }, { 1, "SWFREQ" }, { 2, "IMAX" },
-    { 3, "DCR" }, { 31, "FPGA_MODE" }, { 38, "SILICON_ID" }, { 46, "NPHASE" },
-    { 66, "IMON_DEVICE" } };
+const NamedElement frequencyInputs[]
+    = { { 0, "OPTIONS" }, { 1, "SWFREQ" }, { 2, "IMAX" }, { 3, "DCR" }, { 31, "FPGA_MODE" },
+          { 38, "SILICON_ID" }, { 46, "NPHASE" }, { 66, "IMON_DEVICE" } };
 
 const NamedElement frequencyOutputs[] = { { 1, "MFR_TIMING_FREQ0" }, { 2, "MFR_TIMING_FREQ1" },
     { 3, "MFR_TIMING_FREQ2" }, { 4, "MFR_TIMING_FREQ3" }, { 5, "MFR_TIMING_FREQ4" },
@@ -97,33 +99,32 @@ const NamedElement frequencyOutputs[] = { { 1, "MFR_TIMING_FREQ0" }, { 2, "MFR_T
 const NamedElement compensatorInputs[] = { { 0, "OPTIONS" }, { 1, "VIN" }, { 2, "VOUT" },
     { 3, "IOUT" }, { 4, "COUT1" }, { 5, "COUT2" }, { 6, "COUT3" }, { 7, "ESR1" }, { 8, "ESR2" },
     { 9, "ESR3" }, { 10, "LOUT" }, { 11, "DCR" }, { 12, "SWFREQ" }, { 13, "ADCBIN" },
-    { 14, "OVERSAMPLE_RATE" }, { 15, "R1DIV" }, { 16, "R2DIV" }, { 17, "CDIV" },
-    { 18, "WN_MIN" }, { 19, "WN_MAX" }, { 20, "WN_RES" }, { 21, "WC0_MIN" }, { 22, "WC0_MAX" },
-    { 23, "WC0_RES" }, { 27, "PM_MIN" }, { 28, "GM_MIN" }, { 29, "PM_MAX" }, { 30, "PM_RES" },
-    { 31, "FPGA_MODE" }, { 32, "VOUT_RAMP" }, { 33, nullptr }, { 34, nullptr }, { 35, nullptr },
-    { 36, "IIRS_FD1" }, { 37, "IIRS_FD2" }, { 38, "SILICON_ID" }, { 39, "COMPANY_LOGO" },
-    { 40, "DVOUT_MAX_COT" }, { 41, "PWM_COT_NS" }, { 42, "DCM_OFFSET" }, { 43, "VIN_SCALE" },
-    { 44, "RTUNE" }, { 45, "RLL" }, { 46, "NPHASE" }, { 47, "IIRS_KPNL0_GF" },
-    { 48, "IIRS_KPNL1_GF" }, { 49, "IIRS_KPNL2_GF" }, { 50, "IIRS_KPNL3_GF" },
-    { 51, "IIRS_KPNL0_TH" }, { 52, "IIRS_KPNL1_TH" }, { 53, "IIRS_KPNL2_TH" },
-    { 54, "IIRS_KPNL3_TH" }, { 55, nullptr }, { 56, nullptr }, { 57, nullptr },
-    { 58, "IIRS_FD1_NP" }, { 59, "IIRS_FD2_NP" }, { 60, "MFR_AFE_ISCTL_GAIN" },
-    { 61, "MFR_AFE_ISCTL_OSR" }, { 62, "CBC_PM" }, { 63, "CBC_BW" }, { 64, "ROL" },
-    { 65, "DCRE" }, { 66, "IMON_DEVICE" } };
+    { 14, "OVERSAMPLE_RATE" }, { 15, "R1DIV" }, { 16, "R2DIV" }, { 17, "CDIV" }, { 18, "WN_MIN" },
+    { 19, "WN_MAX" }, { 20, "WN_RES" }, { 21, "WC0_MIN" }, { 22, "WC0_MAX" }, { 23, "WC0_RES" },
+    { 27, "PM_MIN" }, { 28, "GM_MIN" }, { 29, "PM_MAX" }, { 30, "PM_RES" }, { 31, "FPGA_MODE" },
+    { 32, "VOUT_RAMP" }, { 33, nullptr }, { 34, nullptr }, { 35, nullptr }, { 36, "IIRS_FD1" },
+    { 37, "IIRS_FD2" }, { 38, "SILICON_ID" }, { 39, "COMPANY_LOGO" }, { 40, "DVOUT_MAX_COT" },
+    { 41, "PWM_COT_NS" }, { 42, "DCM_OFFSET" }, { 43, "VIN_SCALE" }, { 44, "RTUNE" }, { 45, "RLL" },
+    { 46, "NPHASE" }, { 47, "IIRS_KPNL0_GF" }, { 48, "IIRS_KPNL1_GF" }, { 49, "IIRS_KPNL2_GF" },
+    { 50, "IIRS_KPNL3_GF" }, { 51, "IIRS_KPNL0_TH" }, { 52, "IIRS_KPNL1_TH" },
+    { 53, "IIRS_KPNL2_TH" }, { 54, "IIRS_KPNL3_TH" }, { 55, nullptr }, { 56, nullptr },
+    { 57, nullptr }, { 58, "IIRS_FD1_NP" }, { 59, "IIRS_FD2_NP" }, { 60, "MFR_AFE_ISCTL_GAIN" },
+    { 61, "MFR_AFE_ISCTL_OSR" }, { 62, "CBC_PM" }, { 63, "CBC_BW" }, { 64, "ROL" }, { 65, "DCRE" },
+    { 66, "IMON_DEVICE" } };
 
 const NamedElement compensatorOutputs[] = { { 1, "IIR_KP" }, { 2, "IIR_KI" }, { 3, "IIR_KD" },
     { 4, "IIR_TD1" }, { 5, "GAINMARGIN" }, { 6, "GMFREQ" }, { 7, "PHASEMARGIN" },
     { 8, "CROSSFREQ" }, { 9, nullptr }, { 10, nullptr }, { 11, nullptr }, { 12, "IIRS_FD1" },
     { 13, "IIRS_FD2" }, { 14, "IIR_TD2" }, { 15, "IIR_KP_NP" }, { 16, "IIR_KI_NP" },
     { 17, "IIR_KD_NP" }, { 18, "IIR_TD1_NP" }, { 19, "IIR_TD2_NP" }, { 20, "PCTL_DCSHIFT" },
-    { 21, "PCTL_DIMODE" }, { 22, "MFR_VINFF_NOM" }, { 23, "MFR_VINFF_K" },
-    { 24, "PWM_COT_NS" }, { 25, "MFR_DCM_PWM_COT" }, { 26, "DCM_OFFSET" },
-    { 27, "MFR_ADCM_DCM_OFFSET" }, { 28, "MFR_DCM_DCOT_BLK" }, { 29, "PREBIAS_SLOPE" },
-    { 30, "MFR_VTSCALF" }, { 31, nullptr }, { 32, nullptr }, { 33, nullptr },
-    { 34, "IIRS_FD1_NP" }, { 35, "IIRS_FD2_NP" }, { 36, "IIR_KPNL0" }, { 37, "IIR_KPNL1" },
-    { 38, "IIR_KPNL2" }, { 39, "IIR_KPNL3" }, { 40, "IIR_KPNL0_NP" }, { 41, "IIR_KPNL1_NP" },
-    { 42, "IIR_KPNL2_NP" }, { 43, "IIR_KPNL3_NP" }, { 44, "CBCGC" }, { 45, "CBKA1" },
-    { 46, "CBKA2" }, { 47, "CBKB1" }, { 48, "CBKB2" }, { 49, "AVPRLL" } };
+    { 21, "PCTL_DIMODE" }, { 22, "MFR_VINFF_NOM" }, { 23, "MFR_VINFF_K" }, { 24, "PWM_COT_NS" },
+    { 25, "MFR_DCM_PWM_COT" }, { 26, "DCM_OFFSET" }, { 27, "MFR_ADCM_DCM_OFFSET" },
+    { 28, "MFR_DCM_DCOT_BLK" }, { 29, "PREBIAS_SLOPE" }, { 30, "MFR_VTSCALF" }, { 31, nullptr },
+    { 32, nullptr }, { 33, nullptr }, { 34, "IIRS_FD1_NP" }, { 35, "IIRS_FD2_NP" },
+    { 36, "IIR_KPNL0" }, { 37, "IIR_KPNL1" }, { 38, "IIR_KPNL2" }, { 39, "IIR_KPNL3" },
+    { 40, "IIR_KPNL0_NP" }, { 41, "IIR_KPNL1_NP" }, { 42, "IIR_KPNL2_NP" }, { 43, "IIR_KPNL3_NP" },
+    { 44, "CBCGC" }, { 45, "CBKA1" }, { 46, "CBKA2" }, { 47, "CBKB1" }, { 48, "CBKB2" },
+    { 49, "AVPRLL" } };
 
 const char* const pidTriple[] = { "IIRS_KP", "IIRS_KI", "IIRS_KD" };
 const char* const zpgTriple[] = { "IIRS_FNC", "IIRS_QC", "IIRS_K" };
@@ -132,7 +133,7 @@ const char* const zpgTripleNp[] = { "IIRS_FNC_NP", "IIRS_QC_NP", "IIRS_K_NP" };
 
 // The table with its triples named: the first triple starts at firstTriple,
 // the second at secondTriple.
-template <size_t N>
+template<size_t N>
 std::vector<NamedElement> withTriples(
     const NamedElement (&table)[N], bool zeroPoleGain, int firstTriple, int secondTriple)
 {
@@ -146,6 +147,15 @@ std::vector<NamedElement> withTriples(
             named.name = (zeroPoleGain ? zpgTripleNp : pidTripleNp)[named.element - secondTriple];
     }
     return names;
+}
+
+// Three coefficients into the P, I, D fields or the zero-pole-gain ones.
+using Triple = std::array<double*, 3>;
+void readTriple(const double* values, bool zeroPoleGain, const Triple& pid, const Triple& zpg)
+{
+    const Triple& fields = zeroPoleGain ? zpg : pid;
+    for (size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = values[i];
 }
 
 } // namespace
@@ -207,8 +217,8 @@ void fillInput(const Matlab::CompInParams& in, double* input)
     input[39] = companyLogo;
     input[40] = in.DVOUT_MAX_COT * 0.001;
     input[41] = in.DVOUT_MAX_COT == 0.0 ? in.PWM_COT_NS * 1e-9 : 0.0;
-    input[42] = in.DCM_OFFSET == 0.0 || std::isnan(in.DCM_OFFSET) ? defaultDcmOffset
-                                                                  : in.DCM_OFFSET;
+    input[42]
+        = in.DCM_OFFSET == 0.0 || std::isnan(in.DCM_OFFSET) ? defaultDcmOffset : in.DCM_OFFSET;
     input[43] = in.VIN_SCALE;
     input[44] = in.RTUNE;
     input[45] = in.RLL;
@@ -285,15 +295,8 @@ void readOutput(const double* output, const Matlab::CompInParams& in, Matlab::Co
     out.GMFREQ = output[6];
     out.PHASEMARGIN = output[7];
     out.CROSSFREQ = output[8];
-    if (in.zeroPoleGain) {
-        out.IIRS_FNC = output[9];
-        out.IIRS_QC = output[10];
-        out.IIRS_K = output[11];
-    } else {
-        out.IIRS_KP = output[9];
-        out.IIRS_KI = output[10];
-        out.IIRS_KD = output[11];
-    }
+    readTriple(output + 9, in.zeroPoleGain, { &out.IIRS_KP, &out.IIRS_KI, &out.IIRS_KD },
+        { &out.IIRS_FNC, &out.IIRS_QC, &out.IIRS_K });
     out.IIRS_FD1 = output[12];
     out.IIRS_FD2 = output[13];
     out.IIR_TD2 = toInt(output[14]);
@@ -314,15 +317,8 @@ void readOutput(const double* output, const Matlab::CompInParams& in, Matlab::Co
     out.MFR_DCM_DCOT_BLK = toInt(output[25] * 6);
     out.PREBIAS_SLOPE = toInt(output[29]);
     out.MFR_VTSCALF = toInt(output[30]);
-    if (in.zeroPoleGain) {
-        out.IIRS_FNC_NP = output[31];
-        out.IIRS_QC_NP = output[32];
-        out.IIRS_K_NP = output[33];
-    } else {
-        out.IIRS_KP_NP = output[31];
-        out.IIRS_KI_NP = output[32];
-        out.IIRS_KD_NP = output[33];
-    }
+    readTriple(output + 31, in.zeroPoleGain, { &out.IIRS_KP_NP, &out.IIRS_KI_NP, &out.IIRS_KD_NP },
+        { &out.IIRS_FNC_NP, &out.IIRS_QC_NP, &out.IIRS_K_NP });
     out.IIRS_FD1_NP = output[34];
     out.IIRS_FD2_NP = output[35];
     int* const registers[] = { &out.IIR_KPNL0, &out.IIR_KPNL1, &out.IIR_KPNL2, &out.IIR_KPNL3,
