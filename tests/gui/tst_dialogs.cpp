@@ -5,6 +5,7 @@
 #include "Helpers.h"
 #include "LocaleScope.h"
 #include "LogViewer.h"
+#include "MatlabManager.h"
 #include "PerformanceViewer.h"
 #include "ShowAbout.h"
 #include "TestEnvironment.h"
@@ -53,6 +54,8 @@ private slots:
         QVERIFY(about.pbIcon1->toolTip().isEmpty());
         QCOMPARE(about.minimumSize(), about.maximumSize());
 
+        // The versions are known once the manager has started.
+        QVERIFY(MatlabManager::instance()->initialize());
         ModeFlags::matlab = true;
         ShowAbout withCalculations(nullptr);
         ModeFlags::matlab = false;

@@ -95,7 +95,7 @@ void ThreadManager::startThreads(QMainWindow* mainWindow)
 
     m_matlabManagerThread = createThread("Matlab Manager Thread");
     matlab->moveToThread(m_matlabManagerThread);
-    connect(this, &ThreadManager::startMatlabManager, matlab, [matlab] { matlab->initialize(); });
+    connect(this, &ThreadManager::startMatlabManager, matlab, &MatlabManager::start);
     connect(matlab, &MatlabManager::initialized, this, &ThreadManager::matlabInitialized);
 
     m_boardManagerThread = createThread("Board Manager Thread");
@@ -187,7 +187,7 @@ void ThreadManager::stopThreads()
 
     BoardManager::instance()->requestStop();
     SlaveManager::instance()->requestStop();
-    m_matlabManagerThread->quit();
+    MatlabManager::instance()->requestStop();
     pmBus->requestStop();
     // Programming in progress ends at its next cancel point.
     pmBus->cancelCriticalOperation();
