@@ -5,13 +5,11 @@
 #include "DialogAnswerer.h"
 #include "FamilyTestSupport.h"
 #include "MainWindow.h"
-#include "PimoOtpMap.h"
 #include "PimoPageFixture.h"
 #include "PimoPinTab.h"
 #include "PmBusManager.h"
-#include "SlaveManager.h"
+#include "SimulatedPimoFixture.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,10 +48,7 @@ private slots:
     void cleanup()
     {
         DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr));
-        for (Device* device : DeviceManager::instance()->getDevices(true)) {
-            const SDeviceId& id = device->getDeviceId();
-            emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
-        }
+        removeAllDevices();
         busyAtReply = -1;
     }
 
@@ -63,7 +58,7 @@ private slots:
     {
         Bench bench(pimo(strapRegisters, 0x40));
         QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
-        Device* device = discover(bench, 0x40);
+        Device* device = discoverSimulatedPimo(bench, 0x40);
         QVERIFY(device);
         QCOMPARE(page->lDetectedConfig0->text(), QStringLiteral("RVSet Index: <b>5 (E96)</b>"));
         QVERIFY(!page->pbResensePins->isEnabled());
@@ -91,7 +86,7 @@ private slots:
             "faults": [{"kind": "votpStall"}])",
             0x40));
         QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
-        Device* device = discover(bench, 0x40);
+        Device* device = discoverSimulatedPimo(bench, 0x40);
         QVERIFY(device);
 
         DialogAnswerer answerer;
@@ -137,27 +132,6 @@ private slots:
     }
 
 private:
-    // The device at the address, found, discovered and selected; the offer to
-    // read its stored configuration is declined.
-    static Device* discover(Bench& bench, int address)
-    {
-        const auto* map = qobject_cast<PimoOtpMap*>(getGlobalModel(5, false)->otpMap);
-        if (!map)
-            return nullptr;
-        bench.device(address).otp().setWord(map->PARAM_STATUS.startAddress(), 0);
-        emit SlaveManager::instance()->slaveAdded(serial, char(address));
-        Device* device = DeviceManager::instance()->findDevice(SDeviceId(serial, char(address), 0));
-        if (!device || !device->isInitialized())
-            return nullptr;
-        DeviceManager::instance()->selectDevice(device);
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box && box->isVisible())
-                box->reject();
-        }
-        return device;
-    }
-
     std::unique_ptr<MainWindow> window;
     PimoPinTab* page = nullptr;
     int busyAtReply = -1;
