@@ -38,6 +38,9 @@ public:
     // The cells of the selected rows carry the highlight colour.
     void highlightSelectedRows();
 
+    // The model's resistors of a series type (the value's integer part);
+    // null for a type outside the series.
+    static const QList<DMTDouble*>* series(CommonDataModel* model, double type);
     // Without scroll bars a table takes the room of its visible rows and
     // columns.
     static void fitToContents(QTableWidget* table);

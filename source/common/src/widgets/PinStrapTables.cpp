@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QTableWidget>
 
+#include <cmath>
+
 namespace {
 
 const int rowCount = 30;
@@ -183,4 +185,11 @@ void PinStrapTables::fitToContents(QTableWidget* table)
             height += table->rowHeight(row);
     }
     table->setFixedSize(width + frame, height + frame);
+}
+
+const QList<DMTDouble*>* PinStrapTables::series(CommonDataModel* model, double type)
+{
+    if (!model || !std::isfinite(type) || std::abs(type) > 1e9)
+        return nullptr;
+    return model->getResistorList(int(std::trunc(type)));
 }

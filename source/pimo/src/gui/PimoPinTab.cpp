@@ -25,12 +25,6 @@ namespace {
 
 const int pageBit = 1;
 
-int seriesType(const DMTDouble& value)
-{
-    const double type = value.value();
-    return std::isfinite(type) && std::abs(type) < 1e9 ? int(std::trunc(type)) : -1;
-}
-
 } // namespace
 
 PimoPinTab::PimoPinTab(QWidget* parent, QObject* dataModel) : QScrollArea(parent)
@@ -175,7 +169,7 @@ void PimoPinTab::refreshUi()
 void PimoPinTab::whenConfig0ResistorTypeChanged()
 {
     fillResistorColumn(pimoDataModel
-            ? pimoDataModel->getResistorList(seriesType(pimoDataModel->Config0ResistorType))
+            ? PinStrapTables::series(pimoDataModel, pimoDataModel->Config0ResistorType.value())
             : nullptr,
         twConfig0);
 }
@@ -183,7 +177,7 @@ void PimoPinTab::whenConfig0ResistorTypeChanged()
 void PimoPinTab::whenConfig1ResistorTypeChanged()
 {
     fillResistorColumn(pimoDataModel
-            ? pimoDataModel->getResistorList(seriesType(pimoDataModel->Config1ResistorType))
+            ? PinStrapTables::series(pimoDataModel, pimoDataModel->Config1ResistorType.value())
             : nullptr,
         twConfig1);
 }
