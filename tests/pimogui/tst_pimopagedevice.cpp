@@ -10,6 +10,7 @@
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 #include "PimoPowerTab_user.h"
+#include "SimulatedPimoFixture.h"
 #include "SlaveManager.h"
 
 #include <QApplication>
@@ -38,10 +39,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (Device* device : DeviceManager::instance()->getDevices(true)) {
-            const SDeviceId& id = device->getDeviceId();
-            emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
-        }
+        removeAllDevices();
         window.reset();
     }
 
@@ -54,19 +52,7 @@ private slots:
             "CMC_MFR_PIN_CONFIG": "0x3C", "CMC_RVSET_RTUNE_INDECES": "0x00A3"})",
             address));
         QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
-        const auto* map = qobject_cast<PimoOtpMap*>(getGlobalModel(5, false)->otpMap);
-        QVERIFY(map);
-        bench.device(address).otp().setWord(map->PARAM_STATUS.startAddress(), 0);
-        emit SlaveManager::instance()->slaveAdded(serial, char(address));
-        Device* device = DeviceManager::instance()->findDevice(SDeviceId(serial, char(address), 0));
-        QVERIFY(device && device->isInitialized());
-        DeviceManager::instance()->selectDevice(device);
-        // The offer to read the device's stored configuration is declined.
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box && box->isVisible())
-                box->reject();
-        }
+        QVERIFY(discoverSimulatedPimo(bench, address));
 
         auto* page = window->findChild<PimoPowerTab_user*>();
         QVERIFY(page);

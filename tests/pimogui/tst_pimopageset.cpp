@@ -79,8 +79,9 @@ private slots:
             QCOMPARE(tabs->tabText(i), tabs->widget(i)->objectName());
         // Every page exists, shown or not, numbered in creation order.
         QCOMPARE(pageIndex(tabs, "PimoPowerTab_user"), 0);
-        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab"), 1);
-        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 2);
+        QCOMPARE(pageIndex(tabs, "PimoPinTab"), 1);
+        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab"), 2);
+        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 3);
     }
 
     void modelWithoutMasksEmptiesTheTabs()
@@ -99,9 +100,9 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoConfigurationTab" };
+        return { "PimoPinTab", "PimoConfigurationTab" };
 #else
-        return { "PimoPowerTab_user", "PimoConfigurationTab_user" };
+        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user" };
 #endif
     }
 

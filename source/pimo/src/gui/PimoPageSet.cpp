@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "PimoConfigurationTab.h"
 #include "PimoConfigurationTab_user.h"
+#include "PimoPinTab.h"
 #include "PimoPowerTab_user.h"
 
 PageSet pimoPageSet()
@@ -13,7 +14,7 @@ PageSet pimoPageSet()
     set.add(QStringLiteral("PimoPowerTab"))
         .add(QStringLiteral("PimoPowerTab_user"), PageSet::withModel<PimoPowerTab_user>())
         .add(QStringLiteral("PimoPowerBlockTab"))
-        .add(QStringLiteral("PimoPinTab"))
+        .add(QStringLiteral("PimoPinTab"), PageSet::withModel<PimoPinTab>())
         .add(QStringLiteral("PimoCompensatorTab"))
         .add(QStringLiteral("PimoConfigurationTab"), PageSet::withModel<PimoConfigurationTab>())
         .add(QStringLiteral("PimoConfigurationTab_user"),

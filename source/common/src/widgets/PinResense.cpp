@@ -1,0 +1,50 @@
+#include "PinResense.h"
+
+#include "BusyState.h"
+#include "CommonDataModel.h"
+#include "Device.h"
+#include "PmBusManager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMessageBox>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PinResense", text);
+}
+
+} // namespace
+
+namespace PinResense {
+
+QString request(void* context, Device& device)
+{
+    OtpMapBase* map = device.getOtpMap();
+    CommonDataModel* model = device.getDataModel();
+    if (!map || !model)
+        return tr("The device has no configuration to generate an OTP image from.");
+    if (!map->generate(*model, device.getDeviceInfo().mfrRevision, true))
+        return tr("The OTP image could not be generated from the device's configuration.");
+    // Busy first: a manager on this thread answers before the call returns.
+    setApplicationBusy(true);
+    PmBusManager::instance()->requestVirtualOtpSequence(
+        context, device.getDeviceId(), map->getOtpData());
+    return QString();
+}
+
+void finish(QWidget* page, const QString& error)
+{
+    setApplicationBusy(false);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Re-sense pins failed with error: %1").arg(error);
+        QMessageBox::critical(
+            page, tr("Re-sense Pins Failed"), tr("Re-sense pins failed"), QMessageBox::Ok);
+    } else {
+        qCritical().noquote() << QStringLiteral("Re-sense pins completed successfully");
+    }
+}
+
+} // namespace PinResense
