@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStringList>
+#include <QTabWidget>
 
 namespace vrctest {
 
@@ -29,6 +30,19 @@ inline void initGlobalModels()
     }();
     Q_UNUSED(done)
 }
+
+// A page in a tab widget, numbered as the main window numbers its pages.
+template<class Page>
+struct PageInTabs {
+    explicit PageInTabs(QObject* model)
+    {
+        page = new Page(&tabs, model);
+        page->setProperty("myOriginalTabIndex", 0);
+        tabs.addTab(page, page->objectName());
+    }
+    QTabWidget tabs;
+    Page* page = nullptr;
+};
 
 // The texts (without '&') of a menu's visible entries, separators left out.
 inline QStringList visibleEntries(const QMenu* menu)

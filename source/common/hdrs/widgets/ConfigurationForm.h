@@ -3,6 +3,7 @@
 #include "CommonDataModel.h"
 #include "ConfigurationRules.h"
 #include "DMWidgets.h"
+#include "DeferredRefresh.h"
 #include "ModelInformation.h"
 #include "PageFrame.h"
 #include "Settings.h"
@@ -124,17 +125,25 @@ void bindModesAndMiscellaneous(Form& form, CommonDataModel& model, bool family)
     });
 }
 
-// The values whose changes refresh the page.
-inline QList<DMTValue*> refreshTriggers(
-    CommonDataModel& model, bool family, const ConfigurationRules::Family& table)
+// The values whose changes refresh the page at once.
+inline QList<DMTValue*> refreshTriggers(CommonDataModel& model, bool family)
 {
     if (!family)
         return { &model.UseTmRate, &model.DcmEnable, &model.DcmDvoutMaxCot };
-    QList<DMTValue*> triggers = { &model.UseTmRate, &model.VOutPinConfig, &model.DcmEnable,
-        &model.DcmIctlHwDcmEn, &model.DcmDvoutMaxCot, &model.PhasePhmodeCfg };
-    if (table.refreshOnDcmPossible)
-        triggers << &model.DcmPossible;
-    return triggers;
+    return { &model.UseTmRate, &model.VOutPinConfig, &model.DcmEnable, &model.DcmIctlHwDcmEn,
+        &model.DcmDvoutMaxCot, &model.PhasePhmodeCfg };
+}
+
+// Refreshes the page once per event-loop pass after DcmPossible changes: the
+// model sets it (twice) inside every phase-mode edit, whose own trigger
+// already refreshes the page; set alone, it is followed all the same.
+template<class Page>
+void refreshAfterDcmPossible(Page& page, CommonDataModel& model)
+{
+    auto* deferred = new DeferredRefresh(&page);
+    QObject::connect(deferred, &DeferredRefresh::refresh, &page, &Page::refreshUi);
+    QObject::connect(
+        &model.DcmPossible, &DMTValue::signalSet, deferred, &DeferredRefresh::request);
 }
 
 template<class Form>
@@ -210,9 +219,11 @@ PageParts<FamilyModel> build(
 
     QObject::connect(&globalDeviceModel, &DMTValue::signalModified, &page, &Page::refreshUi);
     if (parts.common) {
-        for (DMTValue* value : refreshTriggers(*parts.common, parts.family, family))
+        for (DMTValue* value : refreshTriggers(*parts.common, parts.family))
             QObject::connect(value, &DMTValue::signalSet, &page, &Page::refreshUi);
     }
+    if (parts.family && family.refreshOnDcmPossible)
+        refreshAfterDcmPossible(page, *parts.common);
     return parts;
 }
 

@@ -9,7 +9,8 @@ namespace ConfigurationRules {
 struct Family {
     // Bit n set: in phase mode n the phase-shedding thresholds apply.
     int thresholdModes = 0;
-    // A change of DcmPossible refreshes the page too.
+    // A change of DcmPossible refreshes the page too (once per event-loop
+    // pass).
     bool refreshOnDcmPossible = false;
 };
 
