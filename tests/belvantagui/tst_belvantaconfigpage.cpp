@@ -175,16 +175,8 @@ private slots:
         const QList<DMWOverlay*> covers = page.groupBox->findChildren<DMWOverlay*>();
         QCOMPARE(covers.size(), 2);
         model->VOutPinConfig.setValue(pinConfig);
-        for (QWidget* target :
-            { static_cast<QWidget*>(page.leVOutOn), static_cast<QWidget*>(page.lVOutOn) }) {
-            const auto cover = std::find_if(covers.begin(), covers.end(),
-                [target](DMWOverlay* o) { return o->geometry() == target->geometry(); });
-            QVERIFY(cover != covers.end());
-            QVERIFY(!(*cover)->isHidden());
-            QCOMPARE((*cover)->text(), model->VOutOn.toString());
-            QVERIFY((*cover)->toolTip().startsWith(
-                QStringLiteral("This is inaccessible because VOUT has been pin strapped")));
-        }
+        verifyPinStrapCover(page.leVOutOn, model->VOutOn);
+        verifyPinStrapCover(page.lVOutOn, model->VOutOn);
         QVERIFY(page.leVOutOn->isEnabled());
         model->VOutPinConfig.setValue(0);
         for (DMWOverlay* cover : covers)
