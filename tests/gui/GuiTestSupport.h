@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ConfigFile.h"
+#include "DMTValue.h"
+#include "DMWOverlay.h"
 #include "DialogAnswerer.h"
 #include "GlobalModelRecords.h"
 #include "ShowStartup.h"
@@ -11,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
+#include <QTabWidget>
 
 namespace vrctest {
 
@@ -51,6 +55,42 @@ inline DialogAnswer answerYes()
         else
             box->reject();
     });
+}
+
+// A page in a tab widget, numbered as the main window numbers its pages.
+template<class Page>
+struct PageInTabs {
+    explicit PageInTabs(QObject* model)
+    {
+        page = new Page(&tabs, model);
+        page->setProperty("myOriginalTabIndex", 0);
+        tabs.addTab(page, page->objectName());
+    }
+    QTabWidget tabs;
+    Page* page = nullptr;
+};
+
+// The cover lying exactly over the target, among the target's siblings.
+inline DMWOverlay* coverOver(QWidget* target)
+{
+    const auto covers = target->parentWidget()->findChildren<DMWOverlay*>(
+        QString(), Qt::FindDirectChildrenOnly);
+    for (DMWOverlay* cover : covers) {
+        if (cover->geometry() == target->geometry())
+            return cover;
+    }
+    return nullptr;
+}
+
+// The VOUT pin-strap cover over the target is shown and mirrors the value.
+inline void verifyPinStrapCover(QWidget* target, const DMTValue& mirrored)
+{
+    const DMWOverlay* cover = coverOver(target);
+    QVERIFY(cover);
+    QVERIFY(!cover->isHidden());
+    QCOMPARE(cover->text(), mirrored.toString());
+    QVERIFY(cover->toolTip().startsWith(
+        QStringLiteral("This is inaccessible because VOUT has been pin strapped")));
 }
 
 // The texts (without '&') of a menu's visible entries, separators left out.

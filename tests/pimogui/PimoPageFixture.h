@@ -8,7 +8,6 @@
 #include "SDeviceInfo.h"
 #include "Settings.h"
 
-#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -22,19 +21,6 @@ inline PimoDataModel* currentPimoModel()
     setGlobalModel(QStringLiteral("RD5401P01"), QString(), true);
     return qobject_cast<PimoDataModel*>(getGlobalModel(5, false)->dataModel);
 }
-
-// A page in a tab widget, numbered as the main window numbers its pages.
-template<class Page>
-struct PageInTabs {
-    explicit PageInTabs(QObject* model)
-    {
-        page = new Page(&tabs, model);
-        page->setProperty("myOriginalTabIndex", 0);
-        tabs.addTab(page, page->objectName());
-    }
-    QTabWidget tabs;
-    Page* page = nullptr;
-};
 
 // A selected Pimo device whose register image carries the given pin-strap
 // registers; unselected again when it goes.

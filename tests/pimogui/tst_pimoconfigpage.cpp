@@ -1,7 +1,8 @@
 #include "PimoPageFixture.h"
 
 #include "DMWOverlay.h"
-#include "PimoConfigurationRules.h"
+#include "ConfigurationRules.h"
+#include "PimoConfigurationFamily.h"
 #include "PimoConfigurationTab.h"
 #include "PimoConfigurationTab_user.h"
 
@@ -50,7 +51,7 @@ private slots:
         QFETCH(int, configuration);
         QFETCH(int, general);
         QFETCH(QString, shown);
-        const auto v = PimoConfigurationRules::visibility(configuration, general);
+        const auto v = ConfigurationRules::visibility(configuration, general, true);
         QString actual;
         actual += v.start ? "s" : ".";
         actual += v.phase ? "p" : ".";
@@ -93,8 +94,8 @@ private slots:
         QFETCH(bool, dcmPossible);
         QFETCH(bool, dcmOn);
         QFETCH(double, ripple);
-        const auto e
-            = PimoConfigurationRules::enabling(phaseMode, false, dcmPossible, dcmOn, ripple);
+        const auto e = ConfigurationRules::enabling(
+            pimoConfigurationFamily, phaseMode, false, dcmPossible, dcmOn, ripple);
         QTEST(e.phaseThresholds, "thresholds");
         QTEST(e.dcmSwitch, "dcmSwitch");
         QTEST(e.dcmLimits, "limits");
@@ -179,16 +180,8 @@ private slots:
         QList<DMWOverlay*> covers = page.groupBox->findChildren<DMWOverlay*>();
         QCOMPARE(covers.size(), 2);
         model->VOutPinConfig.setValue(1);
-        for (QWidget* target :
-            { static_cast<QWidget*>(page.leVOutOn), static_cast<QWidget*>(page.lVOutOn) }) {
-            auto cover = std::find_if(covers.begin(), covers.end(),
-                [target](DMWOverlay* o) { return o->geometry() == target->geometry(); });
-            QVERIFY(cover != covers.end());
-            QVERIFY(!(*cover)->isHidden());
-            QCOMPARE((*cover)->text(), model->VOutOn.toString());
-            QVERIFY((*cover)->toolTip().startsWith(
-                QStringLiteral("This is inaccessible because VOUT has been pin strapped")));
-        }
+        verifyPinStrapCover(page.leVOutOn, model->VOutOn);
+        verifyPinStrapCover(page.lVOutOn, model->VOutOn);
         model->VOutPinConfig.setValue(0);
         for (DMWOverlay* cover : covers)
             QVERIFY(cover->isHidden());

@@ -1,14 +1,39 @@
 #include "Revision.h"
 
-#include <QRegularExpression>
 
 namespace {
 
+// "Rev[A-Z] [0-9]{2}.[0-9]{2}.[0-9]{2}", checked by hand: pages compare
+// revisions at every refresh.
 bool isWellFormed(const QString& revision)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral("Rev[A-Z] [0-9]{2}\\.[0-9]{2}\\.[0-9]{2}")));
-    return pattern.match(revision).hasMatch();
+    static const QLatin1String shape("RevX 00.00.00");
+    if (revision.size() != shape.size() || !revision.startsWith(QLatin1String("Rev")))
+        return false;
+    for (int i = 3; i < shape.size(); ++i) {
+        const QChar c = revision.at(i);
+        const char expected = shape.at(i).toLatin1();
+        const bool fits = expected == 'X' ? c >= QLatin1Char('A') && c <= QLatin1Char('Z')
+            : expected == '0'             ? c >= QLatin1Char('0') && c <= QLatin1Char('9')
+                                          : c == QLatin1Char(expected);
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+// The text split at every blank and dot, empty pieces kept.
+QStringList splitAtBlanksAndDots(const QString& text)
+{
+    QStringList pieces;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('.')) {
+            pieces << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    return pieces;
 }
 
 int partValue(const QString& part)
@@ -22,8 +47,7 @@ int partValue(const QString& part)
 
 QStringList splitRevision(const QString& revision)
 {
-    static const QRegularExpression separators(QStringLiteral("[ .]"));
-    const QStringList pieces = revision.trimmed().split(separators, Qt::KeepEmptyParts);
+    const QStringList pieces = splitAtBlanksAndDots(revision.trimmed());
 
     if (isWellFormed(revision)) {
         const QString& second = pieces.at(2);

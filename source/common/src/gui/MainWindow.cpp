@@ -2,6 +2,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "BelvantaPageSet.h"
 #include "BoardManager.h"
 #include "BusyState.h"
 #include "CommonDataModel.h"
@@ -68,6 +69,7 @@ enum StatusLabel {
 QMap<int, MainWindow::PageFactory>& pageFactories()
 {
     static QMap<int, MainWindow::PageFactory> factories = {
+        { 4, belvantaPageSet().factory() },
         { 5, pimoPageSet().factory() },
     };
     return factories;

@@ -1,6 +1,8 @@
 #include "PimoConfigurationTab.h"
 
-#include "PimoConfigurationForm.h"
+#include "ConfigurationForm.h"
+#include "PimoConfigurationFamily.h"
+#include "PimoDataModel.h"
 
 namespace {
 
@@ -11,18 +13,15 @@ const int pageBit = 3;
 PimoConfigurationTab::PimoConfigurationTab(QWidget* parent, QObject* dataModel)
     : QScrollArea(parent)
 {
-    const PimoConfigurationForm::PageParts parts
-        = PimoConfigurationForm::build(*this, dataModel, [this](PimoDataModel& model) {
-              leVOutMarginHighPct->setDMT(&model.VOutMarginHighPct);
-              leVOutMarginLowPct->setDMT(&model.VOutMarginLowPct);
-          });
+    const auto parts = ConfigurationForm::build<PimoDataModel>(
+        *this, dataModel, pimoConfigurationFamily);
     tabIconizer = parts.tabIconizer;
     commonDataModel = parts.common;
-    pimoDataModel = parts.pimo;
+    pimoDataModel = parts.family;
     refreshUi();
 }
 
 void PimoConfigurationTab::refreshUi()
 {
-    PimoConfigurationForm::refresh(*this, pageBit, commonDataModel);
+    ConfigurationForm::refresh(*this, pageBit, pimoConfigurationFamily, commonDataModel);
 }

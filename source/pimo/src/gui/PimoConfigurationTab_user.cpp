@@ -1,6 +1,8 @@
 #include "PimoConfigurationTab_user.h"
 
-#include "PimoConfigurationForm.h"
+#include "ConfigurationForm.h"
+#include "PimoConfigurationFamily.h"
+#include "PimoDataModel.h"
 
 namespace {
 
@@ -11,14 +13,15 @@ const int pageBit = 13;
 PimoConfigurationTab_user::PimoConfigurationTab_user(QWidget* parent, QObject* dataModel)
     : QScrollArea(parent)
 {
-    const PimoConfigurationForm::PageParts parts = PimoConfigurationForm::build(*this, dataModel);
+    const auto parts = ConfigurationForm::build<PimoDataModel>(
+        *this, dataModel, pimoConfigurationFamily);
     tabIconizer = parts.tabIconizer;
     commonDataModel = parts.common;
-    pimoDataModel = parts.pimo;
+    pimoDataModel = parts.family;
     refreshUi();
 }
 
 void PimoConfigurationTab_user::refreshUi()
 {
-    PimoConfigurationForm::refresh(*this, pageBit, commonDataModel);
+    ConfigurationForm::refresh(*this, pageBit, pimoConfigurationFamily, commonDataModel);
 }

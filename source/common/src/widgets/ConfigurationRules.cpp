@@ -1,4 +1,4 @@
-#include "PimoConfigurationRules.h"
+#include "ConfigurationRules.h"
 
 #include <cmath>
 
@@ -11,9 +11,9 @@ bool bit(int word, int n)
 
 } // namespace
 
-namespace PimoConfigurationRules {
+namespace ConfigurationRules {
 
-Visibility visibility(int configuration, int general)
+Visibility visibility(int configuration, int general, bool phaseCountEntry)
 {
     Visibility shown;
     shown.start = bit(configuration, 0);
@@ -25,14 +25,14 @@ Visibility visibility(int configuration, int general)
     shown.vInFeedForward = bit(configuration, 4);
     shown.syncControl = bit(general, 4) && !bit(configuration, 16);
     shown.powerGoodMode = bit(configuration, 6);
-    shown.phaseCount = bit(configuration, 7);
+    shown.phaseCount = phaseCountEntry && bit(configuration, 7);
     shown.miscellaneous = shown.pmBusDisable || shown.vTrack || shown.vInFeedForward
         || shown.syncControl || shown.powerGoodMode || shown.phaseCount;
     return shown;
 }
 
-Enabling enabling(
-    double phaseMode, bool useTmRate, bool dcmPossible, bool dcmHardwareEnabled, double dVOutMaxCot)
+Enabling enabling(const Family& family, double phaseMode, bool useTmRate, bool dcmPossible,
+    bool dcmHardwareEnabled, double dVOutMaxCot)
 {
     Enabling enabled;
     enabled.times = !useTmRate;
@@ -41,10 +41,9 @@ Enabling enabling(
     const bool dcmActive = dcmPossible && dcmHardwareEnabled;
     enabled.dcmLimits = dcmActive;
     enabled.cot = dcmActive && dVOutMaxCot == 0;
-    // The automatic modes: "Auto (threshold or UV)" and "Auto (threshold)".
     const double mode = std::isfinite(phaseMode) ? std::trunc(phaseMode) : -1;
-    enabled.phaseThresholds = mode == 2 || mode == 4;
+    enabled.phaseThresholds = mode >= 0 && mode < 31 && bit(family.thresholdModes, int(mode));
     return enabled;
 }
 
-} // namespace PimoConfigurationRules
+} // namespace ConfigurationRules

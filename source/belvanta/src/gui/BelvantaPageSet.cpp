@@ -1,0 +1,26 @@
+#include "BelvantaPageSet.h"
+
+#include "BelvantaConfigurationTab.h"
+#include "BelvantaConfigurationTab_user.h"
+#include "BelvantaPowerBlockTab.h"
+
+PageSet belvantaPageSet()
+{
+    PageSet set;
+    set.add(QStringLiteral("BelvantaPowerTab"))
+        .add(QStringLiteral("BelvantaPowerTab_user"))
+        .add(QStringLiteral("BelvantaPowerBlockTab"), PageSet::withModel<BelvantaPowerBlockTab>())
+        .add(QStringLiteral("BelvantaPinTab"))
+        .add(QStringLiteral("BelvantaCompensatorTab"))
+        .add(QStringLiteral("BelvantaConfigurationTab"),
+            PageSet::withModel<BelvantaConfigurationTab>())
+        .add(QStringLiteral("BelvantaConfigurationTab_user"),
+            PageSet::withModel<BelvantaConfigurationTab_user>())
+        .add(QStringLiteral("BelvantaProtectionTab"))
+        .add(QStringLiteral("BelvantaProtectionTab_64xx"))
+        .add(QStringLiteral("BelvantaProtectionTab_65xx"))
+        .add(QStringLiteral("BelvantaProgramTab"))
+        .add(QStringLiteral("BelvantaMonitorTab"))
+        .add(QStringLiteral("BelvantaCompTuningTab"));
+    return set;
+}
