@@ -99,9 +99,9 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoConfigurationTab" };
+        return { "PimoConfigurationTab", "PimoMonitorTab" };
 #else
-        return { "PimoPowerTab_user", "PimoConfigurationTab_user" };
+        return { "PimoPowerTab_user", "PimoConfigurationTab_user", "PimoMonitorTab" };
 #endif
     }
 
