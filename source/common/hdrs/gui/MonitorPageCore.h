@@ -133,7 +133,9 @@ public:
     void setControlPinDone(void* correlator, const QString& serialNumber, bool on,
         const QString& error);
 
-    // Construction steps 3 and 4 and 14 of a page, in the page's order.
+    // Of a page's construction: the options group by the Expert flag and the
+    // readings and status areas hidden and disabled; and, last, the device
+    // controls of the PMBus families shown until the next refresh.
     void hideAreas();
     void showDeviceControls();
 
