@@ -98,6 +98,28 @@ private slots:
         QVERIFY(!page->core()->isOperationPending());
     }
 
+    // Each sample sets the OPERATION button from the device's last OPERATION
+    // value.
+    void samplesFollowTheOperation()
+    {
+        MonitoringManager::instance()->start();
+        const SDeviceId id = device->getDeviceId();
+        device->getDeviceInfo().pmBusValues.insert(1, 0x80);
+        page->deviceMonitored(id, true);
+        QVERIFY(page->pbOperationCmd->isChecked());
+        QCOMPARE(page->lOperationCmd->text(), MonitorPageCore::greenLed());
+        device->getDeviceInfo().pmBusValues.insert(1, 0x40);
+        page->deviceMonitored(id, true);
+        QVERIFY(!page->pbOperationCmd->isChecked());
+        QCOMPARE(page->lOperationCmd->text(), MonitorPageCore::greyLed());
+
+        // Stopped monitoring takes no sample.
+        MonitoringManager::instance()->stop();
+        device->getDeviceInfo().pmBusValues.insert(1, 0x80);
+        page->deviceMonitored(id, true);
+        QVERIFY(!page->pbOperationCmd->isChecked());
+    }
+
     void voutCommandWritten()
     {
         currentGlobalModel->dataModel->MonitoredVOut.setValue(1.0);

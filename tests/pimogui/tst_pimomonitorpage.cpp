@@ -125,6 +125,16 @@ private slots:
         QCOMPARE(page->gbStatus->title(), QStringLiteral(" "));
     }
 
+    void tabIcon()
+    {
+        const QIcon icon(QStringLiteral(":/output/images/led_green_small.png"));
+        QVERIFY(page->core()->setTabIcon(icon));
+        QCOMPARE(fixture->tabs.tabIcon(0).cacheKey(), icon.cacheKey());
+        globalDeviceModel.setValue(QStringLiteral("RD9999X99"));
+        globalDeviceModel.emitSignalModified(true);
+        QVERIFY(!page->core()->setTabIcon(icon));
+    }
+
     void withoutDevice_data()
     {
         QTest::addColumn<bool>("running");

@@ -16,6 +16,7 @@ class MonitorExport;
 class MonitoringPlot;
 class QFrame;
 class QGroupBox;
+class QIcon;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -151,6 +152,8 @@ public:
     void setReadingsEnabled(bool enabled);
     void setStatusVisible(bool visible);
     void setStatusEnabled(bool enabled);
+    // Sets the icon of the page's tab; false when the page has no tab.
+    bool setTabIcon(const QIcon& icon);
 
     MonitoringPlot* plot(MonitorPageWidgets::Chart chart) const { return plots[chart]; }
     QLabel* plotMessage(MonitorPageWidgets::Chart chart) const { return messages[chart]; }

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 
@@ -221,6 +222,18 @@ void MonitorPageCore::setStatusEnabled(bool enabled)
         w.statusIcons[line]->setEnabled(enabled);
     }
     statusEnabled = enabled;
+}
+
+bool MonitorPageCore::setTabIcon(const QIcon& icon)
+{
+    QTabWidget* tabs = findParentTabWidget(page);
+    if (!tabs || tabs->count() == 0)
+        return false;
+    const int index = getTabPageIndex(tabs, page);
+    if (index < 0)
+        return false;
+    tabs->setTabIcon(index, icon);
+    return true;
 }
 
 QString MonitorPageCore::greenLed()
