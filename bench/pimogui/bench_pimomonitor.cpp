@@ -2,7 +2,7 @@
 
 #include "MonitorPageCore.h"
 #include "MonitoringManager.h"
-#include "MonitoringTestSupport.h"
+#include "MonitoredPimoDevice.h"
 #include "ParkedWorkers.h"
 #include "PimoMonitorTab.h"
 
@@ -28,12 +28,8 @@ private slots:
 
     void refreshWithSelectedDevice()
     {
-        Device device(QStringLiteral("RM6COM0001"), 0x40);
-        device.setDeviceInfo(monitoringtest::pimoRecord(true, false));
-        device.setFwSupported(true);
-        device.createDataModel();
-        device.getDataModel()->StartCond.setValue(4);
-        DeviceManager::instance()->selectDevice(&device);
+        MonitoredPimoDevice selected(true, false, false);
+        selected.own().StartCond.setValue(4);
         MonitoringManager::instance()->start();
 
         PageInTabs<PimoMonitorTab> fixture(model);
@@ -48,7 +44,6 @@ private slots:
         qInfo("refresh changing the titles: %.3f ms, with the repaint: %.3f ms",
             changingRefreshes(false), changingRefreshes(true));
         MonitoringManager::instance()->stop();
-        DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr));
     }
 
 private:

@@ -10,7 +10,7 @@
 #include "MonitorPageCore.h"
 #include "MonitoringManager.h"
 #include "MonitoringPlot.h"
-#include "MonitoringTestSupport.h"
+#include "MonitoredPimoDevice.h"
 #include "ParkedWorkers.h"
 #include "PimoMonitorTab.h"
 #include "PmBusManager.h"
@@ -29,27 +29,6 @@ using namespace vrctest;
 namespace {
 
 const QString adapterSerial = QStringLiteral("RM6COM0001");
-
-// A selected Pimo device on the fixture adapter, supported, with its own
-// model; pre-configured or running virtual OTP, its configuration loaded or
-// not. Unselected again when it goes.
-struct MonitoredDevice {
-    MonitoredDevice(bool preConfigured, bool votpLoaded, bool loaded)
-        : device(adapterSerial, 0x40)
-    {
-        device.setDeviceInfo(monitoringtest::pimoRecord(preConfigured, votpLoaded));
-        device.setFwSupported(true);
-        device.createDataModel();
-        if (loaded)
-            device.loadConfiguration(*currentGlobalModel->dataModel, InterpretDeviceCache);
-        DeviceManager::instance()->selectDevice(&device);
-    }
-    ~MonitoredDevice() { DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr)); }
-
-    CommonDataModel& own() { return *device.getDataModel(); }
-
-    Device device;
-};
 
 QStringList seriesNames(MonitoringPlot* plot, bool visibleOnly = false)
 {
@@ -191,7 +170,7 @@ private slots:
         QFETCH(bool, readings);
         QFETCH(bool, status);
         QFETCH(QString, message);
-        MonitoredDevice selected(preConfigured, votpLoaded, false);
+        MonitoredPimoDevice selected(preConfigured, votpLoaded, false);
         QCOMPARE(page->lVin->isVisibleTo(page), readings);
         QCOMPARE(page->lVinStatus->isVisibleTo(page), status);
         QCOMPARE(page->pbApplyVout->isEnabled(), readings);
@@ -222,7 +201,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, operation);
         QFETCH(bool, pin);
-        MonitoredDevice selected(true, false, false);
+        MonitoredPimoDevice selected(true, false, false);
         selected.own().StartCond.setValue(startCond);
         page->pbOperationCmd->setChecked(true);
         page->pbControlPin->setChecked(true);
@@ -360,7 +339,7 @@ private slots:
     // Readings that cannot be converted carry an icon and the reason.
     void readingWarnings()
     {
-        MonitoredDevice selected(true, true, false);
+        MonitoredPimoDevice selected(true, true, false);
         selected.own().ExtTempSenEnable.setValue(0);
         page->core()->updateReadingWarnings();
         QCOMPARE(page->lVin->toolTip(),
@@ -371,7 +350,7 @@ private slots:
         QCOMPARE(page->lExtTemp->toolTip(),
             QStringLiteral("Device has external temperature sensing disabled"));
 
-        MonitoredDevice loaded(true, false, true);
+        MonitoredPimoDevice loaded(true, false, true);
         page->core()->updateReadingWarnings();
         QVERIFY(page->lVin->toolTip().isEmpty());
         QVERIFY(page->lVout->toolTip().isEmpty());
@@ -381,7 +360,7 @@ private slots:
 
     void clearFaultsOnceWhilePending()
     {
-        MonitoredDevice selected(true, false, false);
+        MonitoredPimoDevice selected(true, false, false);
         QSignalSpy sent(PmBusManager::instance(), &PmBusManager::pmBusSendByteQueue);
         LogCapture log;
         page->pbClearFaults->click();
@@ -398,7 +377,7 @@ private slots:
 
     void operationCmdOnAndOff()
     {
-        MonitoredDevice selected(true, false, false);
+        MonitoredPimoDevice selected(true, false, false);
         selected.own().StartCond.setValue(1);
         page->refreshUi();
         QSignalSpy written(PmBusManager::instance(), &PmBusManager::pmBusWriteByteQueue);
@@ -414,7 +393,7 @@ private slots:
 
     void replyOfAnotherRequesterKeepsTheGuard()
     {
-        MonitoredDevice selected(true, false, false);
+        MonitoredPimoDevice selected(true, false, false);
         selected.own().StartCond.setValue(1);
         page->refreshUi();
         page->pbOperationCmd->click();
@@ -447,7 +426,7 @@ private slots:
         QFETCH(QString, preselected);
         QFETCH(QString, choice);
         QFETCH(int, written);
-        MonitoredDevice selected(true, false, false);
+        MonitoredPimoDevice selected(true, false, false);
         selected.own().StartCond.setValue(1);
         if (lastRead >= 0)
             selected.device.getDeviceInfo().pmBusValues.insert(1, lastRead);
@@ -511,7 +490,7 @@ private slots:
         QFETCH(bool, sent);
         // Not loaded: the device runs its stored configuration, whose OTP
         // lacks the divider.
-        MonitoredDevice selected(true, false, loaded);
+        MonitoredPimoDevice selected(true, false, loaded);
         QCOMPARE(selected.device.isVOutFbDivKnown(), loaded);
         selected.own().VOutMax.setValue(deviceVOutMax);
         selected.own().VOutFbDiv.setValue(1);
@@ -539,7 +518,7 @@ private slots:
 
     void returnInTheVOutFieldApplies()
     {
-        MonitoredDevice selected(true, false, true);
+        MonitoredPimoDevice selected(true, false, true);
         QSignalSpy words(PmBusManager::instance(), &PmBusManager::pmBusWriteWordQueue);
         QTest::keyClick(page->leVout, Qt::Key_Return);
         QTRY_COMPARE(words.count(), 1);
@@ -565,7 +544,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, title);
         QFETCH(QString, logged);
-        MonitoredDevice selected(true, false, true);
+        MonitoredPimoDevice selected(true, false, true);
         selected.own().StartCond.setValue(4);
         selected.own().VOutMax.setValue(5.0);
         selected.device.getDeviceInfo().pmBusValues.insert(1, 0x40);
@@ -608,7 +587,7 @@ private slots:
 
     void controlPinStoredOnSuccess()
     {
-        MonitoredDevice selected(true, false, true);
+        MonitoredPimoDevice selected(true, false, true);
         selected.own().StartCond.setValue(2);
         BoardManager::instance()->setControlPin(adapterSerial, false);
         page->refreshUi();

@@ -172,56 +172,55 @@ bool MonitorPageCore::singleTemperature()
 
 // Visibility and enablement of the areas change only when asked to change.
 
+namespace {
+
+// Sets a flag of an area and applies it to the area's label pairs (value and
+// units, text and icon); false when the flag already had the value.
+bool changeArea(bool& flag, bool value, QLabel* const* first, QLabel* const* second, int count,
+    void (QWidget::*apply)(bool))
+{
+    if (flag == value)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        (first[i]->*apply)(value);
+        (second[i]->*apply)(value);
+    }
+    flag = value;
+    return true;
+}
+
+} // namespace
+
 void MonitorPageCore::setReadingsVisible(bool visible)
 {
-    if (visible == readingsVisible)
-        return;
-    for (int reading = 0; reading < W::readingCount; ++reading) {
-        w.readings[reading]->setVisible(visible);
-        w.readingUnits[reading]->setVisible(visible);
-    }
-    if (singleTemperature()) {
+    if (changeArea(readingsVisible, visible, w.readings, w.readingUnits, W::readingCount,
+            &QWidget::setVisible)
+        && singleTemperature()) {
         w.readings[W::ExtTemp]->hide();
         w.readingUnits[W::ExtTemp]->hide();
     }
-    readingsVisible = visible;
 }
 
 void MonitorPageCore::setReadingsEnabled(bool enabled)
 {
-    if (enabled == readingsEnabled)
-        return;
-    for (int reading = 0; reading < W::readingCount; ++reading) {
-        w.readings[reading]->setEnabled(enabled);
-        w.readingUnits[reading]->setEnabled(enabled);
-    }
-    readingsEnabled = enabled;
+    changeArea(readingsEnabled, enabled, w.readings, w.readingUnits, W::readingCount,
+        &QWidget::setEnabled);
 }
 
 void MonitorPageCore::setStatusVisible(bool visible)
 {
-    if (visible == statusVisible)
-        return;
-    for (int line = 0; line < W::statusLineCount; ++line) {
-        w.statusTexts[line]->setVisible(visible);
-        w.statusIcons[line]->setVisible(visible);
-    }
-    if (singleTemperature()) {
+    if (changeArea(statusVisible, visible, w.statusTexts, w.statusIcons, W::statusLineCount,
+            &QWidget::setVisible)
+        && singleTemperature()) {
         w.statusTexts[W::ExtTempLine]->hide();
         w.statusIcons[W::ExtTempLine]->hide();
     }
-    statusVisible = visible;
 }
 
 void MonitorPageCore::setStatusEnabled(bool enabled)
 {
-    if (enabled == statusEnabled)
-        return;
-    for (int line = 0; line < W::statusLineCount; ++line) {
-        w.statusTexts[line]->setEnabled(enabled);
-        w.statusIcons[line]->setEnabled(enabled);
-    }
-    statusEnabled = enabled;
+    changeArea(statusEnabled, enabled, w.statusTexts, w.statusIcons, W::statusLineCount,
+        &QWidget::setEnabled);
 }
 
 bool MonitorPageCore::setTabIcon(const QIcon& icon)
