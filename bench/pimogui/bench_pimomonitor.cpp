@@ -1,8 +1,8 @@
 #include "PimoPageFixture.h"
 
 #include "MonitorPageCore.h"
-#include "MonitoringManager.h"
 #include "MonitoredPimoDevice.h"
+#include "MonitoringManager.h"
 #include "ParkedWorkers.h"
 #include "PimoMonitorTab.h"
 

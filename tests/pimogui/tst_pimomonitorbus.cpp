@@ -158,8 +158,10 @@ private slots:
     {
         QTest::addColumn<QString>("match");
         QTest::addColumn<QString>("title");
-        QTest::newRow("operation") << "iw_4000201" << "PMBus Write Byte Failed";
-        QTest::newRow("control pin") << "ip_1" << "Set Control Pin Failed";
+        QTest::newRow("operation") << "iw_4000201"
+                                   << "PMBus Write Byte Failed";
+        QTest::newRow("control pin") << "ip_1"
+                                     << "Set Control Pin Failed";
     }
 
     void refusedTransfers()
@@ -186,10 +188,7 @@ private slots:
     }
 
 private:
-    QList<QByteArray> transactions() const
-    {
-        return bench->device(address).transactions();
-    }
+    QList<QByteArray> transactions() const { return bench->device(address).transactions(); }
 
     std::unique_ptr<Bench> bench;
     Device* device = nullptr;

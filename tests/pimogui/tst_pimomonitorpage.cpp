@@ -8,9 +8,9 @@
 #include "Globals.h"
 #include "LogCapture.h"
 #include "MonitorPageCore.h"
+#include "MonitoredPimoDevice.h"
 #include "MonitoringManager.h"
 #include "MonitoringPlot.h"
-#include "MonitoredPimoDevice.h"
 #include "ParkedWorkers.h"
 #include "PimoMonitorTab.h"
 #include "PmBusManager.h"
@@ -84,12 +84,10 @@ private slots:
                 "stopPlots()", "clearPlots()", "deviceMonitored(SDeviceId,bool)",
                 "initializePlots()", "showIOutPhases()", "updatePlotRanges()",
                 "on_pbClearFaults_clicked()", "pmBusSendByteDone(void*,SDeviceId,int,QString)",
-                "on_pbApplyVout_clicked()",
-                "pmBusWriteWordDone(void*,SDeviceId,int,int,QString)",
+                "on_pbApplyVout_clicked()", "pmBusWriteWordDone(void*,SDeviceId,int,int,QString)",
                 "on_pbOperationCmd_clicked()", "on_pbOperationCode_clicked()",
-                "pmBusWriteByteDone(void*,SDeviceId,int,int,QString)",
-                "on_pbControlPin_clicked()", "setControlPinDone(void*,QString,bool,QString)",
-                "on_pbMonitoring_clicked()" }));
+                "pmBusWriteByteDone(void*,SDeviceId,int,int,QString)", "on_pbControlPin_clicked()",
+                "setControlPinDone(void*,QString,bool,QString)", "on_pbMonitoring_clicked()" }));
         // Construction shows the VOUT group; the model's groups (bit 3 clear)
         // take it away again on the next refresh.
         QVERIFY(page->gbApplyVOut->isVisibleTo(page));
@@ -222,7 +220,8 @@ private slots:
         QTest::addColumn<bool>("exporting");
         QTest::addColumn<QString>("readings");
         QTest::addColumn<QString>("chart");
-        QTest::newRow("plain") << 1 << false << " Readings" << "Input voltage (V)";
+        QTest::newRow("plain") << 1 << false << " Readings"
+                               << "Input voltage (V)";
         QTest::newRow("averaged") << 50 << false << " Readings [averaged]"
                                   << "Input voltage (V) [averaged]";
         QTest::newRow("exporting") << 1 << true << " Readings"
@@ -271,14 +270,15 @@ private slots:
         QTest::addColumn<QStringList>("currents");
         QTest::addColumn<QStringList>("temperatures");
         const QString phase = QString(QChar(0x00D8));
-        QTest::newRow("four phases") << 3 << false
-                                     << QStringList { "Total", phase + "0", phase + "1",
-                                            phase + "2", phase + "3" }
-                                     << QStringList { "CTRL", "PT_" + phase + "0", "PT_" + phase + "1",
-                                            "PT_" + phase + "2", "PT_" + phase + "3" };
-        QTest::newRow("total only") << 3 << true << QStringList { "Total" }
-                                    << QStringList { "CTRL", "PT_" + phase + "0", "PT_" + phase + "1",
-                                           "PT_" + phase + "2", "PT_" + phase + "3" };
+        QTest::newRow("four phases")
+            << 3 << false
+            << QStringList { "Total", phase + "0", phase + "1", phase + "2", phase + "3" }
+            << QStringList { "CTRL", "PT_" + phase + "0", "PT_" + phase + "1", "PT_" + phase + "2",
+                   "PT_" + phase + "3" };
+        QTest::newRow("total only")
+            << 3 << true << QStringList { "Total" }
+            << QStringList { "CTRL", "PT_" + phase + "0", "PT_" + phase + "1", "PT_" + phase + "2",
+                   "PT_" + phase + "3" };
         QTest::newRow("one phase") << 0 << false << QStringList { "Total", phase + "0" }
                                    << QStringList { "CTRL", "PT_" + phase + "0" };
     }
@@ -296,8 +296,8 @@ private slots:
         QCOMPARE(seriesNames(iout, true), currents);
         QCOMPARE(iout->legend()->isVisible(), !totalOnly);
         QCOMPARE(seriesNames(page->core()->plot(MonitorPageWidgets::TempChart)), temperatures);
-        QCOMPARE(seriesNames(page->core()->plot(MonitorPageWidgets::VInChart)),
-            QStringList { "VIN" });
+        QCOMPARE(
+            seriesNames(page->core()->plot(MonitorPageWidgets::VInChart)), QStringList { "VIN" });
         QCOMPARE(page->lIntTempStatic->text(), QStringLiteral("CTRL TEMP:"));
         model->PhaseNPhaseCfg.setValue(3);
     }
@@ -307,8 +307,8 @@ private slots:
         setGlobalModel(QStringLiteral("RM6420H01"), QString(), true);
         QVERIFY(ModelInformation(globalDeviceModel.toString()).generalFeatures & (1 << 12));
         page->initializePlots();
-        QCOMPARE(seriesNames(page->core()->plot(MonitorPageWidgets::TempChart)),
-            QStringList { "TEMP" });
+        QCOMPARE(
+            seriesNames(page->core()->plot(MonitorPageWidgets::TempChart)), QStringList { "TEMP" });
         QCOMPARE(page->lIntTempStatic->text(), QStringLiteral("TEMP:"));
         QCOMPARE(page->lIntTempStatusStatic->text(), QStringLiteral("TEMP:"));
         QVERIFY(!page->lExtTempStatic->isVisibleTo(page));
@@ -343,7 +343,8 @@ private slots:
         selected.own().ExtTempSenEnable.setValue(0);
         page->core()->updateReadingWarnings();
         QCOMPARE(page->lVin->toolTip(),
-            QStringLiteral("Device input voltage scalar is unknown\nInput voltage can't be monitored"));
+            QStringLiteral(
+                "Device input voltage scalar is unknown\nInput voltage can't be monitored"));
         QVERIFY(page->lVin->text().contains(QLatin1String("warning-icon-mini.png")));
         QVERIFY(page->lIout->toolTip().startsWith(QLatin1String("Device output current scalar")));
         QVERIFY(page->lExtTemp->text().contains(QLatin1String("information-icon-mini.png")));
@@ -413,11 +414,12 @@ private slots:
         QTest::addColumn<QString>("preselected");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<int>("written");
-        QTest::newRow("on, choose margin low")
-            << 0x80 << "0x80   On" << "0x94   Margin Low w/o fault" << 0x94;
+        QTest::newRow("on, choose margin low") << 0x80 << "0x80   On"
+                                               << "0x94   Margin Low w/o fault" << 0x94;
         QTest::newRow("never read") << -1 << "0x00   Immediate off w/o sequencing"
                                     << "0xA8   Margin High with fault" << 0xA8;
-        QTest::newRow("cancelled") << 0x40 << "0x40   Soft off with sequencing" << "" << -1;
+        QTest::newRow("cancelled") << 0x40 << "0x40   Soft off with sequencing"
+                                   << "" << -1;
     }
 
     void operationCodePicker()
@@ -529,13 +531,17 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("clear faults") << "send byte" << "PMBus Send Byte Failed"
+        QTest::newRow("clear faults") << "send byte"
+                                      << "PMBus Send Byte Failed"
                                       << "PMBus send byte failed with error";
-        QTest::newRow("vout") << "write word" << "PMBus Write Word Failed"
+        QTest::newRow("vout") << "write word"
+                              << "PMBus Write Word Failed"
                               << "PMBus write word failed with error";
-        QTest::newRow("operation") << "write byte" << "PMBus Write Byte Failed"
+        QTest::newRow("operation") << "write byte"
+                                   << "PMBus Write Byte Failed"
                                    << "PMBus write byte failed with error";
-        QTest::newRow("control pin") << "control pin" << "Set Control Pin Failed"
+        QTest::newRow("control pin") << "control pin"
+                                     << "Set Control Pin Failed"
                                      << "Set control pin failed with error";
     }
 

@@ -26,8 +26,17 @@ struct SDeviceId;
 struct MonitorPageWidgets {
     // Readings, status lines and charts by index.
     enum Reading { VIn, VOut, IOut, IntTemp, ExtTemp, readingCount };
-    enum StatusLine { VInLine, VOutLine, IOutLine, IntTempLine, ExtTempLine, CmlLine, OffLine,
-        PGoodLine, statusLineCount };
+    enum StatusLine {
+        VInLine,
+        VOutLine,
+        IOutLine,
+        IntTempLine,
+        ExtTempLine,
+        CmlLine,
+        OffLine,
+        PGoodLine,
+        statusLineCount
+    };
     enum Chart { VInChart, VOutChart, IOutChart, TempChart, chartCount };
 
     QGroupBox* gbViewOptions = nullptr;
@@ -125,14 +134,14 @@ public:
     void monitoring();
 
     // The replies; each is taken only with the page as correlator.
-    void pmBusSendByteDone(void* correlator, const SDeviceId& deviceId, int command,
-        const QString& error);
-    void pmBusWriteWordDone(void* correlator, const SDeviceId& deviceId, int command, int value,
-        const QString& error);
-    void pmBusWriteByteDone(void* correlator, const SDeviceId& deviceId, int command, int value,
-        const QString& error);
-    void setControlPinDone(void* correlator, const QString& serialNumber, bool on,
-        const QString& error);
+    void pmBusSendByteDone(
+        void* correlator, const SDeviceId& deviceId, int command, const QString& error);
+    void pmBusWriteWordDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void pmBusWriteByteDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void setControlPinDone(
+        void* correlator, const QString& serialNumber, bool on, const QString& error);
 
     // Of a page's construction: the options group by the Expert flag and the
     // readings and status areas hidden and disabled; and, last, the device

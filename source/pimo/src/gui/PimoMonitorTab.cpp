@@ -78,11 +78,10 @@ MonitorPageWidgets formWidgets(PimoMonitorTab& f)
 
 } // namespace
 
-PimoMonitorTab::PimoMonitorTab(QWidget* parent, QObject* dataModel)
-    : QScrollArea(parent)
+PimoMonitorTab::PimoMonitorTab(QWidget* parent, QObject* dataModel) : QScrollArea(parent)
 {
-    PageFrame::buildForm(this, QStringLiteral("Status && Monitor"),
-        [this](QWidget* inner) { setupUi(inner); });
+    PageFrame::buildForm(
+        this, QStringLiteral("Status && Monitor"), [this](QWidget* inner) { setupUi(inner); });
     const PageFrame::Models<PimoDataModel> models(dataModel);
     this->dataModel = models.common;
     familyModel = models.family;
@@ -90,9 +89,8 @@ PimoMonitorTab::PimoMonitorTab(QWidget* parent, QObject* dataModel)
 
     MonitorPageHooks hooks;
     hooks.operation = familyModel ? &familyModel->Operation : nullptr;
-    hooks.chartPhases = [this] {
-        return familyModel ? int(familyModel->PhaseNPhaseCfg.value()) + 1 : 1;
-    };
+    hooks.chartPhases
+        = [this] { return familyModel ? int(familyModel->PhaseNPhaseCfg.value()) + 1 : 1; };
     pageCore = new MonitorPageCore(this, formWidgets(*this), this->dataModel, hooks);
     pageCore->hideAreas();
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &PimoMonitorTab::initializePlots);

@@ -145,12 +145,13 @@ void MonitorPageCore::buildCharts()
     const int decimals = ModeFlags::expert ? 2 : 1;
     const double maxima[W::chartCount] = { 16, 2, 20, 200 };
     for (int chart = 0; chart < W::chartCount; ++chart)
-        plots[chart] = new MonitoringPlot(w.plotsFrame, chartTitle(chart), 0, maxima[chart], decimals);
+        plots[chart]
+            = new MonitoringPlot(w.plotsFrame, chartTitle(chart), 0, maxima[chart], decimals);
 
     readingsTitleLabel = createOverlayGroupBoxTitle(w.gbReadings, w.gbReadings->title());
     readingsTitleLabel->setIndent(3);
-    QLabel* statusTitle = createOverlayGroupBoxTitle(w.gbStatus,
-        w.gbStatus->title().replace(QLatin1String(" (TM)"), QLatin1String("&trade;")));
+    QLabel* statusTitle = createOverlayGroupBoxTitle(
+        w.gbStatus, w.gbStatus->title().replace(QLatin1String(" (TM)"), QLatin1String("&trade;")));
     statusTitle->setIndent(3);
     createOverlayGroupBoxTitle(w.gbApplyVOut,
         w.gbApplyVOut->title().replace(QLatin1String(" (TM)"), QLatin1String("&trade;")));
@@ -611,7 +612,8 @@ void MonitorPageCore::applyVOut()
     }
     const QString refusal = voutRefusal(*device, volts);
     if (!refusal.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Requested VOUT %1 V refused: %2").arg(volts).arg(refusal);
+        qWarning().noquote()
+            << QStringLiteral("Requested VOUT %1 V refused: %2").arg(volts).arg(refusal);
         refuseVOut();
         return;
     }
@@ -676,8 +678,8 @@ void MonitorPageCore::operationCode()
             }
         }
         bool accepted = false;
-        const QString chosen = QInputDialog::getItem(page, tr("Select operation code"),
-            tr("Code:"), items, preselected, false, &accepted, Qt::MSWindowsFixedSizeDialogHint);
+        const QString chosen = QInputDialog::getItem(page, tr("Select operation code"), tr("Code:"),
+            items, preselected, false, &accepted, Qt::MSWindowsFixedSizeDialogHint);
         if (accepted && !chosen.isEmpty()) {
             operationPending = true;
             PmBusManager::instance()->requestPmBusWriteByte(
@@ -714,7 +716,8 @@ void MonitorPageCore::monitoring()
 
 void MonitorPageCore::reportFailure(const QString& what, const QString& title, const QString& error)
 {
-    qWarning().noquote() << tr("%1 failed with error").arg(what) << QStringLiteral("\"%1\"").arg(error);
+    qWarning().noquote() << tr("%1 failed with error").arg(what)
+                         << QStringLiteral("\"%1\"").arg(error);
     QMessageBox::critical(page, title, tr("%1 failed").arg(what), QMessageBox::Ok);
 }
 
