@@ -79,7 +79,7 @@ private:
             tabs.addTab(pages.at(index), pages.at(index)->objectName());
         }
         globalDeviceModel.emitSignalModified(true);
-        QCOMPARE(tabs.count(), 3);
+        QCOMPARE(tabs.count(), 4);
     }
 
     PimoDataModel* model = nullptr;

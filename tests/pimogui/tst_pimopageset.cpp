@@ -100,9 +100,9 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoPinTab", "PimoConfigurationTab" };
+        return { "PimoPinTab", "PimoConfigurationTab", "PimoMonitorTab" };
 #else
-        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user" };
+        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user", "PimoMonitorTab" };
 #endif
     }
 

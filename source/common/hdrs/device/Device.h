@@ -91,6 +91,9 @@ public:
     double convertVIn(int raw) const;
     double convertVOut(int raw) const;
     int encodeVOut(double volts) const;
+    // Whether the volts fit the VOUT_COMMAND word unclipped: a known, non-zero
+    // divider in direct mode, a value from 0 to the format's largest.
+    bool isVOutEncodable(double volts) const;
     double convertIOut(int raw, bool rawFormat) const;
     double convertIntTemp(int raw) const;
     double convertExtTemp(int raw, int sensor) const;

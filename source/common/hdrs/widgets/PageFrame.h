@@ -23,6 +23,9 @@ namespace PageFrame {
 // and returns the page's tab-icon tracker, which the page keeps.
 TabIconizer* build(
     QScrollArea* page, const QString& title, const std::function<void(QWidget*)>& setupForm);
+// The same frame for a page that sets its tab icon itself.
+void buildForm(
+    QScrollArea* page, const QString& title, const std::function<void(QWidget*)>& setupForm);
 
 // The model a page is given, as the common model and as the family's own;
 // either is null when the object is not one.

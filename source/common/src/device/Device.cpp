@@ -408,6 +408,24 @@ int Device::encodeVOut(double volts) const
     return int(qint64(std::trunc(steps)) & 0xFFFF);
 }
 
+bool Device::isVOutEncodable(double volts) const
+{
+    if (!std::isfinite(volts) || volts < 0)
+        return false;
+    double steps = 0;
+    int largest = 0xFFFF;
+    if (deviceInfo.isVoutModeDirect()) {
+        const double divider = factor(dataModel ? &dataModel->VOutFbDiv : nullptr);
+        if (!std::isfinite(divider) || divider <= 0)
+            return false;
+        steps = std::round(volts * divider / voutCommandStep);
+        largest = (1 << 10) - 1;
+    } else {
+        steps = std::trunc(volts / voutModeScale());
+    }
+    return steps <= largest;
+}
+
 double Device::convertIOut(int raw, bool rawFormat) const
 {
     if (!rawFormat && !deviceInfo.isVoutModeDirect() && monitorsUsingPmBus()) {

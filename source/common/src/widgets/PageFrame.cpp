@@ -12,7 +12,7 @@
 
 namespace PageFrame {
 
-TabIconizer* build(
+void buildForm(
     QScrollArea* page, const QString& title, const std::function<void(QWidget*)>& setupForm)
 {
     page->setObjectName(title);
@@ -21,6 +21,12 @@ TabIconizer* build(
     if (setupForm)
         setupForm(inner);
     QMetaObject::connectSlotsByName(page);
+}
+
+TabIconizer* build(
+    QScrollArea* page, const QString& title, const std::function<void(QWidget*)>& setupForm)
+{
+    buildForm(page, title, setupForm);
     return new TabIconizer(page);
 }
 

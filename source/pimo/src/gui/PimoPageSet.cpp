@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "PimoConfigurationTab.h"
 #include "PimoConfigurationTab_user.h"
+#include "PimoMonitorTab.h"
 #include "PimoPinTab.h"
 #include "PimoPowerTab_user.h"
 
@@ -23,7 +24,7 @@ PageSet pimoPageSet()
         .add(QStringLiteral("PimoProtectionTab_user"))
         .add(QStringLiteral("PimoProgramTab"))
         .add(QStringLiteral("PimoSecurityTab"), {}, developer)
-        .add(QStringLiteral("PimoMonitorTab"))
+        .add(QStringLiteral("PimoMonitorTab"), PageSet::withModel<PimoMonitorTab>())
         .add(QStringLiteral("PimoCompTuningTab"))
         .add(QStringLiteral("TestUITab"), {}, developerDebug)
         .add(QStringLiteral("TestGraphicsTab"), {}, developerDebug);
