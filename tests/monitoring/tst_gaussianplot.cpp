@@ -25,8 +25,7 @@ struct Plot {
     Plot()
         : plot(new GaussianPlot(nullptr, QStringLiteral("Power Normal Distribution")))
         , view(plot->chartView())
-    {
-    }
+    { }
     GaussianPlot* plot;
     std::unique_ptr<QChartView> view;
 };
@@ -53,9 +52,9 @@ private slots:
         QTest::addColumn<QVector<double>>("expected");
         QTest::newRow("0 to 50") << 0.0 << 50.0
                                  << QVector<double> { 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50 };
-        QTest::newRow("-10 to 50") << -10.0 << 50.0
-                                   << QVector<double> { -10, -5, 0, 5, 10, 15, 20, 25, 30, 35,
-                                          40, 45, 50 };
+        QTest::newRow("-10 to 50")
+            << -10.0 << 50.0
+            << QVector<double> { -10, -5, 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50 };
         QTest::newRow("start truncated toward zero")
             << -7.5 << 10.2 << QVector<double> { -7, -2, 3, 8 };
         QTest::newRow("end not on a position") << 0.0 << 12.0 << QVector<double> { 0, 5, 10 };
