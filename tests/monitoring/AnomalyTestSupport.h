@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <cmath>
+
 // Simulated Pimo devices for the anomaly dock and the eigenvector view, and
 // the answers of the two eigenvector reads.
 namespace anomalytest {
@@ -32,6 +34,12 @@ inline int answerLength(int phaseCount)
 {
     const int d = componentCount(phaseCount);
     return 2 * d * (d + 1) + 3;
+}
+
+// The raw eigenvector word of a value.
+inline int q15(double value)
+{
+    return int(std::lround(value * 32768));
 }
 
 inline void appendWord(QByteArray& bytes, int word)

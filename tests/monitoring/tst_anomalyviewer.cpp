@@ -10,6 +10,7 @@
 #include "FamilyTestSupport.h"
 #include "GaussianPlot.h"
 #include "GlobalModelRecords.h"
+#include "Globals.h"
 #include "LogCapture.h"
 #include "MonitoringPlot.h"
 #include "MonitoringTestSupport.h"
@@ -390,6 +391,34 @@ private slots:
         dm()->selectDevice(static_cast<Device*>(nullptr));
         dock.form()->pbTest->click();
         QVERIFY(log.contains(QStringLiteral("no device selected")));
+    }
+
+    // The view reads both sets from the device; with -debug too, the
+    // device's own bytes are shown.
+    void eigenvectorViewReadsTheDevice()
+    {
+        DMTDouble& phases = currentGlobalModel->dataModel->PhaseNPhaseCfg;
+        phases.setValue(1);
+        {
+            ShowEigen view;
+            QCOMPARE(view.pendingReplies(), 0);
+            QCOMPARE(view.twVectors->item(0, 1)->text(), QStringLiteral("0.694183\n0.694214"));
+            QCOMPARE(view.twComponents->item(0, 0)->text(), QStringLiteral("Major\nMajor"));
+        }
+
+        SimulatedFamilyDevice& simulated = bench->device(anomalyAddress);
+        const auto commands = simulated.commands();
+        auto changed = commands;
+        changed[0xB5].value = pcaAnswer(2, 0x1, { 32 }, { 0, 0, 0, 0, 0, 0, q15(-0.5) });
+        simulated.setCommands(changed);
+        ModeFlags::debug = true;
+        ShowEigen view;
+        ModeFlags::debug = false;
+        simulated.setCommands(commands);
+        QCOMPARE(view.twComponents->item(0, 0)->text(), QStringLiteral("Minor\nMajor"));
+        QCOMPARE(view.twValues->item(0, 0)->text(), QStringLiteral("2.000000\n0.437500"));
+        QCOMPARE(
+            view.twVectors->item(1, 0)->text().section('\n', 0, 0), QStringLiteral("-0.500000"));
     }
 
     void pcaButtonOpensAView()
