@@ -8,6 +8,7 @@
 #include "DeviceManager.h"
 #include "GaussianPlot.h"
 #include "GlobalModelRecords.h"
+#include "MonitoringEasyReadValueAxis.h"
 #include "MonitoringManager.h"
 #include "MonitoringPlot.h"
 #include "MonitoringZoomChartView.h"
@@ -32,6 +33,7 @@ const QString noteStyle = QStringLiteral("color: blue; background-color: white; 
 // The four statistics of a record: minimum, maximum, mean, standard deviation.
 constexpr int statisticCount = 4;
 constexpr int meanWord = 2;
+constexpr int dockTickCount = 5;
 
 QLabel* newNote(QWidget* parent)
 {
@@ -75,6 +77,9 @@ AnomalyViewer::AnomalyViewer(QWidget* parent) : QDockWidget(parent), ui(new Ui::
     ui->glAnomalyDetection->addWidget(majorNote, 0, 0, Qt::AlignCenter);
     ui->glAnomalyDetection->addWidget(minorPlot->chartView(), 1, 0);
     ui->glAnomalyDetection->addWidget(minorNote, 1, 0, Qt::AlignCenter);
+    // Over the views, which came into the group boxes after them.
+    for (QLabel* note : statusNotes())
+        note->raise();
 
     ui->fTestMode->hide();
     ui->cPlotPowerDist->setChecked(false);
@@ -129,6 +134,12 @@ void AnomalyViewer::initializePlots()
         plot->removeAllSeries();
         for (const QString& name : { tr("min"), tr("max"), tr("mean"), tr("stddev") })
             plot->addSeries(name);
+        // Half the labels of a page's plot: the dock's plots are about half
+        // as high, and denser labels would be elided.
+        if (auto* axis = qobject_cast<MonitoringEasyReadValueAxis*>(plot->valueAxis())) {
+            axis->setTickCount(dockTickCount);
+            axis->layoutLabels();
+        }
     }
     minorPlot->setTheme(QtCharts::QChart::ChartThemeBlueCerulean);
     majorPlot->setTheme(QtCharts::QChart::ChartThemeBlueCerulean);

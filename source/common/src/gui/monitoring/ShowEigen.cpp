@@ -58,7 +58,9 @@ QString cellToolTip(double staticValue, int staticRaw, double dynamicValue, int 
             toHexString(dynamicRaw, 4, true), number(std::abs(staticValue - dynamicValue)));
 }
 
-// Gives the table the shape, emptied, unless it has it already.
+// Gives the table the shape, emptied, unless it has it already. Its sections
+// share the fixed-size dialog's room: sized to their contents, ten columns
+// would run past the table's edge.
 void shapeTable(QTableWidget* table, int rows, int columns)
 {
     if (table->rowCount() == rows && table->columnCount() == columns)
@@ -219,8 +221,6 @@ void ShowEigen::updateTables()
             QColor(staticMinor == dynamicMinor ? QStringLiteral("lightBlue")
                                                : QStringLiteral("tomato")));
     }
-    twComponents->resizeRowsToContents();
-    twComponents->resizeColumnsToContents();
 
     for (int c = 0; c < twValues->columnCount(); ++c) {
         QTableWidgetItem* item = twValues->item(0, c);
@@ -243,8 +243,6 @@ void ShowEigen::updateTables()
         showCell(
             item, text, differenceColour(difference), cellToolTip(s, staticRaw, y, dynamicRaw));
     }
-    twValues->resizeRowsToContents();
-    twValues->resizeColumnsToContents();
 
     const int rows = twVectors->rowCount();
     const int columns = twVectors->columnCount();
@@ -312,8 +310,6 @@ void ShowEigen::updateTables()
                 cellToolTip(s.at(k), staticRaw.at(k), y.at(k), dynamicRaw.at(k)));
         }
     }
-    twVectors->resizeRowsToContents();
-    twVectors->resizeColumnsToContents();
 }
 
 void ShowEigen::on_ShowEigen_finished(int result)
