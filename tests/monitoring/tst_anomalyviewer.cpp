@@ -329,6 +329,16 @@ private slots:
         QCOMPARE(dock.powerDistribution()->positions().first(), 0.0);
         QCOMPARE(dock.powerDistribution()->positions().last(), 5.0 * (int(iOutMax.value()) / 5));
 
+        // An IOutMax beyond the int range: clamped, and the positions capped.
+        const double maximum = iOutMax.maximum();
+        iOutMax.setMaximum(1e13);
+        iOutMax.setValue(1e12);
+        dock.refreshUi();
+        iOutMax.setMaximum(maximum);
+        QCOMPARE(dock.distributionMax(), int(GaussianPlot::rangeLimit));
+        deliver(anomalyDevice, data);
+        QVERIFY(dock.powerDistribution()->positions().size() <= GaussianPlot::maxPositions);
+
         dock.form()->cPlotPowerDist->setChecked(false);
         QVERIFY(dock.powerDistribution()->chartView()->isHidden());
         QVERIFY(dock.form()->lPowerDist->isHidden());
