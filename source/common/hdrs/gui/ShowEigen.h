@@ -58,7 +58,8 @@ public slots:
     void updateTables();
     void pmBusReadByteArrayDone(void* correlator, const SDeviceId& deviceId, int command,
         const QByteArray& value, const QString& error);
-    // Closed: polling ends and the dialog goes.
+    // Closed: polling ends and the dialog deletes itself later, so it is
+    // made with new.
     void on_ShowEigen_finished(int result);
 
 private:
