@@ -11,10 +11,8 @@
 #include "MonitoringManager.h"
 #include "MonitoringPlot.h"
 #include "MonitoringTestSupport.h"
-#include "ParkedWorkers.h"
 #include "PmBusManager.h"
 #include "ShowEigen.h"
-#include "SlaveManager.h"
 #include "TestEnvironment.h"
 
 #include <QThread>
@@ -65,13 +63,8 @@ private:
 private slots:
     void initTestCase()
     {
-        initializeGlobalModels();
-        startDeviceListWithParkedWorkers(m_parked);
         DeviceManager* dm = DeviceManager::instance();
-        emit SlaveManager::instance()->slaveAdded(serial, char(0x40));
-        emit PmBusManager::instance()->discoverDeviceDone(
-            dm, m_id, monitoringtest::pimoRecord(true, false), QString());
-        Device* device = dm->findDevice(m_id);
+        Device* device = monitoringtest::startWithParkedPimo(m_parked, m_id);
         QVERIFY(device);
         device->loadConfiguration(*currentGlobalModel->dataModel, InterpretDeviceCache);
         device->getDataModel()->VOutFbDiv.setValue(0.5);

@@ -3,10 +3,14 @@
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "MonitoringManager.h"
+#include "ParkedWorkers.h"
+#include "PmBusManager.h"
 #include "SDeviceInfo.h"
+#include "SlaveManager.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimerEvent>
 
 namespace monitoringtest {
@@ -71,6 +75,18 @@ inline SDeviceInfo pimoRecord(bool preConfigured, bool votpLoaded)
     info.registers.insert(deviceRegAddress(5, QStringLiteral("CMC_VOTPCS"), true, revision),
         0x2 | (votpLoaded ? 0x1 : 0));
     return info;
+}
+
+// The global models and the device list with its workers parked, and a
+// pre-configured Pimo at the id's adapter and address, found and identified
+// as the workers would have it. Returns the device.
+inline Device* startWithParkedPimo(QThread& parked, const SDeviceId& id)
+{
+    initializeGlobalModels();
+    startDeviceListWithParkedWorkers(parked);
+    emit SlaveManager::instance()->slaveAdded(id.serialNumber, id.address);
+    emit PmBusManager::instance()->discoverDeviceDone(dm(), id, pimoRecord(true, false), QString());
+    return dm()->findDevice(id);
 }
 
 } // namespace monitoringtest

@@ -8,10 +8,8 @@
 #include "GlobalModelRecords.h"
 #include "LogCapture.h"
 #include "MonitoringTestSupport.h"
-#include "ParkedWorkers.h"
 #include "PmBusManager.h"
 #include "ShowEigen.h"
-#include "SlaveManager.h"
 #include "TestEnvironment.h"
 
 #include <QColor>
@@ -98,14 +96,9 @@ private:
 private slots:
     void initTestCase()
     {
-        initializeGlobalModels();
-        startDeviceListWithParkedWorkers(parked);
-        DeviceManager* dm = DeviceManager::instance();
-        emit SlaveManager::instance()->slaveAdded(serial, char(0x40));
-        emit PmBusManager::instance()->discoverDeviceDone(
-            dm, id, monitoringtest::pimoRecord(true, false), QString());
-        dm->selectDevice(dm->findDevice(id));
-        QVERIFY(dm->getSelectedDevice());
+        Device* device = monitoringtest::startWithParkedPimo(parked, id);
+        QVERIFY(device);
+        DeviceManager::instance()->selectDevice(device);
         requests = std::make_unique<QSignalSpy>(
             PmBusManager::instance(), &PmBusWorker::pmBusReadByteArrayQueue);
     }
