@@ -149,10 +149,7 @@ private:
 private slots:
     void initTestCase()
     {
-        initializeGlobalModels();
-        allowUnsupportedRev.setValue(true);
-        setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
-        dm()->initialize();
+        startDeviceListForSimulatedFamilies();
         bench = std::make_unique<Bench>(
             pimo(pimoFields(anomalyRevision, anomalyBuffer()), anomalyAddress) + ", "
             + pimo(QByteArray(), oldAddress));

@@ -62,12 +62,7 @@ private:
 private slots:
     void initTestCase()
     {
-        initializeGlobalModels();
-        // The Pimo firmware with an anomaly buffer is not a released one.
-        allowUnsupportedRev.setValue(true);
-        // Identification reads the restricted OTP words.
-        setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
-        dm()->initialize();
+        startDeviceListForSimulatedFamilies();
         bench = std::make_unique<Bench>(
             pimo(pimoEntry(), 0x40) + ", " + belvanta(belvantaEntry(), 0x41));
         QVERIFY2(bench->isValid(), qPrintable(bench->problem()));
