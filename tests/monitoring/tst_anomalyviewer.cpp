@@ -15,7 +15,6 @@
 #include "MonitoringPlot.h"
 #include "MonitoringTestSupport.h"
 #include "PimoOtpMap.h"
-#include "Settings.h"
 #include "ShowEigen.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"

@@ -8,7 +8,6 @@
 #include "GlobalModelRecords.h"
 #include "MonitoringTestSupport.h"
 #include "RomFileLayout.h"
-#include "Settings.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
