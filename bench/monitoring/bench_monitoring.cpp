@@ -10,9 +10,7 @@
 #include "MonitoringPlot.h"
 #include "MonitoringTestSupport.h"
 #include "MonitoringZoomChartView.h"
-#include "ParkedWorkers.h"
 #include "PmBusManager.h"
-#include "SlaveManager.h"
 #include "TestEnvironment.h"
 
 #include <QImage>
@@ -61,13 +59,8 @@ private slots:
     // plots and the listener are made here, once.
     void initTestCase()
     {
-        initializeGlobalModels();
-        startDeviceListWithParkedWorkers(m_parked);
         DeviceManager* dm = DeviceManager::instance();
-        emit SlaveManager::instance()->slaveAdded(serial, char(0x40));
-        emit PmBusManager::instance()->discoverDeviceDone(
-            dm, m_id, monitoringtest::pimoRecord(true, false), QString());
-        Device* device = dm->findDevice(m_id);
+        Device* device = monitoringtest::startWithParkedPimo(m_parked, m_id);
         QVERIFY(device && device->isConfigurationKnown());
         dm->selectDevice(device);
 

@@ -147,6 +147,40 @@ private slots:
         QCOMPARE(visibleEntries(menu(window, "menu_Help")), help);
     }
 
+    // The anomaly dock: offered and shown only in the Developer mode.
+    void anomalyDock()
+    {
+        setGlobalModel("RD5401P01", QString(), true);
+        viewAnomaly.setValue(true);
+        {
+            MainWindow window;
+            auto* action = window.findChild<QAction*>(QStringLiteral("action_Anomaly_Viewer"));
+            QVERIFY(action && !action->isVisible());
+            QVERIFY(!action->isChecked());
+            QVERIFY(!window.findChild<AnomalyViewer*>());
+        }
+
+        Flags developer;
+        developer.developer = true;
+        applyFlags(developer);
+        MainWindow window;
+        auto* action = window.findChild<QAction*>(QStringLiteral("action_Anomaly_Viewer"));
+        QVERIFY(action->isVisible() && action->isEnabled() && action->isChecked());
+        window.show();
+        auto* dock = window.findChild<AnomalyViewer*>();
+        QVERIFY(dock && dock->isVisible());
+        QCOMPARE(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+
+        action->trigger();
+        QVERIFY(!dock->isVisible());
+        QVERIFY(!viewAnomaly.value());
+        action->trigger();
+        QVERIFY(dock->isVisible());
+        QVERIFY(viewAnomaly.value());
+        viewAnomaly.setValue(false);
+        QVERIFY(!action->isChecked() && !dock->isVisible());
+    }
+
     // The Edit entries take their keys only where the Edit menu is shown;
     // elsewhere the keys are left to the focused widget.
     void editShortcuts_data()

@@ -3,10 +3,16 @@
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "MonitoringManager.h"
+#include "ParkedWorkers.h"
+#include "PmBusManager.h"
 #include "SDeviceInfo.h"
+#include "Settings.h"
+#include "SlaveManager.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QSettings>
+#include <QThread>
 #include <QTimerEvent>
 
 namespace monitoringtest {
@@ -71,6 +77,30 @@ inline SDeviceInfo pimoRecord(bool preConfigured, bool votpLoaded)
     info.registers.insert(deviceRegAddress(5, QStringLiteral("CMC_VOTPCS"), true, revision),
         0x2 | (votpLoaded ? 0x1 : 0));
     return info;
+}
+
+// The global models and the device list, ready for simulated Pimo and
+// Belvanta devices.
+inline void startDeviceListForSimulatedFamilies()
+{
+    initializeGlobalModels();
+    // The Pimo firmware with an anomaly buffer is not a released one.
+    allowUnsupportedRev.setValue(true);
+    // Identification reads the restricted OTP words.
+    QSettings().setValue(QStringLiteral("secrets/otpAccessCode"), QStringLiteral("A5C3"));
+    dm()->initialize();
+}
+
+// The global models and the device list with its workers parked, and a
+// pre-configured Pimo at the id's adapter and address, found and identified
+// as the workers would have it. Returns the device.
+inline Device* startWithParkedPimo(QThread& parked, const SDeviceId& id)
+{
+    initializeGlobalModels();
+    startDeviceListWithParkedWorkers(parked);
+    emit SlaveManager::instance()->slaveAdded(id.serialNumber, id.address);
+    emit PmBusManager::instance()->discoverDeviceDone(dm(), id, pimoRecord(true, false), QString());
+    return dm()->findDevice(id);
 }
 
 } // namespace monitoringtest

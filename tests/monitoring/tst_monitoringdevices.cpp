@@ -8,7 +8,6 @@
 #include "GlobalModelRecords.h"
 #include "MonitoringTestSupport.h"
 #include "RomFileLayout.h"
-#include "Settings.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
@@ -62,12 +61,7 @@ private:
 private slots:
     void initTestCase()
     {
-        initializeGlobalModels();
-        // The Pimo firmware with an anomaly buffer is not a released one.
-        allowUnsupportedRev.setValue(true);
-        // Identification reads the restricted OTP words.
-        setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
-        dm()->initialize();
+        startDeviceListForSimulatedFamilies();
         bench = std::make_unique<Bench>(
             pimo(pimoEntry(), 0x40) + ", " + belvanta(belvantaEntry(), 0x41));
         QVERIFY2(bench->isValid(), qPrintable(bench->problem()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnomalyViewer.h"
 #include "Assistant.h"
 #include "CommsViewer.h"
 #include "ConfigFile.h"
@@ -182,6 +183,7 @@ public slots:
     void when_ChartExport_changed();
     void when_i2c_speed_changed(QAction* pAction);
     void when_I2cSpeed_changed();
+    void on_action_Anomaly_Viewer_toggled();
     void on_action_Banner_toggled();
     void on_action_Log_Viewer_toggled();
     void on_action_Help_Viewer_toggled();
@@ -289,6 +291,7 @@ private:
 
     Ui::MainWindow* ui;
     ConfigFile configFile;
+    AnomalyViewer anomalyViewer;
     LogViewer logViewer;
     HelpViewer helpViewer;
     CommsViewer commsViewer;

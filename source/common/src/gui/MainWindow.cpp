@@ -196,7 +196,7 @@ void MainWindow::setupMenus()
     // Commands whose dialogs and viewers are not part of this window yet.
     for (QAction* action :
         { ui->action_Compensation_Settings, ui->action_Current_Sense_Settings,
-            ui->action_Trimming_Settings, ui->action_Anomaly_Viewer,
+            ui->action_Trimming_Settings,
             ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File,
             ui->action_Tester, ui->action_Export_ROM_Metadata })
         action->setEnabled(false);
@@ -550,6 +550,12 @@ void MainWindow::showDock(QDockWidget& dock, QAction* action, Qt::DockWidgetArea
     if (show && dock.parentWidget() != this)
         addDockWidget(area, &dock);
     dock.setVisible(show);
+}
+
+void MainWindow::on_action_Anomaly_Viewer_toggled()
+{
+    viewAnomaly.setValue(ui->action_Anomaly_Viewer->isChecked());
+    showDock(anomalyViewer, ui->action_Anomaly_Viewer, Qt::BottomDockWidgetArea);
 }
 
 void MainWindow::on_action_Banner_toggled()
