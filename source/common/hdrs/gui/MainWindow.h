@@ -71,7 +71,8 @@ public:
     // Asks to save the current workspace's unsaved edits; false when the user
     // cancelled or the save failed.
     bool promptToSaveChanges();
-    // The wizards come with the power-block wizard; none finishes here.
+    // Runs a power-block wizard with the offered catalogue models; true when
+    // the user finished it, and then the chosen model and project file.
     bool runWizard(const QString& wizardName, QString& deviceModel, QString& projectFile);
 
     void updateWindowTitle();
