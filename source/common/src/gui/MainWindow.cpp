@@ -72,6 +72,18 @@ QMap<int, MainWindow::PageFactory>& pageFactories()
     return factories;
 }
 
+// Runs a settings dialog bound to the working model; its edits are taken at
+// once, so nothing follows its end.
+template<typename Dialog>
+void runModelSettings(QWidget* parent, const QString& title, CommonDataModel* model)
+{
+    if (!model)
+        return;
+    Dialog dialog(parent, title, model);
+    dialog.show();
+    dialog.exec();
+}
+
 } // namespace
 
 void MainWindow::registerPageFactory(int deviceType, PageFactory factory)
@@ -191,10 +203,9 @@ void MainWindow::setupMenus()
         !listHelpDocuments(QStringLiteral("DataSheet%1.pdf")).isEmpty());
 
     // Commands whose dialogs and viewers are not part of this window yet.
-    for (QAction* action :
-        { ui->action_Trimming_Settings, ui->action_Anomaly_Viewer,
-            ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File,
-            ui->action_Tester, ui->action_Export_ROM_Metadata })
+    for (QAction* action : { ui->action_Trimming_Settings, ui->action_Anomaly_Viewer,
+             ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File,
+             ui->action_Tester, ui->action_Export_ROM_Metadata })
         action->setEnabled(false);
 
     const struct {
@@ -793,20 +804,10 @@ void MainWindow::on_action_Simplis_Settings_triggered()
 
 void MainWindow::on_action_Compensation_Settings_triggered()
 {
-    CommonDataModel* model = workingModel();
-    if (!model)
-        return;
-    CompSettingsEdit dialog(this, tr("Edit Compensation Settings"), model);
-    dialog.show();
-    dialog.exec();
+    runModelSettings<CompSettingsEdit>(this, tr("Edit Compensation Settings"), workingModel());
 }
 
 void MainWindow::on_action_Current_Sense_Settings_triggered()
 {
-    CommonDataModel* model = workingModel();
-    if (!model)
-        return;
-    CurrentSenseEdit dialog(this, tr("Edit Current Sense Settings"), model);
-    dialog.show();
-    dialog.exec();
+    runModelSettings<CurrentSenseEdit>(this, tr("Edit Current Sense Settings"), workingModel());
 }

@@ -44,11 +44,11 @@ void WPBSChoicePage::initializePage()
     if (!owner)
         return;
     WizardPBSelect::clearPage(layout(), buttons);
-    QVBoxLayout* layout = newPageLayout();
-    owner->addChoiceButtons(layout, buttons, owner->*choices, owner->*selected);
+    QVBoxLayout* pageLayout = newPageLayout();
+    owner->addChoiceButtons(pageLayout, buttons, owner->*choices, owner->*selected);
     for (QAbstractButton* button : qAsConst(buttons))
         connect(button, &QAbstractButton::clicked, this, &WPBSChoicePage::checkComplete);
-    setLayout(layout);
+    setLayout(pageLayout);
 }
 
 void WPBSChoicePage::cleanupPage()
@@ -109,7 +109,7 @@ void WPBSConclusion::initializePage()
     };
     const QString format
         = QStringLiteral("<font color='black' size='6'><p style='white-space: pre;'>%1</p></font>");
-    QVBoxLayout* layout = newPageLayout();
+    QVBoxLayout* pageLayout = newPageLayout();
     for (int id : owner->visitedIds()) {
         if (id == WizardPBSelect::ConclusionPage)
             continue;
@@ -121,9 +121,9 @@ void WPBSConclusion::initializePage()
                     .arg(item.caption,
                         owner->expandPlaceholders(item.choices.value(item.selected).second)));
         }
-        layout->addWidget(new QLabel(text));
+        pageLayout->addWidget(new QLabel(text));
     }
-    setLayout(layout);
+    setLayout(pageLayout);
 }
 
 void WPBSConclusion::cleanupPage()
