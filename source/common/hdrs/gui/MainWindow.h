@@ -72,7 +72,8 @@ public:
     // Asks to save the current workspace's unsaved edits; false when the user
     // cancelled or the save failed.
     bool promptToSaveChanges();
-    // The wizards come with the power-block wizard; none finishes here.
+    // Runs a power-block wizard with the offered catalogue models; true when
+    // the user finished it, and then the chosen model and project file.
     bool runWizard(const QString& wizardName, QString& deviceModel, QString& projectFile);
 
     void updateWindowTitle();
@@ -178,6 +179,8 @@ public slots:
     void on_action_Exit_triggered();
     void on_action_Monitoring_Settings_triggered();
     void on_action_Simplis_Settings_triggered();
+    void on_action_Compensation_Settings_triggered();
+    void on_action_Current_Sense_Settings_triggered();
     // ChartExport switched off: the open exports end and the file is offered
     // for saving elsewhere.
     void when_ChartExport_changed();

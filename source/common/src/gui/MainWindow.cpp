@@ -6,6 +6,8 @@
 #include "BoardManager.h"
 #include "BusyState.h"
 #include "CommonDataModel.h"
+#include "CompSettingsEdit.h"
+#include "CurrentSenseEdit.h"
 #include "DeviceManager.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
@@ -18,6 +20,7 @@
 #include "PmBusManager.h"
 #include "Settings.h"
 #include "ShowAbout.h"
+#include "SimplisSettingsEdit.h"
 #include "SlaveManager.h"
 #include "Util.h"
 
@@ -27,19 +30,15 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -73,6 +72,18 @@ QMap<int, MainWindow::PageFactory>& pageFactories()
         { 5, pimoPageSet().factory() },
     };
     return factories;
+}
+
+// Runs a settings dialog bound to the working model; its edits are taken at
+// once, so nothing follows its end.
+template<typename Dialog>
+void runModelSettings(QWidget* parent, const QString& title, CommonDataModel* model)
+{
+    if (!model)
+        return;
+    Dialog dialog(parent, title, model);
+    dialog.show();
+    dialog.exec();
 }
 
 } // namespace
@@ -194,11 +205,9 @@ void MainWindow::setupMenus()
         !listHelpDocuments(QStringLiteral("DataSheet%1.pdf")).isEmpty());
 
     // Commands whose dialogs and viewers are not part of this window yet.
-    for (QAction* action :
-        { ui->action_Compensation_Settings, ui->action_Current_Sense_Settings,
-            ui->action_Trimming_Settings,
-            ui->action_Change_Viewer, ui->action_Editor_Viewer, ui->action_Batch_File,
-            ui->action_Tester, ui->action_Export_ROM_Metadata })
+    for (QAction* action : { ui->action_Trimming_Settings, ui->action_Change_Viewer,
+             ui->action_Editor_Viewer, ui->action_Batch_File, ui->action_Tester,
+             ui->action_Export_ROM_Metadata })
         action->setEnabled(false);
 
     const struct {
@@ -782,29 +791,31 @@ void MainWindow::saveMonitorExport()
 
 void MainWindow::on_action_Simplis_Settings_triggered()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(tr("Edit Simplis Settings (global)"));
-    auto* cDefaulted = new QCheckBox(tr("Use these folders without asking"), &dialog);
-    cDefaulted->setChecked(simplisDefaulted);
-    auto* leInput = new QLineEdit(QFileInfo(lastExpFile_SimplisIn).path(), &dialog);
-    auto* leOutput = new QLineEdit(QFileInfo(lastExpFile_SimplisOut).path(), &dialog);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* form = new QFormLayout();
-    form->addRow(tr("Template folder"), leInput);
-    form->addRow(tr("Output folder"), leOutput);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(cDefaulted);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    SimplisSettingsEdit dialog(this, tr("Edit Simplis Settings (global)"), workingModel());
+    dialog.cUseDefaultTemplate->setChecked(simplisDefaulted);
+    dialog.leInputPath->setText(QFileInfo(lastExpFile_SimplisIn).path());
+    dialog.leOutputPath->setText(QFileInfo(lastExpFile_SimplisOut).path());
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    simplisDefaulted = cDefaulted->isChecked();
+    simplisDefaulted = dialog.cUseDefaultTemplate->isChecked();
     const QString model = globalDeviceModel.toString();
-    lastExpFile_SimplisIn
-        = QStringLiteral("%1%2%3.sit").arg(leInput->text(), QString(QDir::separator()), model);
-    lastExpFile_SimplisOut
-        = QStringLiteral("%1%2%3.txt").arg(leOutput->text(), QString(QDir::separator()), model);
+    const QString separator(QDir::separator());
+    // An empty folder would name a file at the root: the stored path stays.
+    if (!dialog.leInputPath->text().isEmpty())
+        lastExpFile_SimplisIn
+            = QStringLiteral("%1%2%3.sit").arg(dialog.leInputPath->text(), separator, model);
+    if (!dialog.leOutputPath->text().isEmpty())
+        lastExpFile_SimplisOut
+            = QStringLiteral("%1%2%3.txt").arg(dialog.leOutputPath->text(), separator, model);
+}
+
+void MainWindow::on_action_Compensation_Settings_triggered()
+{
+    runModelSettings<CompSettingsEdit>(this, tr("Edit Compensation Settings"), workingModel());
+}
+
+void MainWindow::on_action_Current_Sense_Settings_triggered()
+{
+    runModelSettings<CurrentSenseEdit>(this, tr("Edit Current Sense Settings"), workingModel());
 }

@@ -15,6 +15,7 @@
 #include "Settings.h"
 #include "ShowStartup.h"
 #include "VendorManager.h"
+#include "WizardPBSelect.h"
 
 #include <QDebug>
 #include <QDir>
@@ -140,10 +141,8 @@ void MainWindow::bindWorkspaceToDevice(Device& device, const QString& model)
 
 bool MainWindow::runWizard(const QString& wizardName, QString& deviceModel, QString& projectFile)
 {
-    Q_UNUSED(wizardName)
-    Q_UNUSED(deviceModel)
-    Q_UNUSED(projectFile)
-    return false;
+    return WizardPBSelect::run(
+        this, wizardName, VendorManager::getOfferedModelMap(), deviceModel, projectFile);
 }
 
 void MainWindow::on_action_New_triggered()
