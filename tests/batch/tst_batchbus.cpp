@@ -13,7 +13,10 @@
 #include "GuiTestSupport.h"
 #include "LogCapture.h"
 #include "ModelRecords.h"
+#include "RomFileLayout.h"
+#include "SimulatedOtpMemory.h"
 #include "OtpMap.h"
+#include "RomFile.h"
 #include "Settings.h"
 #include "SimulatedAdapter.h"
 #include "SimulatedFamilyDevice.h"
@@ -289,6 +292,62 @@ private slots:
                                     "program_config_volatile")),
             RC_ERR_PROGRAM_CFG_VM);
         QVERIFY(device(0x41).virtualOtp().isEmpty());
+    }
+
+    void nonvolatileProgrammingWritesTheConfigurationOnly()
+    {
+        updateModel(QStringLiteral("RD5401P01"));
+        const QMap<int, int> before = device(0x41).otp().programmedWords();
+        QCOMPARE(run(QStringLiteral("device_select RM6COM0001:0x41; skip_reset true; "
+                                    "program_config_nonvolatile")),
+            RC_OK);
+        const QMap<int, int> after = device(0x41).otp().programmedWords();
+        QVERIFY(after.size() > before.size());
+        const RomFileLayout layout(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"));
+        for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+            if (before.value(it.key(), -1) != it.value())
+                QVERIFY2(RomFileLayout::findRange(it.key(), layout.configuration) >= 0,
+                    qPrintable(QString::number(it.key(), 16)));
+        }
+        QCOMPARE(countCode(device(0x41).transactions(), 0xF7), 0);
+    }
+
+    void nonvolatileProgrammingRefusesToClearBits()
+    {
+        updateModel(QStringLiteral("RD5401P01"));
+        const RomFileLayout layout(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"));
+        // Every bit of the configuration words programmed: the image would
+        // have to clear bits.
+        int programmed = 0;
+        for (int a : RomFileLayout::rangesToAddresses(layout.configuration)) {
+            if (RomFileLayout::findRange(a, layout.mayConfigure) >= 0
+                && a != layout.getParamStatusAddress() && device(0x41).otp().contains(a)) {
+                device(0x41).otp().setWord(a, 0x0000);
+                ++programmed;
+            }
+        }
+        QVERIFY(programmed > 0);
+        const QMap<int, int> before = device(0x41).otp().programmedWords();
+        QCOMPARE(run(QStringLiteral("device_select RM6COM0001:0x41; program_config_nonvolatile")),
+            RC_ERR_PROGRAM_CFG_NVM);
+        QVERIFY2(m_output.contains(QStringLiteral("Configuration Data Differences")),
+            qPrintable(m_output));
+        QCOMPARE(device(0x41).otp().programmedWords(), before);
+    }
+
+    void firmwareFromAnotherModelRefused()
+    {
+        const QString file = vrctest::freshDir(QStringLiteral("rom")) + QStringLiteral("/b.rom");
+        RomFile rom;
+        QVERIFY2(rom.save(file, { { 0x10, 0x1234 } }, QStringLiteral("RM6430L02"),
+                     QStringLiteral("RevB 00.94.42"), QString()),
+            qPrintable(rom.getError()));
+        QCOMPARE(run(QStringLiteral("device_select RM6COM0001:0x41; program_firmware ") + file),
+            RC_ERR_PROGRAM_FIRMWARE);
+        QVERIFY(m_output.contains(QStringLiteral("RM6430L02")));
+        QCOMPARE(countCode(device(0x41).transactions(), 0xF7), 0);
+        QCOMPARE(run(QStringLiteral("device_select RM6COM0001:0x41; program_firmware /no/such.rom")),
+            RC_ERR_PROGRAM_FIRMWARE);
     }
 
     void currentCalibrationAcrossRuns()

@@ -21,9 +21,10 @@ struct SProgramSafety {
     };
     Verdict verdict = Proceed;
     QString title;
-    // The box text, for the two questions with "Are you sure you wish to
-    // continue?" at the end.
     QString text;
+    // For the two questions: "Are you sure you wish to continue?", shown
+    // after the text.
+    QString question;
     int cellChanges = 0;
     int bitsZeroToOne = 0;
     int bitsOneToZero = 0;

@@ -168,6 +168,11 @@ private:
     eBatchRC doPmBusRead(QStringList& command, QString& error);
     eBatchRC doRegisterWrite(QStringList& command, QString& error);
     eBatchRC doProgramConfigVolatile(QStringList& command, QString& error);
+    eBatchRC doProgramConfigNonvolatile(QStringList& command, QString& error);
+    eBatchRC doProgramFirmware(QStringList& command, QString& error);
+    // The working configuration as the device takes it: generated for its
+    // revision and cut to its configuration ranges.
+    QMap<int, int> configurationImage() const;
     eBatchRC doMeasureExttemp(QStringList& command, QString& error);
     eBatchRC doMeasureCurrent(QStringList& command, QString& error);
     eBatchRC doProgramExttempCal(QStringList& command, QString& error);

@@ -132,7 +132,8 @@ SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
         result.text = tr("There are differences between the device's existing configuration\n"
                          "and the new configuration, but as this is a RAM device\n"
                          "programming can proceed.")
-            + details + question;
+            + details;
+        result.question = question;
     } else {
         qDebug().noquote() << QStringLiteral("Zero-to-one configuration data differences detected");
         result.verdict = SProgramSafety::AskZeroToOne;
@@ -140,7 +141,8 @@ SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
         result.text = tr("There are differences between the device's existing configuration\n"
                          "and the new configuration, but due to the nature of the differences\n"
                          "programming can proceed.")
-            + details + question;
+            + details;
+        result.question = question;
     }
     return result;
 }

@@ -138,6 +138,8 @@ const QList<BatchMode::SCommand>& BatchMode::commandTable()
         { "pmbus_read", 2, 2, true, false, &BatchMode::doPmBusRead },
         { "register_write", 2, 3, true, false, &BatchMode::doRegisterWrite },
         { "program_config_volatile", 0, 0, true, true, &BatchMode::doProgramConfigVolatile },
+        { "program_config_nonvolatile", 0, 0, true, true, &BatchMode::doProgramConfigNonvolatile },
+        { "program_firmware", 1, 1, true, false, &BatchMode::doProgramFirmware },
         { "measure_exttemp", 1, 1, true, true, &BatchMode::doMeasureExttemp },
         { "measure_current_low", 1, 1, true, true, &BatchMode::doMeasureCurrent },
         { "measure_current_high", 1, 1, true, true, &BatchMode::doMeasureCurrent },

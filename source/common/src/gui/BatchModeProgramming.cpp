@@ -6,6 +6,7 @@
 
 #include "CommonDataModel.h"
 #include "DMTDouble.h"
+#include "DeviceImageServices.h"
 #include "Device.h"
 #include "DeviceManager.h"
 #include "Ftdi_i2c.h"
@@ -13,12 +14,16 @@
 #include "ModelRecords.h"
 #include "OtpMap.h"
 #include "PmBusManager.h"
+#include "RomFile.h"
+#include "RomFileLayout.h"
+#include "SafeToProgram.h"
 #include "SDeviceInfo.h"
 #include "Settings.h"
 
 #include <QDebug>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -121,6 +126,87 @@ eBatchRC BatchMode::doProgramConfigVolatile(QStringList& command, QString& error
         return RC_ERR_PROGRAM_CFG_VM;
     softwareReset(error);
     return error.isEmpty() ? RC_OK : RC_ERR_PROGRAM_CFG_VM;
+}
+
+QMap<int, int> BatchMode::configurationImage() const
+{
+    const SDeviceInfo& info = device->getDeviceInfo();
+    const std::unique_ptr<OtpMapBase> map = DeviceImageServices::newFamilyOtpMap(info.deviceType);
+    if (!map)
+        return {};
+    map->setRevisionAndModel(info.mfrRevision, info.mfrModel);
+    if (!map->generate(*currentGlobalModel->dataModel, info.mfrRevision, false))
+        return {};
+    QMap<int, int> image = map->getOtpData();
+    const RomFileLayout layout(info.mfrModel, info.mfrRevision);
+    // An OTP part keeps its configured marker as it is; a RAM part gets it.
+    const int status = layout.getParamStatusAddress();
+    const bool marker = !info.isOtp
+        || (info.otp.value(status, layout.getBlankValue(status)) & 0x4) != 0;
+    OtpRangeList ranges = layout.configuration;
+    layout.filterData(image, ranges, marker);
+    return image;
+}
+
+eBatchRC BatchMode::doProgramConfigNonvolatile(QStringList& command, QString& error)
+{
+    Q_UNUSED(command)
+    if (!checkModel(globalDeviceModel.toString(), error))
+        return RC_ERR_PROGRAM_CFG_NVM;
+    QMap<int, int> image = configurationImage();
+    if (image.isEmpty()) {
+        error = tr("No configuration could be generated for device model %1")
+                    .arg(device->getDeviceInfo().mfrModel);
+        return RC_ERR_PROGRAM_CFG_NVM;
+    }
+
+    // The words in place decide what may be written; no question in a script.
+    PmBusManager* manager = PmBusManager::instance();
+    const SDeviceId& id = device->getDeviceId();
+    const QList<int> addresses = image.keys();
+    QList<int> values;
+    manager->readOtp(this, id, addresses, values, error);
+    if (!error.isEmpty())
+        return RC_ERR_PROGRAM_CFG_NVM;
+    QMap<int, int> present;
+    for (int i = 0; i < addresses.size() && i < values.size(); ++i)
+        present.insert(addresses.at(i), values.at(i));
+    const SProgramSafety safety
+        = safeToProgram(&device->getDeviceInfo(), image, present, nullptr);
+    if (safety.verdict == SProgramSafety::NoChanges) {
+        appendOutput(safety.text + QLatin1Char('\n'), -1);
+        return RC_OK;
+    }
+    if (safety.verdict != SProgramSafety::Proceed) {
+        error = QStringLiteral("%1: %2").arg(safety.title, safety.text);
+        return RC_ERR_PROGRAM_CFG_NVM;
+    }
+
+    int bitErrors = 0;
+    manager->writeOtp(this, id, image.keys(), image.values(), true, bitErrors, error);
+    if (!error.isEmpty())
+        return RC_ERR_PROGRAM_CFG_NVM;
+    softwareReset(error);
+    return error.isEmpty() ? RC_OK : RC_ERR_PROGRAM_CFG_NVM;
+}
+
+eBatchRC BatchMode::doProgramFirmware(QStringList& command, QString& error)
+{
+    RomFile romFile;
+    QMap<int, int> image;
+    if (!romFile.load(command.at(1), image)) {
+        error = romFile.getError();
+        return RC_ERR_PROGRAM_FIRMWARE;
+    }
+    if (!checkModel(romFile.getModel(), error))
+        return RC_ERR_PROGRAM_FIRMWARE;
+    int bitErrors = 0;
+    PmBusManager::instance()->programFirmware(
+        this, device->getDeviceId(), image, true, bitErrors, error);
+    if (!error.isEmpty())
+        return RC_ERR_PROGRAM_FIRMWARE;
+    softwareReset(error);
+    return error.isEmpty() ? RC_OK : RC_ERR_PROGRAM_FIRMWARE;
 }
 
 eBatchRC BatchMode::doMeasureExttemp(QStringList& command, QString& error)
