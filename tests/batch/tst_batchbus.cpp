@@ -182,6 +182,22 @@ private slots:
         QVERIFY(!ftdiI2cIsDeviceOpen(adapter1));
     }
 
+    void listAndEmptyAdapter()
+    {
+        vrctest::LogCapture log;
+        QCOMPARE(run(QStringLiteral("device_list")), RC_OK);
+        QVERIFY(log.contains(QStringLiteral("LIST reported 2 devices")));
+        QVERIFY(log.contains(QStringLiteral("1, Device Name RM6COM0001:0x40")));
+        QVERIFY(log.contains(QStringLiteral("2, Device Name RM6COM0002:0x20")));
+        QVERIFY(!ftdiI2cIsDeviceOpen(adapter1));
+
+        // Nothing answers: no device at the general-call address 0.
+        adapter(QStringLiteral("RM6COM0002")).removeDevice(0x20);
+        QCOMPARE(run(QStringLiteral("device_select RM6COM0002")), RC_ERR_DEVICE_SELECT);
+        QVERIFY(m_output.contains(QStringLiteral("No device answers on adapter RM6COM0002")));
+        QVERIFY(!ftdiI2cIsDeviceOpen(QStringLiteral("RM6COM0002")));
+    }
+
     void commands_data()
     {
         QTest::addColumn<QString>("script");
