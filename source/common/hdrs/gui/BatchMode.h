@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ConfigFile;
@@ -122,6 +123,14 @@ private:
     // Lets the PmBus manager finish the requests queued so far (bounded).
     static void waitForQueuedRequests();
     static bool probe(const QString& serialNumber, char address);
+    // The first address of order that answers and that accept takes (any
+    // when accept is empty); 0 when none.
+    static char firstAnswering(const QString& serialNumber, const QList<char>& order,
+        const std::function<bool(char)>& accept);
+    // firstAnswering on an adapter opened for the probe when it is closed;
+    // a found address joins detectAddresses.
+    char findAddress(const QString& serialNumber, const QList<char>& order,
+        const std::function<bool(char)>& accept);
     char detectAddress(const QString& serialNumber);
     // detectAddress for a device that may have moved: its own address first,
     // then the bootloader's, then the others, these only when MFR_SERIAL

@@ -148,20 +148,25 @@ void BatchMode::rememberAddress(char address)
         detectAddresses.append(address);
 }
 
-char BatchMode::detectAddress(const QString& serialNumber)
+char BatchMode::firstAnswering(const QString& serialNumber, const QList<char>& order,
+    const std::function<bool(char)>& accept)
+{
+    for (char address : order) {
+        if (probe(serialNumber, address) && (!accept || accept(address)))
+            return address;
+    }
+    return 0;
+}
+
+char BatchMode::findAddress(const QString& serialNumber, const QList<char>& order,
+    const std::function<bool(char)>& accept)
 {
     const bool wasOpen = ftdiI2cIsDeviceOpen(serialNumber);
     if (!wasOpen) {
         QString ignored;
         openAdapter(serialNumber, ignored);
     }
-    char found = 0;
-    for (char address : qAsConst(detectAddresses)) {
-        if (probe(serialNumber, address)) {
-            found = address;
-            break;
-        }
-    }
+    const char found = firstAnswering(serialNumber, order, accept);
     if (!wasOpen) {
         QString ignored;
         closeAdapter(serialNumber, ignored);
@@ -173,45 +178,31 @@ char BatchMode::detectAddress(const QString& serialNumber)
     return found;
 }
 
+char BatchMode::detectAddress(const QString& serialNumber)
+{
+    return findAddress(serialNumber, detectAddresses, nullptr);
+}
+
 char BatchMode::followDevice(const QString& serialNumber, char address, const QString& mfrSerial)
 {
-    const bool wasOpen = ftdiI2cIsDeviceOpen(serialNumber);
-    if (!wasOpen) {
-        QString ignored;
-        openAdapter(serialNumber, ignored);
-    }
     const char bootloader = SlaveManager::bootloaderAddress();
     QList<char> order = { address, bootloader };
     for (char other : qAsConst(detectAddresses)) {
         if (!order.contains(other))
             order.append(other);
     }
-    char found = 0;
-    for (char candidate : qAsConst(order)) {
-        if (!probe(serialNumber, candidate))
-            continue;
-        if (candidate != address && candidate != bootloader) {
-            // Another device on the same adapter must not be taken for this one.
-            int type = 0;
-            QString id, model, revision, serial, error;
-            PmBusManager::instance()->identifyDevice(SDeviceId(serialNumber, candidate, 0), type,
-                id, model, revision, serial, error);
-            if (!error.isEmpty() || mfrSerial.isEmpty()
-                || serial.compare(mfrSerial, Qt::CaseInsensitive) != 0)
-                continue;
-        }
-        found = candidate;
-        break;
-    }
-    if (!wasOpen) {
-        QString ignored;
-        closeAdapter(serialNumber, ignored);
-    }
-    rememberAddress(found);
-    qDebug().noquote() << QStringLiteral("DetectAddress detected serial %1 on address %2")
-                              .arg(serialNumber)
-                              .arg(int(found));
-    return found;
+    // Another device on the same adapter must not be taken for this one.
+    const auto sameDevice = [&](char candidate) {
+        if (candidate == address || candidate == bootloader)
+            return true;
+        int type = 0;
+        QString id, model, revision, serial, error;
+        PmBusManager::instance()->identifyDevice(
+            SDeviceId(serialNumber, candidate, 0), type, id, model, revision, serial, error);
+        return error.isEmpty() && !mfrSerial.isEmpty()
+            && serial.compare(mfrSerial, Qt::CaseInsensitive) == 0;
+    };
+    return findAddress(serialNumber, order, sameDevice);
 }
 
 eBatchRC BatchMode::initializeDevice(QString& error)
@@ -345,13 +336,7 @@ eBatchRC BatchMode::doDeviceList(QStringList& command, QString& error)
             if (!error.isEmpty())
                 return RC_ERR_DEVICE_LIST;
         }
-        char found = 0;
-        for (char address : qAsConst(detectAddresses)) {
-            if (probe(serialNumber, address)) {
-                found = address;
-                break;
-            }
-        }
+        const char found = firstAnswering(serialNumber, detectAddresses, nullptr);
         if (!current) {
             closeAdapter(serialNumber, error);
             if (!error.isEmpty())
