@@ -1,5 +1,12 @@
 #include "BatchMode.h"
 
+#include "BoardManager.h"
+#include "DeviceSecrets.h"
+#include "Ftdi_i2c.h"
+#include "SimulatedAdapter.h"
+#include "Simulation.h"
+#include "SimulationScenario.h"
+
 #include "ConfigFile.h"
 #include "DeviceWindowSupport.h"
 #include "GlobalModelRecords.h"
@@ -67,6 +74,47 @@ private slots:
         QVERIFY(project.readProjectInfo(file));
         QCOMPARE(project.fwVersion(), currentGlobalModel->revision->toString());
         QVERIFY(m_device);
+    }
+
+    // The borrowed device's adapter belongs to the board manager: a run never
+    // closes it and gives it back at the board manager's speed.
+    void adapterStaysWithTheBoardManager()
+    {
+        QString error;
+        QFile scenario(QStringLiteral(VRC_BATCH_SCENARIO));
+        QVERIFY(scenario.open(QIODevice::ReadOnly));
+        const QByteArray text = scenario.readAll();
+        SimulationFixture sim(text);
+        QVERIFY2(sim.isValid(), qPrintable(sim.error()));
+        SimulationScenario parsed;
+        QVERIFY(SimulationScenario::fromJson(text, parsed, error));
+        DeviceSecrets::setRunValues(parsed.secrets);
+        const QString serial = QString::fromLatin1(vrctest::ScriptedDevices::adapter);
+        BoardManager::instance()->setI2cSpeed(100000);
+        ftdiI2cOpenDevice(serial, 100000, false, error, false);
+        QVERIFY(error.isEmpty());
+        const int boardSpeed = sim.adapter(serial)->i2cSpeedCode();
+        const int listed = DeviceManager::instance()->getDevices(true).size();
+
+        BatchMode batch;
+        QCOMPARE(batch.execute(nullptr, "pmbus_write VOUT_COMMAND 0x0200 word; device_unselect",
+                     nullptr, true),
+            RC_OK);
+        QVERIFY(ftdiI2cIsDeviceOpen(serial));
+        QCOMPARE(sim.adapter(serial)->i2cSpeedCode(), boardSpeed);
+
+        // A device the script selects is the run's own: released at the end,
+        // never listed, and the adapter is given back.
+        QCOMPARE(batch.execute(nullptr, "device_select RM6COM0001:0x41; "
+                                        "pmbus_write VOUT_COMMAND 0x0100 word",
+                     nullptr, true),
+            RC_OK);
+        QVERIFY(ftdiI2cIsDeviceOpen(serial));
+        QCOMPARE(sim.adapter(serial)->i2cSpeedCode(), boardSpeed);
+        QCOMPARE(DeviceManager::instance()->getDevices(true).size(), listed);
+        QCOMPARE(DeviceManager::instance()->getSelectedDevice(), m_device.data());
+        ftdiI2cCloseDevice(serial, error);
+        DeviceSecrets::setRunValues({});
     }
 
     void cleanupTestCase() { vrctest::ScriptedDevices::removeAll(); }

@@ -78,6 +78,11 @@ public:
     // steps after it that look the device up. False when the device is no
     // longer listed. The Device itself takes the record from the reply.
     bool storeIdentification(const SDeviceId& deviceId, const SDeviceInfo& info);
+    // Devices outside the list (the batch interpreter's own) that the workers
+    // look up as they look up listed ones, for as long as they stay added. A
+    // listed device at the same identifier is found first.
+    void addUnlistedDevice(Device* device);
+    void removeUnlistedDevice(Device* device);
     // Any thread: the text of the global device model.
     QString currentDeviceModelText() const;
 
@@ -168,6 +173,9 @@ private:
     // "SDeviceAnomalyData".
     DeviceManager();
 
+    // The listed device, else the added unlisted one, at the identifier; call
+    // under the list lock.
+    const Device* lookupLocked(const SDeviceId& deviceId) const;
     // Removes a device from the list under the lock; the caller deletes it.
     void unlist(Device* device);
     // The working model takes the selected device's bus address.
@@ -198,6 +206,7 @@ private:
     // Guards `devices` and the records of listed devices against the workers'
     // reads, and the identification records below.
     mutable QMutex m_listLock;
+    QList<Device*> m_unlisted;
     QHash<QString, SDeviceInfo> m_identifying;
     QString m_deviceModelText;
 };

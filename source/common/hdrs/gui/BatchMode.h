@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ConfigFile;
 class Device;
+class DMTValue;
 
 // Batch return codes: 0 success, negative failures.
 enum eBatchRC {
@@ -86,6 +88,9 @@ public:
 
     static QString cacheFilePath();
 
+    // The bus speed of every adapter the interpreter opens.
+    static constexpr int i2cSpeedHz = 400000;
+
 private:
     using Handler = eBatchRC (BatchMode::*)(QStringList& command, QString& error);
     struct SCommand;
@@ -103,7 +108,50 @@ private:
     eBatchRC cacheSave();
     void cacheDump() const;
     eBatchRC parseFile(const QString& fileName, QString& commands);
-    void dropDevice();
+
+    // Device handling (BatchModeDevices.cpp). Dropping closes the adapter of
+    // an owned device only; a borrowed device's adapter stays as it is.
+    void dropDevice(QString* error = nullptr);
+    void adoptDevice(const QString& serialNumber, char address);
+    void openAdapter(const QString& serialNumber, QString& error);
+    void closeAdapter(const QString& serialNumber, QString& error);
+    // Remembers whether the adapter was open before the run first touched it.
+    void noteAdapter(const QString& serialNumber);
+    // Gives the adapters that were open before the run back to the board
+    // manager's speed and control pin.
+    void restoreAdapters();
+    // Lets the PmBus manager finish the requests queued so far (bounded).
+    static void waitForQueuedRequests();
+    static bool probe(const QString& serialNumber, char address);
+    // The first address of order that answers and that accept takes (any
+    // when accept is empty); 0 when none.
+    static char firstAnswering(const QString& serialNumber, const QList<char>& order,
+        const std::function<bool(char)>& accept);
+    // firstAnswering on an adapter opened for the probe when it is closed;
+    // a found address joins detectAddresses.
+    char findAddress(const QString& serialNumber, const QList<char>& order,
+        const std::function<bool(char)>& accept);
+    char detectAddress(const QString& serialNumber);
+    // detectAddress for a device that may have moved: its own address first,
+    // then the bootloader's, then the others, these only when MFR_SERIAL
+    // matches the device's.
+    char followDevice(const QString& serialNumber, char address, const QString& mfrSerial);
+    void rememberAddress(char address);
+    eBatchRC initializeDevice(QString& error);
+    eBatchRC reconnectToDevice(QString& error);
+    eBatchRC softwareReset(QString& error);
+    static QString getDMTHexCodeAddress(const QString& name, const QList<DMTValue*>& values);
+    // Refuses a configuration or image made for another model than the
+    // current device's.
+    bool checkModel(const QString& model, QString& error) const;
+
+    // Calibration records in the cache (BatchModeProgramming.cpp).
+    static constexpr int calibrationSize = 11;
+    void loadCalibration(const QString& key, double record[calibrationSize]) const;
+    void saveCalibration(const QString& key, const double record[calibrationSize]);
+    QString calibrationKey() const;
+    // Up to 20 converted readings; false (nothing averaged) when one fails.
+    bool readSeries(int command, double& average, QString& error);
 
     QString resolveReference(const QString& name, bool& found) const;
     // Lets go of the run's script engine.
@@ -121,6 +169,23 @@ private:
     eBatchRC doLPXLoad(QStringList& command, QString& error);
     eBatchRC doLPXFindValue(QStringList& command, QString& error);
     eBatchRC doLPXUsingPart(QStringList& command, QString& error);
+    eBatchRC doDeviceList(QStringList& command, QString& error);
+    eBatchRC doDeviceSelect(QStringList& command, QString& error);
+    eBatchRC doDeviceUnselect(QStringList& command, QString& error);
+    eBatchRC doControlPin(QStringList& command, QString& error);
+    eBatchRC doPmBusWrite(QStringList& command, QString& error);
+    eBatchRC doPmBusRead(QStringList& command, QString& error);
+    eBatchRC doRegisterWrite(QStringList& command, QString& error);
+    eBatchRC doProgramConfigVolatile(QStringList& command, QString& error);
+    eBatchRC doProgramConfigNonvolatile(QStringList& command, QString& error);
+    eBatchRC doProgramFirmware(QStringList& command, QString& error);
+    // The working configuration as the device takes it: generated for its
+    // revision and cut to its configuration ranges.
+    QMap<int, int> configurationImage() const;
+    eBatchRC doMeasureExttemp(QStringList& command, QString& error);
+    eBatchRC doMeasureCurrent(QStringList& command, QString& error);
+    eBatchRC doProgramExttempCal(QStringList& command, QString& error);
+    eBatchRC doProgramCurrentCal(QStringList& command, QString& error);
     eBatchRC findLpxValue(const QString& groupPattern, const QString& fieldPattern,
         const QString& valuePattern, QString& error);
 
@@ -130,6 +195,12 @@ private:
     // The device was made by the interpreter (else borrowed from the device
     // manager, never deleted here).
     bool ownsDevice = false;
+    // Addresses to probe, in order; grows through the interpreter's life.
+    QList<char> detectAddresses;
+    // Control-pin state per adapter last set by "control_pin".
+    QMap<QString, bool> controlPins;
+    // Per adapter touched in the run: whether it was open before.
+    QMap<QString, bool> adapterWasOpen;
     bool stopOnError = true;
     bool skipReset = false;
     QMap<QString, QStringList> cache;

@@ -182,38 +182,73 @@ void DeviceManager::anomalyDevice(const SDeviceId& deviceId, bool anomalyReading
     PmBusManager::instance()->requestAnomalyDevice(this, deviceId, anomalyReadings);
 }
 
+const Device* DeviceManager::lookupLocked(const SDeviceId& deviceId) const
+{
+    const auto matches = [&deviceId](const Device* device) {
+        const SDeviceId& id = device->getDeviceId();
+        return id.serialNumber == deviceId.serialNumber && id.address == deviceId.address;
+    };
+    for (const QList<Device*>* list : { &devices, &m_unlisted }) {
+        for (const Device* device : *list) {
+            if (matches(device)) {
+                return device;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool DeviceManager::snapshotDevice(
     const SDeviceId& deviceId, SDeviceInfo* info, bool* initialized) const
 {
     QMutexLocker lock(&m_listLock);
-    for (const Device* device : devices) {
-        const SDeviceId& id = device->getDeviceId();
-        if (id.serialNumber != deviceId.serialNumber || id.address != deviceId.address) {
-            continue;
-        }
-        if (info) {
-            const auto stored = m_identifying.constFind(keyOf(deviceId));
-            *info = stored != m_identifying.constEnd() ? *stored : device->getDeviceInfo();
-        }
-        if (initialized) {
-            *initialized = device->isInitialized();
-        }
-        return true;
+    const Device* device = lookupLocked(deviceId);
+    if (!device) {
+        return false;
     }
-    return false;
+    if (info) {
+        const auto stored = m_identifying.constFind(keyOf(deviceId));
+        *info = stored != m_identifying.constEnd() ? *stored : device->getDeviceInfo();
+    }
+    if (initialized) {
+        *initialized = device->isInitialized();
+    }
+    return true;
 }
 
 bool DeviceManager::storeIdentification(const SDeviceId& deviceId, const SDeviceInfo& info)
 {
     QMutexLocker lock(&m_listLock);
-    for (const Device* device : devices) {
-        const SDeviceId& id = device->getDeviceId();
-        if (id.serialNumber == deviceId.serialNumber && id.address == deviceId.address) {
-            m_identifying.insert(keyOf(deviceId), info);
-            return true;
-        }
+    if (!lookupLocked(deviceId)) {
+        return false;
     }
-    return false;
+    m_identifying.insert(keyOf(deviceId), info);
+    return true;
+}
+
+void DeviceManager::addUnlistedDevice(Device* device)
+{
+    QMutexLocker lock(&m_listLock);
+    if (!m_unlisted.contains(device)) {
+        m_unlisted.append(device);
+    }
+}
+
+void DeviceManager::removeUnlistedDevice(Device* device)
+{
+    QMutexLocker lock(&m_listLock);
+    if (m_unlisted.removeAll(device) == 0) {
+        return;
+    }
+    // The identification record stays only for a listed device at the address.
+    const SDeviceId& id = device->getDeviceId();
+    const bool listed = std::any_of(devices.cbegin(), devices.cend(), [&id](const Device* d) {
+        return d->getDeviceId().serialNumber == id.serialNumber
+            && d->getDeviceId().address == id.address;
+    });
+    if (!listed) {
+        m_identifying.remove(keyOf(id));
+    }
 }
 
 QString DeviceManager::currentDeviceModelText() const

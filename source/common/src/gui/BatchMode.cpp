@@ -6,6 +6,7 @@
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "MatlabCalculator.h"
+#include "SlaveManager.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -102,12 +103,16 @@ bool readCache(QIODevice& file, QMap<QString, QStringList>& map)
 
 } // namespace
 
-BatchMode::BatchMode() : configFile(std::make_unique<ConfigFile>()) { }
+BatchMode::BatchMode()
+    : configFile(std::make_unique<ConfigFile>()), detectAddresses(SlaveManager::scanAddresses())
+{
+}
 
 BatchMode::~BatchMode()
 {
     dropScript();
     dropDevice();
+    restoreAdapters();
 }
 
 const QList<BatchMode::SCommand>& BatchMode::commandTable()
@@ -125,6 +130,21 @@ const QList<BatchMode::SCommand>& BatchMode::commandTable()
         { "lpx_load", 1, 1, false, false, &BatchMode::doLPXLoad },
         { "lpx_using_part", 1, 1, false, false, &BatchMode::doLPXUsingPart },
         { "lpx_find_value", 3, 3, false, false, &BatchMode::doLPXFindValue },
+        { "device_list", 0, 0, false, false, &BatchMode::doDeviceList },
+        { "device_select", 1, 1, false, false, &BatchMode::doDeviceSelect },
+        { "device_unselect", 0, 0, false, false, &BatchMode::doDeviceUnselect },
+        { "control_pin", 1, 1, true, false, &BatchMode::doControlPin },
+        { "pmbus_write", 3, 3, true, false, &BatchMode::doPmBusWrite },
+        { "pmbus_read", 2, 2, true, false, &BatchMode::doPmBusRead },
+        { "register_write", 2, 3, true, false, &BatchMode::doRegisterWrite },
+        { "program_config_volatile", 0, 0, true, true, &BatchMode::doProgramConfigVolatile },
+        { "program_config_nonvolatile", 0, 0, true, true, &BatchMode::doProgramConfigNonvolatile },
+        { "program_firmware", 1, 1, true, false, &BatchMode::doProgramFirmware },
+        { "measure_exttemp", 1, 1, true, true, &BatchMode::doMeasureExttemp },
+        { "measure_current_low", 1, 1, true, true, &BatchMode::doMeasureCurrent },
+        { "measure_current_high", 1, 1, true, true, &BatchMode::doMeasureCurrent },
+        { "program_exttemp_calibration", 0, 0, true, true, &BatchMode::doProgramExttempCal },
+        { "program_current_calibration", 0, 0, true, true, &BatchMode::doProgramCurrentCal },
     };
     return table;
 }
@@ -145,8 +165,11 @@ eBatchRC BatchMode::execute(
     error.clear();
     output.clear();
     dropDevice();
-    if (useCurrentDevice)
+    if (useCurrentDevice) {
+        // Multi-transfer sequences of the pages must not interleave with ours.
+        waitForQueuedRequests();
         device = DeviceManager::instance()->getSelectedDevice();
+    }
     timer.start();
 
     eBatchRC result = cacheLoad();
@@ -197,9 +220,8 @@ eBatchRC BatchMode::execute(
             break;
     }
 
-    // The devices that scripts select come with the device commands; until
-    // then the run only lets go of what it holds.
     dropDevice();
+    restoreAdapters();
     dropScript();
     if (result == RC_OK)
         result = cacheSave();
@@ -352,12 +374,4 @@ eBatchRC BatchMode::parseFile(const QString& fileName, QString& commands)
     while (!in.atEnd())
         commands += in.readLine().replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(';');
     return RC_OK;
-}
-
-void BatchMode::dropDevice()
-{
-    if (ownsDevice)
-        delete device;
-    device = nullptr;
-    ownsDevice = false;
 }

@@ -1,0 +1,148 @@
+#include "SafeToProgram.h"
+
+#include "Globals.h"
+#include "RomFileLayout.h"
+#include "SDeviceInfo.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SafeToProgram", text);
+}
+
+void listCells(const QList<int>& addresses, const QMap<int, int>& oldData,
+    const QMap<int, int>& newData, bool warning)
+{
+    for (int address : addresses) {
+        const QString line
+            = QString::asprintf("  address = 0x%04X / old_data = 0x%04X / new_data = 0x%04X",
+                address, uint(oldData.value(address, 0)), uint(newData.value(address)));
+        if (warning)
+            qWarning().noquote() << line;
+        else
+            qDebug().noquote() << line;
+    }
+}
+
+} // namespace
+
+SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
+    const QMap<int, int>& oldData, const QList<QPair<int, int>>* exemptRanges)
+{
+    SProgramSafety result;
+    if (!device)
+        return result;
+
+    const RomFileLayout layout(device->mfrModel, device->mfrRevision);
+    const int type = layout.getDeviceType();
+    // Words whose unprogrammed form is 0xFFFF are compared complemented, so
+    // that a programmed bit reads 1 and an unprogrammed word 0.
+    const auto comparisonForm = [&layout, type](int address, int word) {
+        const bool complemented = type == 5 || (type == 4 && layout.isFirmwareAddress(address));
+        return (complemented ? ~word : word) & 0xFFFF;
+    };
+
+    const int compared = newData.size();
+    int same = 0;
+    bool additionsOnly = true;
+    QList<int> oneToZero;
+    QList<int> zeroToOne;
+    const QList<int> addresses = newData.keys();
+    for (int address : addresses) {
+        if (exemptRanges && RomFileLayout::findRange(address, *exemptRanges) >= 0)
+            continue;
+        const int oldWord = comparisonForm(address, oldData.value(address, 0));
+        const int newWord = comparisonForm(address, newData.value(address));
+        if (oldWord == newWord) {
+            newData.remove(address);
+            ++same;
+            continue;
+        }
+        ++result.cellChanges;
+        bool cleared = false;
+        bool added = false;
+        for (int bit = 15; bit >= 0; --bit) {
+            const bool oldBit = oldWord >> bit & 1;
+            const bool newBit = newWord >> bit & 1;
+            if (oldBit && !newBit) {
+                ++result.bitsOneToZero;
+                cleared = true;
+            } else if (!oldBit && newBit) {
+                ++result.bitsZeroToOne;
+                added = true;
+            }
+        }
+        if (oldWord != 0) {
+            additionsOnly = additionsOnly && address == layout.getParamStatusAddress()
+                && (oldWord | newWord) == newWord;
+        }
+        if (cleared)
+            oneToZero.append(address);
+        if (added)
+            zeroToOne.append(address);
+    }
+
+    qCritical().noquote() << QStringLiteral("SafeToProgram: DataCompared %1 cells (same=%2, different=%3)")
+                                 .arg(compared)
+                                 .arg(same)
+                                 .arg(newData.size());
+    if (device->isOtp && !oneToZero.isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+            "The following data would require 1 -> 0 transitions (only possible with RAM parts):");
+        listCells(oneToZero, oldData, newData, true);
+    }
+    if (ModeFlags::debug && !zeroToOne.isEmpty()) {
+        qDebug().noquote() << QStringLiteral(
+            "The following data would require 0 -> 1 transitions (overwriting is okay):");
+        listCells(zeroToOne, oldData, newData, false);
+    }
+
+    QString details;
+    if (ModeFlags::expert) {
+        details = tr("\n\n    Cell changes: %1").arg(result.cellChanges)
+            + tr("\n    Bit changes (0 -> 1): %1").arg(result.bitsZeroToOne)
+            + tr("\n    Bit changes (1 -> 0): %1").arg(result.bitsOneToZero);
+    }
+    const QString question = tr("\n\nAre you sure you wish to continue?");
+    if (newData.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("No configuration changes to program");
+        result.verdict = SProgramSafety::NoChanges;
+        result.title = tr("No Configuration Changes To Program");
+        result.text = tr("There are no configuration changes to program in the device.");
+    } else if (additionsOnly) {
+        result.verdict = SProgramSafety::Proceed;
+    } else if (result.bitsOneToZero > 0 && device->isOtp) {
+        qWarning().noquote() << QStringLiteral(
+            "One-to-zero configuration data differences detected for OTP device");
+        result.verdict = SProgramSafety::Refused;
+        result.title = tr("Configuration Data Differences");
+        result.text = tr("There are differences between the device's existing configuration\n"
+                         "and the new configuration, and due to the nature of the differences\n"
+                         "programming cannot proceed.")
+            + details;
+    } else if (result.bitsOneToZero > 0) {
+        qDebug().noquote() << QStringLiteral(
+            "One-to-zero configuration data differences detected for RAM device");
+        result.verdict = SProgramSafety::AskOneToZero;
+        result.title = tr("Configuration Data Differences");
+        result.text = tr("There are differences between the device's existing configuration\n"
+                         "and the new configuration, but as this is a RAM device\n"
+                         "programming can proceed.")
+            + details;
+        result.question = question;
+    } else {
+        qDebug().noquote() << QStringLiteral("Zero-to-one configuration data differences detected");
+        result.verdict = SProgramSafety::AskZeroToOne;
+        result.title = tr("Configuration Data Differences");
+        result.text = tr("There are differences between the device's existing configuration\n"
+                         "and the new configuration, but due to the nature of the differences\n"
+                         "programming can proceed.")
+            + details;
+        result.question = question;
+    }
+    return result;
+}
