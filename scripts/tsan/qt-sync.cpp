@@ -8,6 +8,15 @@
 // The inline fast path of QBasicMutex is an atomic on the mutex's first word
 // in instrumented code; the annotations below use the same address, so both
 // paths order through one sync object.
+//
+// Events a thread posts to another (queued signals and invokeMethod calls,
+// postEvent, deleteLater) are handed over inside Qt under its own locks. The
+// posting calls the program makes release a sync object keyed by the object
+// concerned (the sender of a signal, the target of an invocation or event);
+// every event delivery acquires the receiver's, and a queued call's delivery
+// also its sender's. A blocking queued call's delivery releases a second key
+// of the same objects once its slot has run, which the caller acquires when
+// its call returns.
 
 #include <dlfcn.h>
 
@@ -19,6 +28,9 @@ void __tsan_acquire(void* addr);
 void __tsan_release(void* addr);
 }
 
+class QObject;
+class QEvent;
+class QMetaObject;
 class QMutex;
 class QBasicMutex;
 class QWaitCondition;
@@ -42,6 +54,73 @@ F real(const char* name)
         std::abort();
     }
     return reinterpret_cast<F>(f);
+}
+
+// The head of a QEvent and, for QEvent::MetaCall, of the queued call it is
+// (QAbstractMetaCallEvent): vtable, private data, type, flags, then the
+// signal index, sender and the semaphore of a blocking call.
+struct EventHead {
+    void* vtable;
+    void* d;
+    unsigned short type;
+    unsigned short flags;
+    int signalId;
+    const void* sender;
+    const void* semaphore;
+};
+
+constexpr unsigned short MetaCallType = 43;
+
+// The key a blocking call's caller acquires once the call returns.
+inline void* doneKey(const void* object)
+{
+    return const_cast<char*>(static_cast<const char*>(object)) + 1;
+}
+
+using NotifyFunction = bool (*)(QObject*, QEvent*);
+NotifyFunction realNotify = nullptr;
+thread_local QEvent* delivering = nullptr;
+
+// Runs in QCoreApplication::notifyInternal2 before each event is delivered.
+// It delivers the event itself through a second notifyInternal2 call (which
+// it lets through) so that it can also annotate the end of the delivery.
+bool aroundDelivery(void** data)
+{
+    auto* receiver = static_cast<QObject*>(data[0]);
+    auto* event = static_cast<QEvent*>(data[1]);
+    if (event == delivering) {
+        delivering = nullptr;
+        return false;
+    }
+    const auto* head = reinterpret_cast<const EventHead*>(event);
+    const bool metaCall = head->type == MetaCallType;
+    const void* sender = metaCall ? head->sender : nullptr;
+    const bool blocking = metaCall && head->semaphore;
+    __tsan_acquire(receiver);
+    if (sender)
+        __tsan_acquire(const_cast<void*>(sender));
+
+    QEvent* const outer = delivering;
+    delivering = event;
+    *static_cast<bool*>(data[2]) = realNotify(receiver, event);
+    delivering = outer;
+
+    if (blocking) {
+        __tsan_release(doneKey(receiver));
+        if (sender)
+            __tsan_release(doneKey(sender));
+    }
+    return true;
+}
+
+__attribute__((constructor)) void watchDeliveries()
+{
+    using Callback = bool (*)(void**);
+    realNotify = real<NotifyFunction>("_ZN16QCoreApplication15notifyInternal2EP7QObjectP6QEvent");
+    const auto registerCallback
+        = real<bool (*)(int, Callback)>("_ZN9QInternal16registerCallbackENS_8CallbackEPFbPPvE");
+    const int eventNotifyCallback = 0;
+    registerCallback(eventNotifyCallback, aroundDelivery);
 }
 
 } // namespace
@@ -173,4 +252,96 @@ QT_SYNC_EXPORT void _ZN10QSemaphore7releaseEi(QSemaphore* s, int n)
     static const auto f = real<void (*)(QSemaphore*, int)>("_ZN10QSemaphore7releaseEi");
     __tsan_release(s);
     f(s, n);
+}
+
+// Posting side. The release comes before the real call, which may hand the
+// event over at once; the acquire after it orders a blocking call's slot
+// before what the caller does next.
+
+// void QMetaObject::activate(QObject*, const QMetaObject*, int, void**)
+QT_SYNC_EXPORT void _ZN11QMetaObject8activateEP7QObjectPKS_iPPv(
+    QObject* sender, const QMetaObject* meta, int index, void** argv)
+{
+    static const auto f = real<void (*)(QObject*, const QMetaObject*, int, void**)>(
+        "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    __tsan_release(sender);
+    f(sender, meta, index, argv);
+    __tsan_acquire(doneKey(sender));
+}
+
+// void QMetaObject::activate(QObject*, int, int, void**)
+QT_SYNC_EXPORT void _ZN11QMetaObject8activateEP7QObjectiiPPv(
+    QObject* sender, int offset, int index, void** argv)
+{
+    static const auto f
+        = real<void (*)(QObject*, int, int, void**)>("_ZN11QMetaObject8activateEP7QObjectiiPPv");
+    __tsan_release(sender);
+    f(sender, offset, index, argv);
+    __tsan_acquire(doneKey(sender));
+}
+
+// void QMetaObject::activate(QObject*, int, void**)
+QT_SYNC_EXPORT void _ZN11QMetaObject8activateEP7QObjectiPPv(QObject* sender, int index, void** argv)
+{
+    static const auto f
+        = real<void (*)(QObject*, int, void**)>("_ZN11QMetaObject8activateEP7QObjectiPPv");
+    __tsan_release(sender);
+    f(sender, index, argv);
+    __tsan_acquire(doneKey(sender));
+}
+
+// bool QMetaObject::invokeMethodImpl(QObject*, QtPrivate::QSlotObjectBase*,
+// Qt::ConnectionType, void*): invokeMethod with a function.
+QT_SYNC_EXPORT bool _ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
+    QObject* object, void* slot, int type, void* ret)
+{
+    static const auto f = real<bool (*)(QObject*, void*, int, void*)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    __tsan_release(object);
+    const bool invoked = f(object, slot, type, ret);
+    __tsan_acquire(doneKey(object));
+    return invoked;
+}
+
+// QGenericArgument and QGenericReturnArgument: a data and a name pointer.
+struct GenericArgument {
+    const void* data;
+    const char* name;
+};
+
+// bool QMetaObject::invokeMethod(QObject*, const char*, Qt::ConnectionType,
+// QGenericReturnArgument, QGenericArgument x 10): invokeMethod by name.
+QT_SYNC_EXPORT bool
+_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_(
+    QObject* object, const char* member, int type, GenericArgument ret, GenericArgument a0,
+    GenericArgument a1, GenericArgument a2, GenericArgument a3, GenericArgument a4,
+    GenericArgument a5, GenericArgument a6, GenericArgument a7, GenericArgument a8,
+    GenericArgument a9)
+{
+    static const auto f = real<bool (*)(QObject*, const char*, int, GenericArgument,
+        GenericArgument, GenericArgument, GenericArgument, GenericArgument, GenericArgument,
+        GenericArgument, GenericArgument, GenericArgument, GenericArgument, GenericArgument)>(
+        "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    __tsan_release(object);
+    const bool invoked = f(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    __tsan_acquire(doneKey(object));
+    return invoked;
+}
+
+// void QCoreApplication::postEvent(QObject*, QEvent*, int)
+QT_SYNC_EXPORT void _ZN16QCoreApplication9postEventEP7QObjectP6QEventi(
+    QObject* receiver, QEvent* event, int priority)
+{
+    static const auto f = real<void (*)(QObject*, QEvent*, int)>(
+        "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_release(receiver);
+    f(receiver, event, priority);
+}
+
+// void QObject::deleteLater()
+QT_SYNC_EXPORT void _ZN7QObject11deleteLaterEv(QObject* object)
+{
+    static const auto f = real<void (*)(QObject*)>("_ZN7QObject11deleteLaterEv");
+    __tsan_release(object);
+    f(object);
 }
