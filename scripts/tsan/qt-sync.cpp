@@ -16,12 +16,18 @@
 // every event delivery acquires the receiver's, and a queued call's delivery
 // also its sender's. A blocking queued call's delivery releases a second key
 // of the same objects once its slot has run, which the caller acquires when
-// its call returns.
+// its call returns. A queued call's arguments are copied inside Qt after the
+// sender's release, by the copy constructors that the program registered as
+// meta types: those are wrapped to release each copy, which the delivery
+// acquires.
 
 #include <dlfcn.h>
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 extern "C" {
 void __tsan_acquire(void* addr);
@@ -58,7 +64,9 @@ F real(const char* name)
 
 // The head of a QEvent and, for QEvent::MetaCall, of the queued call it is
 // (QAbstractMetaCallEvent): vtable, private data, type, flags, then the
-// signal index, sender and the semaphore of a blocking call.
+// signal index, sender, the semaphore of a blocking call, the slot object,
+// the arguments (the return value first) and their count; the count is 0
+// where the arguments are the caller's own (a blocking call).
 struct EventHead {
     void* vtable;
     void* d;
@@ -67,7 +75,46 @@ struct EventHead {
     int signalId;
     const void* sender;
     const void* semaphore;
+    void* slotObject;
+    void** args;
+    void* callFunction;
+    int argCount;
 };
+
+// Meta type copy constructors the program registered, each behind a thunk
+// that releases the copy it made.
+using Constructor = void* (*)(void*, const void*);
+constexpr int MaxConstructors = 1024;
+Constructor constructors[MaxConstructors];
+std::atomic<int> constructorCount{0};
+
+template<int I>
+void* releasingConstructor(void* where, const void* copy)
+{
+    void* made = constructors[I](where, copy);
+    if (made)
+        __tsan_release(made);
+    return made;
+}
+
+template<int... I>
+constexpr auto makeThunks(std::integer_sequence<int, I...>)
+{
+    return std::array<Constructor, sizeof...(I)>{&releasingConstructor<I>...};
+}
+
+const auto thunks = makeThunks(std::make_integer_sequence<int, MaxConstructors>());
+
+Constructor releasing(Constructor constructor)
+{
+    if (!constructor)
+        return constructor;
+    const int slot = constructorCount.fetch_add(1);
+    if (slot >= MaxConstructors)
+        return constructor;
+    constructors[slot] = constructor;
+    return thunks[slot];
+}
 
 constexpr unsigned short MetaCallType = 43;
 
@@ -99,6 +146,12 @@ bool aroundDelivery(void** data)
     __tsan_acquire(receiver);
     if (sender)
         __tsan_acquire(const_cast<void*>(sender));
+    if (metaCall && head->args && head->argCount > 1 && head->argCount <= 11) {
+        for (int i = 1; i < head->argCount; ++i) {
+            if (head->args[i])
+                __tsan_acquire(head->args[i]);
+        }
+    }
 
     QEvent* const outer = delivering;
     delivering = event;
@@ -344,4 +397,16 @@ QT_SYNC_EXPORT void _ZN7QObject11deleteLaterEv(QObject* object)
     static const auto f = real<void (*)(QObject*)>("_ZN7QObject11deleteLaterEv");
     __tsan_release(object);
     f(object);
+}
+
+// int QMetaType::registerNormalizedType(const QByteArray&, Destructor,
+// Constructor, int, TypeFlags, const QMetaObject*): qRegisterMetaType.
+QT_SYNC_EXPORT int _ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject(
+    const void* name, void (*destructor)(void*), Constructor constructor, int size, int flags,
+    const QMetaObject* meta)
+{
+    static const auto f
+        = real<int (*)(const void*, void (*)(void*), Constructor, int, int, const QMetaObject*)>(
+            "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
+    return f(name, destructor, releasing(constructor), size, flags, meta);
 }
