@@ -19,7 +19,8 @@
 // its call returns. A queued call's arguments are copied inside Qt after the
 // sender's release, by the copy constructors that the program registered as
 // meta types: those are wrapped to release each copy, which the delivery
-// acquires.
+// acquires. A thread releases a key of its QThread after each event it
+// delivers, which QThread::wait() acquires once the thread has finished.
 
 #include <dlfcn.h>
 
@@ -41,6 +42,7 @@ class QMutex;
 class QBasicMutex;
 class QWaitCondition;
 class QSemaphore;
+class QThread;
 class QReadWriteLock;
 struct QDeadlineTimerArg {
     // QDeadlineTimer is passed by value in two registers (t1, t2) and a type.
@@ -124,6 +126,15 @@ inline void* doneKey(const void* object)
     return const_cast<char*>(static_cast<const char*>(object)) + 1;
 }
 
+// The key a thread's finish is waited for on.
+inline void* finishKey(const void* thread)
+{
+    return const_cast<char*>(static_cast<const char*>(thread)) + 2;
+}
+
+using CurrentThreadFunction = void* (*)();
+CurrentThreadFunction currentThread = nullptr;
+
 using NotifyFunction = bool (*)(QObject*, QEvent*);
 NotifyFunction realNotify = nullptr;
 thread_local QEvent* delivering = nullptr;
@@ -163,12 +174,15 @@ bool aroundDelivery(void** data)
         if (sender)
             __tsan_release(doneKey(sender));
     }
+    if (void* thread = currentThread())
+        __tsan_release(finishKey(thread));
     return true;
 }
 
 __attribute__((constructor)) void watchDeliveries()
 {
     using Callback = bool (*)(void**);
+    currentThread = real<CurrentThreadFunction>("_ZN7QThread13currentThreadEv");
     realNotify = real<NotifyFunction>("_ZN16QCoreApplication15notifyInternal2EP7QObjectP6QEvent");
     const auto registerCallback
         = real<bool (*)(int, Callback)>("_ZN9QInternal16registerCallbackENS_8CallbackEPFbPPvE");
@@ -409,4 +423,24 @@ QT_SYNC_EXPORT int _ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS
         = real<int (*)(const void*, void (*)(void*), Constructor, int, int, const QMetaObject*)>(
             "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
     return f(name, destructor, releasing(constructor), size, flags, meta);
+}
+
+// bool QThread::wait(unsigned long), wait(QDeadlineTimer)
+QT_SYNC_EXPORT bool _ZN7QThread4waitEm(QThread* thread, unsigned long time)
+{
+    static const auto f = real<bool (*)(QThread*, unsigned long)>("_ZN7QThread4waitEm");
+    const bool finished = f(thread, time);
+    if (finished)
+        __tsan_acquire(finishKey(thread));
+    return finished;
+}
+
+QT_SYNC_EXPORT bool _ZN7QThread4waitE14QDeadlineTimer(QThread* thread, QDeadlineTimerArg deadline)
+{
+    static const auto f
+        = real<bool (*)(QThread*, QDeadlineTimerArg)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool finished = f(thread, deadline);
+    if (finished)
+        __tsan_acquire(finishKey(thread));
+    return finished;
 }
