@@ -5,7 +5,7 @@
 #include "TestEnvironment.h"
 #include "ThreadManager.h"
 
-#include <QSignalSpy>
+#include <QMutex>
 #include <QThread>
 #include <QtTest>
 
@@ -42,16 +42,24 @@ private slots:
     void threadsStartServeAndStop()
     {
         PmBusWorker* worker = PmBusWorker::instance();
+        // Written on the thread that serves the listing, read here.
+        QMutex listed;
         QString listedOn;
         QString listError = QStringLiteral("unset");
+        bool listedEmpty = false;
+        const auto listedThread = [&] {
+            QMutexLocker lock(&listed);
+            return listedOn;
+        };
         connect(
             worker, &PmBusWorker::listBoardsDone, this,
             [&](void* correlator, const QList<QString>& serials, const QString& error) {
+                QMutexLocker lock(&listed);
                 if (correlator != BoardManager::instance() || !listedOn.isEmpty())
                     return;
                 listedOn = QThread::currentThread()->objectName();
                 listError = error;
-                QVERIFY(serials.isEmpty());
+                listedEmpty = serials.isEmpty();
             },
             Qt::DirectConnection);
 
@@ -61,18 +69,29 @@ private slots:
             QStringLiteral("Board Manager Thread"));
         QCOMPARE(SlaveManager::instance()->thread()->objectName(),
             QStringLiteral("Slave Manager Thread"));
-        QTRY_COMPARE_WITH_TIMEOUT(listedOn, QStringLiteral("PmBus Manager Thread"), 5000);
-        QCOMPARE(listError, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(listedThread(), QStringLiteral("PmBus Manager Thread"), 5000);
+        disconnect(worker, &PmBusWorker::listBoardsDone, this, nullptr);
+        {
+            QMutexLocker lock(&listed);
+            QCOMPARE(listError, QString());
+            QVERIFY(listedEmpty);
+        }
 
-        QSignalSpy reads(worker, &PmBusWorker::pmBusReadWordDone);
+        // Heard on this thread: the worker emits on its own.
+        QList<QPair<void*, QString>> reads;
+        connect(worker, &PmBusWorker::pmBusReadWordDone, this,
+            [&](void* correlator, const SDeviceId&, int, int, const QString& error) {
+                reads.append({ correlator, error });
+            });
         QTest::ignoreMessage(QtWarningMsg,
             "PmBus read word failed with error: Failed to find handle for serial number "
             "'RM6COM0009'");
         int tag = 0;
         worker->requestPmBusReadWord(&tag, SDeviceId(QStringLiteral("RM6COM0009"), 0x40, 0), 0x8B);
-        QTRY_COMPARE_WITH_TIMEOUT(reads.count(), 1, 5000);
-        QCOMPARE(reads.at(0).at(0).value<void*>(), static_cast<void*>(&tag));
-        QCOMPARE(reads.at(0).at(4).toString(),
+        QTRY_COMPARE_WITH_TIMEOUT(reads.size(), 1, 5000);
+        disconnect(worker, &PmBusWorker::pmBusReadWordDone, this, nullptr);
+        QCOMPARE(reads.at(0).first, static_cast<void*>(&tag));
+        QCOMPARE(reads.at(0).second,
             QStringLiteral("Failed to find handle for serial number 'RM6COM0009'"));
 
         QThread* pmBusThread = worker->thread();
