@@ -32,8 +32,7 @@ inline SDeviceInfo belvantaRecord(bool preConfigured, bool votpLoaded)
 // model; firmware supported or not, the working model's configuration loaded
 // into it or not. Unselected again when it goes.
 struct MonitoredBelvantaDevice {
-    MonitoredBelvantaDevice(
-        bool preConfigured, bool votpLoaded, bool loaded, bool supported = true)
+    MonitoredBelvantaDevice(bool preConfigured, bool votpLoaded, bool loaded, bool supported = true)
         : device(QStringLiteral("RM6COM0001"), 0x41)
     {
         device.setDeviceInfo(belvantaRecord(preConfigured, votpLoaded));

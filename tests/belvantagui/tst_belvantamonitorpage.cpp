@@ -87,8 +87,8 @@ private slots:
                 "setControlPinDone(void*,QString,bool,QString)", "on_pbMonitoring_clicked()" }));
         QCOMPARE(focusOrder(page->cShowTotalIOut,
                      { "cShowTotalIOut", "cChartExport", "cShowLimits", "cbChartSamplesAvg",
-                         "cbAvgSkipPct", "pbClearFaults", "leVout", "pbApplyVout",
-                         "pbOperationCmd", "pbOperationCode", "pbControlPin", "pbMonitoring" }),
+                         "cbAvgSkipPct", "pbClearFaults", "leVout", "pbApplyVout", "pbOperationCmd",
+                         "pbOperationCode", "pbControlPin", "pbMonitoring" }),
             (QStringList { "cShowTotalIOut", "cChartExport", "cShowLimits", "cbChartSamplesAvg",
                 "cbAvgSkipPct", "pbClearFaults", "leVout", "pbApplyVout", "pbOperationCmd",
                 "pbOperationCode", "pbControlPin", "pbMonitoring" }));
@@ -239,7 +239,8 @@ private slots:
         QTest::newRow("active, not known")
             << false << true << true << false << true << notConfigured;
         QTest::newRow("blank") << false << false << true << false << false << notConfigured;
-        QTest::newRow("unsupported firmware") << true << false << false << false << false << noDevice;
+        QTest::newRow("unsupported firmware")
+            << true << false << false << false << false << noDevice;
     }
 
     void deviceStates()
@@ -414,9 +415,8 @@ private slots:
                                                << "0x94   Margin Low w/o fault" << 0x94;
         QTest::newRow("not in the list") << 0x33 << ""
                                          << "0xA8   Margin High with fault" << 0xA8;
-        QTest::newRow("none recorded")
-            << -1 << "0x00   Immediate off w/o sequencing" << "0x40   Soft off with sequencing"
-            << 0x40;
+        QTest::newRow("none recorded") << -1 << "0x00   Immediate off w/o sequencing"
+                                       << "0x40   Soft off with sequencing" << 0x40;
         QTest::newRow("cancelled") << 0x80 << "0x80   On"
                                    << "" << -1;
     }
@@ -522,9 +522,9 @@ private slots:
         answerer << DialogAnswer::press(QMessageBox::Ok);
         // Hidden by the model's groups, the button still clicks.
         page->pbApplyVout->click();
-        QCOMPARE(log.count(
-                     QStringLiteral("Apply VOUT button has been clicked (VOUT requested %1)...")
-                         .arg(requested)),
+        QCOMPARE(
+            log.count(QStringLiteral("Apply VOUT button has been clicked (VOUT requested %1)...")
+                          .arg(requested)),
             1);
         if (sent) {
             QCOMPARE(words.count(), 1);
@@ -553,7 +553,8 @@ private slots:
         DialogAnswerer answerer;
         // As a click arriving before the refresh disabled the button.
         page->on_pbApplyVout_clicked();
-        QCOMPARE(log.count(QStringLiteral("Apply VOUT button has been clicked (VOUT requested -0.1)...")),
+        QCOMPARE(log.count(
+                     QStringLiteral("Apply VOUT button has been clicked (VOUT requested -0.1)...")),
             1);
         QCOMPARE(words.count(), 0);
         QVERIFY(answerer.seen().isEmpty());

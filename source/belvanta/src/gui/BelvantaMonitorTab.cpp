@@ -29,8 +29,8 @@ BelvantaMonitorTab::BelvantaMonitorTab(QWidget* parent, QObject* dataModel) : QS
     pageCore->setStatusVisible(false);
     pageCore->setStatusEnabled(false);
 
-    connect(&globalDeviceModel, &DMTValue::signalModified, this,
-        &BelvantaMonitorTab::initializePlots);
+    connect(
+        &globalDeviceModel, &DMTValue::signalModified, this, &BelvantaMonitorTab::initializePlots);
     initializePlots();
     connectSources();
     showIOutPhases();
@@ -52,8 +52,7 @@ BelvantaMonitorTab::BelvantaMonitorTab(QWidget* parent, QObject* dataModel) : QS
     connect(bus, &PmBusManager::pmBusWriteByteDone, this, &BelvantaMonitorTab::pmBusWriteByteDone);
     connect(bus, &PmBusManager::setControlPinDone, this, &BelvantaMonitorTab::setControlPinDone);
     connect(bus, &PmBusManager::virtualOtpSequenceDone, this, &BelvantaMonitorTab::plotNoSample);
-    connect(
-        bus, &PmBusManager::virtualOtpSequenceDone, this, &BelvantaMonitorTab::initializePlots);
+    connect(bus, &PmBusManager::virtualOtpSequenceDone, this, &BelvantaMonitorTab::initializePlots);
 
     // Shown until the next refresh applies the model's groups.
     pageCore->showDeviceControls();
