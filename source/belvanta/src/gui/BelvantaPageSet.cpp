@@ -2,6 +2,7 @@
 
 #include "BelvantaConfigurationTab.h"
 #include "BelvantaConfigurationTab_user.h"
+#include "BelvantaMonitorTab.h"
 #include "BelvantaPowerBlockTab.h"
 
 PageSet belvantaPageSet()
@@ -20,7 +21,7 @@ PageSet belvantaPageSet()
         .add(QStringLiteral("BelvantaProtectionTab_64xx"))
         .add(QStringLiteral("BelvantaProtectionTab_65xx"))
         .add(QStringLiteral("BelvantaProgramTab"))
-        .add(QStringLiteral("BelvantaMonitorTab"))
+        .add(QStringLiteral("BelvantaMonitorTab"), PageSet::withModel<BelvantaMonitorTab>())
         .add(QStringLiteral("BelvantaCompTuningTab"));
     return set;
 }

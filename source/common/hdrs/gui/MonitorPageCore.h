@@ -20,6 +20,7 @@ class QIcon;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QWidget;
 struct SDeviceId;
 
 // The widgets of a status and monitor page form that the core drives.
@@ -169,6 +170,9 @@ public:
     QLabel* readingsTitle() const { return readingsTitleLabel; }
     MonitorExport* exporter() const { return monitorExport; }
     int samplesSinceReset() const { return sampleCount; }
+
+    // A message label over a chart: blue on white, 14 pixels.
+    static QLabel* createPlotMessageLabel(QWidget* parent);
 
     // The LED image tags of the page.
     static QString greenLed();

@@ -236,6 +236,11 @@ bool MonitorPageCore::setTabIcon(const QIcon& icon)
     return true;
 }
 
+QLabel* MonitorPageCore::createPlotMessageLabel(QWidget* parent)
+{
+    return createPlotValueLabel(parent);
+}
+
 QString MonitorPageCore::greenLed()
 {
     return getImageTag(QStringLiteral("led_green_small.png"));
