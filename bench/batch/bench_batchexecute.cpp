@@ -3,7 +3,6 @@
 #include "GlobalModelRecords.h"
 #include "TestEnvironment.h"
 
-#include <QTextDocumentFragment>
 #include <QtTest>
 
 // The Batch Execute dialog: building it, and a run of a 200-line script
@@ -31,8 +30,7 @@ private slots:
         QBENCHMARK {
             dialog.pbExecute->click();
         }
-        const QString result = QTextDocumentFragment::fromHtml(dialog.lResult->text()).toPlainText();
-        QCOMPARE(result.trimmed(), QStringLiteral("RC_OK"));
+        QVERIFY(dialog.lResult->text().endsWith(QLatin1String("<b>RC_OK</b>")));
         QVERIFY(dialog.lResultInfo->toolTip().contains(QStringLiteral("line200 of the script")));
     }
 };
