@@ -14,6 +14,7 @@
 #include "TestEnvironment.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -115,6 +116,27 @@ private slots:
         QCOMPARE(DeviceManager::instance()->getSelectedDevice(), m_device.data());
         ftdiI2cCloseDevice(serial, error);
         DeviceSecrets::setRunValues({});
+    }
+
+    // Events run during a long computation may remove the borrowed device;
+    // the next device command then fails instead of using it.
+    void removedDeviceFailsTheNextCommand()
+    {
+        QPointer<Device> doomed = vrctest::ScriptedDevices::add(0x42);
+        QVERIFY(doomed);
+        DeviceManager::instance()->selectDevice(doomed.data());
+        QTimer::singleShot(0, [] { vrctest::ScriptedDevices::remove(0x42); });
+        BatchMode batch;
+        const eBatchRC code = batch.execute(nullptr,
+            "stop_on_error false; "
+            "print_value (function(t){while(Date.now()-t<500){} return 1})(Date.now()); "
+            "pmbus_write VOUT_COMMAND 0x0200 word",
+            nullptr, true);
+        QVERIFY(doomed.isNull());
+        QCOMPARE(code, RC_ERR_REQUIRES_DEVICE);
+        QVERIFY(batch.getOutput().contains(QStringLiteral("This command requires a current device")));
+        QVERIFY(m_device);
+        DeviceManager::instance()->selectDevice(m_device.data());
     }
 
     void cleanupTestCase() { vrctest::ScriptedDevices::removeAll(); }

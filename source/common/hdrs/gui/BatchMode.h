@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -191,7 +192,9 @@ private:
 
     QElapsedTimer timer;
     std::unique_ptr<ConfigFile> configFile;
-    Device* device = nullptr;
+    // Guarded: events run during a long computation may remove a borrowed
+    // device; the next device command then finds none.
+    QPointer<Device> device;
     // The device was made by the interpreter (else borrowed from the device
     // manager, never deleted here).
     bool ownsDevice = false;

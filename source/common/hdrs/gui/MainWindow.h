@@ -235,9 +235,9 @@ public slots:
         const SDeviceInfo& deviceInfo, const QString& error);
     void on_pbDeviceDetails_clicked();
 
-    // Run menu: comparison, dumps and the interface export. Batch File stays
-    // disabled until batch scripting exists.
+    // Run menu: comparison, batch scripts, dumps and the interface export.
     void on_action_Compare_Project_triggered();
+    void on_action_Batch_File_triggered();
     void on_action_Export_Device_triggered();
     void on_action_Export_Interface_triggered();
     void deviceDump();

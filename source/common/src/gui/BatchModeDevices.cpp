@@ -128,7 +128,7 @@ void BatchMode::dropDevice(QString* error)
         if (error && error->isEmpty())
             *error = closeError;
         DeviceManager::instance()->removeUnlistedDevice(device);
-        delete device;
+        delete device.data();
     }
     device = nullptr;
     ownsDevice = false;

@@ -206,7 +206,7 @@ void MainWindow::setupMenus()
 
     // Commands whose dialogs and viewers are not part of this window yet.
     for (QAction* action : { ui->action_Trimming_Settings, ui->action_Change_Viewer,
-             ui->action_Editor_Viewer, ui->action_Batch_File, ui->action_Tester,
+             ui->action_Editor_Viewer, ui->action_Tester,
              ui->action_Export_ROM_Metadata })
         action->setEnabled(false);
 

@@ -4,6 +4,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "BatchExecute.h"
 #include "CommonDataModel.h"
 #include "DataModelCheck.h"
 #include "Device.h"
@@ -190,6 +191,15 @@ QString MainWindow::theirsFile()
 QString MainWindow::mineFile()
 {
     return logsFolder() + QStringLiteral("mine.xml");
+}
+
+void MainWindow::on_action_Batch_File_triggered()
+{
+    qCritical().noquote() << tr("Launched batch file handler");
+    // A new dialog, and with it a new interpreter, for every opening. exec()
+    // shows it; shown before, it would not become modal.
+    const std::unique_ptr<BatchExecute> dialog = std::make_unique<BatchExecute>(this);
+    dialog->exec();
 }
 
 void MainWindow::on_action_Compare_Project_triggered()
