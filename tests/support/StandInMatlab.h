@@ -13,7 +13,8 @@ namespace vrctest {
 // answers with canned output records, or fails with a set error; it can take
 // its time, hold each calculation until the test releases it, and run a hook
 // (to write result files, say). Configure it before the manager's thread
-// runs; the counters may be read from any thread.
+// runs, or while no calculation is under way; the counters may be read from
+// any thread.
 class StandInMatlab : public Matlab {
 public:
     bool initializeResult = true;
@@ -23,6 +24,9 @@ public:
     int delayMs = 0;
     Matlab::FreqOutParams frequencyAnswer;
     Matlab::CompOutParams compensatorAnswer;
+    // The compensator answer carries the request's coefficients (both sets,
+    // both forms), as an analysis that confirms them would.
+    bool echoCoefficients = false;
     // Runs on the manager's thread inside each compensator calculation.
     std::function<void(void* correlator, const Matlab::CompInParams& in)> compensatorHook;
     // When set, each calculation waits for one release of it before it ends.
