@@ -179,7 +179,6 @@ private slots:
     void deviceCommandsWaitForTheirOperations()
     {
         MainWindow window;
-        QVERIFY(!window.findChild<QAction*>("action_Trimming_Settings")->isEnabled());
         QVERIFY(!window.findChild<QPushButton*>("pbReadFromChip")->isEnabled());
         QVERIFY(!window.findChild<QPushButton*>("pbWriteToChip")->isEnabled());
         QVERIFY(!window.findChild<QPushButton*>("pbReadFromChip")->isVisibleTo(&window));

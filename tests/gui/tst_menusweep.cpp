@@ -419,8 +419,10 @@ private slots:
         if (command != QLatin1String("action_Application_Help")
             && command != QLatin1String("action_Help_Viewer"))
             QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(" | ")));
+        // A widget embedded in a graphics scene is a window only to Qt.
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget != window.get() && widget->isVisible() && !qobject_cast<QMenu*>(widget))
+            if (widget != window.get() && widget->isVisible() && !qobject_cast<QMenu*>(widget)
+                && !widget->graphicsProxyWidget())
                 QFAIL(
                     qPrintable(QStringLiteral("left open: %1 '%2'")
                                    .arg(widget->metaObject()->className(), widget->windowTitle())));

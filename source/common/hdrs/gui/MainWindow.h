@@ -181,6 +181,7 @@ public slots:
     void on_action_Simplis_Settings_triggered();
     void on_action_Compensation_Settings_triggered();
     void on_action_Current_Sense_Settings_triggered();
+    void on_action_Trimming_Settings_triggered();
     // ChartExport switched off: the open exports end and the file is offered
     // for saving elsewhere.
     void when_ChartExport_changed();

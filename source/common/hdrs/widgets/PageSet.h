@@ -23,6 +23,9 @@ public:
     using Factory = std::function<QList<QWidget*>(QTabWidget* tabWidget, SGlobalModel* record)>;
 
     PageSet& add(const QString& name, Creator creator = {}, Condition condition = {});
+    // Gives the slot of that name its creator and condition; a set without
+    // such a slot gets it appended.
+    PageSet& fill(const QString& name, Creator creator, Condition condition = {});
 
     // The names of the slots, filled or not, in order.
     QStringList slotNames() const;

@@ -8,6 +8,7 @@
 #include "CommonDataModel.h"
 #include "CompSettingsEdit.h"
 #include "CurrentSenseEdit.h"
+#include "DeveloperPages.h"
 #include "DeviceManager.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
@@ -22,6 +23,7 @@
 #include "ShowAbout.h"
 #include "SimplisSettingsEdit.h"
 #include "SlaveManager.h"
+#include "TrimEdit.h"
 #include "Util.h"
 
 #include <QActionGroup>
@@ -68,8 +70,8 @@ enum StatusLabel {
 QMap<int, MainWindow::PageFactory>& pageFactories()
 {
     static QMap<int, MainWindow::PageFactory> factories = {
-        { 4, belvantaPageSet().factory() },
-        { 5, pimoPageSet().factory() },
+        { 4, withDeveloperPages(belvantaPageSet()).factory() },
+        { 5, withDeveloperPages(pimoPageSet()).factory() },
     };
     return factories;
 }
@@ -205,9 +207,8 @@ void MainWindow::setupMenus()
         !listHelpDocuments(QStringLiteral("DataSheet%1.pdf")).isEmpty());
 
     // Commands whose dialogs and viewers are not part of this window yet.
-    for (QAction* action : { ui->action_Trimming_Settings, ui->action_Change_Viewer,
-             ui->action_Editor_Viewer, ui->action_Tester,
-             ui->action_Export_ROM_Metadata })
+    for (QAction* action : { ui->action_Change_Viewer, ui->action_Editor_Viewer,
+             ui->action_Tester, ui->action_Export_ROM_Metadata })
         action->setEnabled(false);
 
     const struct {
@@ -547,6 +548,8 @@ void MainWindow::refreshUi()
 
     refreshDeviceBox();
     refreshChipIo();
+    // The trim values live in the working model, which not every record has.
+    ui->action_Trimming_Settings->setEnabled(workingModel() != nullptr);
 
     updateStatusBar();
     updateWindowTitle();
@@ -813,6 +816,11 @@ void MainWindow::on_action_Simplis_Settings_triggered()
 void MainWindow::on_action_Compensation_Settings_triggered()
 {
     runModelSettings<CompSettingsEdit>(this, tr("Edit Compensation Settings"), workingModel());
+}
+
+void MainWindow::on_action_Trimming_Settings_triggered()
+{
+    runModelSettings<TrimEdit>(this, tr("Edit OTP Trimming Values"), workingModel());
 }
 
 void MainWindow::on_action_Current_Sense_Settings_triggered()

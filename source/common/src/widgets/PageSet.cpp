@@ -12,6 +12,18 @@ PageSet& PageSet::add(const QString& name, Creator creator, Condition condition)
     return *this;
 }
 
+PageSet& PageSet::fill(const QString& name, Creator creator, Condition condition)
+{
+    for (Slot& slot : m_slots) {
+        if (slot.name == name) {
+            slot.creator = std::move(creator);
+            slot.condition = std::move(condition);
+            return *this;
+        }
+    }
+    return add(name, std::move(creator), std::move(condition));
+}
+
 QStringList PageSet::slotNames() const
 {
     QStringList names;
