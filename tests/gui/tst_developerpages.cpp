@@ -5,7 +5,6 @@
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
-#include "PimoMonitorTab.h"
 #include "PimoPowerTab_user.h"
 #include "Settings.h"
 #include "TestGraphicsTab.h"
@@ -195,10 +194,21 @@ private slots:
             QVERIFY(item->transform().isIdentity());
     }
 
-    // A Pimo record: its status and monitor page in a movable tool window,
-    // turned by a degree on every tick.
+    void graphicsEmbedsTheMonitorPage_data()
+    {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("pageClass");
+        QTest::newRow("Pimo") << 5 << "PimoMonitorTab";
+        QTest::newRow("Belvanta") << 4 << "BelvantaMonitorTab";
+    }
+
+    // The family's status and monitor page in a movable tool window, turned
+    // by a degree on every tick.
     void graphicsEmbedsTheMonitorPage()
     {
+        QFETCH(int, record);
+        QFETCH(QString, pageClass);
+        const RecordScope scope(getGlobalModel(record, true));
         QTabWidget tabs;
         TestGraphicsTab page(&tabs);
         QGraphicsProxyWidget* proxy = page.embeddedPage();
@@ -206,8 +216,10 @@ private slots:
         QCOMPARE(page.graphicsView->scene()->items().size(), 5 + proxy->childItems().size());
         QCOMPARE(proxy->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(proxy->flags() & QGraphicsItem::ItemIsMovable);
-        auto* monitor = proxy->widget()->findChild<PimoMonitorTab*>();
+        auto* monitor = proxy->widget()->findChild<QScrollArea*>(
+            QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(monitor);
+        QCOMPARE(QString::fromLatin1(monitor->metaObject()->className()), pageClass);
         QCOMPARE(monitor->minimumSize(), QSize(700, 500));
         QVERIFY(monitor->widgetResizable());
         QVERIFY(proxy->transform().isIdentity());

@@ -1,5 +1,6 @@
 #include "TestGraphicsTab.h"
 
+#include "BelvantaMonitorTab.h"
 #include "CommonDataModel.h"
 #include "GlobalModelRecords.h"
 #include "PageFrame.h"
@@ -24,10 +25,13 @@ namespace {
 // null for a family without one.
 QWidget* monitorPageFor(CommonDataModel* model)
 {
-    if (model->deviceType() != 5)
+    const int type = model->deviceType();
+    if (type != 5 && type != 4)
         return nullptr;
     auto* container = new QWidget;
-    auto* page = new PimoMonitorTab(container, model);
+    QScrollArea* page = type == 5
+        ? static_cast<QScrollArea*>(new PimoMonitorTab(container, model))
+        : new BelvantaMonitorTab(container, model);
     page->setWidgetResizable(true);
     page->setMinimumSize(700, 500);
     return container;
