@@ -76,12 +76,14 @@ inline void chooseColumn(QWidget* editor, const QString& text)
     QFAIL(qPrintable(QStringLiteral("no column ") + text));
 }
 
-// Gives every row of the three writable columns a value no Apply writes.
+// Gives every row of the writable columns a value no Apply writes (the
+// percentages follow the commands).
 inline void markColumns(CommonDataModel* model)
 {
-    for (const char* column : { "VOut (V)", "VOut (%)", "Comp. M" })
-        for (DMTDouble* row : strapColumn(model, QString::fromLatin1(column)))
-            row->setValue(7.25);
+    for (DMTDouble* row : model->vOutCmdList)
+        row->setValue(0.725);
+    for (DMTDouble* row : model->compScalingList)
+        row->setValue(7.25);
 }
 
 // Values of the three writable columns, side by side.

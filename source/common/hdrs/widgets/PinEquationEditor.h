@@ -63,7 +63,7 @@ public:
             return;
         }
         editor = create();
-        editor->show();
+        // exec() shows it modal; shown before, it would stay modeless.
         editor->exec();
     }
 

@@ -98,6 +98,13 @@ PimoPinTab::PimoPinTab(QWidget* parent, QObject* dataModel) : QScrollArea(parent
         &PimoPinTab::virtualOtpSequenceDone);
 }
 
+PimoPinTab::~PimoPinTab()
+{
+    // Children deleted after this (the column editor) hand on their focus:
+    // the page must no longer follow it.
+    disconnect(qApp, &QApplication::focusChanged, this, &PimoPinTab::whenFocusChanged);
+}
+
 void PimoPinTab::refreshUi()
 {
     using namespace PinPageRules;

@@ -26,6 +26,7 @@ class PimoPinTab : public QScrollArea, public Ui::PimoPinTab {
 
 public:
     PimoPinTab(QWidget* parent, QObject* dataModel);
+    ~PimoPinTab() override;
 
 public slots:
     void refreshUi();
