@@ -6,6 +6,7 @@
 #include "Helpers.h"
 #include "PageFrame.h"
 #include "PimoDataModel.h"
+#include "PimoEquationEdit.h"
 #include "PinPageRules.h"
 #include "PinResense.h"
 #include "PinStrapTables.h"
@@ -95,6 +96,13 @@ PimoPinTab::PimoPinTab(QWidget* parent, QObject* dataModel) : QScrollArea(parent
 
     connect(PmBusManager::instance(), &PmBusManager::virtualOtpSequenceDone, this,
         &PimoPinTab::virtualOtpSequenceDone);
+}
+
+PimoPinTab::~PimoPinTab()
+{
+    // Children deleted after this (the column editor) hand on their focus:
+    // the page must no longer follow it.
+    disconnect(qApp, &QApplication::focusChanged, this, &PimoPinTab::whenFocusChanged);
 }
 
 void PimoPinTab::refreshUi()
@@ -227,6 +235,12 @@ void PimoPinTab::on_pbResensePins_clicked()
     const QString problem = PinResense::request(this, *device);
     if (!problem.isEmpty())
         QMessageBox::critical(this, tr("Re-sense Pins Failed"), problem, QMessageBox::Ok);
+}
+
+void PimoPinTab::on_pbEquation_clicked()
+{
+    PinEquationEditor::open(
+        equationEdit, [this] { return new PimoEquationEdit(this, pimoDataModel); });
 }
 
 void PimoPinTab::virtualOtpSequenceDone(void* context, const SDeviceId& /*deviceId*/,
