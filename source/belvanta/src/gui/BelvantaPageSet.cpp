@@ -2,6 +2,7 @@
 
 #include "BelvantaConfigurationTab.h"
 #include "BelvantaConfigurationTab_user.h"
+#include "BelvantaPinTab.h"
 #include "BelvantaPowerBlockTab.h"
 
 PageSet belvantaPageSet()
@@ -10,7 +11,7 @@ PageSet belvantaPageSet()
     set.add(QStringLiteral("BelvantaPowerTab"))
         .add(QStringLiteral("BelvantaPowerTab_user"))
         .add(QStringLiteral("BelvantaPowerBlockTab"), PageSet::withModel<BelvantaPowerBlockTab>())
-        .add(QStringLiteral("BelvantaPinTab"))
+        .add(QStringLiteral("BelvantaPinTab"), PageSet::withModel<BelvantaPinTab>())
         .add(QStringLiteral("BelvantaCompensatorTab"))
         .add(QStringLiteral("BelvantaConfigurationTab"),
             PageSet::withModel<BelvantaConfigurationTab>())
