@@ -68,14 +68,16 @@ private slots:
         MainWindow window;
         QTabWidget* tabs = belvantaTabs(window);
         setGlobalModel(deviceModel, QString(), true);
-        QCOMPARE(shownClasses(tabs), QStringList { expectedConfigurationPage() });
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Configuration"));
+        QCOMPARE(shownClasses(tabs), expectedPages());
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Pin"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Configuration"));
         // Every page exists, shown or not, numbered in creation order.
         QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 0);
-        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 1);
-        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 2);
+        QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 1);
+        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 2);
+        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 3);
 
-        auto* page = qobject_cast<QScrollArea*>(tabs->widget(0));
+        auto* page = qobject_cast<QScrollArea*>(tabs->widget(1));
         const auto shown = [page](const char* name) {
             QWidget* widget = page->findChild<QWidget*>(QLatin1String(name));
             return widget && !widget->isHidden();
@@ -101,7 +103,7 @@ private slots:
         globalDeviceModel.emitSignalModified(true);
         QCOMPARE(tabs->count(), 0);
         setGlobalModel(QStringLiteral("RM6430L02"), QString(), true);
-        QCOMPARE(shownClasses(tabs), QStringList { expectedConfigurationPage() });
+        QCOMPARE(shownClasses(tabs), expectedPages());
     }
 
     // Hidden whatever the model; its picture follows the model at its
@@ -128,6 +130,11 @@ private slots:
     }
 
 private:
+    static QStringList expectedPages()
+    {
+        return { QStringLiteral("BelvantaPinTab"), expectedConfigurationPage() };
+    }
+
     static QString expectedConfigurationPage()
     {
 #ifdef VRC_ADVANCED_MODE
