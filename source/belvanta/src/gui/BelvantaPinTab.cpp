@@ -1,6 +1,7 @@
 #include "BelvantaPinTab.h"
 
 #include "BelvantaDataModel.h"
+#include "BelvantaEquationEdit.h"
 #include "Device.h"
 #include "DeviceManager.h"
 #include "Globals.h"
@@ -240,23 +241,8 @@ void BelvantaPinTab::on_pbResensePins_clicked()
 
 void BelvantaPinTab::on_pbEquation_clicked()
 {
-    if (equationEdit) {
-        if (!equationEdit->isVisible())
-            equationEdit->show();
-        return;
-    }
-    equationEdit = createEquationEdit();
-    if (!equationEdit)
-        return;
-    equationEdit->show();
-    equationEdit->exec();
-}
-
-QDialog* BelvantaPinTab::createEquationEdit()
-{
-    // EQUATION-EDITOR-WIRING: the column equation editor is built apart;
-    // until it is linked in here the button opens nothing.
-    return nullptr;
+    PinEquationEditor::open(
+        equationEdit, [this] { return new BelvantaEquationEdit(belvantaDataModel, this); });
 }
 
 void BelvantaPinTab::virtualOtpSequenceDone(void* context, const SDeviceId& /*deviceId*/,

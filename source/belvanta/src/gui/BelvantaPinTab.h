@@ -2,7 +2,6 @@
 
 #include "ui_BelvantaPinTab.h"
 
-#include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -10,6 +9,7 @@
 #include <QString>
 
 class BelvantaDataModel;
+class BelvantaEquationEdit;
 class CommonDataModel;
 class PinStrapTables;
 class TabIconizer;
@@ -45,12 +45,11 @@ private:
     void fillResistorColumn(QTableWidget* table, double seriesType);
     // Whether the series a table's pin uses has any resistor.
     bool hasResistors(double seriesType) const;
-    QDialog* createEquationEdit();
 
     TabIconizer* tabIconizer;
     CommonDataModel* commonDataModel;
     BelvantaDataModel* belvantaDataModel;
     QString padImage;
     PinStrapTables* strapTables;
-    QPointer<QDialog> equationEdit;
+    QPointer<BelvantaEquationEdit> equationEdit;
 };

@@ -6,6 +6,7 @@
 #include "Helpers.h"
 #include "PageFrame.h"
 #include "PimoDataModel.h"
+#include "PimoEquationEdit.h"
 #include "PinPageRules.h"
 #include "PinResense.h"
 #include "PinStrapTables.h"
@@ -227,6 +228,12 @@ void PimoPinTab::on_pbResensePins_clicked()
     const QString problem = PinResense::request(this, *device);
     if (!problem.isEmpty())
         QMessageBox::critical(this, tr("Re-sense Pins Failed"), problem, QMessageBox::Ok);
+}
+
+void PimoPinTab::on_pbEquation_clicked()
+{
+    PinEquationEditor::open(
+        equationEdit, [this] { return new PimoEquationEdit(this, pimoDataModel); });
 }
 
 void PimoPinTab::virtualOtpSequenceDone(void* context, const SDeviceId& /*deviceId*/,

@@ -4,12 +4,14 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
 class CommonDataModel;
 class DMTDouble;
 class PimoDataModel;
+class PimoEquationEdit;
 class PinStrapTables;
 class TabIconizer;
 struct SDeviceId;
@@ -34,6 +36,7 @@ public slots:
     void whenShowPinPositions();
     void whenUpdateAddressSelection();
     void on_pbResensePins_clicked();
+    void on_pbEquation_clicked();
     void virtualOtpSequenceDone(void* context, const SDeviceId& deviceId,
         const QMap<int, int>& otpData, const QList<int>& requestedOtpAddresses,
         const SDeviceInfo& deviceInfo, const QString& error);
@@ -46,4 +49,6 @@ private:
     PimoDataModel* pimoDataModel;
     QString padPicture;
     PinStrapTables* strapTables;
+    // The page's own column editor, made on the first request.
+    QPointer<PimoEquationEdit> equationEdit;
 };
