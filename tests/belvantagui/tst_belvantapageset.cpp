@@ -69,15 +69,17 @@ private slots:
         QTabWidget* tabs = belvantaTabs(window);
         setGlobalModel(deviceModel, QString(), true);
         QCOMPARE(shownClasses(tabs), expectedPages());
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Configuration"));
-        QCOMPARE(tabs->tabText(1), QStringLiteral("Status && Monitor"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Pin"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Configuration"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Status && Monitor"));
         // Every page exists, shown or not, numbered in creation order.
         QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 0);
-        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 1);
-        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 2);
-        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 3);
+        QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 1);
+        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 2);
+        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 3);
+        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 4);
 
-        auto* page = qobject_cast<QScrollArea*>(tabs->widget(0));
+        auto* page = qobject_cast<QScrollArea*>(tabs->widget(1));
         const auto shown = [page](const char* name) {
             QWidget* widget = page->findChild<QWidget*>(QLatin1String(name));
             return widget && !widget->isHidden();
@@ -132,7 +134,8 @@ private slots:
 private:
     static QStringList expectedPages()
     {
-        return { expectedConfigurationPage(), QStringLiteral("BelvantaMonitorTab") };
+        return { QStringLiteral("BelvantaPinTab"), expectedConfigurationPage(),
+            QStringLiteral("BelvantaMonitorTab") };
     }
 
     static QString expectedConfigurationPage()

@@ -3,6 +3,7 @@
 #include "BelvantaConfigurationTab.h"
 #include "BelvantaConfigurationTab_user.h"
 #include "BelvantaMonitorTab.h"
+#include "BelvantaPinTab.h"
 #include "BelvantaPowerBlockTab.h"
 
 PageSet belvantaPageSet()
@@ -11,7 +12,7 @@ PageSet belvantaPageSet()
     set.add(QStringLiteral("BelvantaPowerTab"))
         .add(QStringLiteral("BelvantaPowerTab_user"))
         .add(QStringLiteral("BelvantaPowerBlockTab"), PageSet::withModel<BelvantaPowerBlockTab>())
-        .add(QStringLiteral("BelvantaPinTab"))
+        .add(QStringLiteral("BelvantaPinTab"), PageSet::withModel<BelvantaPinTab>())
         .add(QStringLiteral("BelvantaCompensatorTab"))
         .add(QStringLiteral("BelvantaConfigurationTab"),
             PageSet::withModel<BelvantaConfigurationTab>())

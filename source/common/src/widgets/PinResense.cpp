@@ -26,12 +26,15 @@ QString request(void* context, Device& device)
     CommonDataModel* model = device.getDataModel();
     if (!map || !model)
         return tr("The device has no configuration to generate an OTP image from.");
-    if (!map->generate(*model, device.getDeviceInfo().mfrRevision, true))
+    // Not every family's generation reports success (the Belvanta one never
+    // does): what counts is the image it leaves.
+    map->generate(*model, device.getDeviceInfo().mfrRevision, true);
+    const QMap<int, int> image = map->getOtpData();
+    if (image.isEmpty())
         return tr("The OTP image could not be generated from the device's configuration.");
     // Busy first: a manager on this thread answers before the call returns.
     setApplicationBusy(true);
-    PmBusManager::instance()->requestVirtualOtpSequence(
-        context, device.getDeviceId(), map->getOtpData());
+    PmBusManager::instance()->requestVirtualOtpSequence(context, device.getDeviceId(), image);
     return QString();
 }
 
