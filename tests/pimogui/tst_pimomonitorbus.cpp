@@ -11,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "MonitorPageCore.h"
 #include "MonitoringManager.h"
+#include "MonitoringTestSupport.h"
 #include "PimoDataModel.h"
 #include "PimoMonitorTab.h"
 #include "PimoOtpMap.h"
@@ -29,6 +30,8 @@ namespace {
 
 const int address = 0x40;
 const int statusWord = 0x79;
+// A reverse current: LINEAR11 -200 x 2^-5 A, written as a negative word.
+const int reverseCurrent = -8392;
 
 } // namespace
 
@@ -48,7 +51,11 @@ private slots:
     void init()
     {
         // A stored configuration: parameter status and a switching frequency.
-        bench = std::make_unique<Bench>(pimo(R"("registers": {"VRC_FGFREQ2": "0x0100"})", address));
+        bench = std::make_unique<Bench>(pimo(QStringLiteral(R"("registers": {"VRC_FGFREQ2": "0x0100"},
+            "telemetry": {"iout": [%1, %1, %1, %1, %1]})")
+                                                 .arg(reverseCurrent)
+                                                 .toLatin1(),
+            address));
         QVERIFY2(bench->isValid(), qPrintable(bench->problem()));
         const auto* map = qobject_cast<PimoOtpMap*>(getGlobalModel(5, false)->otpMap);
         QVERIFY(map);
@@ -118,6 +125,40 @@ private slots:
         device->getDeviceInfo().pmBusValues.insert(1, 0x80);
         page->deviceMonitored(id, true);
         QVERIFY(!page->pbOperationCmd->isChecked());
+    }
+
+    // Status registers and telemetry of the simulated device reach the
+    // page's lines and averages through the monitoring manager.
+    void samplesThroughTheMonitor()
+    {
+        PimoDataModel* model = qobject_cast<PimoDataModel*>(currentGlobalModel->dataModel);
+        model->ChartSamplesAvg.setValue(5);
+        model->AvgSkipPct.setValue(10);
+        device->loadConfiguration(*model, InterpretDeviceCache);
+        QVERIFY(device->isConfigurationKnown() && device->isIoutReadFactorKnown());
+        // The scenario's device reads current in the direct format.
+        device->getDataModel()->MfrIoutRdFactor.setValue(1.0);
+        SimulatedFamilyDevice::Status status;
+        status.ext2 = 0x11;
+        bench->device(address).setStatus(status);
+        MonitoringManager::instance()->start();
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(monitoringtest::tickMonitor());
+        QCOMPARE(page->lOFFStatus->text(), QStringLiteral("DRVNR0 Fault"));
+        QCOMPARE(page->core()->statusSeverity(MonitorPageWidgets::OffLine), StatusSeverity::Fault);
+        QCOMPARE(device->getMonitorData().readIout[0] & 0xFFFF, reverseCurrent & 0xFFFF);
+        const double amps = device->convertIOut(device->getMonitorData().readIout[0], false);
+        QVERIFY(amps < 0);
+        QCOMPARE(page->core()->averagingWindow(MonitorPageWidgets::IOut).size(), 5);
+        QCOMPARE(page->lIout->text(), QString::number(amps, 'f', 2));
+
+        status = {};
+        status.mfrSpecific = 0x10;
+        bench->device(address).setStatus(status);
+        QVERIFY(monitoringtest::tickMonitor());
+        QCOMPARE(page->lOFFStatus->text(), QStringLiteral("ON"));
+        QCOMPARE(page->lVinStatus->text(), QStringLiteral("VCC Fault"));
+        MonitoringManager::instance()->stop();
     }
 
     void voutCommandWritten()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "MonitorAveragingWindow.h"
+#include "MonitorStatusDecoder.h"
+
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -22,6 +26,7 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 struct SDeviceId;
+struct SDeviceMonitorData;
 
 // The widgets of a status and monitor page form that the core drives.
 struct MonitorPageWidgets {
@@ -86,6 +91,8 @@ struct MonitorPageHooks {
     std::function<int()> chartPhases;
     // Called at the end of every refresh (the page's tab icon).
     std::function<void()> refreshed;
+    // The family's manufacturer status bits, decoded after the standard ones.
+    QList<SMfrStatusBit> manufacturerStatusBits;
 };
 
 // The family-free logic of a status and monitor page: which areas show and
@@ -121,10 +128,31 @@ public:
     void clearPlots();
     void plotNoSample();
     void updateReadingWarnings();
-    // A telemetry sample of the device: unless an OPERATION write of the page
-    // is in flight, the OPERATION button and LED follow the device's last
-    // known OPERATION value.
+    // A telemetry sample of the device: readings (when they may be
+    // converted), status lines, the activity blinkers and, unless an
+    // OPERATION write of the page is in flight, the OPERATION button and LED
+    // from the device's last known OPERATION value.
     void deviceMonitored(const SDeviceId& deviceId, bool monitorReadings);
+
+    // Readings: converted, averaged, charted and exported on every sample;
+    // the number labels only when asked.
+    void updateReadings(const Device& device, bool updateLabels);
+    // Adds the value to the window under the averaging parameters; the mean.
+    double averageSample(MonitorAveragingWindow& window, double value, double skipScale);
+    const MonitorAveragingWindow& averagingWindow(
+        MonitorPageWidgets::Reading reading, int index = 0) const;
+
+    // Status lines: texts, LEDs, tool tips, the change log and the tab icon.
+    void updateStatus(const Device& device, const SDeviceMonitorData& sample);
+    void updateTabIcon();
+    static QPixmap statusLedPixmap(StatusSeverity severity);
+    static QString statusToolTip(const QString& status, const QString& name1, int value1,
+        const QString& name2, int value2);
+    static void logStatusChange(QString name, QString oldStatus, QString newStatus);
+    StatusSeverity statusSeverity(MonitorPageWidgets::StatusLine line) const
+    {
+        return lineSeverity[line];
+    }
 
     // The controls.
     void clearFaults();
@@ -212,9 +240,15 @@ private:
     bool controlPinPending = false;
 
     int sampleCount = 0;
-    QList<double> vinSamples;
-    QList<double> voutSamples;
-    QList<double> ioutSamples[5];
-    QList<double> extTempSamples[5];
-    QList<double> intTempSamples;
+    MonitorAveragingWindow vinSamples;
+    MonitorAveragingWindow voutSamples;
+    MonitorAveragingWindow ioutSamples[5];
+    MonitorAveragingWindow extTempSamples[5];
+    MonitorAveragingWindow intTempSamples;
+
+    MonitorStatusDecoder statusDecoder;
+    // Before the first sample the lines hold no state: grey.
+    StatusSeverity lineSeverity[MonitorPageWidgets::statusLineCount] = { StatusSeverity::Off,
+        StatusSeverity::Off, StatusSeverity::Off, StatusSeverity::Off, StatusSeverity::Off,
+        StatusSeverity::Off, StatusSeverity::Off, StatusSeverity::Off };
 };

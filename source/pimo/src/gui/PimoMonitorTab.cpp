@@ -91,6 +91,8 @@ PimoMonitorTab::PimoMonitorTab(QWidget* parent, QObject* dataModel) : QScrollAre
     hooks.operation = familyModel ? &familyModel->Operation : nullptr;
     hooks.chartPhases
         = [this] { return familyModel ? int(familyModel->PhaseNPhaseCfg.value()) + 1 : 1; };
+    hooks.refreshed = [this] { pageCore->updateTabIcon(); };
+    hooks.manufacturerStatusBits = MonitorStatusDecoder::pimoManufacturerBits();
     pageCore = new MonitorPageCore(this, formWidgets(*this), this->dataModel, hooks);
     pageCore->hideAreas();
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &PimoMonitorTab::initializePlots);

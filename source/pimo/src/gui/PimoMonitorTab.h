@@ -50,5 +50,5 @@ private:
 
     CommonDataModel* dataModel;
     PimoDataModel* familyModel;
-    MonitorPageCore* pageCore;
+    MonitorPageCore* pageCore = nullptr;
 };

@@ -99,6 +99,7 @@ MonitorPageCore::MonitorPageCore(QScrollArea* page, const MonitorPageWidgets& wi
     , dataModel(dataModel)
     , hooks(hooks)
     , monitorExport(new MonitorExport())
+    , statusDecoder(hooks.manufacturerStatusBits)
 {
     if (dataModel) {
         w.cShowTotalIOut->setDMT(&dataModel->ShowTotalIOut);
@@ -577,11 +578,28 @@ void MonitorPageCore::updateReadingWarnings()
 
 void MonitorPageCore::deviceMonitored(const SDeviceId& deviceId, bool monitorReadings)
 {
-    Q_UNUSED(monitorReadings)
     const Device* device = DeviceManager::instance()->findDevice(deviceId);
     if (!device || !dataModel || device->getDeviceInfo().deviceType != dataModel->deviceType()
         || !MonitoringManager::instance()->isRunning())
         return;
+    const SDeviceMonitorData sample = device->getMonitorData();
+    int period = 1;
+    int half = 1;
+    if (dataModel->RefreshCount.state() == DMTValue::OK) {
+        period = int(dataModel->RefreshCount.value());
+        half = (period + 1) / 2;
+    }
+    const int phase = sampleCount % period;
+    if (monitorReadings) {
+        updateReadings(*device, !readingsEnabled || phase == 0);
+        setReadingsVisible(true);
+        setReadingsEnabled(true);
+        w.lReadingsIndicator->setVisible(phase < half);
+    }
+    updateStatus(*device, sample);
+    setStatusVisible(true);
+    setStatusEnabled(true);
+    w.lStatusIndicator->setVisible(phase < half);
     if (!operationPending) {
         const bool on = bit(lastOperation(*device), 7);
         w.pbOperationCmd->setChecked(on);
