@@ -89,14 +89,27 @@ private slots:
         Device* device = discoverSimulatedPimo(bench, 0x40);
         QVERIFY(device);
 
+        // The device holds a stored configuration, so the offer to read it may
+        // come before or after the failure box: decline it.
+        const auto answer = DialogAnswer::call([](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            const bool offer = box->windowTitle() == QStringLiteral("Read from device storage ?");
+            box->button(offer ? QMessageBox::No : QMessageBox::Ok)->click();
+        });
         DialogAnswerer answerer;
-        answerer << DialogAnswer::press(QMessageBox::Ok);
+        answerer << answer << answer;
         page->on_pbResensePins_clicked();
         QCOMPARE(busyAtReply, 1);
         QCOMPARE(applicationBusyCount(), 0);
-        QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Re-sense Pins Failed"));
-        QCOMPARE(answerer.seen().at(0).text, QStringLiteral("Re-sense pins failed"));
+        QStringList failures;
+        for (const auto& seen : answerer.seen()) {
+            if (seen.title == QStringLiteral("Re-sense Pins Failed"))
+                failures << seen.text;
+            else
+                QCOMPARE(seen.title, QStringLiteral("Read from device storage ?"));
+        }
+        QCOMPARE(failures, QStringList { QStringLiteral("Re-sense pins failed") });
         QCOMPARE(page->lDetectedConfig0->text(), QStringLiteral("RVSet Index: <b>5 (E96)</b>"));
     }
 
