@@ -1,6 +1,7 @@
 #include "BelvantaPageFixture.h"
 
 #include "BelvantaEquationEdit.h"
+#include "BelvantaPinTab.h"
 #include "EquationEditorSupport.h"
 #include "Helpers.h"
 
@@ -192,6 +193,28 @@ private slots:
             orphan.doApply();
             QCOMPARE(allColumns(other), before);
         }
+    }
+
+    // One editor per page, run modally on its first opening; a page that
+    // goes while its editor exists leaves no focus follower behind.
+    void eachPageHasItsOwnEditor()
+    {
+        auto first = std::make_unique<PageInTabs<BelvantaPinTab>>(model);
+        PageInTabs<BelvantaPinTab> second(model);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::reject() << DialogAnswer::reject() << DialogAnswer::reject();
+        first->page->on_pbEquation_clicked();
+        second.page->on_pbEquation_clicked();
+        auto* firstEditor = first->page->findChild<BelvantaEquationEdit*>();
+        auto* secondEditor = second.page->findChild<BelvantaEquationEdit*>();
+        QVERIFY(firstEditor);
+        QVERIFY(secondEditor);
+        QVERIFY(firstEditor != secondEditor);
+        first.reset();
+        PageInTabs<BelvantaPinTab> third(model);
+        third.page->on_pbEquation_clicked();
+        QCOMPARE(answerer.seen().size(), 3);
+        QVERIFY(third.page->findChild<BelvantaEquationEdit*>());
     }
 
 private:

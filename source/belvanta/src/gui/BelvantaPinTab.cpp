@@ -99,6 +99,13 @@ BelvantaPinTab::BelvantaPinTab(QWidget* parent, QObject* dataModel) : QScrollAre
         &BelvantaPinTab::virtualOtpSequenceDone);
 }
 
+BelvantaPinTab::~BelvantaPinTab()
+{
+    // Children deleted after this (the column editor) hand on their focus:
+    // the page must no longer follow it.
+    disconnect(qApp, &QApplication::focusChanged, this, &BelvantaPinTab::whenFocusChanged);
+}
+
 void BelvantaPinTab::refreshUi()
 {
     using namespace PinPageRules;

@@ -26,6 +26,7 @@ class BelvantaPinTab : public QScrollArea, public Ui::BelvantaPinTab {
 
 public:
     BelvantaPinTab(QWidget* parent, QObject* dataModel);
+    ~BelvantaPinTab() override;
 
 public slots:
     void refreshUi();
