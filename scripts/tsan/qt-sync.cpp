@@ -20,7 +20,9 @@
 // sender's release, by the copy constructors that the program registered as
 // meta types: those are wrapped to release each copy, which the delivery
 // acquires. A thread releases a key of its QThread after each event it
-// delivers, which QThread::wait() acquires once the thread has finished.
+// delivers and when its QThread emits a signal on it (finished() is emitted
+// there before waiters are woken, also by threads without an event loop),
+// which QThread::wait() acquires once the thread has finished.
 
 #include <dlfcn.h>
 
@@ -179,6 +181,28 @@ bool aroundDelivery(void** data)
     return true;
 }
 
+// Qt's signal spy hooks (QtCore's qt_register_signal_spy_callbacks), called
+// for every emission, connected or not.
+struct SignalSpyCallbacks {
+    void (*signalBegin)(QObject* sender, int signalIndex, void** argv);
+    void (*slotBegin)(QObject* receiver, int methodIndex, void** argv);
+    void (*signalEnd)(QObject* sender, int signalIndex);
+    void (*slotEnd)(QObject* receiver, int methodIndex);
+};
+
+void releaseOwnThread(QObject* sender)
+{
+    if (static_cast<void*>(sender) == currentThread())
+        __tsan_release(finishKey(sender));
+}
+
+SignalSpyCallbacks signalCallbacks = {
+    [](QObject* sender, int, void**) { releaseOwnThread(sender); },
+    nullptr,
+    [](QObject* sender, int) { releaseOwnThread(sender); },
+    nullptr,
+};
+
 __attribute__((constructor)) void watchDeliveries()
 {
     using Callback = bool (*)(void**);
@@ -188,6 +212,9 @@ __attribute__((constructor)) void watchDeliveries()
         = real<bool (*)(int, Callback)>("_ZN9QInternal16registerCallbackENS_8CallbackEPFbPPvE");
     const int eventNotifyCallback = 0;
     registerCallback(eventNotifyCallback, aroundDelivery);
+    const auto registerSignalSpy = real<void (*)(SignalSpyCallbacks*)>(
+        "_Z32qt_register_signal_spy_callbacksP21QSignalSpyCallbackSet");
+    registerSignalSpy(&signalCallbacks);
 }
 
 } // namespace

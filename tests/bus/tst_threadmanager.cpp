@@ -198,6 +198,11 @@ void TestThreadManager::stuckProgrammingIsTerminatedAfterTheLimit()
 
 void TestThreadManager::busyThreadsAreTerminated()
 {
+#ifdef __SANITIZE_THREAD__
+    // QThread::terminate() cancels a thread wherever it is, inside Qt's own
+    // locks too; ThreadSanitizer cannot follow what such a thread leaves.
+    QSKIP("Terminated threads cannot be followed by ThreadSanitizer");
+#endif
     const QStringList lines = run("busy");
     // The board manager's thread uses the whole budget; the slave manager's
     // finished meanwhile; the calculation manager's gets 0 ms and is terminated.
