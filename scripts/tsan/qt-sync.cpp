@@ -20,9 +20,9 @@
 // sender's release, by the copy constructors that the program registered as
 // meta types: those are wrapped to release each copy, which the delivery
 // acquires. A thread releases a key of its QThread after each event it
-// delivers and when its QThread emits a signal on it (finished() is emitted
-// there before waiters are woken, also by threads without an event loop),
-// which QThread::wait() acquires once the thread has finished.
+// delivers, and releases it again when its QThread emits finished() (before
+// waiters are woken, also by threads without an event loop), which
+// QThread::wait() acquires once the thread has finished.
 
 #include <dlfcn.h>
 
@@ -190,9 +190,21 @@ struct SignalSpyCallbacks {
     void (*slotEnd)(QObject* receiver, int methodIndex);
 };
 
+// QObject::inherits() is inline: it asks the object's qt_metacast(), the
+// second entry of every QObject's virtual table.
+bool isThread(QObject* object)
+{
+    using Metacast = void* (*)(QObject*, const char*);
+    const auto vtable = *reinterpret_cast<Metacast* const*>(object);
+    return vtable[1](object, "QThread") != nullptr;
+}
+
+// Of a QThread's signals only finished() and started() come from the thread
+// itself; the others (destroyed(), objectNameChanged()) release more than
+// needed, never less.
 void releaseOwnThread(QObject* sender)
 {
-    if (static_cast<void*>(sender) == currentThread())
+    if (isThread(sender))
         __tsan_release(finishKey(sender));
 }
 
