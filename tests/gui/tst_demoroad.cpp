@@ -81,7 +81,7 @@ private slots:
             if (!text.contains(QLatin1String("propagateSizeHints"))) // the offscreen platform's
                 errors << text;
         }
-        QCOMPARE(errors, QStringList());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     }
 };
 
