@@ -1,7 +1,7 @@
-// The "PmBus" page: building it with the whole command list, a scan of the
-// default codes against a simulated device with the adapter's pacing at 0
-// (host time from the click until the table is offered), and the table of
-// 100 passes over 150 codes alone.
+// The "PmBus" page: building it with the whole command list; a scan of the
+// default codes against a simulated device with the adapter's pacing at 0,
+// host time from the click until the table is built and its save dialog is
+// being made; and the table of 100 passes over 150 codes alone.
 #include "DialogAnswerer.h"
 #include "PmBusScanTable.h"
 #include "PmBusViewTab.h"
@@ -14,9 +14,29 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
+
 using namespace familytest;
 using namespace progtest;
 using namespace vrctest;
+
+// Calls back on each child the watched object gains.
+class ChildWatch : public QObject {
+public:
+    explicit ChildWatch(std::function<void()> added) : added(std::move(added)) { }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            added();
+        return false;
+    }
+
+private:
+    std::function<void()> added;
+};
 
 class BenchPmBusViewTab : public QObject {
     Q_OBJECT
@@ -45,20 +65,25 @@ private slots:
         page->setProperty("myOriginalTabIndex", 0);
         tabs.addTab(page, page->objectName());
         QVERIFY(page->lePmBusScanCodes->text() == QStringLiteral("0x00:0xae"));
+        // The save dialog is made right after the table: the moment it joins
+        // the page as a child is when the table was offered.
         QElapsedTimer timer;
-        qint64 offeredMs = -1;
+        qint64 offeredNs = -1;
+        ChildWatch watch([&] { offeredNs = timer.nsecsElapsed(); });
+        page->installEventFilter(&watch);
+        QList<double> times;
         QBENCHMARK {
             DialogAnswerer answerer;
-            answerer << DialogAnswer::call([&](QWidget* dialog) {
-                offeredMs = timer.elapsed();
-                qobject_cast<QDialog*>(dialog)->reject();
-            });
+            answerer << DialogAnswer::reject();
+            offeredNs = -1;
             timer.start();
             page->pbPmBusScan->click();
+            QVERIFY(offeredNs >= 0);
+            times << offeredNs / 1e6;
         }
-        // The answerer looks for dialogs every 5 ms.
-        qInfo("click to the table offered: %lld ms (within 5 ms)", offeredMs);
-        QVERIFY(offeredMs >= 0);
+        std::sort(times.begin(), times.end());
+        qInfo("click to the table offered: median %.1f ms of %d", times.at(times.size() / 2),
+            int(times.size()));
     }
 
     void csvOfManyPasses()

@@ -18,8 +18,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -136,7 +136,8 @@ private slots:
         QCOMPARE(p.find<QLabel>("lCompCvtExplained")->text(),
             QStringLiteral("Positive number, leading 0's"));
         QCOMPARE(p.find<QComboBox>("cbLinearCvtType")->count(), 3);
-        QCOMPARE(p.find<QComboBox>("cbCompCvtType")->itemText(0), QStringLiteral("Two's complement"));
+        QCOMPARE(
+            p.find<QComboBox>("cbCompCvtType")->itemText(0), QStringLiteral("Two's complement"));
 
         // Rich-text titles over the two device groups.
         auto* access = p.find<QGroupBox>("gbPMBusAccess");
@@ -155,11 +156,11 @@ private slots:
     void tabOrder()
     {
         Page p;
-        const QStringList expected = { "cbPmBusNames", "pbPmBusRead", "pbPmBusWrite",
-            "lePmBusCode", "lePmBusSize", "cPmBusSzVaries", "lePmBusReadValue", "cPmBusBlkRd",
-            "lePmBusWriteValue", "cPmBusBlkWr", "cbLinearCvtType", "leLinearCvtNormal",
-            "leLinearCvtEncHex", "leLinearCvtEncBin", "cbCompCvtType", "leCompCvtNormal",
-            "leCompCvtEncHex", "leCompCvtEncBin" };
+        const QStringList expected = { "cbPmBusNames", "pbPmBusRead", "pbPmBusWrite", "lePmBusCode",
+            "lePmBusSize", "cPmBusSzVaries", "lePmBusReadValue", "cPmBusBlkRd", "lePmBusWriteValue",
+            "cPmBusBlkWr", "cbLinearCvtType", "leLinearCvtNormal", "leLinearCvtEncHex",
+            "leLinearCvtEncBin", "cbCompCvtType", "leCompCvtNormal", "leCompCvtEncHex",
+            "leCompCvtEncBin" };
         QStringList order;
         QWidget* widget = p.names();
         do {
@@ -192,13 +193,18 @@ private slots:
         QTest::addColumn<bool>("block");
         QTest::addColumn<bool>("read");
         QTest::addColumn<bool>("write");
-        QTest::newRow("send only") << "CLEAR_FAULTS" << "0x03" << "0" << false << false << false
-                                   << true;
-        QTest::newRow("variable block") << "MFR_ID" << "0x99" << "" << true << true << true << true;
-        QTest::newRow("read only word") << "READ_VOUT" << "0x8B" << "2" << false << false << true
-                                        << false;
-        QTest::newRow("fixed block") << "COEFFICIENTS" << "0x30" << "5" << false << true << true
-                                     << false;
+        QTest::newRow("send only") << "CLEAR_FAULTS"
+                                   << "0x03"
+                                   << "0" << false << false << false << true;
+        QTest::newRow("variable block") << "MFR_ID"
+                                        << "0x99"
+                                        << "" << true << true << true << true;
+        QTest::newRow("read only word") << "READ_VOUT"
+                                        << "0x8B"
+                                        << "2" << false << false << true << false;
+        QTest::newRow("fixed block") << "COEFFICIENTS"
+                                     << "0x30"
+                                     << "5" << false << true << true << false;
     }
     void chooseCommand()
     {
@@ -288,10 +294,18 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("title");
-        QTest::newRow("write 9") << "pbPmBusWrite" << "9" << "PMBus Write";
-        QTest::newRow("write 3") << "pbPmBusWrite" << "3" << "PMBus Write";
-        QTest::newRow("read 5") << "pbPmBusRead" << "5" << "PMBus Read";
-        QTest::newRow("read 0") << "pbPmBusRead" << "0" << "PMBus Read";
+        QTest::newRow("write 9") << "pbPmBusWrite"
+                                 << "9"
+                                 << "PMBus Write";
+        QTest::newRow("write 3") << "pbPmBusWrite"
+                                 << "3"
+                                 << "PMBus Write";
+        QTest::newRow("read 5") << "pbPmBusRead"
+                                << "5"
+                                << "PMBus Read";
+        QTest::newRow("read 0") << "pbPmBusRead"
+                                << "0"
+                                << "PMBus Read";
     }
     void unsupportedSizes()
     {
@@ -313,8 +327,9 @@ private slots:
         QCOMPARE(answerer.seen().size(), 1);
         QTEST(answerer.seen().at(0).title, "title");
         QVERIFY(answerer.seen().at(0).text.contains(QStringLiteral("size %1 ").arg(size)));
-        QVERIFY(log.contains(button == "pbPmBusRead" ? QStringLiteral("PmBusRead: unsupported GUI read size")
-                                                     : QStringLiteral("PmBusWrite: unsupported GUI write size")));
+        QVERIFY(log.contains(button == "pbPmBusRead"
+                ? QStringLiteral("PmBusRead: unsupported GUI read size")
+                : QStringLiteral("PmBusWrite: unsupported GUI write size")));
     }
 
     void readReplies()
@@ -333,7 +348,8 @@ private slots:
 
         p.page->pmBusReadByteDone(p.button("pbPmBusRead"), id, 0x20, 0x117, QString());
         QCOMPARE(field->text(), QStringLiteral("0x17"));
-        p.page->pmBusReadDoubleWordDone(p.button("pbPmBusRead"), id, 0xE0, int(0x89ABCDEF), QString());
+        p.page->pmBusReadDoubleWordDone(
+            p.button("pbPmBusRead"), id, 0xE0, int(0x89ABCDEF), QString());
         QCOMPARE(field->text(), QStringLiteral("0x89ABCDEF"));
 
         p.page->pmBusReadByteArrayDone(
@@ -355,15 +371,18 @@ private slots:
         const SDeviceId id = bench.device->getDeviceId();
         int other = 0;
         DialogAnswerer answerer;
-        for (void* correlator : { static_cast<void*>(&other), static_cast<void*>(p.button("pbPmBusWrite")) }) {
+        for (void* correlator :
+            { static_cast<void*>(&other), static_cast<void*>(p.button("pbPmBusWrite")) }) {
             for (const QString& error : { QString(), QStringLiteral("NAK") }) {
                 p.page->pmBusReadWordDone(correlator, id, 0x8B, 0x1234, error);
-                p.page->pmBusReadByteArrayDone(correlator, id, 0x99, QByteArray("\x01\x41", 2), error);
+                p.page->pmBusReadByteArrayDone(
+                    correlator, id, 0x99, QByteArray("\x01\x41", 2), error);
             }
         }
         p.page->pmBusWriteWordDone(&other, id, 0x21, 1, QStringLiteral("NAK"));
         p.page->pmBusSendByteDone(p.button("pbPmBusRead"), id, 0x03, QStringLiteral("NAK"));
-        p.page->pmBusScanDone(p.button("pbPmBusScan"), id, { 0x20 }, { { "0x17" } }, { 0 }, QString());
+        p.page->pmBusScanDone(
+            p.button("pbPmBusScan"), id, { 0x20 }, { { "0x17" } }, { 0 }, QString());
         QTest::qWait(30);
         QCOMPARE(p.edit("lePmBusReadValue")->text(), QStringLiteral("0x"));
         QCOMPARE(answerer.seen().size(), 0);
@@ -375,17 +394,21 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("read word") << "pmBusReadWordDone" << "PMBus Read Word Failed"
+        QTest::newRow("read word") << "pmBusReadWordDone"
+                                   << "PMBus Read Word Failed"
                                    << "PMBus read word failed"
                                    << "PMbus read word failed with error \"NAK 33\"";
-        QTest::newRow("read block") << "pmBusReadByteArrayDone" << "PMBus Read Byte Array Failed"
+        QTest::newRow("read block") << "pmBusReadByteArrayDone"
+                                    << "PMBus Read Byte Array Failed"
                                     << "PMBus read byte array failed"
                                     << "PMbus read byte array failed with error \"NAK 33\"";
-        QTest::newRow("send byte") << "pmBusSendByteDone" << "PMBus Send Byte Failed"
+        QTest::newRow("send byte") << "pmBusSendByteDone"
+                                   << "PMBus Send Byte Failed"
                                    << "PMBus Send byte failed"
                                    << "PMBus send byte failed with error \"NAK 33\"";
         QTest::newRow("write double word")
-            << "pmBusWriteDoubleWordDone" << "PMBus Write Double Word Failed"
+            << "pmBusWriteDoubleWordDone"
+            << "PMBus Write Double Word Failed"
             << "PMBus write double word failed"
             << "PMBus write double word failed with error \"NAK 33\"";
     }
@@ -403,7 +426,8 @@ private slots:
         if (slot == "pmBusReadWordDone")
             p.page->pmBusReadWordDone(p.button("pbPmBusRead"), id, 0x8B, 0x1234, error);
         else if (slot == "pmBusReadByteArrayDone")
-            p.page->pmBusReadByteArrayDone(p.button("pbPmBusRead"), id, 0x99, QByteArray("\x01\x41", 2), error);
+            p.page->pmBusReadByteArrayDone(
+                p.button("pbPmBusRead"), id, 0x99, QByteArray("\x01\x41", 2), error);
         else if (slot == "pmBusSendByteDone")
             p.page->pmBusSendByteDone(p.button("pbPmBusWrite"), id, 0x03, error);
         else
@@ -428,10 +452,13 @@ private slots:
         LogCapture log;
         p.button("pbPmBusRead")->click();
         QCOMPARE(p.edit("lePmBusReadValue")->text(), QStringLiteral("0x03414243"));
-        QCOMPARE(p.edit("lePmBusReadValue")->toolTip(), QStringLiteral("Block length 3, string value ABC"));
-        QVERIFY(log.texts(QtCriticalMsg).contains(QStringLiteral("PmBus read clicked... [command 0xD0]")));
+        QCOMPARE(p.edit("lePmBusReadValue")->toolTip(),
+            QStringLiteral("Block length 3, string value ABC"));
+        QVERIFY(log.texts(QtCriticalMsg)
+                    .contains(QStringLiteral("PmBus read clicked... [command 0xD0]")));
 
-        bench.sim().setCommand(0xD1, { SimulatedPmBusDevice::Kind::Word, QByteArray::fromHex("3412"), true, {} });
+        bench.sim().setCommand(
+            0xD1, { SimulatedPmBusDevice::Kind::Word, QByteArray::fromHex("3412"), true, {} });
         p.enter("lePmBusCode", QStringLiteral("0xD1"));
         p.enter("lePmBusSize", QStringLiteral("2"));
         p.box("cPmBusBlkRd")->setChecked(false);
@@ -476,7 +503,8 @@ private slots:
         QCOMPARE(sent.last(), QByteArray::fromHex("8c"));
         if (!phaseFails) {
             QCOMPARE(sent.first(), QByteArray::fromHex("04ff"));
-            QVERIFY(p.edit("lePmBusReadValue")->text().contains(QRegularExpression("^0x[0-9A-F]{4}$")));
+            QVERIFY(
+                p.edit("lePmBusReadValue")->text().contains(QRegularExpression("^0x[0-9A-F]{4}$")));
             QTest::qWait(20);
             QCOMPARE(answerer.seen().size(), 0);
             return;
@@ -522,7 +550,8 @@ private slots:
         QCOMPARE(queued.at(0).at(4).toInt(), 1);
         QCOMPARE(seenTitles(answerer), QStringList({ QStringLiteral("Export scan to file") }));
         const QString csv = fileText(path);
-        QVERIFY2(QRegularExpression(QStringLiteral("^Loop,ElapsedMS,0x20/VOUT_MODE\n0,\\d+,0x[0-9A-F]{2}$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^Loop,ElapsedMS,0x20/VOUT_MODE\n0,\\d+,0x[0-9A-F]{2}$"))
                      .match(csv)
                      .hasMatch(),
             qPrintable(csv));
@@ -537,13 +566,17 @@ private slots:
         QTest::addColumn<QString>("codes");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("reversed") << "0x30:0x20" << "PmBus code range input error"
+        QTest::newRow("reversed") << "0x30:0x20"
+                                  << "PmBus code range input error"
                                   << "PmBus code range input error in 0x30:0x20";
-        QTest::newRow("huge range") << "0:0x7FFFFFFF" << "PmBus code range input error"
+        QTest::newRow("huge range") << "0:0x7FFFFFFF"
+                                    << "PmBus code range input error"
                                     << "PmBus code range input error in 0:0x7FFFFFFF";
-        QTest::newRow("code above 0xFF") << "0x20,0x100" << "PmBus code range input error"
+        QTest::newRow("code above 0xFF") << "0x20,0x100"
+                                         << "PmBus code range input error"
                                          << "PmBus code range input error in 0x20,0x100";
-        QTest::newRow("empty") << "  " << "No valid PmBus codes"
+        QTest::newRow("empty") << "  "
+                               << "No valid PmBus codes"
                                << "No valid PmBus codes supplied for scanning in ";
     }
     void scanInputErrors()
@@ -616,7 +649,8 @@ private slots:
         answerer << DialogAnswer::press(QMessageBox::Ok) << DialogAnswer::file(path);
         p.button("pbPmBusScan")->click();
         QCOMPARE(seenTitles(answerer),
-            QStringList({ QStringLiteral("PmBus Scan Failed"), QStringLiteral("Export scan to file") }));
+            QStringList(
+                { QStringLiteral("PmBus Scan Failed"), QStringLiteral("Export scan to file") }));
         QVERIFY(answerer.seen().at(0).text.contains(QStringLiteral("NAK")));
         QVERIFY(QRegularExpression(QStringLiteral("^Loop,ElapsedMS,0x20/VOUT_MODE\n0,\\d+,$"))
                     .match(fileText(path))
@@ -688,8 +722,8 @@ private slots:
         const QString path = freshDir(QStringLiteral("again")) + QStringLiteral("/scan.csv");
         DialogAnswerer answerer;
         answerer << DialogAnswer::file(path);
-        p.page->pmBusScanDone(second, id, { 0x20, 0x99 }, { { "0x17" }, { "0x03414243" } }, { 4 },
-            QString());
+        p.page->pmBusScanDone(
+            second, id, { 0x20, 0x99 }, { { "0x17" }, { "0x03414243" } }, { 4 }, QString());
         QVERIFY(!dialog->isVisible());
         QCOMPARE(fileText(path),
             QStringLiteral("Loop,ElapsedMS,0x20/VOUT_MODE,0x99/MFR_ID\n0,4,0x17,0x03414243"));
@@ -705,7 +739,8 @@ private slots:
         QLabel* explained = p.find<QLabel>("lLinearCvtExplained");
         p.enter("leLinearCvtNormal", QStringLiteral("1.5"));
         QCOMPARE(p.edit("leLinearCvtEncHex")->text(), QStringLiteral("0xBB00"));
-        QCOMPARE(p.edit("leLinearCvtEncBin")->text(), QStringLiteral("0b N(0b10111) Y(0b01100000000)"));
+        QCOMPARE(
+            p.edit("leLinearCvtEncBin")->text(), QStringLiteral("0b N(0b10111) Y(0b01100000000)"));
         QCOMPARE(explained->text(), QStringLiteral("1.5{X} = 768{Y} * pow( 2 , -9{N} )"));
         QCOMPARE(explained->toolTip(), QString());
 
@@ -728,8 +763,9 @@ private slots:
         p.enter("leLinearCvtNormal", QStringLiteral("100000"));
         QVERIFY(!log.contains(QStringLiteral("recalculateLinearCvt")));
         p.enter("leLinearCvtNormal", QStringLiteral("3"));
-        QVERIFY(log.contains(QStringLiteral("recalculateLinearCvt: sender (leLinearCvtNormal), type (16), "
-                                            "normal (3), hex encode (0x0003)")));
+        QVERIFY(log.contains(
+            QStringLiteral("recalculateLinearCvt: sender (leLinearCvtNormal), type (16), "
+                           "normal (3), hex encode (0x0003)")));
         QVERIFY(!explained->styleSheet().contains(QStringLiteral("LightCoral")));
     }
 

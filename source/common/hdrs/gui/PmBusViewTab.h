@@ -40,23 +40,23 @@ public slots:
     void when_recalculateCompCvt();
     void refreshUi();
     void on_pbPmBusRead_clicked();
-    void pmBusReadByteDone(void* correlator, const SDeviceId& deviceId, int command, int value,
-        const QString& error);
-    void pmBusReadWordDone(void* correlator, const SDeviceId& deviceId, int command, int value,
-        const QString& error);
-    void pmBusReadDoubleWordDone(void* correlator, const SDeviceId& deviceId, int command,
-        int value, const QString& error);
+    void pmBusReadByteDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void pmBusReadWordDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void pmBusReadDoubleWordDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
     void pmBusReadByteArrayDone(void* correlator, const SDeviceId& deviceId, int command,
         const QByteArray& value, const QString& error);
     void on_pbPmBusWrite_clicked();
     void pmBusSendByteDone(
         void* correlator, const SDeviceId& deviceId, int command, const QString& error);
-    void pmBusWriteByteDone(void* correlator, const SDeviceId& deviceId, int command, int value,
-        const QString& error);
-    void pmBusWriteWordDone(void* correlator, const SDeviceId& deviceId, int command, int value,
-        const QString& error);
-    void pmBusWriteDoubleWordDone(void* correlator, const SDeviceId& deviceId, int command,
-        int value, const QString& error);
+    void pmBusWriteByteDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void pmBusWriteWordDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void pmBusWriteDoubleWordDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
     void pmBusWriteByteArrayDone(void* correlator, const SDeviceId& deviceId, int command,
         const QByteArray& value, const QString& error);
     void on_pbPmBusScan_clicked();
@@ -71,12 +71,12 @@ private:
     // The LINEAR exponent of the selected device's VOUT_MODE; 0 without one.
     int voutModeExponent() const;
     // A read reply: false when it is not this page's; an error is reported.
-    bool acceptRead(void* correlator, const QString& error, const char* logText,
-        const char* title, const char* text);
+    bool acceptRead(void* correlator, const QString& error, const char* logText, const char* title,
+        const char* text);
     // A write reply: the same for writes, and for the PHASE write that goes
     // ahead of a READ_IOUT read.
-    void reportWrite(void* correlator, const QString& error, const char* logText,
-        const char* title, const char* text);
+    void reportWrite(void* correlator, const QString& error, const char* logText, const char* title,
+        const char* text);
     void saveScan(const QString& csv);
 
     PmBusModelBase* pmBusModel = nullptr;

@@ -31,8 +31,8 @@ QString errorToolTip();
 // fit keeps the low 16 bits of the L16 mantissa, or the cut the L11 and L16S
 // encoders make) and the error is set when the word decodes to more than one
 // unit away from the value. From the hex text the word is decoded.
-Result convertLinear(int type, Source source, const QString& realWorldText,
-    const QString& hexText, int exponent);
+Result convertLinear(
+    int type, Source source, const QString& realWorldText, const QString& hexText, int exponent);
 
 // A 16-bit two's complement word; a real-world value outside -32768 to 32767
 // keeps its low 16 bits and sets the error.

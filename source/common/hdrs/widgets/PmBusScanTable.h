@@ -29,8 +29,7 @@ struct Targets {
 // parse is 0, so an empty entry is 0. A single number is taken as it is; a
 // range takes, in rising order, the members that `inRange` accepts. Every
 // number must lie in 0 to maxTarget; on an error no codes are returned.
-Targets parseTargets(
-    const QString& text, int maxTarget, const std::function<bool(int)>& inRange);
+Targets parseTargets(const QString& text, int maxTarget, const std::function<bool(int)>& inRange);
 
 // The PMBus codes of a text, 0 to 0xFF; a range takes the codes the command
 // model knows.
@@ -44,7 +43,7 @@ QString pmBusHeading(int code, const PmBusModelBase* model);
 // per elapsed entry) with the pass number, its elapsed milliseconds and each
 // column's text of that pass (empty when the column has none). Lines are
 // separated by '\n', without one after the last.
-QString buildCsv(const QStringList& headings, const QList<QList<QString>>& values,
-    const QList<int>& elapsedMs);
+QString buildCsv(
+    const QStringList& headings, const QList<QList<QString>>& values, const QList<int>& elapsedMs);
 
 } // namespace PmBusScanTable

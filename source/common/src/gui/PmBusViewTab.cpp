@@ -84,16 +84,16 @@ PmBusViewTab::PmBusViewTab(QWidget* parent) : QScrollArea(parent)
     PmBusManager* pm = PmBusManager::instance();
     connect(pm, &PmBusManager::pmBusReadByteDone, this, &PmBusViewTab::pmBusReadByteDone);
     connect(pm, &PmBusManager::pmBusReadWordDone, this, &PmBusViewTab::pmBusReadWordDone);
-    connect(pm, &PmBusManager::pmBusReadDoubleWordDone, this,
-        &PmBusViewTab::pmBusReadDoubleWordDone);
+    connect(
+        pm, &PmBusManager::pmBusReadDoubleWordDone, this, &PmBusViewTab::pmBusReadDoubleWordDone);
     connect(pm, &PmBusManager::pmBusReadByteArrayDone, this, &PmBusViewTab::pmBusReadByteArrayDone);
     connect(pm, &PmBusManager::pmBusSendByteDone, this, &PmBusViewTab::pmBusSendByteDone);
     connect(pm, &PmBusManager::pmBusWriteByteDone, this, &PmBusViewTab::pmBusWriteByteDone);
     connect(pm, &PmBusManager::pmBusWriteWordDone, this, &PmBusViewTab::pmBusWriteWordDone);
-    connect(pm, &PmBusManager::pmBusWriteDoubleWordDone, this,
-        &PmBusViewTab::pmBusWriteDoubleWordDone);
-    connect(pm, &PmBusManager::pmBusWriteByteArrayDone, this,
-        &PmBusViewTab::pmBusWriteByteArrayDone);
+    connect(
+        pm, &PmBusManager::pmBusWriteDoubleWordDone, this, &PmBusViewTab::pmBusWriteDoubleWordDone);
+    connect(
+        pm, &PmBusManager::pmBusWriteByteArrayDone, this, &PmBusViewTab::pmBusWriteByteArrayDone);
     connect(pm, &PmBusManager::pmBusScanDone, this, &PmBusViewTab::pmBusScanDone);
     connect(pm, &PmBusManager::pmBusScanProgress, this, &PmBusViewTab::pmBusScanProgress);
 
@@ -107,13 +107,14 @@ PmBusViewTab::PmBusViewTab(QWidget* parent) : QScrollArea(parent)
     progressDialog->setLabel(progressLabel);
     progressDialog->reset();
     progressDialog->hide();
-    connect(progressDialog, &QProgressDialog::canceled, this,
-        &PmBusViewTab::progressDialogCancelled);
+    connect(
+        progressDialog, &QProgressDialog::canceled, this, &PmBusViewTab::progressDialogCancelled);
 
     init_dropdowns();
 
     for (QGroupBox* box : { gbPMBusAccess, gbPMBusScan }) {
-        const QString title = box->title().replace(QStringLiteral(" (TM)"), QStringLiteral("&trade;"));
+        const QString title
+            = box->title().replace(QStringLiteral(" (TM)"), QStringLiteral("&trade;"));
         createOverlayGroupBoxTitle(box, title);
     }
 }
@@ -137,15 +138,16 @@ void PmBusViewTab::init_dropdowns()
             auto* command = qobject_cast<DMTHexCode*>(value);
             if (!command || !(command->isSupported() || developer))
                 continue;
-            const QString marker
-                = command->isSupported() ? QString() : QStringLiteral("    !");
+            const QString marker = command->isSupported() ? QString() : QStringLiteral("    !");
             cbPmBusNames->addItem(marker + command->name(), command->address());
         }
     }
     connect(cbPmBusNames, qOverload<int>(&QComboBox::currentIndexChanged), this,
         &PmBusViewTab::when_cbPmBusNames_changed);
-    connect(lePmBusCode, &QLineEdit::editingFinished, this, &PmBusViewTab::when_lePmBusCode_changed);
-    connect(lePmBusSize, &QLineEdit::editingFinished, this, &PmBusViewTab::when_lePmBusSize_changed);
+    connect(
+        lePmBusCode, &QLineEdit::editingFinished, this, &PmBusViewTab::when_lePmBusCode_changed);
+    connect(
+        lePmBusSize, &QLineEdit::editingFinished, this, &PmBusViewTab::when_lePmBusSize_changed);
     connect(lePmBusWriteValue, &QLineEdit::textChanged, this,
         &PmBusViewTab::when_lePmBusWriteValue_changed);
     when_cbPmBusNames_changed();
@@ -171,10 +173,10 @@ void PmBusViewTab::init_dropdowns()
     cbCompCvtType->addItem(tr("Two's complement"), int(NumberConverters::TwosComplement));
     connect(cbCompCvtType, qOverload<int>(&QComboBox::currentIndexChanged), this,
         &PmBusViewTab::when_recalculateCompCvt);
-    connect(leCompCvtNormal, &QLineEdit::editingFinished, this,
-        &PmBusViewTab::when_recalculateCompCvt);
-    connect(leCompCvtEncHex, &QLineEdit::editingFinished, this,
-        &PmBusViewTab::when_recalculateCompCvt);
+    connect(
+        leCompCvtNormal, &QLineEdit::editingFinished, this, &PmBusViewTab::when_recalculateCompCvt);
+    connect(
+        leCompCvtEncHex, &QLineEdit::editingFinished, this, &PmBusViewTab::when_recalculateCompCvt);
     when_recalculateCompCvt();
 }
 
@@ -188,8 +190,7 @@ void PmBusViewTab::when_cbPmBusNames_changed()
     if (!command)
         return;
     lePmBusCode->setText(toHexString(command->address(), 2, true));
-    lePmBusSize->setText(
-        command->size() == -1 ? QString() : QString::number(command->size() / 2));
+    lePmBusSize->setText(command->size() == -1 ? QString() : QString::number(command->size() / 2));
     cPmBusSzVaries->setChecked(command->flags() & DMTHexCode::VARIABLE_LENGTH);
     cPmBusBlkRd->setChecked(command->flags() & DMTHexCode::BLOCK);
     cPmBusBlkWr->setChecked(command->flags() & DMTHexCode::BLOCK);
@@ -254,8 +255,8 @@ void PmBusViewTab::on_pbPmBusRead_clicked()
     const SDeviceId id = device->getDeviceId();
     const int code = parseCode(lePmBusCode->text());
     const int size = parseSize(lePmBusSize->text());
-    qCritical().noquote()
-        << QStringLiteral("%1 read clicked... [command %2]").arg(pageTitle, toHexString(code, 2, true));
+    qCritical().noquote() << QStringLiteral("%1 read clicked... [command %2]")
+                                 .arg(pageTitle, toHexString(code, 2, true));
 
     PmBusManager* pm = PmBusManager::instance();
     if (code == readIoutCode && !ModeFlags::advanced) {
@@ -315,8 +316,8 @@ void PmBusViewTab::pmBusReadWordDone(
     void* correlator, const SDeviceId&, int command, int value, const QString& error)
 {
     // The word of a READ_IOUT read whose PHASE write failed is of one phase.
-    const bool onePhase = correlator == pbPmBusRead && command == readIoutCode
-        && phaseFailedReads > 0;
+    const bool onePhase
+        = correlator == pbPmBusRead && command == readIoutCode && phaseFailedReads > 0;
     if (onePhase)
         --phaseFailedReads;
     if (!acceptRead(correlator, error, "PMbus read word failed with error",
@@ -346,8 +347,7 @@ void PmBusViewTab::pmBusReadByteArrayDone(
     void* correlator, const SDeviceId&, int, const QByteArray& value, const QString& error)
 {
     if (!acceptRead(correlator, error, "PMbus read byte array failed with error",
-            QT_TR_NOOP("PMBus Read Byte Array Failed"),
-            QT_TR_NOOP("PMBus read byte array failed")))
+            QT_TR_NOOP("PMBus Read Byte Array Failed"), QT_TR_NOOP("PMBus read byte array failed")))
         return;
     if (value.isEmpty())
         return;
@@ -365,12 +365,12 @@ void PmBusViewTab::on_pbPmBusWrite_clicked()
     const SDeviceId id = device->getDeviceId();
     const int code = parseCode(lePmBusCode->text());
     const int size = parseSize(lePmBusSize->text());
-    const Write write = encodeWrite(code, size, cPmBusBlkWr->isChecked(), lePmBusWriteValue->text());
+    const Write write
+        = encodeWrite(code, size, cPmBusBlkWr->isChecked(), lePmBusWriteValue->text());
     if (write.transfer == Transfer::Unsupported) {
         qWarning() << "PmBusWrite: unsupported GUI write size";
         QMessageBox::warning(this, tr("PMBus Write"),
-            tr("A write of size %1 is not supported: use 0, 1, 2 or 4 bytes, or Block.")
-                .arg(size),
+            tr("A write of size %1 is not supported: use 0, 1, 2 or 4 bytes, or Block.").arg(size),
             QMessageBox::Ok);
         return;
     }
@@ -421,8 +421,9 @@ void PmBusViewTab::pmBusWriteByteDone(
     const bool phaseOfRead = correlator == pbPmBusRead && command == phaseCode;
     if (phaseOfRead && !error.isEmpty())
         ++phaseFailedReads;
-    reportWrite(phaseOfRead ? pbPmBusWrite : correlator, error, "PMBus write byte failed with error",
-        QT_TR_NOOP("PMBus Write Byte Failed"), QT_TR_NOOP("PMBus write byte failed"));
+    reportWrite(phaseOfRead ? pbPmBusWrite : correlator, error,
+        "PMBus write byte failed with error", QT_TR_NOOP("PMBus Write Byte Failed"),
+        QT_TR_NOOP("PMBus write byte failed"));
 }
 
 void PmBusViewTab::pmBusWriteWordDone(
@@ -436,8 +437,7 @@ void PmBusViewTab::pmBusWriteDoubleWordDone(
     void* correlator, const SDeviceId&, int, int, const QString& error)
 {
     reportWrite(correlator, error, "PMBus write double word failed with error",
-        QT_TR_NOOP("PMBus Write Double Word Failed"),
-        QT_TR_NOOP("PMBus write double word failed"));
+        QT_TR_NOOP("PMBus Write Double Word Failed"), QT_TR_NOOP("PMBus write double word failed"));
 }
 
 void PmBusViewTab::pmBusWriteByteArrayDone(
@@ -469,8 +469,9 @@ void PmBusViewTab::on_pbPmBusScan_clicked()
         return;
     }
     if (targets.codes.isEmpty()) {
-        qWarning().noquote()
-            << QStringLiteral("PmBusScan: No valid PmBus codes supplied for scanning in %1").arg(text);
+        qWarning().noquote() << QStringLiteral(
+            "PmBusScan: No valid PmBus codes supplied for scanning in %1")
+                                    .arg(text);
         QMessageBox::warning(this, tr("No valid PmBus codes"),
             tr("No valid PmBus codes supplied for scanning in %1").arg(text), QMessageBox::Ok);
         return;
@@ -604,8 +605,8 @@ void PmBusViewTab::when_recalculateLinearCvt()
     leLinearCvtEncHex->setText(result.hex);
     leLinearCvtEncBin->setText(result.binary);
     lLinearCvtExplained->setText(result.explanation);
-    lLinearCvtExplained->setStyleSheet(DMTValue::stateStyleSheet(
-        result.error ? DMTValue::ERROR : DMTValue::OK, false, false));
+    lLinearCvtExplained->setStyleSheet(
+        DMTValue::stateStyleSheet(result.error ? DMTValue::ERROR : DMTValue::OK, false, false));
     lLinearCvtExplained->setToolTip(result.error ? NumberConverters::errorToolTip() : QString());
     qDebug().noquote() << QStringLiteral("recalculateLinearCvt: sender (%1), type (%2), normal "
                                          "(%3), hex encode (%4), bin encode (%5), cvtError (%6)")
@@ -635,8 +636,8 @@ void PmBusViewTab::when_recalculateCompCvt()
     leCompCvtEncBin->setText(result.binary);
     lCompCvtExplained->setText(result.explanation);
     // A value outside the 16-bit range shows only its low 16 bits.
-    lCompCvtExplained->setStyleSheet(DMTValue::stateStyleSheet(
-        result.error ? DMTValue::ERROR : DMTValue::OK, false, false));
+    lCompCvtExplained->setStyleSheet(
+        DMTValue::stateStyleSheet(result.error ? DMTValue::ERROR : DMTValue::OK, false, false));
     lCompCvtExplained->setToolTip(result.error ? NumberConverters::errorToolTip() : QString());
     qDebug().noquote() << QStringLiteral("recalculateCompCvt: sender (%1), type (%2), normal (%3), "
                                          "hex encode (%4), bin encode (%5)")

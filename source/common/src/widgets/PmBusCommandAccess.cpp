@@ -42,7 +42,10 @@ QString hexDigits(quint64 value, int digits)
 {
     if (digits <= 0)
         return QString();
-    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0')).right(digits);
+    return QString::number(value, 16)
+        .toUpper()
+        .rightJustified(digits, QLatin1Char('0'))
+        .right(digits);
 }
 
 } // namespace
@@ -147,12 +150,13 @@ ReadText blockText(const QByteArray& reply)
         printable = printable && c.isPrint();
 
     shown.inputMask = maskOf((count + 1) * 2);
-    shown.text = QStringLiteral("0x") + QString::fromLatin1(reply.left(count + 1).toHex()).toUpper();
+    shown.text
+        = QStringLiteral("0x") + QString::fromLatin1(reply.left(count + 1).toHex()).toUpper();
     const QString none = QStringLiteral("<none>");
-    shown.toolTip = printable
-        ? tr("Block length %1, string value %2")
-              .arg(QString::number(length), text.isEmpty() ? none : text)
-        : tr("Block length %1, hex value %2").arg(QString::number(length), hex.isEmpty() ? none : hex);
+    shown.toolTip = printable ? tr("Block length %1, string value %2")
+                                    .arg(QString::number(length), text.isEmpty() ? none : text)
+                              : tr("Block length %1, hex value %2")
+                                    .arg(QString::number(length), hex.isEmpty() ? none : hex);
     return shown;
 }
 

@@ -65,8 +65,8 @@ QString pmBusHeading(int code, const PmBusModelBase* model)
         + (command ? command->name() : QStringLiteral("??"));
 }
 
-QString buildCsv(const QStringList& headings, const QList<QList<QString>>& values,
-    const QList<int>& elapsedMs)
+QString buildCsv(
+    const QStringList& headings, const QList<QList<QString>>& values, const QList<int>& elapsedMs)
 {
     int size = 16 + 24 * headings.size();
     for (const QList<QString>& column : values) {
