@@ -144,7 +144,9 @@ private slots:
         QCOMPARE(access->title(), QStringLiteral(" "));
         const auto labels = access->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* label) {
-            return label->text() == QStringLiteral("PMBus&trade; Command");
+            // The whole title shows.
+            return label->text() == QStringLiteral("PMBus&trade; Command")
+                && label->width() >= label->sizeHint().width();
         }));
 
         // Without a device neither Read nor Write.

@@ -115,7 +115,7 @@ PmBusViewTab::PmBusViewTab(QWidget* parent) : QScrollArea(parent)
     for (QGroupBox* box : { gbPMBusAccess, gbPMBusScan }) {
         const QString title
             = box->title().replace(QStringLiteral(" (TM)"), QStringLiteral("&trade;"));
-        createOverlayGroupBoxTitle(box, title);
+        createOverlayGroupBoxTitle(box, title)->adjustSize();
     }
 }
 
