@@ -491,6 +491,85 @@ private slots:
         QCOMPARE(done.at(0).at(5).toString(), QString());
     }
 
+    // A scan looks at the cancel mark before each command: marked before it
+    // starts, it reads nothing; marked after a command, it reads no further.
+    void pmBusScanStopsOnCancel_data()
+    {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::newRow("marked before the scan") << true;
+        QTest::newRow("marked after the first command") << false;
+    }
+    void pmBusScanStopsOnCancel()
+    {
+        QFETCH(bool, beforeStart);
+        Bench bench(pimo());
+        QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+        SimulatedFamilyDevice& sim = bench.device(0x40);
+        QString error;
+        identify(0x40, error);
+        QCOMPARE(error, QString());
+        sim.clearTransactions();
+
+        // The first command fails; its failure warning marks the scan.
+        bench.bus.sim.adapter(serial)->injectFailure(
+            bustest::nak(33, QStringLiteral("iq_4001028b"), -1));
+        static void* marked = nullptr;
+        static int failures = 0;
+        marked = beforeStart ? nullptr : this;
+        failures = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) {
+                if (!message.startsWith(QStringLiteral("PmBusScan: Failure on command")))
+                    return;
+                ++failures;
+                if (marked)
+                    pm()->cancel(marked);
+            });
+        if (beforeStart)
+            pm()->cancel(this);
+        QSignalSpy done(pm(), &PmBusManager::pmBusScanDone);
+        QVERIFY(QMetaObject::invokeMethod(pm(), "pmBusScan", Qt::DirectConnection,
+            Q_ARG(void*, this), Q_ARG(SDeviceId, idOf(0x40, 5)),
+            Q_ARG(QList<int>, QList<int>({ READ_VOUT, MFR_ID, CLEAR_FAULTS })), Q_ARG(int, 0),
+            Q_ARG(int, 3)));
+        qInstallMessageHandler(previous);
+        QCOMPARE(pm()->cancelledCorrelator(), static_cast<void*>(this));
+        pm()->clearCancelled(this);
+        QCOMPARE(pm()->cancelledCorrelator(), nullptr);
+
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(5).toString(), QStringLiteral("Operation cancelled"));
+        const auto values = done.at(0).at(3).value<QList<QList<QString>>>();
+        const QList<QString> onePassEmpty { QString() };
+        QCOMPARE(values, QList<QList<QString>>({ onePassEmpty, onePassEmpty, onePassEmpty }));
+        QCOMPARE(done.at(0).at(4).value<QList<int>>().size(), 1);
+        QCOMPARE(countOf(sim.transactions(), MFR_ID, 0), 0);
+        QCOMPARE(countOf(sim.transactions(), CLEAR_FAULTS, 0), 0);
+        QCOMPARE(failures, beforeStart ? 0 : 1);
+    }
+
+    // Another requester's mark leaves the scan alone.
+    void pmBusScanIgnoresOtherMarks()
+    {
+        Bench bench(pimo());
+        QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+        QString error;
+        identify(0x40, error);
+        QCOMPARE(error, QString());
+        int other = 0;
+        pm()->cancel(&other);
+        QSignalSpy done(pm(), &PmBusManager::pmBusScanDone);
+        QVERIFY(QMetaObject::invokeMethod(pm(), "pmBusScan", Qt::DirectConnection,
+            Q_ARG(void*, this), Q_ARG(SDeviceId, idOf(0x40, 5)),
+            Q_ARG(QList<int>, QList<int>({ MFR_ID })), Q_ARG(int, 0), Q_ARG(int, 2)));
+        pm()->clearCancelled(this);
+        QCOMPARE(pm()->cancelledCorrelator(), static_cast<void*>(&other));
+        pm()->clearCancelled(&other);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(5).toString(), QString());
+        QCOMPARE(done.at(0).at(4).value<QList<int>>().size(), 2);
+    }
+
     void registerScan_data()
     {
         QTest::addColumn<int>("scanType");

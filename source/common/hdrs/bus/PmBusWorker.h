@@ -65,6 +65,8 @@ public:
     void cancel(void* correlator);
     void setCancelledCorrelator(void* correlator);
     void* cancelledCorrelator() const;
+    // Takes the mark away when it is still the correlator's.
+    void clearCancelled(void* correlator);
 
     // Logs a failed operation: "<operation> failed with error: <error>".
     static void logError(const QString& operation, const QString& error);

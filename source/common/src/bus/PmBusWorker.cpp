@@ -144,6 +144,13 @@ void PmBusWorker::setCancelledCorrelator(void* correlator)
     m_cancelledCorrelator = correlator;
 }
 
+void PmBusWorker::clearCancelled(void* correlator)
+{
+    QMutexLocker lock(&m_cancelMutex);
+    if (m_cancelledCorrelator == correlator)
+        m_cancelledCorrelator = nullptr;
+}
+
 void* PmBusWorker::cancelledCorrelator() const
 {
     QMutexLocker lock(&m_cancelMutex);

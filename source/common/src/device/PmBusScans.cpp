@@ -138,10 +138,18 @@ void PmBusManager::pmBusScan(void* correlator, const SDeviceId& deviceId,
     }
     QList<int> elapsedMS;
     QString error;
-    for (int pass = 1;; ++pass) {
+    bool cancelled = false;
+    for (int pass = 1; !cancelled; ++pass) {
         const qint64 passStart = elapsedSince(startUs);
         elapsedMS << int(qMin<qint64>(passStart, INT_MAX));
         for (int i = 0; i < pmBusCodes.size(); ++i) {
+            // Cancelled between two commands: the pass keeps empty texts.
+            if (cancelled || isCancelled(correlator)) {
+                cancelled = true;
+                error = cancelledText();
+                pmBusValues[i] << QString();
+                continue;
+            }
             const int code = pmBusCodes.at(i);
             error.clear();
             QString reading;
@@ -157,7 +165,8 @@ void PmBusManager::pmBusScan(void* correlator, const SDeviceId& deviceId,
         }
         int completed = 0;
         int total = 0;
-        if (scanEnds(scanType, scanParam, pass, passStart, completed, total) || !error.isEmpty()) {
+        if (cancelled || scanEnds(scanType, scanParam, pass, passStart, completed, total)
+            || !error.isEmpty()) {
             break;
         }
         emit pmBusScanProgress(correlator, completed, total - completed);

@@ -19,6 +19,7 @@
 #include "MonitorSettingsEdit.h"
 #include "PimoPageSet.h"
 #include "PmBusManager.h"
+#include "PmBusViewTab.h"
 #include "Settings.h"
 #include "ShowAbout.h"
 #include "SimplisSettingsEdit.h"
@@ -72,6 +73,7 @@ QMap<int, MainWindow::PageFactory>& pageFactories()
     static QMap<int, MainWindow::PageFactory> factories = {
         { 4, withDeveloperPages(belvantaPageSet()).factory() },
         { 5, withDeveloperPages(pimoPageSet()).factory() },
+        { 6, pmBusPageSet().factory() },
     };
     return factories;
 }
