@@ -118,13 +118,29 @@ private slots:
         }
         QCOMPARE(page->core()->averagingWindow(MonitorPageWidgets::IOut, 2).size(), 100);
         QCOMPARE(page->core()->plot(MonitorPageWidgets::IOutChart)->seriesCount(), 3);
-        const auto ms = [](QVector<qint64> values, bool worst) {
+        // Median, 99th percentile and worst in ms; the samples over 5 ms.
+        const auto figures = [](QVector<qint64> values) {
+            QList<int> slow;
+            for (int i = 0; i < values.size(); ++i) {
+                if (values.at(i) > 5000000)
+                    slow << i;
+            }
             std::sort(values.begin(), values.end());
-            return (worst ? values.last() : values.at(values.size() / 2)) / 1e6;
+            const auto at = [&values](double share) {
+                return values.at(qMin(values.size() - 1, int(values.size() * share))) / 1e6;
+            };
+            QStringList indexes;
+            for (int i : slow.mid(0, 12))
+                indexes << QString::number(i);
+            return QStringLiteral("median %1 ms, 99th %2 ms, worst %3 ms, %4 over 5 ms (%5)")
+                .arg(at(0.5), 0, 'f', 3)
+                .arg(at(0.99), 0, 'f', 3)
+                .arg(values.last() / 1e6, 0, 'f', 3)
+                .arg(slow.size())
+                .arg(indexes.join(' '));
         };
-        qInfo("1000 samples: median %.3f ms, worst %.3f ms; with the drawing: median %.3f ms, "
-              "worst %.3f ms",
-            ms(alone, false), ms(alone, true), ms(drawn, false), ms(drawn, true));
+        qInfo("1000 samples: %s", qPrintable(figures(alone)));
+        qInfo("with the drawing: %s", qPrintable(figures(drawn)));
         QBENCHMARK {
             script();
             page->deviceMonitored(id, true);
