@@ -32,7 +32,10 @@ const int statusWord = 0x79;
 
 // Configured, with an output-voltage fault latched.
 const QByteArray entry = R"("otp": { "0x100A": "0x0006" }, "registers": { "VRC_FGFREQ2": "0x190" },
-    "status": { "vout": 128 })";
+    "status": { "vout": 128 },
+    "telemetry": { "vin": 1707, "vout": { "offset": 1280, "amplitude": 4, "periodMs": 3000,
+        "shape": "sine" }, "iout": 3100, "temperature1": 38, "temperature2": 1582,
+        "temperature3": 29 })";
 
 } // namespace
 
@@ -122,6 +125,39 @@ private slots:
         device->getDeviceInfo().pmBusValues.insert(1, 0x80);
         page->deviceMonitored(id, true);
         QVERIFY(!page->pbOperationCmd->isChecked());
+    }
+
+    // Scripted samples through the monitor: the device's status words and
+    // telemetry reach the status lines, the readings and the charts.
+    void samplesThroughTheMonitor()
+    {
+        MonitoringManager::instance()->start();
+        page->refreshUi();
+        QVERIFY(monitoringtest::tickMonitor());
+        const SDeviceMonitorData& sample = device->getMonitorData();
+        QCOMPARE(sample.readVin, 1707);
+        QCOMPARE(sample.readTemperature2, 1582);
+        QVERIFY(device->isVInFbDivKnown() && device->isIntTempCalibrated());
+        // The device's own conversions: about 12 V in, 38 degrees inside.
+        const double volts = device->convertVIn(1707);
+        const double degrees = device->convertIntTemp(1582);
+        QVERIFY2(volts > 11 && volts < 13, qPrintable(QString::number(volts)));
+        QVERIFY2(degrees > 30 && degrees < 45, qPrintable(QString::number(degrees)));
+        QCOMPARE(page->lVin->text(), QString::number(volts, 'f', 2));
+        QCOMPARE(page->lIntTemp->text(), QString::number(degrees, 'f', 1));
+        QCOMPARE(page->lVoutStatus->text(), QStringLiteral("OV Fault"));
+        QCOMPARE(page->lVoutStatusIcon->toolTip(), QStringLiteral("STATUS_VOUT value 0x80"));
+        QCOMPARE(page->lOFFStatus->text(), QStringLiteral("ON"));
+        QVERIFY(page->lVin->isVisibleTo(page) && page->lVinStatus->isVisibleTo(page));
+        const QIcon red(QStringLiteral(":/output/images/led_red_small.png"));
+        QCOMPARE(tabs.tabIcon(0).pixmap(16).toImage(), red.pixmap(16).toImage());
+
+        // Clearing the fault shows on the next cycle.
+        page->pbClearFaults->click();
+        QVERIFY(monitoringtest::tickMonitor());
+        QCOMPARE(page->lVoutStatus->text(), QStringLiteral("OK"));
+        QCOMPARE(page->core()->samplesSinceReset(), 2);
+        MonitoringManager::instance()->stop();
     }
 
     // A value the device's VOUT word cannot hold is refused before the bus;

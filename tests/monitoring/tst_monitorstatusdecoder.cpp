@@ -151,6 +151,70 @@ private slots:
         QCOMPARE(status.severity, severity);
     }
 
+    // The Belvanta bits: STATUS_MFR_SPECIFIC 2 to 4 only; the extended words
+    // and the other MFR bits show nothing.
+    void belvantaLine_data()
+    {
+        QTest::addColumn<Words>("words");
+        QTest::addColumn<int>("phases");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<StatusSeverity>("severity");
+        const auto F = StatusSeverity::Fault;
+        const auto O = StatusSeverity::Ok;
+        auto row = [](const char* name, Words w, int phases, int line, const char* text,
+                       StatusSeverity severity) {
+            QTest::newRow(name) << w << phases << line << QString::fromLatin1(text) << severity;
+        };
+        Words w;
+        w.word = 0x2000, w.input = 0x90;
+        row("UV before OV", w, 1, D::VIn, "UV Fault", F);
+        w.input = 0x04;
+        row("input bit of no table", w, 1, D::VIn, "Other Fault", F);
+        w = {};
+        w.word = 0x8000, w.vout = 0x44;
+        row("TON_MAX before OV warning", w, 1, D::VOut, "TON_MAX Fault", F);
+        w = {};
+        w.word = 0x1000, w.mfr = 0x10;
+        row("VCC while VIN OK", w, 1, D::VIn, "VCC Fault", F);
+        row("VCC leaves the internal temperature OK", w, 1, D::IntTemp, "OK", O);
+        w.word = 0x3000, w.input = 0x20;
+        row("VCC behind an input warning", w, 1, D::VIn, "UV Warn", StatusSeverity::Warning);
+        w = {};
+        w.word = 0x1000, w.mfr = 0x0C;
+        row("PT, one phase", w, 1, D::Off, "PT Fault", F);
+        row("PT1 over PT0, two phases", w, 2, D::Off, "PT1 Fault", F);
+        w.word = 0x1040, w.mfr = 0x04;
+        row("PT0 over OFF", w, 2, D::Off, "PT0 Fault", F);
+        w = {};
+        w.word = 0x1000, w.mfr = 0xA0;
+        row("internal OT fault", w, 1, D::IntTemp, "OT Fault", F);
+        w.mfr = 0x01;
+        row("internal: no bit 7..5 stays OK", w, 1, D::IntTemp, "OK", O);
+        w.mfr = 0x03;
+        row("MFR bits 0 and 1 show nothing", w, 1, D::Off, "ON", O);
+        w = {};
+        w.word = 0x0040;
+        row("output off", w, 1, D::Off, "OFF", StatusSeverity::Off);
+        w = {};
+        w.word = 0x0001, w.ext1 = 0x04, w.ext2 = 0x01;
+        row("extended words ignored: ON/OFF", w, 2, D::Off, "ON", O);
+        row("extended words ignored: Ext. TEMP", w, 2, D::ExtTemp, "OK", O);
+    }
+
+    void belvantaLine()
+    {
+        QFETCH(Words, words);
+        QFETCH(int, phases);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(StatusSeverity, severity);
+        const D::Status status
+            = D(D::belvantaManufacturerBits()).decode(sample(words), phases).line[line];
+        QCOMPARE(status.text, text);
+        QCOMPARE(status.severity, severity);
+    }
+
     // A family without manufacturer bits shows the standard lines only.
     void noManufacturerBits()
     {

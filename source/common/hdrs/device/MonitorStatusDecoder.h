@@ -68,6 +68,8 @@ public:
     // The Pimo manufacturer bits: MFR_STATUS_EXT1, MFR_STATUS_EXT2, then
     // STATUS_MFR_SPECIFIC bits 0 to 4.
     static QList<SMfrStatusBit> pimoManufacturerBits();
+    // The Belvanta manufacturer bits: STATUS_MFR_SPECIFIC bits 2 to 4 only.
+    static QList<SMfrStatusBit> belvantaManufacturerBits();
 
     // The translated words the texts are made of.
     static QString ok();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -93,6 +94,13 @@ struct MonitorPageHooks {
     std::function<void()> refreshed;
     // The family's manufacturer status bits, decoded after the standard ones.
     QList<SMfrStatusBit> manufacturerStatusBits;
+    // The current chart's series; none: "Total" and one per chart phase.
+    std::function<QStringList()> currentSeries;
+    // The temperature chart's sensor series after "CTRL" (not on a
+    // single-temperature model); none: one "PT_" series per chart phase.
+    std::function<QStringList()> sensorSeries;
+    // The current reading's text from the series' averages; none: the first.
+    std::function<QString(const Device& device, const double* averages)> currentText;
 };
 
 // The family-free logic of a status and monitor page: which areas show and

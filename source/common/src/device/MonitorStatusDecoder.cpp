@@ -166,3 +166,17 @@ QList<SMfrStatusBit> MonitorStatusDecoder::pimoManufacturerBits()
         f(R::MfrSpecific, 0x10, VIn, "VCC ", "", true),
     };
 }
+
+QList<SMfrStatusBit> MonitorStatusDecoder::belvantaManufacturerBits()
+{
+    const auto f = [](int mask, Line line, const char* prefix, const char* singlePhase,
+                       bool onlyWhileOk) {
+        return SMfrStatusBit { SMfrStatusBit::MfrSpecific, mask, line, QLatin1String(prefix),
+            QLatin1String(singlePhase), onlyWhileOk, StatusSeverity::Fault };
+    };
+    return {
+        f(0x04, Off, "PT0 ", "PT ", false),
+        f(0x08, Off, "PT1 ", "PT ", false),
+        f(0x10, VIn, "VCC ", "", true),
+    };
+}

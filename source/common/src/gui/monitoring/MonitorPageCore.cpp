@@ -434,9 +434,14 @@ void MonitorPageCore::initializePlots()
     MonitoringPlot* iout = plots[W::IOutChart];
     iout->zoomReset();
     iout->removeAllSeries();
-    iout->addSeries(QStringLiteral("Total"));
-    for (int phase = 0; phase < phases; ++phase)
-        iout->addSeries(QStringLiteral("%1%2").arg(phaseSign).arg(phase));
+    if (hooks.currentSeries) {
+        for (const QString& name : hooks.currentSeries())
+            iout->addSeries(name);
+    } else {
+        iout->addSeries(QStringLiteral("Total"));
+        for (int phase = 0; phase < phases; ++phase)
+            iout->addSeries(QStringLiteral("%1%2").arg(phaseSign).arg(phase));
+    }
     iout->setLimits({ { QStringLiteral("OC_w"), event(CDM::IOutOCEvent, false) },
                         { QStringLiteral("OC_f"), event(CDM::IOutOCEvent, true) } },
         showLimits);
@@ -461,8 +466,13 @@ void MonitorPageCore::initializePlots()
         temp->addSeries(QStringLiteral("TEMP"));
     } else {
         temp->addSeries(QStringLiteral("CTRL"));
-        for (int phase = 0; phase < phases; ++phase)
-            temp->addSeries(QStringLiteral("PT_%1%2").arg(phaseSign).arg(phase));
+        if (hooks.sensorSeries) {
+            for (const QString& name : hooks.sensorSeries())
+                temp->addSeries(name);
+        } else {
+            for (int phase = 0; phase < phases; ++phase)
+                temp->addSeries(QStringLiteral("PT_%1%2").arg(phaseSign).arg(phase));
+        }
     }
     temp->setLimits({ { QStringLiteral("EOT_w"), event(CDM::ExtTOTEvent, false) },
                         { QStringLiteral("EOT_f"), event(CDM::ExtTOTEvent, true) },

@@ -87,8 +87,10 @@ void MonitorPageCore::updateReadings(const Device& device, bool updateLabels)
             ioutAvg[i] = averageSample(ioutSamples[i], iout[i], 1.0);
             plots[W::IOutChart]->addSample(i, ioutAvg[i]);
         }
-        if (updateLabels)
-            w.readings[W::IOut]->setText(fixed(ioutAvg[0], 2));
+        if (updateLabels) {
+            w.readings[W::IOut]->setText(
+                hooks.currentText ? hooks.currentText(device, ioutAvg) : fixed(ioutAvg[0], 2));
+        }
     }
     if (device.isIntTempCalibrated()) {
         intTemp = device.convertIntTemp(data.readTemperature2);
