@@ -10,6 +10,7 @@
 #include "PimoCompCompEdit.h"
 #include "PimoDataModel.h"
 #include "Settings.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>

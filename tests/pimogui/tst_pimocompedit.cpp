@@ -2,6 +2,7 @@
 
 #include "DMWidgets.h"
 #include "LogCapture.h"
+#include "Util.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -118,8 +119,10 @@ private slots:
         model->compensatorList = all.mid(0, compensators);
         auto e = editor(index);
         model->compensatorList = all;
-        QCOMPARE(e->pbCalcAll->text(), QFETCH(QString, text));
-        QCOMPARE(!e->pbCopyTo->isHidden(), QFETCH(bool, copyShown));
+        QFETCH(QString, text);
+        QFETCH(bool, copyShown);
+        QCOMPARE(e->pbCalcAll->text(), text);
+        QCOMPARE(!e->pbCopyTo->isHidden(), copyShown);
     }
 
     void visibilityFollowsTheCompensatorMask_data()
@@ -138,13 +141,16 @@ private slots:
     void visibilityFollowsTheCompensatorMask()
     {
         auto e = editor();
-        ModeFlags::advanced = QFETCH(bool, advanced);
+        QFETCH(bool, advanced);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        ModeFlags::advanced = advanced;
         notifyCurrentModelModified();
-        for (const QString& name : QFETCH(QStringList, shown)) {
+        for (const QString& name : shown) {
             QWidget* widget = e->findChild<QWidget*>(name);
             QVERIFY2(widget && !widget->isHidden(), qPrintable(name));
         }
-        for (const QString& name : QFETCH(QStringList, hidden)) {
+        for (const QString& name : hidden) {
             QWidget* widget = e->findChild<QWidget*>(name);
             QVERIFY2(widget && widget->isHidden(), qPrintable(name));
         }
@@ -426,8 +432,10 @@ private slots:
     {
         QFETCH(QStringList, plots);
         ModeFlags::matlab = true;
-        ModeFlags::expert = QFETCH(bool, expert);
-        model->PhaseNPhaseCfg.setValue(QFETCH(double, phaseConfig));
+        QFETCH(bool, expert);
+        QFETCH(double, phaseConfig);
+        ModeFlags::expert = expert;
+        model->PhaseNPhaseCfg.setValue(phaseConfig);
         auto e = editor();
         for (const BodeResults::FileSet& files : BodeResults::fileSets)
             writeResultFile(QString::fromLatin1(files.seriesFile));
@@ -554,6 +562,12 @@ private slots:
 
     void calculateAllDropsThePlotsAndWaitsForBoth()
     {
+        // Seen before the editor handles each reply.
+        QList<int> busyAtReplies;
+        QObject listener;
+        connect(calculator(),
+            qOverload<void*, SCompensatorId, bool, bool, QString>(&MatlabCalculator::calculateDone),
+            &listener, [&busyAtReplies] { busyAtReplies << applicationBusyCount(); });
         ModeFlags::matlab = true;
         auto e = editor();
         writeSteadyStateFiles();
@@ -562,10 +576,7 @@ private slots:
         writeSteadyStateFiles();
         ModeFlags::matlab = false;
 
-        QList<int> busyAtReplies;
-        connect(calculator(),
-            qOverload<void*, SCompensatorId, bool, bool, QString>(&MatlabCalculator::calculateDone),
-            e.get(), [&busyAtReplies] { busyAtReplies << applicationBusyCount(); });
+        busyAtReplies.clear();
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::Ok) << DialogAnswer::press(QMessageBox::Ok);
         QVERIFY(QMetaObject::invokeMethod(e.get(), "allCalculate"));
@@ -573,7 +584,9 @@ private slots:
         QCOMPARE(e->pendingCalculations(), 2);
         QCOMPARE(applicationBusyCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(busyAtReplies.size(), 2, 10000);
-        QCOMPARE(busyAtReplies, (QList<int> { 1, 0 }));
+        QCOMPARE(busyAtReplies, (QList<int> { 1, 1 }));
+        QTRY_COMPARE_WITH_TIMEOUT(applicationBusyCount(), 0, 10000);
+        QCOMPARE(e->pendingCalculations(), 0);
         QCOMPARE(answerer.seen().size(), 2);
         QCOMPARE(e->swPlots->count(), 0);
         QVERIFY(resultFileExists(QStringLiteral("SinglePhaseGraphs.txt")));
