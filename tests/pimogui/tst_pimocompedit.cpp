@@ -57,12 +57,12 @@ private:
 
     QList<DMTValue*> touchedValues() const
     {
-        QList<DMTValue*> values { &model->CompParamFormat, &model->PhaseNPhaseCfg,
-            &model->IOutMin, &model->CompWithoutR2Div };
+        QList<DMTValue*> values { &model->CompParamFormat, &model->PhaseNPhaseCfg, &model->IOutMin,
+            &model->CompWithoutR2Div };
         for (SCompComp* c : model->compensatorList) {
-            values << &c->AvpEnable << &c->ccmTargets.AutoFCross << &c->trzTargets.AutoFCross
-                   << &c->ccmRecord.FD << &c->ccmRecord.MatlabCompCalcError
-                   << &c->trzRecord.MatlabCompCalcError;
+            values << &c->AvpEnable << &c->AvpRll << &c->ccmTargets.AutoFCross
+                   << &c->trzTargets.AutoFCross << &c->ccmRecord.FD
+                   << &c->ccmRecord.MatlabCompCalcError << &c->trzRecord.MatlabCompCalcError;
         }
         values << model->plotSelectionList.at(1)->values;
         return values;
@@ -307,6 +307,42 @@ private slots:
                     .contains(QStringLiteral("KP = %1<br>").arg(trz.KP.value())));
     }
 
+    void editOpensTheAdvancedInputsOfItsSet_data()
+    {
+        QTest::addColumn<bool>("transient");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("steady state") << false << "Steady-State PID - Advanced Edit";
+        QTest::newRow("transient") << true << "Transient PID - Advanced Edit";
+    }
+
+    void editOpensTheAdvancedInputsOfItsSet()
+    {
+        QFETCH(bool, transient);
+        QFETCH(QString, title);
+        ModeFlags::expert = true;
+        auto e = editor(1);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::reject();
+        (transient ? e->pbTrzInEdit : e->pbCcmInEdit)->click();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, title);
+    }
+
+    void copyReachesTheChosenCompensator()
+    {
+        auto e = editor(1);
+        const double source = compensator(1)->AvpRll.value();
+        compensator(3)->AvpRll.setValue(source + 5);
+        compensator(2)->AvpRll.setValue(source + 5);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::input(QStringLiteral("3"));
+        e->pbCopyTo->click();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Copy To Compensator"));
+        QCOMPARE(compensator(3)->AvpRll.value(), source);
+        QCOMPARE(compensator(2)->AvpRll.value(), source + 5);
+    }
+
     void showButtonsFollowTheStatusTexts()
     {
         ModeFlags::matlab = true;
@@ -422,10 +458,9 @@ private slots:
         QTest::addColumn<QStringList>("plots");
         QTest::newRow("standard, two phases")
             << false << 1.0 << QStringList { "CBC Loop Gain", "Single Phase", "N Phase" };
-        QTest::newRow("expert, one phase")
-            << true << 0.0
-            << QStringList { "OpenLoop and ClosedLoop", "Loop Gain", "CBC Loop Gain",
-                   "Single Phase" };
+        QTest::newRow("expert, one phase") << true << 0.0
+                                           << QStringList { "OpenLoop and ClosedLoop", "Loop Gain",
+                                                  "CBC Loop Gain", "Single Phase" };
     }
 
     void chartsOfTheModeAndPhaseCount()
@@ -534,9 +569,12 @@ private slots:
     {
         QTest::addColumn<QString>("slot");
         QTest::addColumn<QString>("box");
-        QTest::newRow("steady-state calculate") << "ccmCalculate" << "Steady State calculate Failed";
-        QTest::newRow("transient calculate") << "trzCalculate" << "Transient calculate Failed";
-        QTest::newRow("transient show") << "trzShowGraphs" << "";
+        QTest::newRow("steady-state calculate") << "ccmCalculate"
+                                                << "Steady State calculate Failed";
+        QTest::newRow("transient calculate") << "trzCalculate"
+                                             << "Transient calculate Failed";
+        QTest::newRow("transient show") << "trzShowGraphs"
+                                        << "";
     }
 
     void requestWithMatlabOffIsAnswered()

@@ -31,8 +31,8 @@ public:
     using ChartFilter = std::function<bool(const BodeResults::FileSet& files)>;
 
     BodeCompensatorPlots(QWidget* editor, SGlobalModel* models, int compensatorIndex,
-        QStackedWidget* pages, QAbstractButton* previous, QAbstractButton* next,
-        QLabel* nameLabel, ChartFilter charts);
+        QStackedWidget* pages, QAbstractButton* previous, QAbstractButton* next, QLabel* nameLabel,
+        ChartFilter charts);
 
     // The editor's requests announced and not yet answered.
     int pendingCalculations() const { return m_pending; }

@@ -21,22 +21,22 @@
 BodeCompensatorPlots::BodeCompensatorPlots(QWidget* editor, SGlobalModel* models,
     int compensatorIndex, QStackedWidget* pages, QAbstractButton* previous, QAbstractButton* next,
     QLabel* nameLabel, ChartFilter charts)
-    : QObject(editor),
-      m_editor(editor),
-      m_models(models),
-      m_index(compensatorIndex),
-      m_pages(pages),
-      m_previous(previous),
-      m_next(next),
-      m_nameLabel(nameLabel),
-      m_charts(std::move(charts))
+    : QObject(editor)
+    , m_editor(editor)
+    , m_models(models)
+    , m_index(compensatorIndex)
+    , m_pages(pages)
+    , m_previous(previous)
+    , m_next(next)
+    , m_nameLabel(nameLabel)
+    , m_charts(std::move(charts))
 {
     connect(m_previous, &QAbstractButton::clicked, this, [this] { changePlot(true); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { changePlot(false); });
     connect(m_pages, &QStackedWidget::currentChanged, this,
         &BodeCompensatorPlots::updatePlotNavigation);
-    connect(m_pages, &QStackedWidget::widgetRemoved, this,
-        &BodeCompensatorPlots::updatePlotNavigation);
+    connect(
+        m_pages, &QStackedWidget::widgetRemoved, this, &BodeCompensatorPlots::updatePlotNavigation);
     if (m_models && m_models->matlabCalculator) {
         MatlabCalculator* calculator = m_models->matlabCalculator;
         connect(calculator,
@@ -113,9 +113,8 @@ bool BodeCompensatorPlots::checkAnalyzeGraphsSelection()
     if (model && model->plotSelectionList.size() > 1) {
         const PlotSelection& analysis = *model->plotSelectionList.at(1);
         const QList<DMTValue*>& values = analysis.values;
-        if (std::any_of(values.begin(), values.end(), [](DMTValue* value) {
-                return value->toString().toInt() > 0;
-            }))
+        if (std::any_of(values.begin(), values.end(),
+                [](DMTValue* value) { return value->toString().toInt() > 0; }))
             return true;
     }
     const QString text = tr("No Compensator Analysis Plots have been selected to be shown.");
@@ -135,8 +134,8 @@ void BodeCompensatorPlots::calculationQueued(
         setApplicationBusy(true);
 }
 
-void BodeCompensatorPlots::calculationDone(void* correlator, SCompensatorId compensatorId,
-    bool calculate, bool showGraphs, QString error)
+void BodeCompensatorPlots::calculationDone(
+    void* correlator, SCompensatorId compensatorId, bool calculate, bool showGraphs, QString error)
 {
     if (!isOwn(correlator, compensatorId))
         return;

@@ -50,8 +50,8 @@ QString coefficientToolTip(const CompensatorRecord& r)
     return QStringLiteral("<u><b>ZPK format</b></u><br>  FNC = %1<br>   QC = %2<br>    K = %3<br>"
                           "  FZ1 = %4<br>  FZ2 = %5<br><br><u><b>PID format</b></u><br>"
                           "   KP = %6<br>   KI = %7<br>   KD = %8")
-        .arg(number(r.FNC), number(r.QC), number(r.K), number(r.FZ1), number(r.FZ2),
-            number(r.KP), number(r.KI), number(r.KD));
+        .arg(number(r.FNC), number(r.QC), number(r.K), number(r.FZ1), number(r.FZ2), number(r.KP),
+            number(r.KI), number(r.KD));
 }
 
 } // namespace
@@ -124,17 +124,17 @@ PimoCompCompEdit::PimoCompCompEdit(
     connect(pbCopyTo, &QPushButton::clicked, this, &PimoCompCompEdit::copyToCompensator);
     connect(pbCcmInEdit, &QPushButton::clicked, this, &PimoCompCompEdit::whenEditPIDClicked);
     connect(pbTrzInEdit, &QPushButton::clicked, this, &PimoCompCompEdit::whenEditPIDClicked);
-    connect(cCcmInAutoFCross, &QCheckBox::toggled, this,
-        &PimoCompCompEdit::whenAutoCrossoverToggled);
-    connect(cTrzInAutoFCross, &QCheckBox::toggled, this,
-        &PimoCompCompEdit::whenAutoCrossoverToggled);
+    connect(
+        cCcmInAutoFCross, &QCheckBox::toggled, this, &PimoCompCompEdit::whenAutoCrossoverToggled);
+    connect(
+        cTrzInAutoFCross, &QCheckBox::toggled, this, &PimoCompCompEdit::whenAutoCrossoverToggled);
     connect(pbCcmInCalc, &QPushButton::clicked, this, &PimoCompCompEdit::ccmCalculate);
     connect(pbTrzInCalc, &QPushButton::clicked, this, &PimoCompCompEdit::trzCalculate);
     for (QTableWidget* table : { twPIDOutput, twZPKOutput }) {
-        connect(showButton(table, 0), &QPushButton::clicked, this,
-            &PimoCompCompEdit::ccmShowGraphs);
-        connect(showButton(table, 1), &QPushButton::clicked, this,
-            &PimoCompCompEdit::trzShowGraphs);
+        connect(
+            showButton(table, 0), &QPushButton::clicked, this, &PimoCompCompEdit::ccmShowGraphs);
+        connect(
+            showButton(table, 1), &QPushButton::clicked, this, &PimoCompCompEdit::trzShowGraphs);
     }
     for (CompensatorRecord* record : { &compensator->ccmRecord, &compensator->trzRecord })
         connect(&record->MatlabCompCalcError, &DMTValue::signalSet, this,
@@ -175,18 +175,20 @@ void PimoCompCompEdit::buildCells()
         = { pidRow(ccm, false), pidRow(ccm, true), pidRow(trz, false), pidRow(trz, true) };
     const QList<QList<DMTValue*>> zpkRows
         = { zpkRow(ccm, false), zpkRow(ccm, true), zpkRow(trz, false), zpkRow(trz, true) };
-    for (const auto& [table, rows] : { std::make_pair(twPIDInput, pidRows),
-             std::make_pair(twZPKInput, zpkRows) }) {
+    for (const auto& [table, rows] :
+        { std::make_pair(twPIDInput, pidRows), std::make_pair(twZPKInput, zpkRows) }) {
         for (int row = 0; row < rows.size(); ++row) {
             for (int column = 0; column < rows.at(row).size(); ++column)
-                table->setCellWidget(row, column, new DMWLineEdit(nullptr, rows.at(row).at(column)));
+                table->setCellWidget(
+                    row, column, new DMWLineEdit(nullptr, rows.at(row).at(column)));
         }
     }
     const QList<QList<DMTValue*>> columns = { results(ccm), results(trz) };
     for (QTableWidget* table : { twPIDOutput, twZPKOutput }) {
         for (int column = 0; column < columns.size(); ++column) {
             for (int row = 0; row < columns.at(column).size(); ++row)
-                table->setCellWidget(row, column, new DMWLabel(nullptr, columns.at(column).at(row)));
+                table->setCellWidget(
+                    row, column, new DMWLabel(nullptr, columns.at(column).at(row)));
             table->setCellWidget(showRow, column, new QPushButton(tr("Show")));
         }
     }
@@ -283,17 +285,17 @@ void PimoCompCompEdit::copyToCompensator()
 
 void PimoCompCompEdit::ccmCalculate()
 {
-    qCritical().noquote()
-        << QStringLiteral("Steady-State PID Calculate button has been clicked for compensator %1...")
-               .arg(compensatorIndex);
+    qCritical().noquote() << QStringLiteral(
+        "Steady-State PID Calculate button has been clicked for compensator %1...")
+                                 .arg(compensatorIndex);
     plots->requestCalculation(SCompensatorId::Ccm, true, true);
 }
 
 void PimoCompCompEdit::trzCalculate()
 {
-    qCritical().noquote()
-        << QStringLiteral("Transient PID Calculate button has been clicked for compensator %1...")
-               .arg(compensatorIndex);
+    qCritical().noquote() << QStringLiteral(
+        "Transient PID Calculate button has been clicked for compensator %1...")
+                                 .arg(compensatorIndex);
     plots->requestCalculation(SCompensatorId::Trz, true, true);
 }
 
@@ -307,9 +309,9 @@ void PimoCompCompEdit::ccmShowGraphs()
 
 void PimoCompCompEdit::trzShowGraphs()
 {
-    qCritical().noquote()
-        << QStringLiteral("Transient PID Show Graphs button has been clicked for compensator %1...")
-               .arg(compensatorIndex);
+    qCritical().noquote() << QStringLiteral(
+        "Transient PID Show Graphs button has been clicked for compensator %1...")
+                                 .arg(compensatorIndex);
     showGraphs(SCompensatorId::Trz);
 }
 
@@ -321,8 +323,8 @@ void PimoCompCompEdit::showGraphs(int kind)
 
 void PimoCompCompEdit::allCalculate()
 {
-    qCritical().noquote()
-        << QStringLiteral("Calculate All PID button has been clicked for compensator %1...")
-               .arg(compensatorIndex);
+    qCritical().noquote() << QStringLiteral(
+        "Calculate All PID button has been clicked for compensator %1...")
+                                 .arg(compensatorIndex);
     plots->calculateAll();
 }
