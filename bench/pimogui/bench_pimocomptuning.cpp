@@ -1,6 +1,7 @@
 #include "PimoPageFixture.h"
 
 #include "CompTuningPageCore.h"
+#include "CompensatorRecord.h"
 #include "MonitoringTestSupport.h"
 #include "ParkedWorkers.h"
 #include "PimoCompTuningTab.h"
@@ -29,7 +30,22 @@ private slots:
         QVERIFY(model);
         startDeviceListWithParkedWorkers(parked);
         connect(PmBusManager::instance(), &PmBusManager::writeRegistersQueue, this,
-            [this] { ++writes; });
+            [this](void*, const SDeviceId&, const QList<int>& addresses) {
+                ++writes;
+                updates = addresses.size();
+            });
+        // A base compensator in use with coefficients, so that the map has
+        // register updates to propose.
+        model->BaseCompensator.setValue(0);
+        SCompComp& base = *model->compensatorList.at(0);
+        for (CompensatorRecord* record : { &base.ccmRecord, &base.trzRecord }) {
+            record->KP.setValue(1);
+            record->RegKP.setValue(1000);
+            record->RegKI.setValue(500);
+            record->RegKD.setValue(200);
+            record->RegTD1.setValue(10);
+        }
+        model->recalculate();
     }
 
     void scalerChange()
@@ -49,12 +65,20 @@ private slots:
         page->setProperty("myOriginalTabIndex", 0);
         tabs.addTab(page, page->objectName());
         writes = 0;
+        model->BaseCompensatorScaler.setValue(3);
+        qInfo("warm-up: %d writes, loaded %d, selected %d, scaler %g", writes,
+            int(device->isConfigurationLoaded()),
+            int(DeviceManager::instance()->getSelectedDevice() == device),
+            model->BaseCompensatorScaler.value());
+        QVERIFY(writes == 1);
         double factor = 1.5;
         QBENCHMARK {
             factor = factor == 1.5 ? 2.5 : 1.5;
             model->BaseCompensatorScaler.setValue(factor);
         }
         QVERIFY(writes > 0);
+        qInfo("register updates per change: %d", updates);
+        QVERIFY(updates > 0);
         DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr));
         emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
     }
@@ -63,6 +87,7 @@ private:
     QThread parked;
     PimoDataModel* model = nullptr;
     int writes = 0;
+    int updates = 0;
 };
 
 VRC_TEST_MAIN(BenchPimoCompTuning)

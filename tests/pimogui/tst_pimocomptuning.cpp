@@ -7,6 +7,7 @@
 #include "CompTuningPageCore.h"
 #include "CompTuningPush.h"
 #include "DMWidgets.h"
+#include "Globals.h"
 #include "Helpers.h"
 #include "LogCapture.h"
 #include "MonitoringTestSupport.h"
@@ -322,6 +323,18 @@ private slots:
                 + " Registers will not be scaled, device not volatile configured in this session");
         model->BaseCompensatorScaler.setValue(3);
         model->BaseCompensator.setValue(2);
+        QVERIFY(requests.isEmpty());
+    }
+
+    // A device of the other family takes none of this family's registers.
+    void otherFamilyDevice()
+    {
+        Device* device = listedDevice(true);
+        QVERIFY(device);
+        device->getDeviceInfo().deviceType = 4;
+        model->BaseCompensatorScaler.setValue(3);
+        emit PmBusManager::instance()->virtualOtpSequenceDone(
+            nullptr, listedId, {}, {}, device->getDeviceInfo(), QString());
         QVERIFY(requests.isEmpty());
     }
 

@@ -33,15 +33,27 @@ CompTuningPush::Result CompTuningPush::push()
         return NoDevice;
     const SDeviceId deviceId = device->getDeviceId();
     const SDeviceInfo info = device->getDeviceInfo();
+    CommonDataModel* model = m_record ? m_record->dataModel : nullptr;
+    // Another family's device cannot take this family's registers.
+    if (!model || info.deviceType != model->deviceType())
+        return NoDevice;
     if (!device->isConfigurationLoaded())
         return NotLoaded;
 
     QList<int> addresses;
     QList<int> values;
     QList<int> masks;
-    if (m_record && m_record->otpMap && m_record->dataModel) {
+    // A base compensator not in use or without coefficients has no register
+    // updates: the write and the read-back go out with empty lists.
+    const int base = int(model->BaseCompensator.value());
+    const bool tunable = base >= 0 && base < model->compensatorList.size()
+        && model->isCompUsed(base) && !model->isCompEmpty(base);
+    if (m_record->otpMap) {
         OtpMapBase& otpMap = *m_record->otpMap;
-        otpMap.generate(*m_record->dataModel, info.mfrRevision, true);
+        otpMap.generate(*model, info.mfrRevision, true);
+    }
+    if (m_record->otpMap && tunable) {
+        OtpMapBase& otpMap = *m_record->otpMap;
         const QList<OtpMapBase::RegisterUpdate> updates
             = otpMap.createOnTheFlyRegisterUpdates(info);
         addresses.reserve(updates.size());
