@@ -15,6 +15,7 @@
 #include "OtpMap.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
+#include "PmBusManager.h"
 #include "BelvantaOtpMap.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
@@ -820,12 +821,18 @@ private slots:
         acceptWarnings(answerer);
         answerer << DialogAnswer::press(QMessageBox::Yes);
         LogCapture log;
+        // The image as sent: the record's map regenerates again afterwards
+        // (the compensator tuning page follows every written configuration).
+        QMap<int, int> image;
+        const QMetaObject::Connection sent = connect(PmBusManager::instance(),
+            &PmBusManager::virtualOtpSequenceQueue, this,
+            [&image](void*, const SDeviceId&, const QMap<int, int>& otpData) { image = otpData; });
         window->on_pbWriteToChip_clicked();
+        disconnect(sent);
         QCOMPARE(titles(answerer), QStringList { "Restart Device" });
         QVERIFY2(
             !log.contains("Write to chip failed"), qPrintable(log.texts().join(QLatin1Char('\n'))));
 
-        const QMap<int, int> image = currentGlobalModel->otpMap->getOtpData();
         QVERIFY(!sim().votpRequestedAddresses().isEmpty());
         for (int otpAddress : sim().votpRequestedAddresses())
             QCOMPARE(sim().virtualOtp().value(otpAddress), image.value(otpAddress));

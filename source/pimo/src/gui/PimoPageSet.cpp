@@ -1,6 +1,7 @@
 #include "PimoPageSet.h"
 
 #include "Globals.h"
+#include "PimoCompTuningTab.h"
 #include "PimoConfigurationTab.h"
 #include "PimoConfigurationTab_user.h"
 #include "PimoMonitorTab.h"
@@ -25,7 +26,7 @@ PageSet pimoPageSet()
         .add(QStringLiteral("PimoProgramTab"))
         .add(QStringLiteral("PimoSecurityTab"), {}, developer)
         .add(QStringLiteral("PimoMonitorTab"), PageSet::withModel<PimoMonitorTab>())
-        .add(QStringLiteral("PimoCompTuningTab"))
+        .add(QStringLiteral("PimoCompTuningTab"), PageSet::withRecord<PimoCompTuningTab>())
         .add(QStringLiteral("TestUITab"), {}, developerDebug)
         .add(QStringLiteral("TestGraphicsTab"), {}, developerDebug);
     return set;
