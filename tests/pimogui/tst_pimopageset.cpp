@@ -100,9 +100,10 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoPinTab", "PimoConfigurationTab", "PimoMonitorTab" };
+        return { "PimoPinTab", "PimoConfigurationTab", "PimoProgramTab", "PimoMonitorTab" };
 #else
-        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user", "PimoMonitorTab" };
+        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user", "PimoProgramTab",
+            "PimoMonitorTab" };
 #endif
     }
 
