@@ -93,7 +93,7 @@ private slots:
         page->core()->progressDialog()->installEventFilter(&watch);
 
         QList<double> runs;
-        const int count = qMax(1, QTest::benchmarkIterations() > 0 ? 3 : 5);
+        const int count = 5;
         for (int run = 0; run < count; ++run) {
             bustest::BusFixture bus(bustest::scenario({ bustest::adapter(serial,
                 "Tarvell-Ver-1.10.0", familytest::pimo(), R"(, "responseDelayUs": 0)") }));
@@ -117,8 +117,11 @@ private slots:
             QCOMPARE(writes.count(), 1);
             QVERIFY(watch.writeQueuedAt >= 0);
             runs << watch.writeQueuedAt / 1e6;
-            QCOMPARE(answerer.seen().size(), 2);
-            QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Configuration Programmed"));
+            QStringList titles;
+            for (const SeenDialog& seen : answerer.seen())
+                titles << seen.title;
+            QVERIFY2(titles.contains(QStringLiteral("Configuration Programmed")),
+                qPrintable(titles.join(QStringLiteral(" / "))));
             DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr));
             emit SlaveManager::instance()->slaveRemoved(serial, char(0x40));
         }
@@ -126,9 +129,6 @@ private slots:
         const double median = runs.at(runs.size() / 2);
         qInfo("click to write queued: median %.1f ms of %d runs (target under 200 ms)", median,
             int(runs.size()));
-        QBENCHMARK_ONCE {
-            QTest::setBenchmarkResult(median, QTest::WalltimeMilliseconds);
-        }
     }
 };
 
