@@ -133,10 +133,125 @@ private slots:
         QCOMPARE(int(safeToProgram(&info, newData, { { address, 0xFFFF } }, &exempt).verdict),
             int(SProgramSafety::Proceed));
         QCOMPARE(newData.size(), 1);
-        // No device record: nothing compared.
-        QCOMPARE(int(safeToProgram(nullptr, newData, { { address, 0x0000 } }, nullptr).verdict),
-            int(SProgramSafety::Proceed));
+        // No device record: nothing compared, and no write without a check.
+        const SProgramSafety removed = safeToProgram(nullptr, newData, { { address, 0x0000 } }, nullptr);
+        QCOMPARE(int(removed.verdict), int(SProgramSafety::DeviceRemoved));
+        QCOMPARE(removed.title, QStringLiteral("Device removed"));
+        QCOMPARE(removed.text, QStringLiteral("Device no longer present, aborting operation"));
         QCOMPARE(newData.size(), 1);
+    }
+
+    // The Pimo parameter-status word may only gain programmed bits silently;
+    // the same change at another used word asks.
+    void pimoParameterStatusGainsBits()
+    {
+        const SDeviceInfo info = deviceInfo(true, true);
+        const RomFileLayout layout = layoutOf(info);
+        const int status = layout.getParamStatusAddress();
+        const int other = status + 1;
+        QVERIFY(RomFileLayout::findRange(other, layout.mayConfigure) >= 0);
+        Words gains { { status, 0xFFF9 } };
+        QCOMPARE(int(safeToProgram(&info, gains, { { status, 0xFFFD } }, nullptr).verdict),
+            int(SProgramSafety::Proceed));
+        Words elsewhere { { other, 0xFFF9 } };
+        QCOMPARE(int(safeToProgram(&info, elsewhere, { { other, 0xFFFD } }, nullptr).verdict),
+            int(SProgramSafety::AskZeroToOne));
+        // A word the device did not report counts as fully programmed.
+        Words missing { { other, 0x00F0 } };
+        QCOMPARE(int(safeToProgram(&info, missing, {}, nullptr).verdict),
+            int(SProgramSafety::Refused));
+    }
+
+    // A Pimo area of 100 words, 60 used: before 40 %.
+    void reprogramSpace_data()
+    {
+        QTest::addColumn<int>("endOffset");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<bool>("reconfigurable");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<int>("after");
+
+        // Three words: header, header, data x3; the next free word at 65.
+        QTest::newRow("fits, 40 -> 35") << 100 << 3 << true << int(SReprogramSpace::Ask) << 35;
+        QTest::newRow("last chain word one below the end") << 65 << 3 << true << int(SReprogramSpace::Ask) << -1;
+        QTest::newRow("last chain word at the end") << 64 << 3 << true << int(SReprogramSpace::Insufficient) << -1;
+        QTest::newRow("nothing changed") << 100 << 0 << true << int(SReprogramSpace::NotNecessary) << -1;
+        QTest::newRow("no reconfiguration area") << 100 << 3 << false << int(SReprogramSpace::NotReconfigurable) << -1;
+        QTest::newRow("no area, nothing changed") << 100 << 0 << false << int(SReprogramSpace::NotReconfigurable) << -1;
+    }
+
+    void reprogramSpace()
+    {
+        QFETCH(int, endOffset);
+        QFETCH(int, words);
+        QFETCH(bool, reconfigurable);
+        QFETCH(int, verdict);
+        QFETCH(int, after);
+        RomFileLayout layout = layoutOf(deviceInfo(true, true));
+        const int start = layout.reconfiguration.value(0).first;
+        QVERIFY(start > 0);
+        const int first = layout.trimming.value(0).first;
+        Words oldData;
+        Words newData;
+        for (int i = 0; i < 3; ++i) {
+            oldData.insert(first + i, 0x0100 + i);
+            newData.insert(first + i, i < words ? 0x0200 + i : 0x0100 + i);
+        }
+        if (!reconfigurable)
+            layout.reconfiguration.clear();
+        const SReprogramSpace result
+            = spaceToReprogram(layout, newData, oldData, start, start + endOffset, start + 60);
+        QCOMPARE(int(result.verdict), verdict);
+        QCOMPARE(newData.size(), words);
+        QVERIFY(!result.title.isEmpty() && !result.text.isEmpty());
+        if (verdict == SReprogramSpace::Ask || verdict == SReprogramSpace::Insufficient)
+            QVERIFY(result.text.contains(QStringLiteral("Percent available is ")));
+        if (after >= 0) {
+            QCOMPARE(result.freePctBefore, 40);
+            QCOMPARE(result.freePctAfter, after);
+            QCOMPARE(result.cost, 6);
+            QCOMPARE(result.title, QStringLiteral("Proceed with reconfiguration?"));
+            QCOMPARE(result.text,
+                QStringLiteral("There is sufficient free space available to reconfigure this "
+                               "device.\nPercent available is 40%, reconfiguration cost is 6%.\n"));
+        }
+    }
+
+    void reprogramSpaceWithoutDevice()
+    {
+        Words newData { { 0x0C06, 1 } };
+        const SReprogramSpace result = spaceToReprogram(
+            static_cast<const SDeviceInfo*>(nullptr), newData, {}, 0x1C00, 0x1FFF, 0x1C00);
+        QCOMPARE(int(result.verdict), int(SReprogramSpace::DeviceRemoved));
+        QCOMPARE(result.title, QStringLiteral("Device removed"));
+    }
+
+    void writeOrder_data()
+    {
+        QTest::addColumn<Words>("data");
+        QTest::addColumn<bool>("statusLast");
+        QTest::addColumn<QList<int>>("addresses");
+
+        QTest::newRow("status last") << Words { { 1, 10 }, { 2, 20 }, { 3, 30 } } << true
+                                     << QList<int> { 1, 3, 2 };
+        QTest::newRow("status in order") << Words { { 1, 10 }, { 2, 20 }, { 3, 30 } } << false
+                                         << QList<int> { 1, 2, 3 };
+        QTest::newRow("status alone") << Words { { 2, 20 } } << true << QList<int> { 2 };
+        QTest::newRow("no status word") << Words { { 1, 10 }, { 3, 30 } } << true
+                                        << QList<int> { 1, 3 };
+    }
+
+    void writeOrder()
+    {
+        QFETCH(Words, data);
+        QFETCH(bool, statusLast);
+        QFETCH(QList<int>, addresses);
+        QList<int> gotAddresses;
+        QList<int> gotValues;
+        orderWrite(data, 2, statusLast, gotAddresses, gotValues);
+        QCOMPARE(gotAddresses, addresses);
+        for (int i = 0; i < gotAddresses.size(); ++i)
+            QCOMPARE(gotValues.at(i), data.value(gotAddresses.at(i)));
     }
 };
 

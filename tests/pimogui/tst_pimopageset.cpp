@@ -100,10 +100,11 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoPinTab", "PimoConfigurationTab", "PimoMonitorTab", "PimoCompTuningTab" };
-#else
-        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user", "PimoMonitorTab",
+        return { "PimoPinTab", "PimoConfigurationTab", "PimoProgramTab", "PimoMonitorTab",
             "PimoCompTuningTab" };
+#else
+        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user", "PimoProgramTab",
+            "PimoMonitorTab", "PimoCompTuningTab" };
 #endif
     }
 

@@ -46,6 +46,9 @@ struct SDeviceInfo {
     // OTP words of family values (false when the global model's OTP map is of
     // neither family).
     bool isConfigMarkerSet() const;
+    // A configuration was programmed into the OTP (Pimo: a word of the
+    // layout's configuration section that the image holds is programmed).
+    bool isOtpConfigured() const;
     bool isSyncMaster() const;
     bool isTrimStatusSet() const;
     bool isVInFbDivProgrammed() const;

@@ -229,6 +229,14 @@ bool SDeviceInfo::isConfigMarkerSet() const
     return false;
 }
 
+bool SDeviceInfo::isOtpConfigured() const
+{
+    if (pimoMap(*this)) {
+        return holdsProgrammedWord(*this, romFileLayout.configuration);
+    }
+    return false;
+}
+
 bool SDeviceInfo::isSyncMaster() const
 {
     const PimoOtpMap* pimo = pimoMap(*this);

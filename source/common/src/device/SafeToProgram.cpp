@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 
 namespace {
 
@@ -28,23 +29,46 @@ void listCells(const QList<int>& addresses, const QMap<int, int>& oldData,
     }
 }
 
+// Words whose unprogrammed form is 0xFFFF are compared complemented, so that
+// a programmed bit reads 1 and an unprogrammed word 0.
+int comparisonForm(const RomFileLayout& layout, int address, int word)
+{
+    const int type = layout.getDeviceType();
+    const bool complemented = type == 5 || (type == 4 && layout.isFirmwareAddress(address));
+    return (complemented ? ~word : word) & 0xFFFF;
+}
+
 } // namespace
+
+QString deviceRemovedTitle()
+{
+    return tr("Device removed");
+}
+
+QString deviceRemovedText()
+{
+    return tr("Device no longer present, aborting operation");
+}
 
 SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
     const QMap<int, int>& oldData, const QList<QPair<int, int>>* exemptRanges)
 {
-    SProgramSafety result;
-    if (!device)
+    if (!device) {
+        qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
+        SProgramSafety result;
+        result.verdict = SProgramSafety::DeviceRemoved;
+        result.title = deviceRemovedTitle();
+        result.text = deviceRemovedText();
         return result;
-
+    }
     const RomFileLayout layout(device->mfrModel, device->mfrRevision);
-    const int type = layout.getDeviceType();
-    // Words whose unprogrammed form is 0xFFFF are compared complemented, so
-    // that a programmed bit reads 1 and an unprogrammed word 0.
-    const auto comparisonForm = [&layout, type](int address, int word) {
-        const bool complemented = type == 5 || (type == 4 && layout.isFirmwareAddress(address));
-        return (complemented ? ~word : word) & 0xFFFF;
-    };
+    return safeToProgram(layout, device->isOtp, newData, oldData, exemptRanges);
+}
+
+SProgramSafety safeToProgram(const RomFileLayout& layout, bool isOtp, QMap<int, int>& newData,
+    const QMap<int, int>& oldData, const QList<QPair<int, int>>* exemptRanges)
+{
+    SProgramSafety result;
 
     const int compared = newData.size();
     int same = 0;
@@ -55,8 +79,8 @@ SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
     for (int address : addresses) {
         if (exemptRanges && RomFileLayout::findRange(address, *exemptRanges) >= 0)
             continue;
-        const int oldWord = comparisonForm(address, oldData.value(address, 0));
-        const int newWord = comparisonForm(address, newData.value(address));
+        const int oldWord = comparisonForm(layout, address, oldData.value(address, 0));
+        const int newWord = comparisonForm(layout, address, newData.value(address));
         if (oldWord == newWord) {
             newData.remove(address);
             ++same;
@@ -90,7 +114,7 @@ SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
                                  .arg(compared)
                                  .arg(same)
                                  .arg(newData.size());
-    if (device->isOtp && !oneToZero.isEmpty()) {
+    if (isOtp && !oneToZero.isEmpty()) {
         qWarning().noquote() << QStringLiteral(
             "The following data would require 1 -> 0 transitions (only possible with RAM parts):");
         listCells(oneToZero, oldData, newData, true);
@@ -115,7 +139,7 @@ SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
         result.text = tr("There are no configuration changes to program in the device.");
     } else if (additionsOnly) {
         result.verdict = SProgramSafety::Proceed;
-    } else if (result.bitsOneToZero > 0 && device->isOtp) {
+    } else if (result.bitsOneToZero > 0 && isOtp) {
         qWarning().noquote() << QStringLiteral(
             "One-to-zero configuration data differences detected for OTP device");
         result.verdict = SProgramSafety::Refused;
@@ -145,4 +169,103 @@ SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
         result.question = question;
     }
     return result;
+}
+
+SReprogramSpace spaceToReprogram(const SDeviceInfo* device, QMap<int, int>& newData,
+    const QMap<int, int>& oldData, int reconfigStart, int reconfigEnd, int freeAddress, bool full)
+{
+    if (!device) {
+        qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
+        SReprogramSpace result;
+        result.verdict = SReprogramSpace::DeviceRemoved;
+        result.title = deviceRemovedTitle();
+        result.text = deviceRemovedText();
+        return result;
+    }
+    const RomFileLayout layout(device->mfrModel, device->mfrRevision);
+    return spaceToReprogram(
+        layout, newData, oldData, reconfigStart, reconfigEnd, freeAddress, full);
+}
+
+SReprogramSpace spaceToReprogram(const RomFileLayout& layout, QMap<int, int>& newData,
+    const QMap<int, int>& oldData, int reconfigStart, int reconfigEnd, int freeAddress, bool full)
+{
+    SReprogramSpace result;
+    int same = 0;
+    if (!full) {
+        for (auto it = oldData.constBegin(); it != oldData.constEnd(); ++it) {
+            const auto found = newData.find(it.key());
+            if (found != newData.end()
+                && comparisonForm(layout, it.key(), it.value())
+                    == comparisonForm(layout, it.key(), found.value())) {
+                newData.erase(found);
+                ++same;
+            }
+        }
+    }
+
+    QList<int> dataAddresses;
+    QList<int> otpAddresses;
+    QList<int> otpValues;
+    const bool fits = layout.createReconfigChain(newData, reconfigStart, reconfigEnd, freeAddress,
+        dataAddresses, otpAddresses, otpValues, result.freePctBefore, result.freePctAfter);
+    result.chainWords = QSet<int>(otpAddresses.cbegin(), otpAddresses.cend()).size();
+    qCritical().noquote() << QStringLiteral("SafeToReprogram: oldData size %1, newData size %2, "
+                                            "sameData size %3, reconfiguration encoding size %4")
+                                 .arg(oldData.size())
+                                 .arg(newData.size())
+                                 .arg(same)
+                                 .arg(result.chainWords);
+
+    if (layout.reconfiguration.isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+            "Reconfiguration is not possible as this device does not support reconfiguration");
+        result.verdict = SReprogramSpace::NotReconfigurable;
+        result.title = tr("Device not reconfigurable");
+        result.text = tr("This device does not support reconfiguration.");
+        return result;
+    }
+    result.cost = qAbs(result.freePctBefore - result.freePctAfter + 1);
+    if (otpAddresses.isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+            "Reconfiguration is not necessary as no reconfigurable data has changed");
+        result.verdict = SReprogramSpace::NotNecessary;
+        result.title = tr("Reconfiguration not necessary");
+        result.text = tr("No reconfigurable data has changed so reconfiguration is not necessary.");
+        return result;
+    }
+    if (fits) {
+        result.verdict = SReprogramSpace::Ask;
+        result.title = tr("Proceed with reconfiguration?");
+        result.text = tr("There is sufficient free space available to reconfigure this device.\n"
+                         "Percent available is %1%, reconfiguration cost is %2%.\n")
+                          .arg(result.freePctBefore)
+                          .arg(result.cost);
+        return result;
+    }
+    qWarning().noquote() << QStringLiteral("Reconfiguration is not possible as there is "
+                                           "insufficient free space (available=%1%, cost=%2%)")
+                                .arg(result.freePctBefore)
+                                .arg(result.cost);
+    result.verdict = SReprogramSpace::Insufficient;
+    result.title = tr("Insufficient reconfiguration space");
+    result.text = tr("There is insufficient free space available to reconfigure this device.\n"
+                     "Percent available is %1%, reconfiguration cost is %2%.")
+                      .arg(result.freePctBefore)
+                      .arg(result.cost);
+    return result;
+}
+
+void orderWrite(const QMap<int, int>& data, int paramStatusAddress, bool paramStatusLast,
+    QList<int>& addresses, QList<int>& values)
+{
+    addresses = data.keys();
+    values = data.values();
+    if (!paramStatusLast || addresses.size() < 2)
+        return;
+    const int index = addresses.indexOf(paramStatusAddress);
+    if (index < 0)
+        return;
+    addresses.append(addresses.takeAt(index));
+    values.append(values.takeAt(index));
 }

@@ -20,8 +20,10 @@
 #include "PimoPageSet.h"
 #include "PmBusManager.h"
 #include "PmBusViewTab.h"
+#include "ProgramPageCore.h"
 #include "Settings.h"
 #include "ShowAbout.h"
+#include "ShowReconfig.h"
 #include "SimplisSettingsEdit.h"
 #include "SlaveManager.h"
 #include "TrimEdit.h"
@@ -103,6 +105,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     // are made with its style instead of all being restyled afterwards.
     setStyleSheet(windowStyleSheet);
     ui->setupUi(this);
+    // The program pages' "View" button opens the reconfiguration details.
+    ProgramPageCore::setReconfigViewer(&ShowReconfig::open);
     loadSettings(this);
 
     setupMenus();

@@ -7,6 +7,7 @@
 #include "PimoMonitorTab.h"
 #include "PimoPinTab.h"
 #include "PimoPowerTab_user.h"
+#include "PimoProgramTab.h"
 
 PageSet pimoPageSet()
 {
@@ -23,7 +24,7 @@ PageSet pimoPageSet()
             PageSet::withModel<PimoConfigurationTab_user>())
         .add(QStringLiteral("PimoProtectionTab"))
         .add(QStringLiteral("PimoProtectionTab_user"))
-        .add(QStringLiteral("PimoProgramTab"))
+        .add(QStringLiteral("PimoProgramTab"), PageSet::withRecord<PimoProgramTab>())
         .add(QStringLiteral("PimoSecurityTab"), {}, developer)
         .add(QStringLiteral("PimoMonitorTab"), PageSet::withModel<PimoMonitorTab>())
         .add(QStringLiteral("PimoCompTuningTab"), PageSet::withRecord<PimoCompTuningTab>())
