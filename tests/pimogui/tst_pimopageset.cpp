@@ -82,6 +82,8 @@ private slots:
         QCOMPARE(pageIndex(tabs, "PimoPinTab"), 1);
         QCOMPARE(pageIndex(tabs, "PimoConfigurationTab"), 2);
         QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 3);
+        QCOMPARE(pageIndex(tabs, "PimoProtectionTab"), 4);
+        QCOMPARE(pageIndex(tabs, "PimoProtectionTab_user"), 5);
     }
 
     void modelWithoutMasksEmptiesTheTabs()
@@ -100,9 +102,10 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoPinTab", "PimoConfigurationTab", "PimoMonitorTab" };
+        return { "PimoPinTab", "PimoConfigurationTab", "PimoProtectionTab_user", "PimoMonitorTab" };
 #else
-        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user", "PimoMonitorTab" };
+        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user",
+            "PimoProtectionTab_user", "PimoMonitorTab" };
 #endif
     }
 

@@ -6,6 +6,8 @@
 #include "PimoMonitorTab.h"
 #include "PimoPinTab.h"
 #include "PimoPowerTab_user.h"
+#include "PimoProtectionTab.h"
+#include "PimoProtectionTab_user.h"
 
 PageSet pimoPageSet()
 {
@@ -20,8 +22,8 @@ PageSet pimoPageSet()
         .add(QStringLiteral("PimoConfigurationTab"), PageSet::withModel<PimoConfigurationTab>())
         .add(QStringLiteral("PimoConfigurationTab_user"),
             PageSet::withModel<PimoConfigurationTab_user>())
-        .add(QStringLiteral("PimoProtectionTab"))
-        .add(QStringLiteral("PimoProtectionTab_user"))
+        .add(QStringLiteral("PimoProtectionTab"), PageSet::withModel<PimoProtectionTab>())
+        .add(QStringLiteral("PimoProtectionTab_user"), PageSet::withModel<PimoProtectionTab_user>())
         .add(QStringLiteral("PimoProgramTab"))
         .add(QStringLiteral("PimoSecurityTab"), {}, developer)
         .add(QStringLiteral("PimoMonitorTab"), PageSet::withModel<PimoMonitorTab>())
