@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace vrctest;
 
 // The expert "Protection" page: built with its 112 bindings, and one run of
@@ -27,19 +29,28 @@ private slots:
         qInfo("first build: %.2f ms", timer.nsecsElapsed() / 1e6);
     }
 
+    // Construction only, one page alive at a time as in the program: the
+    // median of separately timed builds, each page deleted untimed.
     void buildExpertPage()
     {
         QTabWidget tabs;
-        PimoProtectionTab* page = nullptr;
-        QBENCHMARK {
-            delete page;
-            page = new PimoProtectionTab(&tabs, model);
-        }
+        const int builds = 21;
+        QVector<qint64> times;
         int bound = 0;
-        for (QWidget* w : page->findChildren<QWidget*>()) {
-            auto* field = dynamic_cast<DMWBase*>(w);
-            bound += field && field->dmt();
+        for (int i = 0; i < builds; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            auto* page = new PimoProtectionTab(&tabs, model);
+            times << timer.nsecsElapsed();
+            bound = 0;
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                auto* field = dynamic_cast<DMWBase*>(w);
+                bound += field && field->dmt();
+            }
+            delete page;
         }
+        std::sort(times.begin(), times.end());
+        QTest::setBenchmarkResult(times.at(builds / 2) / 1e6, QTest::WalltimeMilliseconds);
         QCOMPARE(bound, 112);
     }
 
