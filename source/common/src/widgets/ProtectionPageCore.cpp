@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -350,5 +351,15 @@ void ProtectionPageCore::addOverlayTitle()
         return;
     QString title = box->title();
     title.replace(QLatin1String(" (TM)"), QLatin1String("&trade;"));
-    createOverlayGroupBoxTitle(box, title);
+    QLabel* overlay = createOverlayGroupBoxTitle(box, title);
+    // The percentage switch stays in view beside the title, moved right only
+    // where the font makes the title longer than the form's place allows.
+    if (QWidget* percent = widget(QStringLiteral("cUsePHPercent"))) {
+        overlay->adjustSize();
+        const int right = overlay->geometry().right() + 6;
+        if (percent->x() < right)
+            percent->move(right, percent->y());
+        percent->resize(qMax(percent->width(), percent->sizeHint().width()), percent->height());
+        percent->raise();
+    }
 }
