@@ -82,6 +82,8 @@ private slots:
         QCOMPARE(pageIndex(tabs, "PimoPinTab"), 1);
         QCOMPARE(pageIndex(tabs, "PimoConfigurationTab"), 2);
         QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 3);
+        QCOMPARE(pageIndex(tabs, "PimoProtectionTab"), 4);
+        QCOMPARE(pageIndex(tabs, "PimoProtectionTab_user"), 5);
     }
 
     void modelWithoutMasksEmptiesTheTabs()
@@ -100,11 +102,11 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoPinTab", "PimoConfigurationTab", "PimoProgramTab", "PimoMonitorTab",
-            "PimoCompTuningTab" };
-#else
-        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user", "PimoProgramTab",
+        return { "PimoPinTab", "PimoConfigurationTab", "PimoProtectionTab_user", "PimoProgramTab",
             "PimoMonitorTab", "PimoCompTuningTab" };
+#else
+        return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user",
+            "PimoProtectionTab_user", "PimoProgramTab", "PimoMonitorTab", "PimoCompTuningTab" };
 #endif
     }
 

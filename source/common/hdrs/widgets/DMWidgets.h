@@ -123,7 +123,7 @@ private:
     void applyHexMask(int digits);
 
     QString m_shownText;
-    QValidator* m_ownValidator = nullptr;
+    QValidator* m_ownValidator = nullptr; // shared by the number fields
     int m_maskDigits = 0;
 };
 

@@ -8,6 +8,8 @@
 #include "PimoPinTab.h"
 #include "PimoPowerTab_user.h"
 #include "PimoProgramTab.h"
+#include "PimoProtectionTab.h"
+#include "PimoProtectionTab_user.h"
 
 PageSet pimoPageSet()
 {
@@ -22,8 +24,8 @@ PageSet pimoPageSet()
         .add(QStringLiteral("PimoConfigurationTab"), PageSet::withModel<PimoConfigurationTab>())
         .add(QStringLiteral("PimoConfigurationTab_user"),
             PageSet::withModel<PimoConfigurationTab_user>())
-        .add(QStringLiteral("PimoProtectionTab"))
-        .add(QStringLiteral("PimoProtectionTab_user"))
+        .add(QStringLiteral("PimoProtectionTab"), PageSet::withModel<PimoProtectionTab>())
+        .add(QStringLiteral("PimoProtectionTab_user"), PageSet::withModel<PimoProtectionTab_user>())
         .add(QStringLiteral("PimoProgramTab"), PageSet::withRecord<PimoProgramTab>())
         .add(QStringLiteral("PimoSecurityTab"), {}, developer)
         .add(QStringLiteral("PimoMonitorTab"), PageSet::withModel<PimoMonitorTab>())
