@@ -78,10 +78,13 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i)
             QCOMPARE(tabs->tabText(i), tabs->widget(i)->objectName());
         // Every page exists, shown or not, numbered in creation order.
-        QCOMPARE(pageIndex(tabs, "PimoPowerTab_user"), 0);
-        QCOMPARE(pageIndex(tabs, "PimoPinTab"), 1);
-        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab"), 2);
-        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 3);
+        QCOMPARE(pageIndex(tabs, "PimoPowerTab"), 0);
+        QCOMPARE(pageIndex(tabs, "PimoPowerTab_user"), 1);
+        QCOMPARE(pageIndex(tabs, "PimoPowerBlockTab"), 2);
+        QCOMPARE(pageIndex(tabs, "PimoPinTab"), 3);
+        QCOMPARE(pageIndex(tabs, "PimoCompensatorTab"), 4);
+        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab"), 5);
+        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 6);
     }
 
     void modelWithoutMasksEmptiesTheTabs()
@@ -100,7 +103,8 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoPinTab", "PimoConfigurationTab", "PimoMonitorTab" };
+        return { "PimoPowerTab", "PimoPinTab", "PimoCompensatorTab", "PimoConfigurationTab",
+            "PimoMonitorTab" };
 #else
         return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user", "PimoMonitorTab" };
 #endif

@@ -1,10 +1,13 @@
 #include "PimoPageSet.h"
 
 #include "Globals.h"
+#include "PimoCompensatorTab.h"
 #include "PimoConfigurationTab.h"
 #include "PimoConfigurationTab_user.h"
 #include "PimoMonitorTab.h"
 #include "PimoPinTab.h"
+#include "PimoPowerBlockTab.h"
+#include "PimoPowerTab.h"
 #include "PimoPowerTab_user.h"
 
 PageSet pimoPageSet()
@@ -12,11 +15,11 @@ PageSet pimoPageSet()
     const auto developer = [] { return bool(ModeFlags::developer); };
     const auto developerDebug = [] { return ModeFlags::developer && ModeFlags::debug; };
     PageSet set;
-    set.add(QStringLiteral("PimoPowerTab"))
+    set.add(QStringLiteral("PimoPowerTab"), PageSet::withModel<PimoPowerTab>())
         .add(QStringLiteral("PimoPowerTab_user"), PageSet::withModel<PimoPowerTab_user>())
-        .add(QStringLiteral("PimoPowerBlockTab"))
+        .add(QStringLiteral("PimoPowerBlockTab"), PageSet::withModel<PimoPowerBlockTab>())
         .add(QStringLiteral("PimoPinTab"), PageSet::withModel<PimoPinTab>())
-        .add(QStringLiteral("PimoCompensatorTab"))
+        .add(QStringLiteral("PimoCompensatorTab"), PageSet::withRecord<PimoCompensatorTab>())
         .add(QStringLiteral("PimoConfigurationTab"), PageSet::withModel<PimoConfigurationTab>())
         .add(QStringLiteral("PimoConfigurationTab_user"),
             PageSet::withModel<PimoConfigurationTab_user>())
