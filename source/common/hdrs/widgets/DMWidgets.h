@@ -123,6 +123,7 @@ private:
     void applyHexMask(int digits);
 
     QString m_shownText;
+    // The shared number validator while bound to a double; not owned.
     QValidator* m_ownValidator = nullptr;
     int m_maskDigits = 0;
 };

@@ -4,8 +4,10 @@
 #include "DMTHexCode.h"
 #include "Helpers.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -18,6 +20,16 @@ const QRegularExpression& numberPattern()
     static const QRegularExpression pattern(QStringLiteral(
         "[+-]?(\u221E|([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?)"));
     return pattern;
+}
+
+// One validator for every number field: each validator compiles its own
+// anchored copy of the pattern, which would dominate building a page.
+QValidator* numberValidator()
+{
+    static QPointer<QRegularExpressionValidator> shared;
+    if (!shared)
+        shared = new QRegularExpressionValidator(numberPattern(), QCoreApplication::instance());
+    return shared;
 }
 
 } // namespace
@@ -35,12 +47,11 @@ void DMWLineEdit::setupFromValue()
     if (m_ownValidator) {
         if (validator() == m_ownValidator)
             setValidator(nullptr);
-        delete m_ownValidator;
         m_ownValidator = nullptr;
     }
     m_maskDigits = 0;
     if (qobject_cast<DMTDouble*>(value)) {
-        m_ownValidator = new QRegularExpressionValidator(numberPattern(), this);
+        m_ownValidator = numberValidator();
         setValidator(m_ownValidator);
     } else if (auto* hex = qobject_cast<DMTHexCode*>(value)) {
         applyHexMask(hex->size());
