@@ -29,8 +29,8 @@ struct StandardMode {
 // extended cover is wider than the target); null when none is shown.
 DMWOverlay* shownCover(QWidget* target)
 {
-    const auto covers = target->parentWidget()->findChildren<DMWOverlay*>(
-        QString(), Qt::FindDirectChildrenOnly);
+    const auto covers
+        = target->parentWidget()->findChildren<DMWOverlay*>(QString(), Qt::FindDirectChildrenOnly);
     DMWOverlay* found = nullptr;
     for (DMWOverlay* cover : covers) {
         if (!cover->isHidden() && cover->geometry().topLeft() == target->geometry().topLeft()) {
@@ -96,15 +96,14 @@ private slots:
         QTest::newRow("advanced") << "advanced" << 0x180C6F
                                   << QStringList { "fSwFreqGrp", "lSwitchFreq", "gbVCGrp",
                                          "fIOutMax", "gbVOutDivGrp", "fCDiv", "gbVInDivGrp",
-                                         "gbISenseGrp", "gbIndCapGrp", "fInductors",
-                                         "fCapacitors" }
+                                         "gbISenseGrp", "gbIndCapGrp", "fInductors", "fCapacitors" }
                                   << both << false;
-        QTest::newRow("expert column") << "" << 0xC7F
-                                       << QStringList { "fSwFreqGrp", "cbSwitchFreq", "gbVCGrp",
-                                              "fIOutMax", "gbVOutDivGrp", "fCDiv", "gbVInDivGrp",
-                                              "gbExtTempGrp", "gbISenseGrp", "fTComp",
-                                              "gbIndCapGrp", "fInductors", "fCapacitors" }
-                                       << both << false;
+        QTest::newRow("expert column")
+            << "" << 0xC7F
+            << QStringList { "fSwFreqGrp", "cbSwitchFreq", "gbVCGrp", "fIOutMax", "gbVOutDivGrp",
+                   "fCDiv", "gbVInDivGrp", "gbExtTempGrp", "gbISenseGrp", "fTComp", "gbIndCapGrp",
+                   "fInductors", "fCapacitors" }
+            << both << false;
         QTest::newRow("every bit")
             << "" << 0x1FFFFF
             << QStringList { "fSwFreqGrp", "lSwitchFreq", "gbVCGrp", "fVCGrpMin", "gbVOutGrp",
@@ -115,11 +114,10 @@ private slots:
         QTest::newRow("inner bits alone")
             << "" << 0xF00 << QStringList { "cbSwitchFreq", "fIOutMax", "fCDiv", "fTComp" } << both
             << false;
-        QTest::newRow("dividers fixed")
-            << "" << 0x1000C
-            << QStringList { "cbSwitchFreq", "fIOutMax", "gbVOutDivGrp", "fCDiv", "gbVInDivGrp",
-                   "fTComp" }
-            << capacitor << true;
+        QTest::newRow("dividers fixed") << "" << 0x1000C
+                                        << QStringList { "cbSwitchFreq", "fIOutMax", "gbVOutDivGrp",
+                                               "fCDiv", "gbVInDivGrp", "fTComp" }
+                                        << capacitor << true;
         QTest::newRow("no word") << "" << 0
                                  << QStringList { "cbSwitchFreq", "fIOutMax", "fCDiv", "fTComp" }
                                  << capacitor << false;
@@ -400,13 +398,12 @@ private slots:
         CompCapEdit editor(nullptr, set);
         QCOMPARE(editor.size(), QSize(335, 102));
         QCOMPARE(editor.minimumSize(), editor.maximumSize());
-        const QList<QPair<DMWLineEdit*, DMTValue*>> bindings {
-            { editor.leCRP1Units, &set.mlccGroup1.Units }, { editor.leCRP1Cx, &set.mlccGroup1.Cx },
-            { editor.leCRP1Rx, &set.mlccGroup1.Rx }, { editor.leCRP2Units, &set.mlccGroup2.Units },
-            { editor.leCRP2Cx, &set.mlccGroup2.Cx }, { editor.leCRP2Rx, &set.mlccGroup2.Rx },
-            { editor.leCRP3Units, &set.polyalGroup.Units }, { editor.leCRP3Cx, &set.polyalGroup.Cx },
-            { editor.leCRP3Rx, &set.polyalGroup.Rx }
-        };
+        const QList<QPair<DMWLineEdit*, DMTValue*>> bindings { { editor.leCRP1Units,
+                                                                   &set.mlccGroup1.Units },
+            { editor.leCRP1Cx, &set.mlccGroup1.Cx }, { editor.leCRP1Rx, &set.mlccGroup1.Rx },
+            { editor.leCRP2Units, &set.mlccGroup2.Units }, { editor.leCRP2Cx, &set.mlccGroup2.Cx },
+            { editor.leCRP2Rx, &set.mlccGroup2.Rx }, { editor.leCRP3Units, &set.polyalGroup.Units },
+            { editor.leCRP3Cx, &set.polyalGroup.Cx }, { editor.leCRP3Rx, &set.polyalGroup.Rx } };
         for (const auto& binding : bindings)
             QCOMPARE(binding.first->dmt(), binding.second);
         QCOMPARE(set.mlccGroup1.Cx.abbrev(), QStringLiteral("C0CRP1Cx"));

@@ -4,8 +4,8 @@
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "PageFrame.h"
-#include "StackSelection.h"
 #include "Settings.h"
+#include "StackSelection.h"
 #include "Util.h"
 
 namespace {
@@ -22,8 +22,8 @@ CommonDataModel* dataModelOf(SGlobalModel* models)
 PimoCompensatorTab::PimoCompensatorTab(QWidget* parent, SGlobalModel* models)
     : QScrollArea(parent), models(models)
 {
-    tabIconizer = PageFrame::build(
-        this, tr("Compensation"), [this](QWidget* inner) { setupUi(inner); });
+    tabIconizer
+        = PageFrame::build(this, tr("Compensation"), [this](QWidget* inner) { setupUi(inner); });
     setWidgetResizable(true);
 
     CommonDataModel* dataModel = dataModelOf(models);

@@ -92,8 +92,8 @@ PimoPowerTab::PimoPowerTab(QWidget* parent, QObject* dataModel) : QScrollArea(pa
 
         // The sensitivity of each current-sense method is fixed; both
         // integrated sensors leave temperature compensation off.
-        addCover(tr("open circuit"), leR2Div, &model.R2Div, &model.UseR2Div,
-            QStringLiteral("0"), nullptr);
+        addCover(tr("open circuit"), leR2Div, &model.R2Div, &model.UseR2Div, QStringLiteral("0"),
+            nullptr);
         addCover(tr("Fixed (DCR)"), leCurrentSenseSen, &model.CurrentSenseSen,
             &model.CurrentSenseType, QStringLiteral("%1").arg(0), lCurrentSenseSenUnits);
         addCover(tr("Fixed (1uA/A)"), leCurrentSenseSen, &model.CurrentSenseSen,
@@ -131,7 +131,8 @@ void PimoPowerTab::refreshUi()
     iPowerStage->setScaledContents(true);
 
     const bool perPhase = facts.phaseCount > 1;
-    lIOutHelp->setToolTip(perPhase ? tr("IOut values are per phase.") : tr("IOut values are totals."));
+    lIOutHelp->setToolTip(
+        perPhase ? tr("IOut values are per phase.") : tr("IOut values are totals."));
     lIOutHelp->setVisible(perPhase);
 }
 
@@ -180,5 +181,6 @@ void PimoPowerTab::whenSelectedCapacitorChanged()
 void PimoPowerTab::copyToCapacitor()
 {
     if (commonDataModel)
-        copyFromCapacitor(this, cbSelectedCapacitor->currentIndex(), commonDataModel->capacitorList);
+        copyFromCapacitor(
+            this, cbSelectedCapacitor->currentIndex(), commonDataModel->capacitorList);
 }
