@@ -78,12 +78,15 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i)
             QCOMPARE(tabs->tabText(i), tabs->widget(i)->objectName());
         // Every page exists, shown or not, numbered in creation order.
-        QCOMPARE(pageIndex(tabs, "PimoPowerTab_user"), 0);
-        QCOMPARE(pageIndex(tabs, "PimoPinTab"), 1);
-        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab"), 2);
-        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 3);
-        QCOMPARE(pageIndex(tabs, "PimoProtectionTab"), 4);
-        QCOMPARE(pageIndex(tabs, "PimoProtectionTab_user"), 5);
+        QCOMPARE(pageIndex(tabs, "PimoPowerTab"), 0);
+        QCOMPARE(pageIndex(tabs, "PimoPowerTab_user"), 1);
+        QCOMPARE(pageIndex(tabs, "PimoPowerBlockTab"), 2);
+        QCOMPARE(pageIndex(tabs, "PimoPinTab"), 3);
+        QCOMPARE(pageIndex(tabs, "PimoCompensatorTab"), 4);
+        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab"), 5);
+        QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 6);
+        QCOMPARE(pageIndex(tabs, "PimoProtectionTab"), 7);
+        QCOMPARE(pageIndex(tabs, "PimoProtectionTab_user"), 8);
     }
 
     void modelWithoutMasksEmptiesTheTabs()
@@ -102,8 +105,8 @@ private:
     static QStringList expectedClasses()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "PimoPinTab", "PimoConfigurationTab", "PimoProtectionTab_user", "PimoProgramTab",
-            "PimoMonitorTab", "PimoCompTuningTab" };
+        return { "PimoPowerTab", "PimoPinTab", "PimoCompensatorTab", "PimoConfigurationTab",
+            "PimoProtectionTab_user", "PimoProgramTab", "PimoMonitorTab", "PimoCompTuningTab" };
 #else
         return { "PimoPowerTab_user", "PimoPinTab", "PimoConfigurationTab_user",
             "PimoProtectionTab_user", "PimoProgramTab", "PimoMonitorTab", "PimoCompTuningTab" };

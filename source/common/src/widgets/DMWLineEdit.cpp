@@ -17,8 +17,8 @@ namespace {
 // infinity sign with an optional sign.
 const QRegularExpression& numberPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "[+-]?(\u221E|([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?)"));
+    static const QRegularExpression pattern(
+        QStringLiteral("[+-]?(\u221E|([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?)"));
     return pattern;
 }
 
@@ -92,8 +92,7 @@ void DMWLineEdit::writeValue()
     DMTValue* value = dmt();
     QString text = this->text();
     // The code shown, typed in another case, is the same code.
-    if (qobject_cast<DMTHexCode*>(value)
-        && text.compare(m_shownText, Qt::CaseInsensitive) == 0) {
+    if (qobject_cast<DMTHexCode*>(value) && text.compare(m_shownText, Qt::CaseInsensitive) == 0) {
         showValue();
         return;
     }

@@ -2,10 +2,13 @@
 
 #include "Globals.h"
 #include "PimoCompTuningTab.h"
+#include "PimoCompensatorTab.h"
 #include "PimoConfigurationTab.h"
 #include "PimoConfigurationTab_user.h"
 #include "PimoMonitorTab.h"
 #include "PimoPinTab.h"
+#include "PimoPowerBlockTab.h"
+#include "PimoPowerTab.h"
 #include "PimoPowerTab_user.h"
 #include "PimoProgramTab.h"
 #include "PimoProtectionTab.h"
@@ -16,11 +19,11 @@ PageSet pimoPageSet()
     const auto developer = [] { return bool(ModeFlags::developer); };
     const auto developerDebug = [] { return ModeFlags::developer && ModeFlags::debug; };
     PageSet set;
-    set.add(QStringLiteral("PimoPowerTab"))
+    set.add(QStringLiteral("PimoPowerTab"), PageSet::withModel<PimoPowerTab>())
         .add(QStringLiteral("PimoPowerTab_user"), PageSet::withModel<PimoPowerTab_user>())
-        .add(QStringLiteral("PimoPowerBlockTab"))
+        .add(QStringLiteral("PimoPowerBlockTab"), PageSet::withModel<PimoPowerBlockTab>())
         .add(QStringLiteral("PimoPinTab"), PageSet::withModel<PimoPinTab>())
-        .add(QStringLiteral("PimoCompensatorTab"))
+        .add(QStringLiteral("PimoCompensatorTab"), PageSet::withRecord<PimoCompensatorTab>())
         .add(QStringLiteral("PimoConfigurationTab"), PageSet::withModel<PimoConfigurationTab>())
         .add(QStringLiteral("PimoConfigurationTab_user"),
             PageSet::withModel<PimoConfigurationTab_user>())
