@@ -79,7 +79,7 @@ private:
             tabs.addTab(pages.at(index), pages.at(index)->objectName());
         }
         globalDeviceModel.emitSignalModified(true);
-        QCOMPARE(tabs.count(), 4);
+        QCOMPARE(tabs.count(), 7);
     }
 
     PimoDataModel* model = nullptr;

@@ -124,12 +124,13 @@ private slots:
         const Device* device = ScriptedDevices::add(0x40);
         window.deviceDump();
         QCOMPARE(diagnosticsRequests, QStringList { "RM6COM0001:0x40" });
-        QVERIFY(window.findChild<QProgressDialog*>());
+        // The window's own dialog; pages keep theirs.
+        QVERIFY(window.findChild<QProgressDialog*>(QString(), Qt::FindDirectChildrenOnly));
 
         LogCapture log;
         reply(window, 0x40, image(3));
         QVERIFY(log.contains("Device dump complete"));
-        QVERIFY(!window.findChild<QProgressDialog*>());
+        QVERIFY(!window.findChild<QProgressDialog*>(QString(), Qt::FindDirectChildrenOnly));
         QString run;
         const QStringList folders = dumpedDevices(&run);
         QCOMPARE(folders,
@@ -149,7 +150,7 @@ private slots:
         ScriptedDevices::add(0x44);
         window.deviceDump();
         QCOMPARE(diagnosticsRequests.size(), 2);
-        auto* progress = window.findChild<QProgressDialog*>();
+        auto* progress = window.findChild<QProgressDialog*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(progress);
         QCOMPARE(progress->labelText(),
             QStringLiteral("Collecting diagnostic information for device 2"));

@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "ModelInformation.h"
+#include "PimoCompCompEdit.h"
 #include "PimoCompensatorTab.h"
 
 #include <QtTest>
@@ -97,7 +98,11 @@ private slots:
         QCOMPARE(selector->count(), model->compensatorList.size());
         QCOMPARE(model->compensatorList.size(), 5);
         QVERIFY(selector->isEnabled());
-        QCOMPARE(fixture.page->swCompensators->count(), 0);
+        // One editor per compensator.
+        QStackedWidget* stack = fixture.page->swCompensators;
+        QCOMPARE(stack->count(), 5);
+        for (int i = 0; i < stack->count(); ++i)
+            QVERIFY(qobject_cast<PimoCompCompEdit*>(stack->widget(i)));
 
         const QList<SCompComp*> all = model->compensatorList;
         model->compensatorList = { all.first() };
@@ -110,8 +115,6 @@ private slots:
     {
         CompensatorPage fixture;
         QStackedWidget* stack = fixture.page->swCompensators;
-        for (int i = 0; i < 5; ++i)
-            stack->addWidget(new QWidget);
         model->SelectedCompensator.setValue(2.7);
         QCOMPARE(stack->currentIndex(), 2);
         model->SelectedCompensator.setValue(7);

@@ -4,6 +4,7 @@
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "PageFrame.h"
+#include "PimoCompCompEdit.h"
 #include "Settings.h"
 #include "StackSelection.h"
 #include "Util.h"
@@ -46,7 +47,16 @@ PimoCompensatorTab::PimoCompensatorTab(QWidget* parent, SGlobalModel* models)
 // One editor per compensator of the model belongs here, editor i at stack
 // index i; the editor class is not part of the program yet, so the stack
 // stays empty.
-void PimoCompensatorTab::addCompensatorEditors() { }
+// One editor per compensator of the model, editor i at stack index i.
+void PimoCompensatorTab::addCompensatorEditors()
+{
+    CommonDataModel* dataModel = dataModelOf(models);
+    if (!dataModel)
+        return;
+    for (int i = 0; i < dataModel->compensatorList.size(); ++i)
+        swCompensators->addWidget(
+            new PimoCompCompEdit(swCompensators, dataModel->compensatorList.at(i), i, models));
+}
 
 void PimoCompensatorTab::refreshUi()
 {
