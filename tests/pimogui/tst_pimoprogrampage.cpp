@@ -782,8 +782,9 @@ private slots:
         QCOMPARE(ui.lePmBusSize->text(), QString());
         QCOMPARE(ui.prSpaceUsed->format(), QStringLiteral("%p% Used"));
         QVERIFY(ui.prSpaceUsed->styleSheet().contains(QStringLiteral("Gold")));
-        QCOMPARE(ui.gbProgramNVM->minimumSize(), QSize(201, 221));
-        QCOMPARE(ui.gbProgramNVM->maximumSize(), QSize(221, 230));
+        // Wider than first drawn, so that the button captions fit.
+        QCOMPARE(ui.gbProgramNVM->minimumSize(), QSize(241, 221));
+        QCOMPARE(ui.gbProgramNVM->maximumSize(), QSize(241, 230));
         QCOMPARE(ui.twIOutCalResult->columnCount(), 2);
         QCOMPARE(ui.twIOutCalResult->horizontalHeaderItem(1)->text(), QStringLiteral("Off(A)"));
         QCOMPARE(ui.twExtTempCalResult->item(3, 0)->text(), QStringLiteral(".004"));
