@@ -2,6 +2,7 @@
 
 #include "ui_PmBusViewTab.h"
 
+#include "NumberConverters.h"
 #include "PageSet.h"
 #include "SDeviceId.h"
 
@@ -78,6 +79,9 @@ private:
     void reportWrite(void* correlator, const QString& error, const char* logText, const char* title,
         const char* text);
     void saveScan(const QString& csv);
+    bool showConversion(const NumberConverters::Result& result, const QString& normalText,
+        const QString& hexText, QLineEdit* normal, QLineEdit* hex, QLineEdit* binary,
+        QLabel* explained);
 
     PmBusModelBase* pmBusModel = nullptr;
     QProgressDialog* progressDialog = nullptr;

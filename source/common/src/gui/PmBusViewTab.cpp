@@ -584,6 +584,25 @@ void PmBusViewTab::hideScanProgress()
 
 // Converters.
 
+// Shows a conversion in a converter's widgets; false when nothing would
+// change (the texts were those before the conversion).
+bool PmBusViewTab::showConversion(const NumberConverters::Result& result,
+    const QString& normalText, const QString& hexText, QLineEdit* normal, QLineEdit* hex,
+    QLineEdit* binary, QLabel* explained)
+{
+    if (result.realWorld == normalText && result.hex == hexText
+        && result.binary == binary->text() && result.explanation == explained->text())
+        return false;
+    normal->setText(result.realWorld);
+    hex->setText(result.hex);
+    binary->setText(result.binary);
+    explained->setText(result.explanation);
+    explained->setStyleSheet(
+        DMTValue::stateStyleSheet(result.error ? DMTValue::ERROR : DMTValue::OK, false, false));
+    explained->setToolTip(result.error ? NumberConverters::errorToolTip() : QString());
+    return true;
+}
+
 void PmBusViewTab::when_recalculateLinearCvt()
 {
     const QObject* from = sender();
@@ -597,17 +616,9 @@ void PmBusViewTab::when_recalculateLinearCvt()
         source == leLinearCvtEncHex ? NumberConverters::Source::Hex
                                     : NumberConverters::Source::RealWorld,
         normalText, hexText, voutModeExponent());
-    if (result.realWorld == normalText && result.hex == hexText
-        && result.binary == leLinearCvtEncBin->text()
-        && result.explanation == lLinearCvtExplained->text())
+    if (!showConversion(result, normalText, hexText, leLinearCvtNormal, leLinearCvtEncHex,
+            leLinearCvtEncBin, lLinearCvtExplained))
         return;
-    leLinearCvtNormal->setText(result.realWorld);
-    leLinearCvtEncHex->setText(result.hex);
-    leLinearCvtEncBin->setText(result.binary);
-    lLinearCvtExplained->setText(result.explanation);
-    lLinearCvtExplained->setStyleSheet(
-        DMTValue::stateStyleSheet(result.error ? DMTValue::ERROR : DMTValue::OK, false, false));
-    lLinearCvtExplained->setToolTip(result.error ? NumberConverters::errorToolTip() : QString());
     qDebug().noquote() << QStringLiteral("recalculateLinearCvt: sender (%1), type (%2), normal "
                                          "(%3), hex encode (%4), bin encode (%5), cvtError (%6)")
                               .arg(source->objectName(), QString::number(type), result.realWorld,
@@ -627,18 +638,10 @@ void PmBusViewTab::when_recalculateCompCvt()
         source == leCompCvtEncHex ? NumberConverters::Source::Hex
                                   : NumberConverters::Source::RealWorld,
         normalText, hexText);
-    if (result.realWorld == normalText && result.hex == hexText
-        && result.binary == leCompCvtEncBin->text()
-        && result.explanation == lCompCvtExplained->text())
-        return;
-    leCompCvtNormal->setText(result.realWorld);
-    leCompCvtEncHex->setText(result.hex);
-    leCompCvtEncBin->setText(result.binary);
-    lCompCvtExplained->setText(result.explanation);
     // A value outside the 16-bit range shows only its low 16 bits.
-    lCompCvtExplained->setStyleSheet(
-        DMTValue::stateStyleSheet(result.error ? DMTValue::ERROR : DMTValue::OK, false, false));
-    lCompCvtExplained->setToolTip(result.error ? NumberConverters::errorToolTip() : QString());
+    if (!showConversion(result, normalText, hexText, leCompCvtNormal, leCompCvtEncHex,
+            leCompCvtEncBin, lCompCvtExplained))
+        return;
     qDebug().noquote() << QStringLiteral("recalculateCompCvt: sender (%1), type (%2), normal (%3), "
                                          "hex encode (%4), bin encode (%5)")
                               .arg(source->objectName(), QString::number(type), result.realWorld,
