@@ -50,17 +50,27 @@ QString deviceRemovedText()
     return tr("Device no longer present, aborting operation");
 }
 
+namespace {
+
+// The verdict of a check asked for a device that is gone.
+template<typename Verdict>
+Verdict deviceRemoved()
+{
+    qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
+    Verdict result;
+    result.verdict = Verdict::DeviceRemoved;
+    result.title = deviceRemovedTitle();
+    result.text = deviceRemovedText();
+    return result;
+}
+
+} // namespace
+
 SProgramSafety safeToProgram(const SDeviceInfo* device, QMap<int, int>& newData,
     const QMap<int, int>& oldData, const QList<QPair<int, int>>* exemptRanges)
 {
-    if (!device) {
-        qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
-        SProgramSafety result;
-        result.verdict = SProgramSafety::DeviceRemoved;
-        result.title = deviceRemovedTitle();
-        result.text = deviceRemovedText();
-        return result;
-    }
+    if (!device)
+        return deviceRemoved<SProgramSafety>();
     const RomFileLayout layout(device->mfrModel, device->mfrRevision);
     return safeToProgram(layout, device->isOtp, newData, oldData, exemptRanges);
 }
@@ -174,14 +184,8 @@ SProgramSafety safeToProgram(const RomFileLayout& layout, bool isOtp, QMap<int, 
 SReprogramSpace spaceToReprogram(const SDeviceInfo* device, QMap<int, int>& newData,
     const QMap<int, int>& oldData, int reconfigStart, int reconfigEnd, int freeAddress, bool full)
 {
-    if (!device) {
-        qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
-        SReprogramSpace result;
-        result.verdict = SReprogramSpace::DeviceRemoved;
-        result.title = deviceRemovedTitle();
-        result.text = deviceRemovedText();
-        return result;
-    }
+    if (!device)
+        return deviceRemoved<SReprogramSpace>();
     const RomFileLayout layout(device->mfrModel, device->mfrRevision);
     return spaceToReprogram(
         layout, newData, oldData, reconfigStart, reconfigEnd, freeAddress, full);
