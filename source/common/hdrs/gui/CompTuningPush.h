@@ -43,10 +43,6 @@ public:
     void readRegistersDone(void* correlator, const SDeviceId& deviceId,
         const QList<int>& regAddresses, const QList<int>& regValues, const QString& error);
 
-    // The error of the last refused write and its device; empty after a
-    // successful one.
-    QString writeError() const { return m_writeError; }
-    const SDeviceId& writeErrorDevice() const { return m_writeErrorDevice; }
     // The refused write's text for the selected device, or empty.
     QString selectedDeviceWriteError() const;
 
