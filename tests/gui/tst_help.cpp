@@ -99,6 +99,10 @@ private slots:
         const QString path = homeDir() + "/help/" + name;
         const QByteArray original = vrctest::fileContents(path);
         QVERIFY(!original.isEmpty());
+        // The help engine knows a documentation file again by its size and
+        // time: the restored file gets its installed time back, as a
+        // reinstall would, not one that may fall on the damaged copy's tick.
+        const QDateTime installed = QFileInfo(path).lastModified();
         QByteArray bytes = original;
         if (damage == 0)
             bytes.truncate(bytes.size() / 2);
@@ -124,6 +128,11 @@ private slots:
                 || viewer.source().toString().startsWith("qthelp://vexal.quorvantpelmora/doc/"));
         }
         QVERIFY(write(original));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(installed, QFileDevice::FileModificationTime));
+        }
         HelpViewer viewer(nullptr);
         viewer.display("pbOpen");
         QCOMPARE(viewer.source(), QUrl("qthelp://vexal.quorvantpelmora/doc/startup.html#pbOpen"));
