@@ -193,30 +193,11 @@ void PimoProgramTab::hideProgress()
 
 // ---- Page frame -------------------------------------------------------------------
 
-void PimoProgramTab::init_dropdowns() { }
-
 void PimoProgramTab::when_cEOLEditable_changed()
 {
     const bool editable = cEOLEditable->isChecked();
     twExtTempCalResult->setEnabled(editable);
     twIOutCalResult->setEnabled(editable);
-}
-
-void PimoProgramTab::when_cbPmBusNames_changed() { }
-void PimoProgramTab::when_lePmBusCode_changed() { }
-void PimoProgramTab::when_lePmBusSize_changed() { }
-void PimoProgramTab::when_lePmBusWriteValue_changed() { }
-void PimoProgramTab::when_cbRegisterNames_changed() { }
-void PimoProgramTab::when_leRegisterAddress_changed() { }
-void PimoProgramTab::when_cbMemNames_changed() { }
-void PimoProgramTab::when_leMemAddress_changed() { }
-void PimoProgramTab::when_recalculateLinearCvt() { }
-void PimoProgramTab::when_recalculateCompCvt() { }
-
-QString PimoProgramTab::getOffsetExplanation(int offset)
-{
-    Q_UNUSED(offset)
-    return QString();
 }
 
 void PimoProgramTab::refreshUi()
@@ -334,33 +315,12 @@ void PimoProgramTab::refreshUi()
     prSpaceUsed->setToolTip(tr("%1 OTP words remaining").arg(wordsRemaining));
 }
 
-// ---- Direct PMBus, register and memory access (later) -------------------------------
-
-void PimoProgramTab::on_pbPmBusRead_clicked() { }
-void PimoProgramTab::pmBusReadByteDone(void*, SDeviceId, int, int, QString) { }
-void PimoProgramTab::pmBusReadWordDone(void*, SDeviceId, int, int, QString) { }
-void PimoProgramTab::pmBusReadDoubleWordDone(void*, SDeviceId, int, int, QString) { }
-void PimoProgramTab::pmBusReadByteArrayDone(void*, SDeviceId, int, QByteArray, QString) { }
-void PimoProgramTab::on_pbPmBusWrite_clicked() { }
-void PimoProgramTab::pmBusSendByteDone(void*, SDeviceId, int, QString) { }
-void PimoProgramTab::pmBusWriteByteDone(void*, SDeviceId, int, int, QString) { }
-void PimoProgramTab::pmBusWriteWordDone(void*, SDeviceId, int, int, QString) { }
-void PimoProgramTab::pmBusWriteDoubleWordDone(void*, SDeviceId, int, int, QString) { }
-void PimoProgramTab::pmBusWriteByteArrayDone(void*, SDeviceId, int, QByteArray, QString) { }
-void PimoProgramTab::on_pbRegisterRead_clicked() { }
-void PimoProgramTab::registerReadDone(void*, SDeviceId, int, int, QString) { }
-void PimoProgramTab::on_pbRegisterWrite_clicked() { }
-void PimoProgramTab::registerWriteDone(void*, SDeviceId, int, int, int, QString) { }
-void PimoProgramTab::on_pbMemRead_clicked() { }
-
 // ---- OTP replies ------------------------------------------------------------------
 
 void PimoProgramTab::otpReadProgress(void* correlator, int completed, int remaining)
 {
     pageCore->readProgress(correlator, completed, remaining);
 }
-
-void PimoProgramTab::otpReadDone(void*, SDeviceId, QMap<int, int>, QString) { }
 
 void PimoProgramTab::otpReadConfigDone(void* correlator, SDeviceId deviceId, bool skipValues,
     int reconfigStart, int reconfigEnd, int freeAddress, int freePercent, QMap<int, int> otpData,
@@ -371,15 +331,11 @@ void PimoProgramTab::otpReadConfigDone(void* correlator, SDeviceId deviceId, boo
         freePercent, otpData, otpAddresses, otpValues, error);
 }
 
-void PimoProgramTab::on_pbMemWrite_clicked() { }
-
 void PimoProgramTab::otpWriteProgress(
     void* correlator, int completed, int remaining, int bitErrorCount)
 {
     pageCore->writeProgress(correlator, completed, remaining, bitErrorCount);
 }
-
-void PimoProgramTab::otpWriteDone(void*, SDeviceId, QList<int>, QList<int>, bool, int, QString) { }
 
 void PimoProgramTab::otpWriteConfigDone(void* correlator, SDeviceId deviceId,
     QList<int> otpAddresses, QList<int> otpValues, bool reconfigure, bool verify,
@@ -392,53 +348,6 @@ void PimoProgramTab::otpWriteConfigDone(void* correlator, SDeviceId deviceId,
     pageCore->configurationWritten(correlator, deviceId, bitErrorCount, error);
 }
 
-// ---- Diagnostics, scans, calibration, ROM files, firmware (later) ------------------
-
-void PimoProgramTab::collectDiagnosticsDone(
-    void*, SDeviceId, QMap<int, int>, QMap<int, int>, QString)
-{ }
-void PimoProgramTab::pmBusScanProgress(void*, int, int) { }
-void PimoProgramTab::pmBusScanDone(
-    void*, SDeviceId, QList<int>, QList<QList<QString>>, QList<int>, QString)
-{ }
-void PimoProgramTab::registerScanProgress(void*, int, int) { }
-void PimoProgramTab::registerScanDone(
-    void*, SDeviceId, QList<int>, QList<QList<int>>, QList<int>, QString)
-{ }
-void PimoProgramTab::on_pbLogDiagnostics_clicked() { }
-void PimoProgramTab::on_pbPmBusScan_clicked() { }
-void PimoProgramTab::on_pbRegisterScan_clicked() { }
-void PimoProgramTab::on_pbCalibrateCurrent_clicked() { }
-void PimoProgramTab::on_pbResetCurrent_clicked() { }
-void PimoProgramTab::on_pbCalibrateExtTemp_clicked() { }
-void PimoProgramTab::on_pbResetExtTemp_clicked() { }
-void PimoProgramTab::on_pbSaveConfigurationAsRomFile_clicked() { }
-void PimoProgramTab::on_pbJumpToBootloader_clicked() { }
-
-void PimoProgramTab::jumpToBootloaderDone(void*, SDeviceId, QString)
-{
-    deviceJumpDone();
-}
-
-void PimoProgramTab::on_pbJumpToApplication_clicked() { }
-
-void PimoProgramTab::jumpToApplicationDone(void*, SDeviceId, QString)
-{
-    deviceJumpDone();
-}
-
-void PimoProgramTab::on_pbProgramFirmware_clicked() { }
-void PimoProgramTab::on_pbEmptyRAM_clicked() { }
-void PimoProgramTab::programFirmwareDone(void*, SDeviceId, QMap<int, int>, bool, int, QString) { }
-void PimoProgramTab::on_pbSoftwareReset_clicked() { }
-
-void PimoProgramTab::softwareResetDone(void*, SDeviceId, bool, bool, QString)
-{
-    deviceJumpDone();
-}
-
-void PimoProgramTab::deviceJumpDone() { }
-
 // ---- Configuration --------------------------------------------------------------
 
 void PimoProgramTab::on_pbProgramConfiguration_clicked()
@@ -446,19 +355,10 @@ void PimoProgramTab::on_pbProgramConfiguration_clicked()
     pageCore->programConfiguration();
 }
 
-void PimoProgramTab::on_pbProgramConfigurationFromRomFile_clicked() { }
-void PimoProgramTab::on_pbProgramCurrentCalibration_clicked() { }
-void PimoProgramTab::on_pbProgramExtTempCalibration_clicked() { }
-
 void PimoProgramTab::on_tbSpaceUsedView_clicked()
 {
     ProgramPageCore::openReconfigViewer(this);
 }
-
-void PimoProgramTab::on_leMemoryBlockStartAddress_editingFinished() { }
-void PimoProgramTab::on_leMemoryBlockEndAddress_editingFinished() { }
-void PimoProgramTab::on_leMemoryBlockLength_editingFinished() { }
-void PimoProgramTab::on_pbMemoryBlockRead_clicked() { }
 
 void PimoProgramTab::progressDialogCancelled()
 {

@@ -1,0 +1,41 @@
+#include "PimoProgramTab.h"
+
+// ROM files, firmware images, Empty RAM, jumps and software reset; the OTP
+// replies of those and of the memory and calibration commands.
+
+void PimoProgramTab::otpReadDone(void*, SDeviceId, QMap<int, int>, QString) { }
+
+void PimoProgramTab::otpWriteDone(void*, SDeviceId, QList<int>, QList<int>, bool, int, QString) { }
+
+void PimoProgramTab::on_pbSaveConfigurationAsRomFile_clicked() { }
+
+void PimoProgramTab::on_pbJumpToBootloader_clicked() { }
+
+void PimoProgramTab::jumpToBootloaderDone(void*, SDeviceId, QString)
+{
+    deviceJumpDone();
+}
+
+void PimoProgramTab::on_pbJumpToApplication_clicked() { }
+
+void PimoProgramTab::jumpToApplicationDone(void*, SDeviceId, QString)
+{
+    deviceJumpDone();
+}
+
+void PimoProgramTab::on_pbProgramFirmware_clicked() { }
+
+void PimoProgramTab::on_pbEmptyRAM_clicked() { }
+
+void PimoProgramTab::programFirmwareDone(void*, SDeviceId, QMap<int, int>, bool, int, QString) { }
+
+void PimoProgramTab::on_pbSoftwareReset_clicked() { }
+
+void PimoProgramTab::softwareResetDone(void*, SDeviceId, bool, bool, QString)
+{
+    deviceJumpDone();
+}
+
+void PimoProgramTab::deviceJumpDone() { }
+
+void PimoProgramTab::on_pbProgramConfigurationFromRomFile_clicked() { }
