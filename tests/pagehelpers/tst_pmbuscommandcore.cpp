@@ -4,6 +4,7 @@
 #include "DMTHexCode.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
+#include "MemoryDumpRange.h"
 #include "NumberConverters.h"
 #include "PmBusCommandAccess.h"
 #include "PmBusModel.h"
@@ -358,6 +359,57 @@ private slots:
         QTEST(result.binary, "binary");
         QTEST(result.explanation, "explanation");
         QTEST(result.error, "error");
+    }
+
+    void dumpFields_data()
+    {
+        QTest::addColumn<int>("edited"); // 0 start, 1 end, 2 length
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("endOrLength");
+        QTest::addColumn<int>("newStart");
+        QTest::addColumn<int>("newEnd");
+        QTest::addColumn<int>("length");
+        QTest::newRow("start below end") << 0 << 0x10 << 0x1F << 0x10 << 0x1F << 16;
+        QTest::newRow("start above end") << 0 << 0x20 << 0x1F << 0x20 << 0x20 << 1;
+        QTest::newRow("end below start") << 1 << 0x20 << 0x1F << 0x1F << 0x1F << 1;
+        QTest::newRow("end equal start") << 1 << 0x20 << 0x20 << 0x20 << 0x20 << 1;
+        QTest::newRow("length 0") << 2 << 0x100 << 0 << 0x100 << 0x100 << 1;
+        QTest::newRow("negative length") << 2 << 0x100 << -5 << 0x100 << 0x100 << 1;
+        QTest::newRow("length 16") << 2 << 0x100 << 16 << 0x100 << 0x10F << 16;
+        QTest::newRow("length past the top keeps 16 bits")
+            << 2 << 0xFFF0 << 32 << 0xFFF0 << 0x000F << 32;
+    }
+
+    void dumpFields()
+    {
+        QFETCH(int, edited);
+        QFETCH(int, start);
+        QFETCH(int, endOrLength);
+        const MemoryDumpRange::Fields fields = edited == 0
+            ? MemoryDumpRange::startEdited(start, endOrLength)
+            : edited == 1 ? MemoryDumpRange::endEdited(start, endOrLength)
+                          : MemoryDumpRange::lengthEdited(start, endOrLength);
+        QTEST(fields.start, "newStart");
+        QTEST(fields.end, "newEnd");
+        QTEST(fields.length, "length");
+    }
+
+    void dumpAddresses()
+    {
+        using MemoryDumpRange::Problem;
+        MemoryDumpRange::Addresses range = MemoryDumpRange::addresses(0x10, 0x12, 0x2FFF);
+        QCOMPARE(range.addresses, (QList<int> { 0x10, 0x11, 0x12 }));
+        QCOMPARE(range.problem, Problem::None);
+        range = MemoryDumpRange::addresses(0x2FFE, 0xFFFF, 0x2FFF);
+        QCOMPARE(range.addresses, (QList<int> { 0x2FFE, 0x2FFF }));
+        range = MemoryDumpRange::addresses(0x0100, 0x0100, 0x2FFF);
+        QCOMPARE(range.addresses, QList<int> { 0x0100 });
+        range = MemoryDumpRange::addresses(0xFFF0, 0x000F, 0x2FFF);
+        QCOMPARE(range.problem, Problem::Wrapped);
+        QVERIFY(range.addresses.isEmpty());
+        range = MemoryDumpRange::addresses(0x3000, 0x3010, 0x2FFF);
+        QCOMPARE(range.problem, Problem::OutsideMemory);
+        QVERIFY(range.addresses.isEmpty());
     }
 };
 
