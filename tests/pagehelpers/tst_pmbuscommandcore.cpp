@@ -11,6 +11,7 @@
 #include "PmBusScanTable.h"
 #include "TestEnvironment.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace PmBusCommandAccess;
@@ -220,6 +221,85 @@ private slots:
                 "Loop,ElapsedMS,0x20/VOUT_MODE,0x8B/READ_VOUT\n0,0,0x17,0x01\n1,5,0x18,"));
         QCOMPARE(PmBusScanTable::buildCsv(headings, {}, {}),
             QStringLiteral("Loop,ElapsedMS,0x20/VOUT_MODE,0x8B/READ_VOUT"));
+    }
+
+    // A single number above the largest target may be told apart from a
+    // range that reaches past it.
+    void targetsAboveTheLargest()
+    {
+        using PmBusScanTable::TargetError;
+        const auto all = [](int) { return true; };
+        QCOMPARE(PmBusScanTable::parseTargets(QStringLiteral("0x12345"), 0xFFFF, all,
+                     TargetError::AboveLargest)
+                     .error,
+            TargetError::AboveLargest);
+        QCOMPARE(PmBusScanTable::parseTargets(QStringLiteral("0x10000:0x10001"), 0xFFFF, all,
+                     TargetError::AboveLargest)
+                     .error,
+            TargetError::OutOfBounds);
+        QCOMPARE(PmBusScanTable::parseTargets(QStringLiteral("-1"), 0xFFFF, all,
+                     TargetError::AboveLargest)
+                     .error,
+            TargetError::OutOfBounds);
+        const PmBusScanTable::Targets fine = PmBusScanTable::parseTargets(
+            QStringLiteral("0xFFFE:0xFFFF"), 0xFFFF, all, TargetError::AboveLargest);
+        QCOMPARE(fine.codes, (Codes { 0xFFFE, 0xFFFF }));
+    }
+
+    void changedLines()
+    {
+        using PmBusScanTable::changedLine;
+        QCOMPARE(changedLine(QList<QList<QString>> { { "0x1", "0x1" }, { "0x1", "0x2", "0x1" }, {} }),
+            QStringLiteral("==,CHANGED?,FIXED,VARIED,FIXED"));
+        QCOMPARE(changedLine(QList<QList<int>> { { 5, 5 }, { 5, 6 } }, 2),
+            QStringLiteral("==,CHANGED?,FIXED,FIXED,VARIED,VARIED"));
+        QCOMPARE(changedLine(QList<QList<int>> {}, 2), QStringLiteral("==,CHANGED?"));
+    }
+
+    void scanTables()
+    {
+        // Every code has its column, also when the reply has fewer lists.
+        QCOMPARE(PmBusScanTable::pmBusScanCsv({ 0x20, 0xE0 }, { { "0x17", "0x17" } }, { 0, 9 },
+                     &commands()),
+            QStringLiteral("Loop,ElapsedMS,0x20/VOUT_MODE,0xE0/??\n0,0,0x17,\n1,9,0x17,\n"
+                           "==,CHANGED?,FIXED,FIXED"));
+        QCOMPARE(PmBusScanTable::pmBusScanCsv({ 0x20 }, {}, {}, &commands()),
+            QStringLiteral("Loop,ElapsedMS,0x20/VOUT_MODE\n==,CHANGED?,FIXED"));
+
+        const auto names = [](int address) {
+            return address == 0x80 ? QStringLiteral("VRC_A") : QString();
+        };
+        // A failed last pass has no values: its row keeps empty columns.
+        QCOMPARE(PmBusScanTable::registerScanCsv(
+                     { 0x80, 0x12 }, { { 0x1234, 0x1235 }, { -1, -1 } }, { 0, 10, 20 }, names),
+            QStringLiteral("Loop,ElapsedMS,0x0080/VRC_A,0x0080/VRC_A,0x0012/,0x0012/\n"
+                           "0,0,0x00001234,4660,0xFFFFFFFF,-1\n"
+                           "1,10,0x00001235,4661,0xFFFFFFFF,-1\n"
+                           "2,20,,,,\n"
+                           "==,CHANGED?,VARIED,VARIED,FIXED,FIXED"));
+        QCOMPARE(PmBusScanTable::registerScanCsv({ 0x80 }, {}, {}, names),
+            QStringLiteral("Loop,ElapsedMS,0x0080/VRC_A,0x0080/VRC_A\n==,CHANGED?,FIXED,FIXED"));
+    }
+
+    void csvFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString error;
+        const QString name = dir.filePath(QStringLiteral("scan.csv"));
+        QVERIFY(PmBusScanTable::writeCsvFile(name, QStringLiteral("a,b\n1,2"), error));
+        QVERIFY(error.isEmpty());
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("a,b\n1,2"));
+        file.close();
+        // A shorter table replaces the file's whole content.
+        QVERIFY(PmBusScanTable::writeCsvFile(name, QStringLiteral("x"), error));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("x"));
+        QVERIFY(!PmBusScanTable::writeCsvFile(
+            dir.filePath(QStringLiteral("missing/scan.csv")), QStringLiteral("x"), error));
+        QVERIFY(!error.isEmpty());
     }
 
     void linearConverter_data()

@@ -2,6 +2,7 @@
 
 #include "ui_PimoProgramTab.h"
 
+#include "NumberConverters.h"
 #include "PmBusCommandAccess.h"
 #include "SDeviceId.h"
 
@@ -178,6 +179,15 @@ private:
     // ---- Scans and calculators ----
     // The scan type and converter format lists of init_dropdowns.
     void initScanAndConverterLists();
+    // Shows a conversion in a converter's widgets; false when every text
+    // stays as it was.
+    bool showConversion(const NumberConverters::Result& result, const QString& normalText,
+        const QString& hexText, QLineEdit* normal, QLineEdit* hex, QLineEdit* binary,
+        QLabel* explained);
+    // The end of a scan: the dialog goes, an error is shown, the table offered
+    // for saving under the last path of its kind.
+    void finishScan(QPushButton* scan, const QString& error, const QString& failureTitle,
+        const QString& csv, QString& lastPath);
 
     // The shared body of the jump and reset replies.
     void deviceJumpDone();
