@@ -4,12 +4,14 @@
 #include "DMTHexCode.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
+#include "MemoryDumpRange.h"
 #include "NumberConverters.h"
 #include "PmBusCommandAccess.h"
 #include "PmBusModel.h"
 #include "PmBusScanTable.h"
 #include "TestEnvironment.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace PmBusCommandAccess;
@@ -221,6 +223,85 @@ private slots:
             QStringLiteral("Loop,ElapsedMS,0x20/VOUT_MODE,0x8B/READ_VOUT"));
     }
 
+    // A single number above the largest target may be told apart from a
+    // range that reaches past it.
+    void targetsAboveTheLargest()
+    {
+        using PmBusScanTable::TargetError;
+        const auto all = [](int) { return true; };
+        QCOMPARE(PmBusScanTable::parseTargets(QStringLiteral("0x12345"), 0xFFFF, all,
+                     TargetError::AboveLargest)
+                     .error,
+            TargetError::AboveLargest);
+        QCOMPARE(PmBusScanTable::parseTargets(QStringLiteral("0x10000:0x10001"), 0xFFFF, all,
+                     TargetError::AboveLargest)
+                     .error,
+            TargetError::OutOfBounds);
+        QCOMPARE(PmBusScanTable::parseTargets(QStringLiteral("-1"), 0xFFFF, all,
+                     TargetError::AboveLargest)
+                     .error,
+            TargetError::OutOfBounds);
+        const PmBusScanTable::Targets fine = PmBusScanTable::parseTargets(
+            QStringLiteral("0xFFFE:0xFFFF"), 0xFFFF, all, TargetError::AboveLargest);
+        QCOMPARE(fine.codes, (Codes { 0xFFFE, 0xFFFF }));
+    }
+
+    void changedLines()
+    {
+        using PmBusScanTable::changedLine;
+        QCOMPARE(changedLine(QList<QList<QString>> { { "0x1", "0x1" }, { "0x1", "0x2", "0x1" }, {} }),
+            QStringLiteral("==,CHANGED?,FIXED,VARIED,FIXED"));
+        QCOMPARE(changedLine(QList<QList<int>> { { 5, 5 }, { 5, 6 } }, 2),
+            QStringLiteral("==,CHANGED?,FIXED,FIXED,VARIED,VARIED"));
+        QCOMPARE(changedLine(QList<QList<int>> {}, 2), QStringLiteral("==,CHANGED?"));
+    }
+
+    void scanTables()
+    {
+        // Every code has its column, also when the reply has fewer lists.
+        QCOMPARE(PmBusScanTable::pmBusScanCsv({ 0x20, 0xE0 }, { { "0x17", "0x17" } }, { 0, 9 },
+                     &commands()),
+            QStringLiteral("Loop,ElapsedMS,0x20/VOUT_MODE,0xE0/??\n0,0,0x17,\n1,9,0x17,\n"
+                           "==,CHANGED?,FIXED,FIXED"));
+        QCOMPARE(PmBusScanTable::pmBusScanCsv({ 0x20 }, {}, {}, &commands()),
+            QStringLiteral("Loop,ElapsedMS,0x20/VOUT_MODE\n==,CHANGED?,FIXED"));
+
+        const auto names = [](int address) {
+            return address == 0x80 ? QStringLiteral("VRC_A") : QString();
+        };
+        // A failed last pass has no values: its row keeps empty columns.
+        QCOMPARE(PmBusScanTable::registerScanCsv(
+                     { 0x80, 0x12 }, { { 0x1234, 0x1235 }, { -1, -1 } }, { 0, 10, 20 }, names),
+            QStringLiteral("Loop,ElapsedMS,0x0080/VRC_A,0x0080/VRC_A,0x0012/,0x0012/\n"
+                           "0,0,0x00001234,4660,0xFFFFFFFF,-1\n"
+                           "1,10,0x00001235,4661,0xFFFFFFFF,-1\n"
+                           "2,20,,,,\n"
+                           "==,CHANGED?,VARIED,VARIED,FIXED,FIXED"));
+        QCOMPARE(PmBusScanTable::registerScanCsv({ 0x80 }, {}, {}, names),
+            QStringLiteral("Loop,ElapsedMS,0x0080/VRC_A,0x0080/VRC_A\n==,CHANGED?,FIXED,FIXED"));
+    }
+
+    void csvFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString error;
+        const QString name = dir.filePath(QStringLiteral("scan.csv"));
+        QVERIFY(PmBusScanTable::writeCsvFile(name, QStringLiteral("a,b\n1,2"), error));
+        QVERIFY(error.isEmpty());
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("a,b\n1,2"));
+        file.close();
+        // A shorter table replaces the file's whole content.
+        QVERIFY(PmBusScanTable::writeCsvFile(name, QStringLiteral("x"), error));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("x"));
+        QVERIFY(!PmBusScanTable::writeCsvFile(
+            dir.filePath(QStringLiteral("missing/scan.csv")), QStringLiteral("x"), error));
+        QVERIFY(!error.isEmpty());
+    }
+
     void linearConverter_data()
     {
         QTest::addColumn<int>("type");
@@ -358,6 +439,57 @@ private slots:
         QTEST(result.binary, "binary");
         QTEST(result.explanation, "explanation");
         QTEST(result.error, "error");
+    }
+
+    void dumpFields_data()
+    {
+        QTest::addColumn<int>("edited"); // 0 start, 1 end, 2 length
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("endOrLength");
+        QTest::addColumn<int>("newStart");
+        QTest::addColumn<int>("newEnd");
+        QTest::addColumn<int>("length");
+        QTest::newRow("start below end") << 0 << 0x10 << 0x1F << 0x10 << 0x1F << 16;
+        QTest::newRow("start above end") << 0 << 0x20 << 0x1F << 0x20 << 0x20 << 1;
+        QTest::newRow("end below start") << 1 << 0x20 << 0x1F << 0x1F << 0x1F << 1;
+        QTest::newRow("end equal start") << 1 << 0x20 << 0x20 << 0x20 << 0x20 << 1;
+        QTest::newRow("length 0") << 2 << 0x100 << 0 << 0x100 << 0x100 << 1;
+        QTest::newRow("negative length") << 2 << 0x100 << -5 << 0x100 << 0x100 << 1;
+        QTest::newRow("length 16") << 2 << 0x100 << 16 << 0x100 << 0x10F << 16;
+        QTest::newRow("length past the top keeps 16 bits")
+            << 2 << 0xFFF0 << 32 << 0xFFF0 << 0x000F << 32;
+    }
+
+    void dumpFields()
+    {
+        QFETCH(int, edited);
+        QFETCH(int, start);
+        QFETCH(int, endOrLength);
+        const MemoryDumpRange::Fields fields = edited == 0
+            ? MemoryDumpRange::startEdited(start, endOrLength)
+            : edited == 1 ? MemoryDumpRange::endEdited(start, endOrLength)
+                          : MemoryDumpRange::lengthEdited(start, endOrLength);
+        QTEST(fields.start, "newStart");
+        QTEST(fields.end, "newEnd");
+        QTEST(fields.length, "length");
+    }
+
+    void dumpAddresses()
+    {
+        using MemoryDumpRange::Problem;
+        MemoryDumpRange::Addresses range = MemoryDumpRange::addresses(0x10, 0x12, 0x2FFF);
+        QCOMPARE(range.addresses, (QList<int> { 0x10, 0x11, 0x12 }));
+        QCOMPARE(range.problem, Problem::None);
+        range = MemoryDumpRange::addresses(0x2FFE, 0xFFFF, 0x2FFF);
+        QCOMPARE(range.addresses, (QList<int> { 0x2FFE, 0x2FFF }));
+        range = MemoryDumpRange::addresses(0x0100, 0x0100, 0x2FFF);
+        QCOMPARE(range.addresses, QList<int> { 0x0100 });
+        range = MemoryDumpRange::addresses(0xFFF0, 0x000F, 0x2FFF);
+        QCOMPARE(range.problem, Problem::Wrapped);
+        QVERIFY(range.addresses.isEmpty());
+        range = MemoryDumpRange::addresses(0x3000, 0x3010, 0x2FFF);
+        QCOMPARE(range.problem, Problem::OutsideMemory);
+        QVERIFY(range.addresses.isEmpty());
     }
 };
 

@@ -611,6 +611,47 @@ private slots:
         }
     }
 
+    // A cancel ends the scan between passes; the passes done are its result.
+    void registerScanStopsOnCancel_data()
+    {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::addColumn<int>("passes");
+        QTest::newRow("marked before the scan") << true << 0;
+        QTest::newRow("marked after the first pass") << false << 1;
+    }
+
+    void registerScanStopsOnCancel()
+    {
+        QFETCH(bool, beforeStart);
+        QFETCH(int, passes);
+        Bench bench(pimo(R"("registers": {"CMC_FLT_RETRY0": "0x1234"})"));
+        QVERIFY2(bench.isValid(), qPrintable(bench.problem()));
+        SimulatedFamilyDevice& sim = bench.device(0x40);
+        QString error;
+        identify(0x40, error);
+        QCOMPARE(error, QString());
+        const int retry = sim.registerAddress(QStringLiteral("CMC_FLT_RETRY0"));
+        if (beforeStart)
+            pm()->cancel(this);
+        QMetaObject::Connection marking = connect(pm(), &PmBusManager::registerScanProgress, this,
+            [this](void* correlator, int, int) {
+                if (correlator == this)
+                    pm()->cancel(this);
+            },
+            Qt::DirectConnection);
+        QSignalSpy done(pm(), &PmBusManager::registerScanDone);
+        QVERIFY(QMetaObject::invokeMethod(pm(), "registerScan", Qt::DirectConnection,
+            Q_ARG(void*, this), Q_ARG(SDeviceId, idOf(0x40, 5)), Q_ARG(QList<int>, { retry }),
+            Q_ARG(int, 0), Q_ARG(int, 1000)));
+        disconnect(marking);
+        pm()->clearCancelled(this);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(5).toString(), QStringLiteral("Operation cancelled"));
+        QCOMPARE(done.at(0).at(4).value<QList<int>>().size(), passes);
+        QCOMPARE(done.at(0).at(3).value<QList<QList<int>>>(),
+            QList<QList<int>>({ QVector<int>(passes, 0x1234).toList() }));
+    }
+
     // Every code gets its entry; a failed query reads 0 and its error is
     // reported.
     void accessRights()

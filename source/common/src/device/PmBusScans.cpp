@@ -190,6 +190,11 @@ void PmBusManager::registerScan(void* correlator, const SDeviceId& deviceId,
     if (error.isEmpty() && !accepted.isEmpty()) {
         const qint64 startUs = getTimeStampUs();
         for (int pass = 0;; ++pass) {
+            // Cancelled: the passes done so far are the result.
+            if (isCancelled(correlator)) {
+                error = cancelledText();
+                break;
+            }
             const qint64 passStart = elapsedSince(startUs);
             elapsedMS << int(qMin<qint64>(passStart, INT_MAX));
             QHash<int, int> read;

@@ -2,6 +2,8 @@
 
 #include "ui_PimoProgramTab.h"
 
+#include "NumberConverters.h"
+#include "PmBusCommandAccess.h"
 #include "SDeviceId.h"
 
 #include <QByteArray>
@@ -14,6 +16,7 @@
 
 class CommonDataModel;
 class Device;
+class QComboBox;
 class PimoOtpMap;
 class ProgramPageCore;
 class QLabel;
@@ -153,6 +156,39 @@ private slots:
     void progressDialogCancelled();
 
 private:
+    // ---- Direct access: PMBus, registers, memory words and dump ----
+    // The VOUT_MODE exponent of a device; 0 without one or its value.
+    static int voutModeExponent(const Device* device);
+    // True for a read reply of the read button that succeeded; a failure is
+    // reported with the texts given.
+    bool acceptPmBusRead(void* correlator, const QString& error, const char* logText,
+        const char* title, const char* text);
+    void showPmBusRead(const PmBusCommandAccess::ReadText& shown);
+    void reportPmBusWrite(void* correlator, const QString& error, const char* logText,
+        const char* title, const char* text);
+    // The OTP replies of the memory commands; false for other correlators.
+    bool memoryReadDone(void* correlator, const SDeviceId& deviceId,
+        const QMap<int, int>& otpData, const QString& error);
+    bool memoryWriteDone(
+        void* correlator, const SDeviceId& deviceId, int bitErrorCount, const QString& error);
+    // What an OTP write result calls its item ("Memory", "Calibration", ...).
+    QString otpWriteItem(void* correlator) const;
+    // READ_IOUT reads whose PHASE write failed, not yet answered.
+    int phaseFailedReads = 0;
+
+    // ---- Scans and calculators ----
+    // The scan type and converter format lists of init_dropdowns.
+    void initScanAndConverterLists();
+    // Shows a conversion in a converter's widgets; false when every text
+    // stays as it was.
+    bool showConversion(const NumberConverters::Result& result, const QString& normalText,
+        const QString& hexText, QLineEdit* normal, QLineEdit* hex, QLineEdit* binary,
+        QLabel* explained);
+    // The end of a scan: the dialog goes, an error is shown, the table offered
+    // for saving under the last path of its kind.
+    void finishScan(QPushButton* scan, const QString& error, const QString& failureTitle,
+        const QString& csv, QString& lastPath);
+
     // The shared body of the jump and reset replies.
     void deviceJumpDone();
     void bindCalibrationTables();

@@ -1,63 +1,703 @@
 #include "PimoProgramTab.h"
 
+#include "DMTHexCode.h"
+#include "Device.h"
+#include "DeviceManager.h"
+#include "GlobalModelRecords.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "MemoryDumpRange.h"
+#include "MonitoringManager.h"
+#include "OtpMap.h"
+#include "PmBusCommandAccess.h"
+#include "PmBusManager.h"
+#include "PmBusModel.h"
+#include "ProgramPageCore.h"
+#include "RegisterModel.h"
+#include "RomFile.h"
+#include "RomFileLayout.h"
+#include "Settings.h"
+
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QRegularExpression>
+
 // Direct PMBus command, register and memory access, and the memory dump.
 
-void PimoProgramTab::init_dropdowns() { }
+using namespace PmBusCommandAccess;
 
-void PimoProgramTab::when_cbPmBusNames_changed() { }
+namespace {
 
-void PimoProgramTab::when_lePmBusCode_changed() { }
+const int phaseCode = 0x04;
+const int voutModeCode = 0x20;
+const int readIoutCode = 0x8C;
+const int allPhases = 0xFF;
 
-void PimoProgramTab::when_lePmBusSize_changed() { }
+// The command name of a list item: its text without the unsupported marker.
+QString commandName(const QString& itemText)
+{
+    static const QRegularExpression notWord(QStringLiteral("\\W"));
+    return QString(itemText).remove(notWord).trimmed();
+}
 
-void PimoProgramTab::when_lePmBusWriteValue_changed() { }
+// A field "0x..." read as unsigned hexadecimal; 0 when it does not parse.
+uint hexField(const QString& text)
+{
+    bool ok = false;
+    const uint value = QString(text).remove(QStringLiteral("0x")).trimmed().toUInt(&ok, 16);
+    return ok ? value : 0;
+}
 
-void PimoProgramTab::when_cbRegisterNames_changed() { }
+bool hexFieldEmpty(const QString& text)
+{
+    return QString(text).remove(QStringLiteral("0x")).trimmed().isEmpty();
+}
 
-void PimoProgramTab::when_leRegisterAddress_changed() { }
+// Makes the first item whose data is the value current, or none.
+void selectByData(QComboBox* list, uint value)
+{
+    int found = -1;
+    for (int i = 0; i < list->count() && found < 0; ++i) {
+        bool ok = false;
+        const uint data = list->itemData(i).toUInt(&ok);
+        if (ok && data == value)
+            found = i;
+    }
+    list->setCurrentIndex(found);
+}
 
-void PimoProgramTab::when_cbMemNames_changed() { }
+void prepareList(QComboBox* list)
+{
+    list->setMaxVisibleItems(20);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->clear();
+}
 
-void PimoProgramTab::when_leMemAddress_changed() { }
+} // namespace
 
-void PimoProgramTab::on_pbPmBusRead_clicked() { }
+int PimoProgramTab::voutModeExponent(const Device* device)
+{
+    if (!device)
+        return 0;
+    const QMap<int, int>& values = device->getDeviceInfo().pmBusValues;
+    const auto mode = values.constFind(voutModeCode);
+    return mode == values.constEnd() ? 0 : decodeLinearExponent(*mode);
+}
 
-void PimoProgramTab::pmBusReadByteDone(void*, SDeviceId, int, int, QString) { }
+void PimoProgramTab::init_dropdowns()
+{
+    // 1. The memory list's layout.
+    const RomFileLayout layout(globalDeviceModel.toString(),
+        models && models->revision ? models->revision->toString() : QString());
 
-void PimoProgramTab::pmBusReadWordDone(void*, SDeviceId, int, int, QString) { }
+    // 2-3. Commands.
+    prepareList(cbPmBusNames);
+    {
+        const QSignalBlocker quiet(cbPmBusNames);
+        if (models && models->pmBusModel) {
+            const bool developer = ModeFlags::developer;
+            for (DMTValue* value : models->pmBusModel->getCommands()) {
+                auto* command = qobject_cast<DMTHexCode*>(value);
+                if (!command || !(command->isSupported() || developer))
+                    continue;
+                const QString marker
+                    = command->isSupported() ? QString() : QStringLiteral("    !");
+                cbPmBusNames->addItem(QIcon(), marker + command->name(), command->address());
+            }
+        }
+    }
+    // Each run connects once: a rebuild must not call the slots twice.
+    const auto unique = Qt::UniqueConnection;
+    connect(cbPmBusNames, qOverload<int>(&QComboBox::currentIndexChanged), this,
+        &PimoProgramTab::when_cbPmBusNames_changed, unique);
+    connect(lePmBusCode, &QLineEdit::editingFinished, this,
+        &PimoProgramTab::when_lePmBusCode_changed, unique);
+    connect(lePmBusSize, &QLineEdit::editingFinished, this,
+        &PimoProgramTab::when_lePmBusSize_changed, unique);
+    connect(lePmBusWriteValue, &QLineEdit::textChanged, this,
+        &PimoProgramTab::when_lePmBusWriteValue_changed, unique);
+    when_cbPmBusNames_changed();
 
-void PimoProgramTab::pmBusReadDoubleWordDone(void*, SDeviceId, int, int, QString) { }
+    // 4. Registers, each block's first one gray.
+    prepareList(cbRegisterNames);
+    {
+        const QSignalBlocker quiet(cbRegisterNames);
+        if (models && models->registerModel) {
+            QString block;
+            bool first = true;
+            for (DMTValue* value : models->registerModel->getRegisters()) {
+                auto* reg = qobject_cast<DMTHexCode*>(value);
+                if (!reg || !reg->isSupported())
+                    continue;
+                const QString text = reg->description().isEmpty()
+                    ? reg->name()
+                    : QStringLiteral("%1 (%2)").arg(reg->name(), reg->description());
+                cbRegisterNames->addItem(QIcon(), text, reg->address());
+                const QString list = reg->list() ? reg->list()->name() : QString();
+                if (first || list != block)
+                    cbRegisterNames->setItemData(
+                        cbRegisterNames->count() - 1, QColor(Qt::gray), Qt::BackgroundRole);
+                block = list;
+                first = false;
+            }
+        }
+    }
+    connect(cbRegisterNames, qOverload<int>(&QComboBox::currentIndexChanged), this,
+        &PimoProgramTab::when_cbRegisterNames_changed, unique);
+    connect(leRegisterAddress, &QLineEdit::editingFinished, this,
+        &PimoProgramTab::when_leRegisterAddress_changed, unique);
+    when_cbRegisterNames_changed();
 
-void PimoProgramTab::pmBusReadByteArrayDone(void*, SDeviceId, int, QByteArray, QString) { }
+    // Memory words: the firmware entries, then the OTP map by address.
+    prepareList(cbMemNames);
+    {
+        const QSignalBlocker quiet(cbMemNames);
+        if (layout.getFwConfigAddress() != -1)
+            cbMemNames->addItem(QIcon(), QStringLiteral("*FW_CONFIG"), layout.getFwConfigAddress());
+        if (layout.getFwPatchAddress() != -1)
+            cbMemNames->addItem(QIcon(), QStringLiteral("*FW_PATCH"), layout.getFwPatchAddress());
+        if (models && models->otpMap) {
+            QString section;
+            bool first = true;
+            for (OtpValue* value : models->otpMap->values()) {
+                cbMemNames->addItem(QIcon(), value->name(), value->startAddress());
+                const QString name = value->section() ? value->section()->name() : QString();
+                if (first || name != section)
+                    cbMemNames->setItemData(
+                        cbMemNames->count() - 1, QColor(Qt::gray), Qt::BackgroundRole);
+                section = name;
+                first = false;
+            }
+        }
+    }
+    connect(cbMemNames, qOverload<int>(&QComboBox::currentIndexChanged), this,
+        &PimoProgramTab::when_cbMemNames_changed, unique);
+    connect(leMemAddress, &QLineEdit::editingFinished, this,
+        &PimoProgramTab::when_leMemAddress_changed, unique);
+    when_cbMemNames_changed();
 
-void PimoProgramTab::on_pbPmBusWrite_clicked() { }
+    // 5-6. Scan types and converters.
+    initScanAndConverterLists();
+}
 
-void PimoProgramTab::pmBusSendByteDone(void*, SDeviceId, int, QString) { }
+void PimoProgramTab::when_cbPmBusNames_changed()
+{
+    const int index = cbPmBusNames->currentIndex();
+    if (index < 0 || !models || !models->pmBusModel)
+        return;
+    auto* command = qobject_cast<DMTHexCode*>(
+        models->pmBusModel->findCommand(commandName(cbPmBusNames->itemText(index))));
+    if (!command)
+        return;
+    lePmBusCode->setText(toHexString(command->address(), 2, true));
+    lePmBusSize->setText(command->size() == -1 ? QString() : QString::number(command->size() / 2));
+    cPmBusSzVaries->setChecked(command->flags() & DMTHexCode::VARIABLE_LENGTH);
+    cPmBusBlkRd->setChecked(command->flags() & DMTHexCode::BLOCK);
+    cPmBusBlkWr->setChecked(command->flags() & DMTHexCode::BLOCK);
+    when_lePmBusCode_changed();
+    refreshUi();
+}
 
-void PimoProgramTab::pmBusWriteByteDone(void*, SDeviceId, int, int, QString) { }
+void PimoProgramTab::when_lePmBusCode_changed()
+{
+    cbPmBusNames->setCurrentIndex(cbPmBusNames->findData(parseCode(lePmBusCode->text())));
+}
 
-void PimoProgramTab::pmBusWriteWordDone(void*, SDeviceId, int, int, QString) { }
+void PimoProgramTab::when_lePmBusSize_changed()
+{
+    refreshUi();
+}
 
-void PimoProgramTab::pmBusWriteDoubleWordDone(void*, SDeviceId, int, int, QString) { }
+void PimoProgramTab::when_lePmBusWriteValue_changed()
+{
+    bool ok = false;
+    const int value
+        = QString(lePmBusWriteValue->text()).remove(QStringLiteral("0x")).trimmed().toInt(&ok, 16);
+    lePmBusWriteValue->setToolTip(getQuickConversionsToolTip(
+        ok ? value : 0, voutModeExponent(DeviceManager::instance()->getSelectedDevice())));
+}
 
-void PimoProgramTab::pmBusWriteByteArrayDone(void*, SDeviceId, int, QByteArray, QString) { }
+void PimoProgramTab::when_cbRegisterNames_changed()
+{
+    const int index = cbRegisterNames->currentIndex();
+    if (index < 0)
+        return;
+    leRegisterAddress->setText(
+        toHexString(int(cbRegisterNames->itemData(index).toUInt()), 4, true));
+}
 
-void PimoProgramTab::on_pbRegisterRead_clicked() { }
+void PimoProgramTab::when_leRegisterAddress_changed()
+{
+    selectByData(cbRegisterNames, hexField(leRegisterAddress->text()));
+}
 
-void PimoProgramTab::registerReadDone(void*, SDeviceId, int, int, QString) { }
+void PimoProgramTab::when_cbMemNames_changed()
+{
+    const int index = cbMemNames->currentIndex();
+    if (index < 0)
+        return;
+    leMemAddress->setText(toHexString(int(cbMemNames->itemData(index).toUInt()), 4, true));
+}
 
-void PimoProgramTab::on_pbRegisterWrite_clicked() { }
+void PimoProgramTab::when_leMemAddress_changed()
+{
+    selectByData(cbMemNames, hexField(leMemAddress->text()));
+}
 
-void PimoProgramTab::registerWriteDone(void*, SDeviceId, int, int, int, QString) { }
+// ---- PMBus commands -----------------------------------------------------------------
 
-void PimoProgramTab::on_pbMemRead_clicked() { }
+void PimoProgramTab::on_pbPmBusRead_clicked()
+{
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const SDeviceId id = device->getDeviceId();
+    const int code = parseCode(lePmBusCode->text());
+    const int size = parseSize(lePmBusSize->text());
+    qCritical().noquote() << tr("%1 read clicked... [command %2]")
+                                 .arg(QStringLiteral("PmBus"), toHexString(code, 2, true));
 
-void PimoProgramTab::on_pbMemWrite_clicked() { }
+    PmBusManager* bus = PmBusManager::instance();
+    if (code == readIoutCode && !ModeFlags::advanced) {
+        // All phases, then the read, with no monitoring request between.
+        MonitoringManager::instance()->pause();
+        bus->requestPmBusWriteByte(pbPmBusRead, id, phaseCode, allPhases);
+        bus->requestPmBusReadWord(pbPmBusRead, id, readIoutCode);
+        MonitoringManager::instance()->resume();
+        return;
+    }
+    switch (readTransfer(size, cPmBusBlkRd->isChecked())) {
+    case Transfer::Block:
+        bus->requestPmBusReadByteArray(pbPmBusRead, id, code, size + 1);
+        break;
+    case Transfer::Byte:
+        bus->requestPmBusReadByte(pbPmBusRead, id, code);
+        break;
+    case Transfer::Word:
+        bus->requestPmBusReadWord(pbPmBusRead, id, code);
+        break;
+    case Transfer::DoubleWord:
+        bus->requestPmBusReadDoubleWord(pbPmBusRead, id, code);
+        break;
+    default:
+        qWarning() << "PmBusRead: unsupported GUI read size";
+        QMessageBox::warning(this, tr("PMBus Read"),
+            tr("A read of size %1 is not supported: use 1, 2 or 4 bytes, or Block.").arg(size),
+            QMessageBox::Ok);
+        break;
+    }
+}
 
-void PimoProgramTab::on_leMemoryBlockStartAddress_editingFinished() { }
+bool PimoProgramTab::acceptPmBusRead(void* correlator, const QString& error,
+    const char* logText, const char* title, const char* text)
+{
+    if (correlator != pbPmBusRead)
+        return false;
+    if (error.isEmpty())
+        return true;
+    qWarning() << logText << error;
+    QMessageBox::critical(this, tr(title), tr(text), QMessageBox::Ok);
+    return false;
+}
 
-void PimoProgramTab::on_leMemoryBlockEndAddress_editingFinished() { }
+void PimoProgramTab::showPmBusRead(const ReadText& shown)
+{
+    lePmBusReadValue->setInputMask(shown.inputMask);
+    lePmBusReadValue->setText(shown.text);
+    lePmBusReadValue->setToolTip(shown.toolTip);
+}
 
-void PimoProgramTab::on_leMemoryBlockLength_editingFinished() { }
+void PimoProgramTab::pmBusReadByteDone(
+    void* correlator, SDeviceId deviceId, int, int value, QString error)
+{
+    if (!acceptPmBusRead(correlator, error, "PMbus read byte failed with error",
+            QT_TR_NOOP("PMBus Read Byte Failed"), QT_TR_NOOP("PMBus read byte failed")))
+        return;
+    showPmBusRead(
+        valueText(value, 2, voutModeExponent(DeviceManager::instance()->findDevice(deviceId))));
+}
 
-void PimoProgramTab::on_pbMemoryBlockRead_clicked() { }
+void PimoProgramTab::pmBusReadWordDone(
+    void* correlator, SDeviceId deviceId, int command, int value, QString error)
+{
+    // The word of a READ_IOUT read whose PHASE write failed is of one phase.
+    const bool onePhase
+        = correlator == pbPmBusRead && command == readIoutCode && phaseFailedReads > 0;
+    if (onePhase)
+        --phaseFailedReads;
+    if (!acceptPmBusRead(correlator, error, "PMbus read word failed with error",
+            QT_TR_NOOP("PMBus Read Word Failed"), QT_TR_NOOP("PMBus read word failed"))
+        || onePhase)
+        return;
+    showPmBusRead(
+        valueText(value, 4, voutModeExponent(DeviceManager::instance()->findDevice(deviceId))));
+}
+
+void PimoProgramTab::pmBusReadDoubleWordDone(
+    void* correlator, SDeviceId deviceId, int, int value, QString error)
+{
+    if (!acceptPmBusRead(correlator, error, "PMbus read double word failed with error",
+            QT_TR_NOOP("PMBus Read Double Word Failed"),
+            QT_TR_NOOP("PMBus read double word failed")))
+        return;
+    showPmBusRead(
+        valueText(value, 8, voutModeExponent(DeviceManager::instance()->findDevice(deviceId))));
+}
+
+void PimoProgramTab::pmBusReadByteArrayDone(
+    void* correlator, SDeviceId, int, QByteArray value, QString error)
+{
+    if (!acceptPmBusRead(correlator, error, "PMbus read byte array failed with error",
+            QT_TR_NOOP("PMBus Read Byte Array Failed"),
+            QT_TR_NOOP("PMBus read byte array failed")))
+        return;
+    if (value.isEmpty())
+        return;
+    showPmBusRead(blockText(value));
+}
+
+void PimoProgramTab::on_pbPmBusWrite_clicked()
+{
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const SDeviceId id = device->getDeviceId();
+    const int code = parseCode(lePmBusCode->text());
+    const int size = parseSize(lePmBusSize->text());
+    // The size is checked before any byte is taken from the value.
+    const Write write
+        = encodeWrite(code, size, cPmBusBlkWr->isChecked(), lePmBusWriteValue->text());
+    if (write.transfer == Transfer::Unsupported) {
+        qWarning() << "PmBusWrite: unsupported GUI write size";
+        QMessageBox::warning(this, tr("PMBus Write"),
+            tr("A write of size %1 is not supported: use 0, 1, 2 or 4 bytes, or Block.").arg(size),
+            QMessageBox::Ok);
+        return;
+    }
+    qCritical().noquote() << tr("%1 write clicked... %2")
+                                 .arg(QStringLiteral("PmBus"),
+                                     writeLogDetails(code, write,
+                                         size >= 1 && lePmBusWriteValue->isEnabled()));
+
+    PmBusManager* bus = PmBusManager::instance();
+    switch (write.transfer) {
+    case Transfer::Block:
+        bus->requestPmBusWriteByteArray(pbPmBusWrite, id, code, write.data());
+        break;
+    case Transfer::SendByte:
+        bus->requestPmBusSendByte(pbPmBusWrite, id, code);
+        break;
+    case Transfer::Byte:
+        bus->requestPmBusWriteByte(pbPmBusWrite, id, code, write.word());
+        break;
+    case Transfer::Word:
+        bus->requestPmBusWriteWord(pbPmBusWrite, id, code, write.word());
+        break;
+    case Transfer::DoubleWord:
+        bus->requestPmBusWriteDoubleWord(pbPmBusWrite, id, code, write.word());
+        break;
+    default:
+        break;
+    }
+}
+
+void PimoProgramTab::reportPmBusWrite(void* correlator, const QString& error,
+    const char* logText, const char* title, const char* text)
+{
+    if (correlator != pbPmBusWrite || error.isEmpty())
+        return;
+    qWarning() << logText << error;
+    QMessageBox::critical(this, tr(title), tr(text), QMessageBox::Ok);
+}
+
+void PimoProgramTab::pmBusSendByteDone(void* correlator, SDeviceId, int, QString error)
+{
+    reportPmBusWrite(correlator, error, "PMBus send byte failed with error",
+        QT_TR_NOOP("PMBus Send Byte Failed"), QT_TR_NOOP("PMBus Send byte failed"));
+}
+
+void PimoProgramTab::pmBusWriteByteDone(
+    void* correlator, SDeviceId, int command, int, QString error)
+{
+    // The PHASE write ahead of a READ_IOUT read carries the read button.
+    const bool phaseOfRead = correlator == pbPmBusRead && command == phaseCode;
+    if (phaseOfRead && !error.isEmpty())
+        ++phaseFailedReads;
+    reportPmBusWrite(phaseOfRead ? pbPmBusWrite : correlator, error,
+        "PMBus write byte failed with error", QT_TR_NOOP("PMBus Write Byte Failed"),
+        QT_TR_NOOP("PMBus write byte failed"));
+}
+
+void PimoProgramTab::pmBusWriteWordDone(void* correlator, SDeviceId, int, int, QString error)
+{
+    reportPmBusWrite(correlator, error, "PMBus write word failed with error",
+        QT_TR_NOOP("PMBus Write Word Failed"), QT_TR_NOOP("PMBus write word failed"));
+}
+
+void PimoProgramTab::pmBusWriteDoubleWordDone(
+    void* correlator, SDeviceId, int, int, QString error)
+{
+    reportPmBusWrite(correlator, error, "PMBus write double word failed with error",
+        QT_TR_NOOP("PMBus Write Double Word Failed"),
+        QT_TR_NOOP("PMBus write double word failed"));
+}
+
+void PimoProgramTab::pmBusWriteByteArrayDone(
+    void* correlator, SDeviceId, int, QByteArray, QString error)
+{
+    reportPmBusWrite(correlator, error, "PMBus write byte array failed with error",
+        QT_TR_NOOP("PMBus Write Byte Array Failed"),
+        QT_TR_NOOP("PMBus write byte array failed"));
+}
+
+// ---- Registers ----------------------------------------------------------------------
+
+void PimoProgramTab::on_pbRegisterRead_clicked()
+{
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const int address = int(hexField(leRegisterAddress->text()));
+    qCritical().noquote() << tr("%1 read clicked... [regAddress %2]")
+                                 .arg(gbRegisterAccess->title(), toHexString(address, 4, true));
+    PmBusManager::instance()->requestReadRegister(pbRegisterRead, device->getDeviceId(), address);
+}
+
+void PimoProgramTab::registerReadDone(
+    void* correlator, SDeviceId, int, int regValue, QString error)
+{
+    if (correlator != pbRegisterRead)
+        return;
+    if (error.isEmpty()) {
+        leRegisterReadValue->setText(QString::asprintf("0x%08X", uint(regValue)));
+        return;
+    }
+    qWarning() << "Register read failed with error" << error;
+    QMessageBox::critical(
+        this, tr("Register Read Failed"), tr("Register read failed"), QMessageBox::Ok);
+}
+
+void PimoProgramTab::on_pbRegisterWrite_clicked()
+{
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const int address = int(hexField(leRegisterAddress->text()));
+    const int value = int(hexField(leRegisterWriteValue->text()));
+    const int mask = int(hexField(leRegisterWriteMask->text()));
+    qCritical().noquote() << tr("%1 write clicked... [regAddress %2, regValue %3, regMask %4]")
+                                 .arg(gbRegisterAccess->title(), toHexString(address, 4, true),
+                                     toHexString(value, 8, true), toHexString(mask, 8, true));
+    PmBusManager::instance()->requestWriteRegister(
+        pbRegisterWrite, device->getDeviceId(), address, value, mask);
+}
+
+void PimoProgramTab::registerWriteDone(
+    void* correlator, SDeviceId, int, int, int, QString error)
+{
+    if (correlator != pbRegisterWrite || error.isEmpty())
+        return;
+    qWarning() << "Register write failed with error" << error;
+    QMessageBox::critical(
+        this, tr("Register Write Failed"), tr("Register write failed"), QMessageBox::Ok);
+}
+
+// ---- Memory words -------------------------------------------------------------------
+
+void PimoProgramTab::on_pbMemRead_clicked()
+{
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const int address = int(hexField(leMemAddress->text()));
+    qCritical().noquote() << tr("%1 read clicked... [memAddress %2]")
+                                 .arg(gbMemAccess->title(), toHexString(address, 4, true));
+    // A cancel of an earlier read must not end this one.
+    PmBusManager::instance()->clearCancelled(pbMemRead);
+    PmBusManager::instance()->requestReadOtp(pbMemRead, device->getDeviceId(), { address });
+}
+
+void PimoProgramTab::on_pbMemWrite_clicked()
+{
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const SDeviceId id = device->getDeviceId();
+    // An empty field would write address 0 or value 0.
+    if (hexFieldEmpty(leMemAddress->text()) || hexFieldEmpty(leMemWriteValue->text())) {
+        qWarning() << "Memory write needs an address and a value";
+        QMessageBox::warning(this, tr("Write OTP Address"),
+            tr("Enter the memory address and the value to write."), QMessageBox::Ok);
+        return;
+    }
+    const int address = int(hexField(leMemAddress->text()));
+    const int value = int(hexField(leMemWriteValue->text()));
+
+    qDebug() << "Asking for confirmation to write OTP address";
+    const auto answer = QMessageBox::warning(this, tr("Write OTP Address"),
+        tr("Writing to this device address is permanent: 0x%1 = 0x%2.\n\n"
+           "Are you sure you wish to continue?")
+            .arg(toHexString(address, 4, false), toHexString(value, 4, false)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        qDebug() << "Aborting write OTP address";
+        return;
+    }
+    qCritical().noquote() << tr("%1 write clicked... [memAddress %2, memValue %3]")
+                                 .arg(gbMemAccess->title(), toHexString(address, 4, true),
+                                     toHexString(value, 4, true));
+    pageCore->pendingOtpData.clear();
+    pageCore->pendingOtpData.insert(address, value);
+    PmBusManager::instance()->clearCancelled(pbMemWrite);
+    PmBusManager::instance()->requestReadOtp(
+        pbMemWrite, id, pageCore->pendingOtpData.keys());
+    showProgress(pbMemWrite, tr("Checking existing memory contents ..."));
+}
+
+QString PimoProgramTab::otpWriteItem(void* correlator) const
+{
+    if (correlator == pbMemWrite)
+        return tr("Memory");
+    if (correlator == pbProgramCurrentCalibration || correlator == pbProgramExtTempCalibration)
+        return tr("Calibration");
+    return tr("Configuration");
+}
+
+bool PimoProgramTab::memoryReadDone(
+    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& otpData, const QString& error)
+{
+    if (correlator != pbMemRead && correlator != pbMemWrite && correlator != pbMemoryBlockRead)
+        return false;
+    pageCore->endProgress(correlator);
+    if (!error.isEmpty()) {
+        qWarning() << "OTP read failed with error" << error;
+        QMessageBox::critical(this, tr("OTP Read Failed"), tr("OTP read failed"), QMessageBox::Ok);
+        return true;
+    }
+    Device* device = DeviceManager::instance()->findDevice(deviceId);
+
+    if (correlator == pbMemRead) {
+        if (!otpData.isEmpty())
+            leMemReadValue->setText(QString::asprintf("0x%04X", uint(otpData.first() & 0xFFFF)));
+        return true;
+    }
+
+    if (correlator == pbMemoryBlockRead) {
+        if (!device)
+            return true;
+        const SDeviceInfo& info = device->getDeviceInfo();
+        RomFile file;
+        if (file.save(memoryDumpFileName, otpData, info.mfrModel, info.mfrRevision,
+                QStringLiteral("Memory dump"))) {
+            qCritical().noquote()
+                << QStringLiteral("Saved memory dump as ROM file %1").arg(memoryDumpFileName);
+        } else {
+            qWarning().noquote() << QStringLiteral("Failed to save memory dump as ROM file %1: %2")
+                                        .arg(memoryDumpFileName, file.getError());
+            QMessageBox::critical(
+                this, tr("Save memory dump as ROM file"), file.getError(), QMessageBox::Ok);
+        }
+        return true;
+    }
+
+    // The word write: the read-back is checked, then the word written.
+    if (!device || !safeToProgram(deviceId, pageCore->pendingOtpData, otpData, nullptr))
+        return true;
+    const QList<int> addresses = pageCore->pendingOtpData.keys();
+    const QList<int> values = pageCore->pendingOtpData.values();
+    pageCore->bitErrorTotal = 0;
+    PmBusManager::instance()->requestWriteOtp(pbMemWrite, deviceId, addresses, values, true);
+    pageCore->showProgramming(pbMemWrite);
+    return true;
+}
+
+bool PimoProgramTab::memoryWriteDone(
+    void* correlator, const SDeviceId& deviceId, int bitErrorCount, const QString& error)
+{
+    if (correlator != pbMemWrite)
+        return false;
+    pageCore->reportWrite(correlator, deviceId, bitErrorCount, error);
+    return true;
+}
+
+// ---- Memory dump --------------------------------------------------------------------
+
+void PimoProgramTab::on_leMemoryBlockStartAddress_editingFinished()
+{
+    const MemoryDumpRange::Fields fields = MemoryDumpRange::startEdited(
+        int(hexField(leMemoryBlockStartAddress->text())),
+        int(hexField(leMemoryBlockEndAddress->text())));
+    if (fields.end != int(hexField(leMemoryBlockEndAddress->text())))
+        leMemoryBlockEndAddress->setText(leMemoryBlockStartAddress->text());
+    leMemoryBlockLength->setText(QString::number(fields.length));
+}
+
+void PimoProgramTab::on_leMemoryBlockEndAddress_editingFinished()
+{
+    const MemoryDumpRange::Fields fields = MemoryDumpRange::endEdited(
+        int(hexField(leMemoryBlockStartAddress->text())),
+        int(hexField(leMemoryBlockEndAddress->text())));
+    if (fields.start != int(hexField(leMemoryBlockStartAddress->text())))
+        leMemoryBlockStartAddress->setText(leMemoryBlockEndAddress->text());
+    leMemoryBlockLength->setText(QString::number(fields.length));
+}
+
+void PimoProgramTab::on_leMemoryBlockLength_editingFinished()
+{
+    bool ok = false;
+    const int length = leMemoryBlockLength->text().trimmed().toInt(&ok, 10);
+    const MemoryDumpRange::Fields fields = MemoryDumpRange::lengthEdited(
+        int(hexField(leMemoryBlockStartAddress->text())), ok ? length : 0);
+    if (!ok || length < 1)
+        leMemoryBlockLength->setText(QStringLiteral("1"));
+    leMemoryBlockEndAddress->setText(toHexString(fields.end, 4, true));
+}
+
+void PimoProgramTab::on_pbMemoryBlockRead_clicked()
+{
+    qCritical().noquote() << tr("Memory Block Read button has been clicked...");
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const SDeviceId id = device->getDeviceId();
+
+    // The range is checked before a file is asked for.
+    const SDeviceInfo& info = device->getDeviceInfo();
+    const RomFileLayout layout(info.mfrModel, info.mfrRevision);
+    const MemoryDumpRange::Addresses range
+        = MemoryDumpRange::addresses(int(hexField(leMemoryBlockStartAddress->text())),
+            int(hexField(leMemoryBlockEndAddress->text())), layout.getOtpEndAddress());
+    if (range.problem != MemoryDumpRange::Problem::None) {
+        qWarning().noquote() << QStringLiteral("Memory dump range refused: %1 to %2")
+                                    .arg(leMemoryBlockStartAddress->text(),
+                                        leMemoryBlockEndAddress->text());
+        QMessageBox::warning(this, tr("Memory Dump"),
+            range.problem == MemoryDumpRange::Problem::Wrapped
+                ? tr("The end address %1 lies below the start address %2: no words to read.")
+                      .arg(leMemoryBlockEndAddress->text(), leMemoryBlockStartAddress->text())
+                : tr("The start address %1 lies past the last memory address %2.")
+                      .arg(leMemoryBlockStartAddress->text(),
+                          toHexString(layout.getOtpEndAddress(), 4, true)),
+            QMessageBox::Ok);
+        return;
+    }
+
+    const QString filters = RomFile::getFileFilter();
+    const QFileInfo last(lastRomFile_Dump);
+    QString selected = getSelectedFilter(filters, last.suffix());
+    const QString chosen = QFileDialog::getSaveFileName(this, tr("Save as ROM file"),
+        last.absolutePath(), filters, &selected, getFileDialogOptions());
+    const QString fileName = chosen.isEmpty() ? QString() : appendFilterExtension(chosen, selected);
+    if (fileName.isEmpty())
+        return;
+    memoryDumpFileName = fileName;
+    lastRomFile_Dump = fileName;
+
+    PmBusManager::instance()->clearCancelled(pbMemoryBlockRead);
+    PmBusManager::instance()->requestReadOtp(pbMemoryBlockRead, id, range.addresses);
+    showProgress(pbMemoryBlockRead, tr("Reading memory block ..."));
+}
