@@ -61,7 +61,7 @@ inline ProtectionVariant belvantaProtectionVariant(BelvantaProtectionPage which)
     variant.retryNeedsZeroDelay = true;
     if (module)
         variant.alwaysDisabled
-            = { QStringLiteral("leIOutOCDelay"), QStringLiteral("cIOutOCHasEvent") };
+            = QStringList { QStringLiteral("leIOutOCDelay"), QStringLiteral("cIOutOCHasEvent") };
     variant.extraFields = lowVIn;
     return variant;
 }
