@@ -2,6 +2,7 @@
 
 #include "BelvantaProtectionTab.h"
 #include "DMWidgets.h"
+#include "DataModelRules.h"
 
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -10,6 +11,12 @@
 #include <algorithm>
 
 using namespace vrctest;
+
+namespace {
+
+qint64 fakeNow = 0;
+
+} // namespace
 
 // The generic "Protection" page: built with its 115 bindings and its first
 // refresh, and a switch of the percentage mode, which recomputes the enabled
@@ -22,6 +29,9 @@ private slots:
     {
         model = currentBelvantaModel();
         QVERIFY(model);
+        // A clock a second ahead at every look: a burst of switches is no
+        // validation loop, every switch is validated in full.
+        DataModelRules::setClockSource([] { return fakeNow += 1000; });
         // The first build decodes the pictures; the program pays it once.
         QElapsedTimer timer;
         timer.start();
@@ -29,6 +39,8 @@ private slots:
         new BelvantaProtectionTab(&tabs, model);
         qInfo("first build: %.2f ms", timer.nsecsElapsed() / 1e6);
     }
+
+    void cleanupTestCase() { DataModelRules::setClockSource(nullptr); }
 
     // Construction (which ends with the first refresh), one page alive at a
     // time as in the program: the median of separately timed builds, each
@@ -56,6 +68,7 @@ private slots:
         QCOMPARE(bound, 115);
     }
 
+    // The switch as the user makes it: the model's own rules run too.
     void togglePercentages()
     {
         QTabWidget tabs;
