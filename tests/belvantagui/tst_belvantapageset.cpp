@@ -68,16 +68,20 @@ private slots:
         MainWindow window;
         QTabWidget* tabs = belvantaTabs(window);
         setGlobalModel(deviceModel, QString(), true);
-        QCOMPARE(shownClasses(tabs), expectedPages());
+        QCOMPARE(shownClasses(tabs), expectedPages(deviceModel));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Pin"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Configuration"));
-        QCOMPARE(tabs->tabText(2), QStringLiteral("Status && Monitor"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Protection"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Status && Monitor"));
         // Every page exists, shown or not, numbered in creation order.
         QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 0);
         QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 1);
         QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 2);
         QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 3);
-        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 4);
+        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab"), 4);
+        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab_64xx"), 5);
+        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab_65xx"), 6);
+        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 7);
 
         auto* page = qobject_cast<QScrollArea*>(tabs->widget(1));
         const auto shown = [page](const char* name) {
@@ -132,9 +136,13 @@ private slots:
     }
 
 private:
-    static QStringList expectedPages()
+    // The module's own protection page; the generic one never shows.
+    static QStringList expectedPages(const QString& deviceModel = QStringLiteral("RM6430L02"))
     {
         return { QStringLiteral("BelvantaPinTab"), expectedConfigurationPage(),
+            deviceModel.startsWith(QLatin1String("RM65"))
+                ? QStringLiteral("BelvantaProtectionTab_65xx")
+                : QStringLiteral("BelvantaProtectionTab_64xx"),
             QStringLiteral("BelvantaMonitorTab") };
     }
 

@@ -5,6 +5,9 @@
 #include "BelvantaMonitorTab.h"
 #include "BelvantaPinTab.h"
 #include "BelvantaPowerBlockTab.h"
+#include "BelvantaProtectionTab.h"
+#include "BelvantaProtectionTab_64xx.h"
+#include "BelvantaProtectionTab_65xx.h"
 
 PageSet belvantaPageSet()
 {
@@ -18,9 +21,11 @@ PageSet belvantaPageSet()
             PageSet::withModel<BelvantaConfigurationTab>())
         .add(QStringLiteral("BelvantaConfigurationTab_user"),
             PageSet::withModel<BelvantaConfigurationTab_user>())
-        .add(QStringLiteral("BelvantaProtectionTab"))
-        .add(QStringLiteral("BelvantaProtectionTab_64xx"))
-        .add(QStringLiteral("BelvantaProtectionTab_65xx"))
+        .add(QStringLiteral("BelvantaProtectionTab"), PageSet::withModel<BelvantaProtectionTab>())
+        .add(QStringLiteral("BelvantaProtectionTab_64xx"),
+            PageSet::withModel<BelvantaProtectionTab_64xx>())
+        .add(QStringLiteral("BelvantaProtectionTab_65xx"),
+            PageSet::withModel<BelvantaProtectionTab_65xx>())
         .add(QStringLiteral("BelvantaProgramTab"))
         .add(QStringLiteral("BelvantaMonitorTab"), PageSet::withModel<BelvantaMonitorTab>())
         .add(QStringLiteral("BelvantaCompTuningTab"));

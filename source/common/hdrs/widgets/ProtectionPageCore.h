@@ -68,6 +68,12 @@ struct ProtectionVariant {
     QVector<ProtectionLevelRow> levels; // the level table, VCC row included
     // The widgets that work only with external temperature sensing.
     QStringList sensorWidgets;
+    // A row's retry delay edits only while its delay before fault is 0.
+    bool retryNeedsZeroDelay = false;
+    // Widgets that stay disabled whatever the other rules say.
+    QStringList alwaysDisabled = {};
+    // Fields bound after the shutdown group, in this order.
+    QVector<ProtectionLevelRow::Field> extraFields = {};
 
     static QVector<ProtectionRow> standardRows();
     static QVector<ProtectionLevelRow> standardLevels();
@@ -107,8 +113,10 @@ public:
     // the columns and groups by the protection mask, and sizes the table box.
     void refresh();
     // Every rule-governed widget enabled exactly when all of its rules allow:
-    // its row's enable box (found by name), value or percent editing, the
-    // external sensor, and the two output-current limit switches.
+    // its row's enable box (found by name), value or percent editing, a zero
+    // delay before fault for the retry delays where the variant asks, the
+    // external sensor, the two output-current limit switches, and the
+    // variant's always-disabled widgets.
     void applyEnabling();
     // Opens the response editor of the row whose edit button sender is.
     void openEditor(QObject* sender);
@@ -172,6 +180,7 @@ ProtectionPageCore::Parts<FamilyModel> ProtectionPageCore::construct(
     page.refreshUi();
     page.whenUsePHPercentToggled();
     page.whenHasEventChanged();
+    page.whenDelayChanged();
     page.whenExtTempSenEnableChanged();
     page.whenIOutAvgLmtEnableChanged();
     page.whenIOutRvrsOCEnableChanged();

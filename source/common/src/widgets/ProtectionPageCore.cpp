@@ -44,6 +44,8 @@ constexpr MaskedPart maskedParts[] = {
     { "gbShutdown", 8 },
     { "fIOutRvrsOC", 9 },
     { "fIOutAvg", 10 },
+    { "gbLowVIn", 11 },
+    { "gbLowVIn_HJ", 12 },
 };
 constexpr int editColumnBit = 6;
 
@@ -189,6 +191,8 @@ int ProtectionPageCore::bind(CommonDataModel* model)
     bindTo(QStringLiteral("leIOutAvgLmt"), model->IOutAvgLmt);
     bindTo(QStringLiteral("cIOutRvrsOCEnable"), model->IOutRvrsOCEnable);
     bindTo(QStringLiteral("leIOutRvrsOC"), model->IOutRvrsOC);
+    for (const ProtectionLevelRow::Field& field : m_variant.extraFields)
+        bindTo(QLatin1String(field.widget), model->*field.value);
     return bound;
 }
 
@@ -315,6 +319,16 @@ void ProtectionPageCore::applyEnabling()
                 require(widget(QLatin1String(field->widget)), percent);
     }
 
+    // A retry delay only where the fault waits for no delay at all (an exact
+    // comparison; NaN waits).
+    if (m_model && m_variant.retryNeedsZeroDelay) {
+        for (const ProtectionRow& row : m_rows) {
+            if (row.has(Row::RetryDelay))
+                require(widget(cellName("le", row.stem, "DelayRetry")),
+                    m_model->protectionEvents[row.event].Delay.value() == 0.0);
+        }
+    }
+
     if (m_model) {
         // NaN counts as sensing on.
         const bool sensing = !(m_model->ExtTempSenEnable.value() == 0.0);
@@ -323,6 +337,8 @@ void ProtectionPageCore::applyEnabling()
         require(widget(QStringLiteral("leIOutAvgLmt")), m_model->IOutAvgLmtEnable.value());
         require(widget(QStringLiteral("leIOutRvrsOC")), m_model->IOutRvrsOCEnable.value());
     }
+    for (const QString& name : m_variant.alwaysDisabled)
+        require(widget(name), false);
 
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         it.key()->setEnabled(it.value());
