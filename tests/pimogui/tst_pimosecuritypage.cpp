@@ -160,6 +160,17 @@ private slots:
         QVERIFY(fresh.pbProvePresence->font().bold());
         QVERIFY(!fresh.twRights->isEnabled());
         QVERIFY(!fresh.pbProvePresence->isEnabled());
+        const QMetaObject* meta = fresh.metaObject();
+        QStringList slotList;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            slotList << QString::fromLatin1(meta->method(i).methodSignature());
+        QCOMPARE(slotList,
+            (QStringList { "refreshUi()", "readAllAccessRights()", "editButtonClicked(int)",
+                "readButtonClicked(int)", "writeButtonClicked(int)",
+                "pmBusWriteWordDone(void*,SDeviceId,int,int,QString)",
+                "pmBusReadDoubleWordDone(void*,SDeviceId,int,int,QString)",
+                "pmBusAccessRightsReadDone(void*,SDeviceId,QList<int>,QList<int>,QString)",
+                "on_pbProvePresence_clicked()", "getPresenceStatus()" }));
 
         PimoSecurityEdit dialog(nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Security editor"));
