@@ -11,8 +11,8 @@
 #include "PmBusManager.h"
 #include "SimulatedPimoFixture.h"
 
-#include <QTimer>
 #include "TestEnvironment.h"
+#include <QTimer>
 
 #include <QApplication>
 #include <QtTest>
@@ -164,7 +164,8 @@ private slots:
         bench.clock().advanceUs(20000000);
         invoke("getPresenceStatus");
         QVERIFY(!timer()->isActive());
-        QCOMPARE(page->pbProvePresence->text(), QStringLiteral("Click to perform local presence check"));
+        QCOMPARE(
+            page->pbProvePresence->text(), QStringLiteral("Click to perform local presence check"));
     }
 
     // A rights read that fails leaves the table of the last good read.

@@ -11,11 +11,11 @@
 #include "PimoSecurityTab.h"
 #include "PmBusManager.h"
 
+#include "TestEnvironment.h"
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
-#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -121,7 +121,8 @@ private:
     void showTable()
     {
         pimo.select();
-        replyRights({ 0xB0, 0xB1, 0xB2, 0xB3, 0xD1, 0x01 }, { 0x000F, 0x0005, 0x000F, 0x0001, 0, 7 });
+        replyRights(
+            { 0xB0, 0xB1, 0xB2, 0xB3, 0xD1, 0x01 }, { 0x000F, 0x0005, 0x000F, 0x0001, 0, 7 });
         QCOMPARE(page->twRights->rowCount(), 6);
     }
 
@@ -134,10 +135,7 @@ private slots:
         page = std::make_unique<PimoSecurityTab>(nullptr, getGlobalModel(5, false));
     }
 
-    void init()
-    {
-        DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr));
-    }
+    void init() { DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr)); }
 
     void cleanupTestCase()
     {
@@ -150,12 +148,14 @@ private slots:
         PimoSecurityTab fresh(nullptr, getGlobalModel(5, false));
         QCOMPARE(fresh.objectName(), QStringLiteral("Security"));
         QCOMPARE(fresh.widget()->size(), QSize(996, 556));
-        QCOMPARE(headers(fresh.twRights), (QStringList { "Code", "Name", "Write access",
-                                              "Store access", "Remote access", "No Password" }));
+        QCOMPARE(headers(fresh.twRights),
+            (QStringList {
+                "Code", "Name", "Write access", "Store access", "Remote access", "No Password" }));
         QCOMPARE(fresh.twRights->rowCount(), 0);
         QCOMPARE(fresh.twRights->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(fresh.twRights->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(fresh.pbProvePresence->text(), QStringLiteral("Click to perform local presence check"));
+        QCOMPARE(
+            fresh.pbProvePresence->text(), QStringLiteral("Click to perform local presence check"));
         QCOMPARE(fresh.pbProvePresence->minimumHeight(), 50);
         QVERIFY(fresh.pbProvePresence->font().bold());
         QVERIFY(!fresh.twRights->isEnabled());
@@ -224,9 +224,9 @@ private slots:
     {
         showTable();
         const QTableWidget* table = page->twRights;
-        QCOMPARE(headers(table), (QStringList { "Edit", "Code", "Name", "Write access",
-                                     "Store access", "Remote access", "Password Disabled",
-                                     "Test Read", "Test Write" }));
+        QCOMPARE(headers(table),
+            (QStringList { "Edit", "Code", "Name", "Write access", "Store access", "Remote access",
+                "Password Disabled", "Test Read", "Test Write" }));
         QCOMPARE(rowTexts(table, 1),
             (QStringList { "0xB1", "MFR_ACCESS_RIGHTS_WRITE", "Y", "N", "Y", "N" }));
         QCOMPARE(rowTexts(table, 0).mid(2), (QStringList { "Y", "Y", "Y", "Y" }));
@@ -340,8 +340,7 @@ private slots:
         DialogAnswerer answerer;
         answerer << editRights(rights, &shown) << DialogAnswer::press(QMessageBox::Yes);
         cellButton(page->twRights, 1, 0)->clicked();
-        QCOMPARE(shown,
-            (QStringList { "0xB1", "MFR_ACCESS_RIGHTS_WRITE", "1", "0", "1", "0" }));
+        QCOMPARE(shown, (QStringList { "0xB1", "MFR_ACCESS_RIGHTS_WRITE", "1", "0", "1", "0" }));
         QCOMPARE(answerer.seen().size(), asked ? 2 : 1);
         if (asked) {
             QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Remove Permissions"));
@@ -542,7 +541,8 @@ private slots:
         QCOMPARE(polls.at(0).at(2).toInt(), 0xB3);
 
         LogCapture log;
-        emit pm()->pmBusReadDoubleWordDone(page->pbProvePresence, pimo.id(), 0xB3, int(status), QString());
+        emit pm()->pmBusReadDoubleWordDone(
+            page->pbProvePresence, pimo.id(), 0xB3, int(status), QString());
         QCOMPARE(page->pbProvePresence->text(), caption);
         QCOMPARE(page->pbProvePresence->styleSheet(),
             colour.isEmpty()
@@ -595,10 +595,12 @@ private slots:
         QVERIFY(timer->isActive());
         otherPimo.select();
         QVERIFY(!timer->isActive());
-        QCOMPARE(page->pbProvePresence->text(), QStringLiteral("Click to perform local presence check"));
+        QCOMPARE(
+            page->pbProvePresence->text(), QStringLiteral("Click to perform local presence check"));
         QVERIFY(page->pbProvePresence->styleSheet().isEmpty());
         emit pm()->pmBusReadDoubleWordDone(page->pbProvePresence, pimo.id(), 0xB3, 4000, QString());
-        QCOMPARE(page->pbProvePresence->text(), QStringLiteral("Click to perform local presence check"));
+        QCOMPARE(
+            page->pbProvePresence->text(), QStringLiteral("Click to perform local presence check"));
         QSignalSpy polls(pm(), &PmBusWorker::pmBusReadDoubleWordQueue);
         invoke("getPresenceStatus");
         QCOMPARE(polls.count(), 0);

@@ -124,7 +124,8 @@ private slots:
 
         Bench bad(securePimo(R"(, "buttonPressed": "yes")"));
         QVERIFY(!bad.isValid());
-        QVERIFY2(bad.problem().contains(QStringLiteral("buttonPressed")), qPrintable(bad.problem()));
+        QVERIFY2(
+            bad.problem().contains(QStringLiteral("buttonPressed")), qPrintable(bad.problem()));
     }
 };
 

@@ -188,9 +188,9 @@ void PimoSecurityTab::buildTable(const QList<int>& codes, const QList<int>& righ
     twRights->setAlternatingRowColors(true);
     twRights->setShowGrid(true);
     twRights->setColumnCount(ColumnCount);
-    twRights->setHorizontalHeaderLabels({ tr("Edit"), tr("Code"), tr("Name"), tr("Write access"),
-        tr("Store access"), tr("Remote access"), tr("Password Disabled"), tr("Test Read"),
-        tr("Test Write") });
+    twRights->setHorizontalHeaderLabels(
+        { tr("Edit"), tr("Code"), tr("Name"), tr("Write access"), tr("Store access"),
+            tr("Remote access"), tr("Password Disabled"), tr("Test Read"), tr("Test Write") });
     const int widths[] = { 50, 80, 200 };
     for (int column = 0; column < ColumnCount; ++column)
         twRights->setColumnWidth(column, column < 3 ? widths[column] : 100);
@@ -212,8 +212,8 @@ void PimoSecurityTab::buildTable(const QList<int>& codes, const QList<int>& righ
         twRights->setItem(row, NameColumn,
             new QTableWidgetItem(command ? command->name() : QStringLiteral("??")));
         for (int right = 0; right < RightCount; ++right)
-            twRights->setItem(row, FirstRightColumn + right,
-                new QTableWidgetItem(flagText(word, Right(right))));
+            twRights->setItem(
+                row, FirstRightColumn + right, new QTableWidgetItem(flagText(word, Right(right))));
 
         connect(edit, &QPushButton::clicked, this, [this, row] { editButtonClicked(row); });
         connect(read, &QPushButton::clicked, this, [this, row] { readButtonClicked(row); });
@@ -286,9 +286,9 @@ void PimoSecurityTab::editButtonClicked(int row)
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    const bool boxes[RightCount] = { dialog.cWriteAccess->isChecked(),
-        dialog.cStoreAccess->isChecked(), dialog.cRemoteAccess->isChecked(),
-        dialog.cNoPassword->isChecked() };
+    const bool boxes[RightCount]
+        = { dialog.cWriteAccess->isChecked(), dialog.cStoreAccess->isChecked(),
+              dialog.cRemoteAccess->isChecked(), dialog.cNoPassword->isChecked() };
     int after = 0;
     for (int right = 0; right < RightCount; ++right)
         after |= int(boxes[right]) << right;

@@ -34,10 +34,10 @@ private slots:
     void editButtonClicked(int row);
     void readButtonClicked(int row);
     void writeButtonClicked(int row);
-    void pmBusWriteWordDone(void* correlator, const SDeviceId& deviceId, int command, int value,
-        const QString& error);
-    void pmBusReadDoubleWordDone(void* correlator, const SDeviceId& deviceId, int command,
-        int value, const QString& error);
+    void pmBusWriteWordDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
+    void pmBusReadDoubleWordDone(
+        void* correlator, const SDeviceId& deviceId, int command, int value, const QString& error);
     void pmBusAccessRightsReadDone(void* correlator, const SDeviceId& deviceId,
         const QList<int>& pmBusCodes, const QList<int>& pmBusAccessRights, const QString& error);
     void on_pbProvePresence_clicked();
@@ -58,8 +58,8 @@ private:
     void buildTable(const QList<int>& codes, const QList<int>& rights);
     void updateRow(int code, int rights);
     void stopPresenceCheck();
-    void report(const char* warning, const QString& title, const QString& text,
-        const QString& error);
+    void report(
+        const char* warning, const QString& title, const QString& text, const QString& error);
     bool confirm(const QString& title, const QString& text);
 
     PimoPmBusModel* pmBusModel;
