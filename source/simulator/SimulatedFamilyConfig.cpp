@@ -115,7 +115,8 @@ bool checkEntryShape(const QJsonObject& config, QString& error)
     static const QStringList others = { QStringLiteral("address"), QStringLiteral("family"),
         QStringLiteral("disappearAfter"), QStringLiteral("model"), QStringLiteral("revision"),
         QStringLiteral("serial"), QStringLiteral("mode"), QStringLiteral("memory"),
-        QStringLiteral("locked"), QStringLiteral("phases"), QStringLiteral("unsupported") };
+        QStringLiteral("locked"), QStringLiteral("phases"), QStringLiteral("unsupported"),
+        QStringLiteral("buttonPressed") };
     for (auto it = config.begin(); it != config.end(); ++it) {
         const QString& key = it.key();
         if (objects.contains(key) && !it.value().isObject()) {
@@ -189,6 +190,9 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
 
     int mode = 0, memory = 0;
     bool locked = false;
+    m_presenceButton = false;
+    if (!simReadFlag(config, QStringLiteral("buttonPressed"), m_presenceButton, error))
+        return false;
     if (!readChoice(config, "mode", { QStringLiteral("firmware"), QStringLiteral("bootloader") },
             mode, error)
         || !readChoice(
@@ -382,6 +386,15 @@ void SimulatedFamilyDevice::buildCommandTable(const PmBusModelBase& model)
     m_lockStatusCode = code("MFR_LOCK_STATUS");
     m_statusExt1Code = m_deviceType == 5 ? code("MFR_STATUS_EXT1") : -1;
     m_statusExt2Code = m_deviceType == 5 ? code("MFR_STATUS_EXT2") : -1;
+    // The access-rights and presence commands, where the firmware supports them.
+    const auto supportedCode = [&model](const char* name) {
+        const auto* hex = qobject_cast<const DMTHexCode*>(model.findCommand(QLatin1String(name)));
+        return hex && hex->isSupported() ? hex->address() : -1;
+    };
+    m_rightsReadCode = supportedCode("MFR_ACCESS_RIGHTS_READ");
+    m_rightsWriteCode = supportedCode("MFR_ACCESS_RIGHTS_WRITE");
+    m_presenceCode = supportedCode("MFR_PHYSICAL_PRESENCE");
+    m_presenceStatusCode = supportedCode("MFR_PHYSICAL_PRESENCE_STATUS");
     m_phaseEnableCode = m_deviceType == 5 && code("MFR_PHASE_ENABLE") != 0xFF
         ? code("MFR_PHASE_ENABLE")
         : -1;

@@ -237,6 +237,8 @@ void SimulatedFamilyDevice::restart(Mode mode, bool keepVotpStatus, const QMap<i
         controller.programStatus = ProgramStatus();
     m_votp.running = false;
     m_votp.pending = false;
+    m_presenceStartUs = -1;
+    m_presencePressedUs = -1;
     m_mode = mode;
     ++m_resetCount;
 }
@@ -334,6 +336,9 @@ I2cStatus SimulatedFamilyDevice::firmwareWrite(
         refuseCommand(cmlInvalidCommand);
         return I2cStatus::Ack;
     }
+
+    if (securityWrite(code, data, bytes))
+        return I2cStatus::Ack;
 
     const quint32 value = fromLittleEndian(data);
     switch (code) {
@@ -518,6 +523,8 @@ I2cStatus SimulatedFamilyDevice::firmwareRead(
         return answer(quint32(m_status.ext1), 2);
     if (code == m_statusExt2Code)
         return answer(quint32(m_status.ext2), 2);
+    if (code == m_presenceStatusCode && m_presenceStatusCode >= 0)
+        return answer(presenceStatus(), 4);
 
     switch (code) {
     case STATUS_BYTE:

@@ -69,7 +69,18 @@ class PmBusModelBase;
 //                  },
 //     "votp": { "requests": [ 0, 1, 5 ], "delayMs": 0 },
 //     "load": { "amps": 5, "phases": [ { "gain": 1.02, "offset": 0.1 } ] },   SimulatedPhaseLoad.h
-//     "faults": [ { "kind": "otpProgramFail", "after": 1, "times": 1 } ] }
+//     "faults": [ { "kind": "otpProgramFail", "after": 1, "times": 1 } ],
+//     "buttonPressed": false }
+// Firmware that supports the command access rights (Pimo from RevA 01.05.10)
+// keeps them in the process-call entry of MFR_ACCESS_RIGHTS_READ of
+// "commands" (one response per command code, rights in bits 0-3): a word
+// written to MFR_ACCESS_RIGHTS_WRITE (code in bits 0-7, rights in bits 8-11)
+// updates the code's response, and a right once cleared stays cleared, also
+// over restarts. MFR_PHYSICAL_PRESENCE starts the presence check that
+// MFR_PHYSICAL_PRESENCE_STATUS reads: bits 0-15 count down the time left to
+// press the evaluation kit's button, then bits 16-31 the time local presence
+// stays active, 2000 counts a second on the simulator's clock.
+// "buttonPressed" holds the button down, so a check is confirmed as it starts.
 // Fault kinds: "otpProgramFail" (a programming run programs nothing and flags
 // the failure), "otpBitErrors" (a run reports "count" bit errors),
 // "pwmStaysOn" (power-down leaves the PWM channels on), "votpStall" (the
@@ -131,6 +142,15 @@ public:
     // order) and the words it was served.
     const QList<int>& votpRequestedAddresses() const { return m_votp.requested; }
     const QMap<int, int>& virtualOtp() const { return m_votp.words; }
+
+    // The evaluation kit's presence button: pressing it during a check's
+    // wait confirms local presence; held down, it confirms checks as they start.
+    void setPresenceButton(bool pressed);
+    bool presenceButton() const { return m_presenceButton; }
+    // MFR_PHYSICAL_PRESENCE_STATUS as it reads now.
+    quint32 presenceStatus() const;
+    static constexpr qint64 presenceWaitUs = 30000000;
+    static constexpr qint64 presenceActiveUs = 30000000;
 
     void injectFault(const Fault& fault) { m_faults.append(fault); }
     void clearFaults() { m_faults.clear(); }
@@ -283,6 +303,12 @@ private:
     OtpController* controllerOf(int registerAddress);
     bool controllerTimingValid(const OtpController& controller) const;
 
+    // Command access rights and the presence check (SimulatedFamilySecurity.cpp).
+    bool securityWrite(quint8 code, const QByteArray& data, const QByteArray& bytes);
+    void sendByte(quint8 code) override;
+    void writeAccessRights(quint32 word);
+    void startPresenceCheck();
+
     // The virtual OTP handshake.
     void startVirtualOtp();
     quint32 virtualOtpStatus();
@@ -338,6 +364,10 @@ private:
     QList<Fault> m_faults;
     SimulatedPhaseLoad m_load;
     int m_phaseEnableCode = -1;
+    int m_rightsReadCode = -1;
+    int m_rightsWriteCode = -1;
+    int m_presenceCode = -1;
+    int m_presenceStatusCode = -1;
     int m_ioutReadFactor = -1;
     int m_calGainOffset[4] = { -1, -1, -1, -1 };
     int m_istc[4] = { -1, -1, -1, -1 };
@@ -359,4 +389,7 @@ private:
     int m_powerGoodReads = -1;
     QList<RegisterAccess> m_registerLog;
     std::mt19937 m_ownRandom;
+    bool m_presenceButton = false;
+    qint64 m_presenceStartUs = -1; // -1: no check started
+    qint64 m_presencePressedUs = -1; // -1: not confirmed
 };

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "PageSet.h"
 #include "PimoPageSet.h"
+#include "PimoSecurityTab.h"
 
 #include <QtTest>
 
@@ -87,6 +88,32 @@ private slots:
         QCOMPARE(pageIndex(tabs, "PimoConfigurationTab_user"), 6);
         QCOMPARE(pageIndex(tabs, "PimoProtectionTab"), 7);
         QCOMPARE(pageIndex(tabs, "PimoProtectionTab_user"), 8);
+    }
+
+    // The developer page joins only in Developer mode, after the program
+    // page and before the monitor page; its tab needs the Advanced mask.
+    void securityPageOnlyForDevelopers()
+    {
+        {
+            MainWindow window;
+            QVERIFY(!window.findChild<PimoSecurityTab*>());
+        }
+        ModeFlags::developer = true;
+        MainWindow window;
+        ModeFlags::developer = false;
+        QTabWidget* tabs = window.findChild<QTabWidget*>(QStringLiteral("tbwPimo"));
+        QVERIFY(window.findChild<PimoSecurityTab*>());
+        const int index = pageIndex(tabs, "PimoSecurityTab");
+        QCOMPARE(index, pageIndex(tabs, "PimoProgramTab") + 1);
+        QCOMPARE(pageIndex(tabs, "PimoMonitorTab"), index + 1);
+        const QStringList shown = shownClasses(tabs);
+#ifdef VRC_ADVANCED_MODE
+        const int tab = shown.indexOf(QStringLiteral("PimoSecurityTab"));
+        QCOMPARE(tab, shown.indexOf(QStringLiteral("PimoProgramTab")) + 1);
+        QCOMPARE(tabs->tabText(tab), QStringLiteral("Security"));
+#else
+        QVERIFY(!shown.contains(QStringLiteral("PimoSecurityTab")));
+#endif
     }
 
     void modelWithoutMasksEmptiesTheTabs()

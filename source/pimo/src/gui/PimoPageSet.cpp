@@ -13,6 +13,7 @@
 #include "PimoProgramTab.h"
 #include "PimoProtectionTab.h"
 #include "PimoProtectionTab_user.h"
+#include "PimoSecurityTab.h"
 
 PageSet pimoPageSet()
 {
@@ -30,7 +31,7 @@ PageSet pimoPageSet()
         .add(QStringLiteral("PimoProtectionTab"), PageSet::withModel<PimoProtectionTab>())
         .add(QStringLiteral("PimoProtectionTab_user"), PageSet::withModel<PimoProtectionTab_user>())
         .add(QStringLiteral("PimoProgramTab"), PageSet::withRecord<PimoProgramTab>())
-        .add(QStringLiteral("PimoSecurityTab"), {}, developer)
+        .add(QStringLiteral("PimoSecurityTab"), PageSet::withRecord<PimoSecurityTab>(), developer)
         .add(QStringLiteral("PimoMonitorTab"), PageSet::withModel<PimoMonitorTab>())
         .add(QStringLiteral("PimoCompTuningTab"), PageSet::withRecord<PimoCompTuningTab>())
         .add(QStringLiteral("TestUITab"), {}, developerDebug)
