@@ -71,13 +71,15 @@ private slots:
         QCOMPARE(shownClasses(tabs), expectedPages());
         QCOMPARE(tabs->tabText(0), QStringLiteral("Pin"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Configuration"));
-        QCOMPARE(tabs->tabText(2), QStringLiteral("Status && Monitor"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Control && Program"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Status && Monitor"));
         // Every page exists, shown or not, numbered in creation order.
         QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 0);
         QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 1);
         QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 2);
         QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 3);
-        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 4);
+        QCOMPARE(pageIndex(tabs, "BelvantaProgramTab"), 4);
+        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 5);
 
         auto* page = qobject_cast<QScrollArea*>(tabs->widget(1));
         const auto shown = [page](const char* name) {
@@ -135,7 +137,7 @@ private:
     static QStringList expectedPages()
     {
         return { QStringLiteral("BelvantaPinTab"), expectedConfigurationPage(),
-            QStringLiteral("BelvantaMonitorTab") };
+            QStringLiteral("BelvantaProgramTab"), QStringLiteral("BelvantaMonitorTab") };
     }
 
     static QString expectedConfigurationPage()

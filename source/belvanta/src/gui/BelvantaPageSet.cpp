@@ -5,6 +5,7 @@
 #include "BelvantaMonitorTab.h"
 #include "BelvantaPinTab.h"
 #include "BelvantaPowerBlockTab.h"
+#include "BelvantaProgramTab.h"
 
 PageSet belvantaPageSet()
 {
@@ -21,7 +22,7 @@ PageSet belvantaPageSet()
         .add(QStringLiteral("BelvantaProtectionTab"))
         .add(QStringLiteral("BelvantaProtectionTab_64xx"))
         .add(QStringLiteral("BelvantaProtectionTab_65xx"))
-        .add(QStringLiteral("BelvantaProgramTab"))
+        .add(QStringLiteral("BelvantaProgramTab"), PageSet::withRecord<BelvantaProgramTab>())
         .add(QStringLiteral("BelvantaMonitorTab"), PageSet::withModel<BelvantaMonitorTab>())
         .add(QStringLiteral("BelvantaCompTuningTab"));
     return set;
