@@ -6,6 +6,8 @@
 
 #include "BelvantaProgramTab.h"
 #include "BusTestSupport.h"
+#include "Device.h"
+#include "DeviceManager.h"
 #include "DialogAnswerer.h"
 #include "FamilyTestSupport.h"
 #include "OtpMap.h"
