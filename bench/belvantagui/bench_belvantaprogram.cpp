@@ -17,7 +17,11 @@
 #include "SafeToProgram.h"
 #include "SlaveManager.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProgressDialog>
 #include <QTabWidget>
 #include <QtTest>
@@ -43,6 +47,33 @@ protected:
             writeQueuedAt = clock.nsecsElapsed();
         return QObject::eventFilter(object, event);
     }
+};
+
+// Answers message boxes only, in order: the page's progress dialog is modal
+// too and stays up while the device is programmed.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers) : script(std::move(answers))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            titles << box->windowTitle();
+            const auto button = script.isEmpty() ? QMessageBox::Ok : script.takeFirst();
+            if (QAbstractButton* pressed = box->button(button))
+                pressed->click();
+            else
+                box->reject();
+        });
+        timer.start(5);
+    }
+
+    QStringList titles;
+
+private:
+    QList<QMessageBox::StandardButton> script;
+    QTimer timer;
 };
 
 } // namespace
@@ -129,9 +160,7 @@ private slots:
             found->setFwSupported(true);
             DeviceManager::instance()->selectDevice(found);
 
-            DialogAnswerer answerer;
-            answerer << DialogAnswer::press(QMessageBox::Yes)
-                     << DialogAnswer::press(QMessageBox::No);
+            BoxAnswerer answerer({ QMessageBox::Yes, QMessageBox::No });
             QSignalSpy writes(PmBusManager::instance(), &PmBusManager::writeOtpConfigQueue);
             watch.shows = 0;
             watch.writeQueuedAt = -1;
@@ -140,11 +169,9 @@ private slots:
             QCOMPARE(writes.count(), 1);
             QVERIFY(watch.writeQueuedAt >= 0);
             runs << watch.writeQueuedAt / 1e6;
-            QStringList titles;
-            for (const SeenDialog& seen : answerer.seen())
-                titles << seen.title;
-            QVERIFY2(titles.contains(QStringLiteral("Configuration Programmed")),
-                qPrintable(titles.join(QStringLiteral(" / "))));
+            QTRY_VERIFY_WITH_TIMEOUT(answerer.titles.size() >= 2, 20000);
+            QVERIFY2(answerer.titles.contains(QStringLiteral("Configuration Programmed")),
+                qPrintable(answerer.titles.join(QStringLiteral(" / "))));
             DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr));
             emit SlaveManager::instance()->slaveRemoved(serial, char(0x41));
         }

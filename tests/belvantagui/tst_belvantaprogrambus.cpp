@@ -14,12 +14,47 @@
 #include "RomFileLayout.h"
 #include "SlaveManager.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 
 using namespace vrctest;
+
+namespace {
+
+// Answers message boxes only, in order: the page's progress dialog is modal
+// too and stays up while the device is programmed.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers) : script(std::move(answers))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            titles << box->windowTitle();
+            const auto button = script.isEmpty() ? QMessageBox::Ok : script.takeFirst();
+            if (QAbstractButton* pressed = box->button(button))
+                pressed->click();
+            else
+                box->reject();
+        });
+        timer.start(5);
+    }
+
+    QStringList titles;
+
+private:
+    QList<QMessageBox::StandardButton> script;
+    QTimer timer;
+};
+
+} // namespace
 
 class TestBelvantaProgramBus : public QObject {
     Q_OBJECT
@@ -76,14 +111,13 @@ private slots:
         const RomFileLayout layout(info.mfrModel, info.mfrRevision);
         const int status = layout.getParamStatusAddress();
 
-        DialogAnswerer answerer;
-        answerer << DialogAnswer::press(QMessageBox::Yes) << DialogAnswer::press(QMessageBox::No)
-                 << DialogAnswer::press(QMessageBox::Ok);
+        BoxAnswerer answerer({ QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok });
         QSignalSpy writes(PmBusManager::instance(), &PmBusManager::writeOtpConfigQueue);
         QSignalSpy resets(PmBusManager::instance(), &PmBusManager::softwareResetQueue);
         page->pbProgramConfiguration->click();
-        QTRY_VERIFY_WITH_TIMEOUT(answerer.seen().size() >= 2, 20000);
-        QCOMPARE(answerer.seen().at(1).title, title);
+        QTRY_VERIFY_WITH_TIMEOUT(answerer.titles.size() >= 2, 20000);
+        QCOMPARE(answerer.titles.at(0), QStringLiteral("Configuration Programming Warning"));
+        QCOMPARE(answerer.titles.at(1), title);
         QCOMPARE(writes.count(), 1);
         const auto addresses = writes.at(0).at(2).value<QList<int>>();
         const auto values = writes.at(0).at(3).value<QList<int>>();
