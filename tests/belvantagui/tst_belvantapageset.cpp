@@ -72,7 +72,8 @@ private slots:
         QCOMPARE(tabs->tabText(0), QStringLiteral("Pin"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Configuration"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("Protection"));
-        QCOMPARE(tabs->tabText(3), QStringLiteral("Status && Monitor"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Control && Program"));
+        QCOMPARE(tabs->tabText(4), QStringLiteral("Status && Monitor"));
         // Every page exists, shown or not, numbered in creation order.
         QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 0);
         QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 1);
@@ -81,7 +82,8 @@ private slots:
         QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab"), 4);
         QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab_64xx"), 5);
         QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab_65xx"), 6);
-        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 7);
+        QCOMPARE(pageIndex(tabs, "BelvantaProgramTab"), 7);
+        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 8);
 
         auto* page = qobject_cast<QScrollArea*>(tabs->widget(1));
         const auto shown = [page](const char* name) {
@@ -143,7 +145,7 @@ private:
             deviceModel.startsWith(QLatin1String("RM65"))
                 ? QStringLiteral("BelvantaProtectionTab_65xx")
                 : QStringLiteral("BelvantaProtectionTab_64xx"),
-            QStringLiteral("BelvantaMonitorTab") };
+            QStringLiteral("BelvantaProgramTab"), QStringLiteral("BelvantaMonitorTab") };
     }
 
     static QString expectedConfigurationPage()

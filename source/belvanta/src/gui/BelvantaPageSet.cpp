@@ -8,6 +8,7 @@
 #include "BelvantaProtectionTab.h"
 #include "BelvantaProtectionTab_64xx.h"
 #include "BelvantaProtectionTab_65xx.h"
+#include "BelvantaProgramTab.h"
 
 PageSet belvantaPageSet()
 {
@@ -26,7 +27,7 @@ PageSet belvantaPageSet()
             PageSet::withModel<BelvantaProtectionTab_64xx>())
         .add(QStringLiteral("BelvantaProtectionTab_65xx"),
             PageSet::withModel<BelvantaProtectionTab_65xx>())
-        .add(QStringLiteral("BelvantaProgramTab"))
+        .add(QStringLiteral("BelvantaProgramTab"), PageSet::withRecord<BelvantaProgramTab>())
         .add(QStringLiteral("BelvantaMonitorTab"), PageSet::withModel<BelvantaMonitorTab>())
         .add(QStringLiteral("BelvantaCompTuningTab"));
     return set;

@@ -47,7 +47,8 @@ struct SDeviceInfo {
     // neither family).
     bool isConfigMarkerSet() const;
     // A configuration was programmed into the OTP (Pimo: a word of the
-    // layout's configuration section that the image holds is programmed).
+    // layout's configuration section that the image holds is programmed;
+    // Belvanta: bit 2 of the parameter-status word).
     bool isOtpConfigured() const;
     bool isSyncMaster() const;
     bool isTrimStatusSet() const;

@@ -35,6 +35,10 @@ struct ProgramPageHooks {
     // and yes.
     std::function<QString(void* correlator)> itemName;
     std::function<bool(void* correlator)> offersReset;
+    // The device's calibration values are copied together with its trims,
+    // before the checks and without a question; the Expert mode copies none.
+    // Otherwise they follow the checks, and the Expert mode asks.
+    bool calibrationWithTrims = false;
 };
 
 // The family-free part of the "Control && Program" pages: the one progress

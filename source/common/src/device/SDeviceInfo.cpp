@@ -234,6 +234,9 @@ bool SDeviceInfo::isOtpConfigured() const
     if (pimoMap(*this)) {
         return holdsProgrammedWord(*this, romFileLayout.configuration);
     }
+    if (const BelvantaOtpMap* map = belvantaMap(*this)) {
+        return word(*this, map->PARAM_STATUS) & 0x4;
+    }
     return false;
 }
 

@@ -271,6 +271,8 @@ void ProgramPageCore::programConfiguration()
 
     copiedValues.clear();
     recordCopy([device, model] { device->copyTrimValues(model); });
+    if (hooks.calibrationWithTrims && !ModeFlags::expert)
+        recordCopy([device, model] { device->copyCalibrationValues(model, true, true); });
     const bool ready = (!models->matlabCalculator
                            || DataModelCheck::waitMatlabCalculations(
                                page, *models->matlabCalculator, true))
@@ -285,7 +287,9 @@ void ProgramPageCore::programConfiguration()
         return;
     }
 
-    if (ModeFlags::expert) {
+    if (hooks.calibrationWithTrims) {
+        // Taken with the trims.
+    } else if (ModeFlags::expert) {
         QMessageBox box(QMessageBox::Question, tr("Overwrite device IOut calibration data ?"),
             tr("Do you want to overwrite the device IOut calibration data ?"),
             QMessageBox::NoButton, page);
