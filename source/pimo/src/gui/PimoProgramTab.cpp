@@ -48,6 +48,8 @@ PimoProgramTab::PimoProgramTab(QWidget* parent, SGlobalModel* models) : QScrollA
     hooks.programConfigurationFromRomFile = pbProgramConfigurationFromRomFile;
     hooks.romFileUsesMfrStore = [this] { return romFileUsesMfrStore; };
     hooks.refreshUi = [this] { refreshUi(); };
+    hooks.itemName = [this](void* correlator) { return otpWriteItem(correlator); };
+    hooks.offersReset = [this](void* correlator) { return otpWriteOffersReset(correlator); };
     pageCore = new ProgramPageCore(this, models, hooks);
 
     // 3-5. Groups and captions; the calibration tables, editable on demand.

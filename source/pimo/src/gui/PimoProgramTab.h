@@ -45,6 +45,11 @@ public:
     void showProgress(void* correlator, const QString& text);
     void hideProgress();
 
+    // A memory dump starts: the file it goes to, and the device's model and
+    // revision, with which it is saved also when the device leaves before
+    // the reply.
+    void noteMemoryDump(const QString& fileName, const QString& model, const QString& revision);
+
     QPushButton* romFileCorrelator = nullptr;
     // Set by the ROM-file command before every use.
     bool romFileUsesMfrStore = false;
@@ -153,8 +158,18 @@ private slots:
     void progressDialogCancelled();
 
 private:
-    // The shared body of the jump and reset replies.
-    void deviceJumpDone();
+    // ROM files, firmware, Empty RAM, jumps and reset.
+    // A failed jump or reset (its reply's error) is logged and shown.
+    void deviceJumpDone(const QString& error, const QString& title, const QString& text);
+    // The single-word writes whose results otpWriteDone reports, their item
+    // name in the result ("Memory", "Calibration") and whether the success
+    // offers a software reset.
+    bool isOtpWriteCorrelator(void* correlator) const;
+    QString otpWriteItem(void* correlator) const;
+    bool otpWriteOffersReset(void* correlator) const;
+    QString memoryDumpModel;
+    QString memoryDumpRevision;
+
     void bindCalibrationTables();
 
     TabIconizer* tabIconizer = nullptr;
