@@ -840,6 +840,24 @@ private slots:
         QVERIFY(core()->progressDialog()->isHidden());
     }
 
+    // The device leaves while the check's question is open: nothing is
+    // written, and the user is told.
+    void deviceGoneDuringQuestion()
+    {
+        QVERIFY(addDevice(pimoInfo(false)));
+        core()->pendingOtpData = { { 0x2000, 0x1234 } };
+        QSignalSpy writes(pm(), &PmBusManager::writeOtpQueue);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::call([](QWidget* widget) {
+            removeDevice();
+            qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Yes)->click();
+        }) << DialogAnswer::press(QMessageBox::Ok);
+        emit pm()->readOtpDone(page->pbMemWrite, deviceId, { { 0x2000, 0x0000 } }, QString());
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Device removed"));
+        QCOMPARE(writes.count(), 0);
+    }
+
     void wordRead()
     {
         QVERIFY(addDevice(pimoInfo(true)));

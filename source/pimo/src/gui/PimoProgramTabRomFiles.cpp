@@ -110,12 +110,19 @@ void PimoProgramTab::otpReadDone(
     QMap<int, int>& pending = pageCore->pendingOtpData;
     if (!pageCore->safeToProgram(deviceId, pending, otpData, nullptr))
         return;
+    // The device may have gone while a question was open.
+    device = DeviceManager::instance()->findDevice(deviceId);
+    if (!device) {
+        qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
+        QMessageBox::critical(this, deviceRemovedTitle(), deviceRemovedText());
+        return;
+    }
     const RomFileLayout* layout = models && models->romFileLayout
         ? models->romFileLayout
-        : (device ? &device->getDeviceInfo().romFileLayout : nullptr);
+        : &device->getDeviceInfo().romFileLayout;
     QList<int> addresses;
     QList<int> values;
-    orderWrite(pending, layout ? layout->getParamStatusAddress() : -1, true, addresses, values);
+    orderWrite(pending, layout->getParamStatusAddress(), true, addresses, values);
     pageCore->bitErrorTotal = 0;
     // The dialog first: the reply may come before the request returns.
     pageCore->showProgramming(correlator);
