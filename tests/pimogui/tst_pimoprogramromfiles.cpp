@@ -815,15 +815,21 @@ private slots:
     {
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("unplug");
+        QTest::addColumn<int>("held"); // the device's word
         QTest::addColumn<QString>("title");
-        QTest::newRow("read error") << QStringLiteral("NAK") << false << QStringLiteral("OTP Read Failed");
-        QTest::newRow("device gone before the write") << QString() << true << QStringLiteral("Device removed");
+        QTest::newRow("read error") << QStringLiteral("NAK") << false << 0xFFFF
+                                    << QStringLiteral("OTP Read Failed");
+        QTest::newRow("device gone before the write")
+            << QString() << true << 0xFFFF << QStringLiteral("Device removed");
+        QTest::newRow("word already in place")
+            << QString() << false << 0x1234 << QStringLiteral("No Configuration Changes To Program");
     }
 
     void readFailures()
     {
         QFETCH(QString, error);
         QFETCH(bool, unplug);
+        QFETCH(int, held);
         QFETCH(QString, title);
         QVERIFY(addDevice(pimoInfo(true)));
         core()->pendingOtpData = { { 0x2000, 0x1234 } };
@@ -833,7 +839,7 @@ private slots:
         QSignalSpy writes(pm(), &PmBusManager::writeOtpQueue);
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::Ok);
-        emit pm()->readOtpDone(page->pbMemWrite, deviceId, { { 0x2000, 0xFFFF } }, error);
+        emit pm()->readOtpDone(page->pbMemWrite, deviceId, { { 0x2000, held } }, error);
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().at(0).title, title);
         QCOMPARE(writes.count(), 0);
