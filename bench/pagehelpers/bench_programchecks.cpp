@@ -74,8 +74,8 @@ void BenchProgramChecks::loadAndFilterRomFile()
         QMap<int, int> data;
         RomFile file;
         QVERIFY(file.load(romPath, data));
-        const RomFileVerdict verdict = acceptance.check(device, romPath, file.getModel(),
-            file.getMfrRevision(), file.getGuiExport(), data);
+        const RomFileVerdict verdict = acceptance.check(
+            device, romPath, file.getModel(), file.getMfrRevision(), file.getGuiExport(), data);
         QCOMPARE(int(verdict.outcome), int(RomFileVerdict::Program));
         kept = data.size();
     }

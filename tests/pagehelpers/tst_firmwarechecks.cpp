@@ -101,14 +101,14 @@ private slots:
                               "GUI.\n (detected fw : UNKNOWN)")
             << QStringLiteral("This firmware image is not recognized by this version of the GUI "
                               "(detected fw : UNKNOWN)");
-        QTest::newRow("unknown inside") << QStringLiteral("RD54Unknown") << pimoModel
-                                        << QStringLiteral("Firmware unknown")
-                                        << QStringLiteral("This firmware image is not recognized "
-                                                          "by this version of the GUI.\n "
-                                                          "(detected fw : RD54Unknown)")
-                                        << QStringLiteral("This firmware image is not recognized "
-                                                          "by this version of the GUI (detected "
-                                                          "fw : RD54Unknown)");
+        QTest::newRow("unknown inside")
+            << QStringLiteral("RD54Unknown") << pimoModel << QStringLiteral("Firmware unknown")
+            << QStringLiteral("This firmware image is not recognized "
+                              "by this version of the GUI.\n "
+                              "(detected fw : RD54Unknown)")
+            << QStringLiteral("This firmware image is not recognized "
+                              "by this version of the GUI (detected "
+                              "fw : RD54Unknown)");
         QTest::newRow("other model")
             << QStringLiteral("RD5402P01") << pimoModel << QStringLiteral("Firmware incorrect")
             << QStringLiteral("You current project is for device model RD5401P01\n\nThis "

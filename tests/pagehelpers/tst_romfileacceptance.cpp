@@ -24,8 +24,8 @@ const QString compensatorSnapshotExport
     = QStringLiteral("Device configured, User Compensators and Reconfiguration snapshot export");
 const QString compensatorExport = QStringLiteral("Device configured, User Compensators export");
 
-RomFileTarget target(bool pimo, bool markerSet = false, int freePercent = -1,
-    bool otpConfigured = false)
+RomFileTarget target(
+    bool pimo, bool markerSet = false, int freePercent = -1, bool otpConfigured = false)
 {
     RomFileTarget device;
     device.mfrModel = pimo ? pimoModel : belvantaModel;
@@ -87,9 +87,9 @@ private slots:
             const char* family = pimo ? "pimo: " : "belvanta: ";
             QTest::addRow("%s%s", family, "no gui export")
                 << pimo << QString() << false << -1 << refused << noMetadata << "" << true;
-            QTest::addRow("%s%s", family, "memory dump") << pimo << QStringLiteral("Memory dump")
-                                                  << false << -1 << refused << noMetadata << ""
-                                                  << true;
+            QTest::addRow("%s%s", family, "memory dump")
+                << pimo << QStringLiteral("Memory dump") << false << -1 << refused << noMetadata
+                << "" << true;
             QTest::addRow("%s%s", family, "configuration, marker set, space unknown")
                 << pimo << configurationExport << true << -1 << program << QString()
                 << "configuration" << true;
@@ -97,28 +97,28 @@ private slots:
                 << pimo << configurationExport.toUpper() << false << -1 << program << QString()
                 << "configuration" << true;
             QTest::addRow("%s%s", family, "configuration, marker set, space known")
-                << pimo << configurationExport << true << 40 << refused << configured << ""
-                << true;
+                << pimo << configurationExport << true << 40 << refused << configured << "" << true;
             QTest::addRow("%s%s", family, "configuration, no marker, space known")
                 << pimo << configurationExport << false << 40 << program << QString()
                 << "configuration" << true;
-            QTest::addRow("%s%s", family, "fta output") << pimo << ftaExport << false << -1 << program
-                                                 << QString() << "configuration" << false;
+            QTest::addRow("%s%s", family, "fta output")
+                << pimo << ftaExport << false << -1 << program << QString() << "configuration"
+                << false;
             QTest::addRow("%s%s", family, "snapshot, space unknown")
                 << pimo << snapshotExport << true << -1 << refused << notReconfigurable << ""
                 << true;
-            QTest::addRow("%s%s", family, "snapshot, space known") << pimo << snapshotExport << true
-                                                            << 40 << program << QString()
-                                                            << "reconfiguration" << true;
+            QTest::addRow("%s%s", family, "snapshot, space known")
+                << pimo << snapshotExport << true << 40 << program << QString() << "reconfiguration"
+                << true;
             QTest::addRow("%s%s", family, "compensators and snapshot, space unknown")
-                << pimo << compensatorSnapshotExport << true << -1 << refused
-                << notReconfigurable << "" << true;
+                << pimo << compensatorSnapshotExport << true << -1 << refused << notReconfigurable
+                << "" << true;
             QTest::addRow("%s%s", family, "compensators and snapshot, space known")
                 << pimo << compensatorSnapshotExport << true << 0 << program << QString()
                 << "configuration" << true;
-            QTest::addRow("%s%s", family, "compensators") << pimo << compensatorExport << true << -1
-                                                   << program << QString() << "configuration"
-                                                   << true;
+            QTest::addRow("%s%s", family, "compensators")
+                << pimo << compensatorExport << true << -1 << program << QString()
+                << "configuration" << true;
         }
     }
 
@@ -135,8 +135,8 @@ private slots:
         const RomFileTarget device = target(pimo, markerSet, freePercent);
         const Words image = fullImage(device.layout);
         Words data = image;
-        const RomFileVerdict verdict = RomFileAcceptance().check(device, QStringLiteral("in.rom"),
-            device.mfrModel, device.mfrRevision, guiExport, data);
+        const RomFileVerdict verdict = RomFileAcceptance().check(
+            device, QStringLiteral("in.rom"), device.mfrModel, device.mfrRevision, guiExport, data);
         QCOMPARE(int(verdict.outcome), outcome);
         QCOMPARE(verdict.text, text);
         QCOMPARE(verdict.usesMfrStore, mfrStore);
@@ -177,8 +177,8 @@ private slots:
         Words data = fullImage(device.layout);
         const int status = device.layout.getParamStatusAddress();
         data[status] = otpConfigured ? 0x0000 : 0x0004;
-        const RomFileVerdict verdict = RomFileAcceptance().check(device, QString(),
-            device.mfrModel, device.mfrRevision, configurationExport, data);
+        const RomFileVerdict verdict = RomFileAcceptance().check(
+            device, QString(), device.mfrModel, device.mfrRevision, configurationExport, data);
         QCOMPARE(int(verdict.outcome), int(RomFileVerdict::Program));
         QCOMPARE(bool(data.value(status) & 4), otpConfigured);
     }
@@ -199,7 +199,8 @@ private slots:
         const RomFileTarget device = target(true);
         Words data;
         if (firmwareWords) {
-            for (int address : RomFileLayout::rangesToAddresses(device.layout.firmware).mid(0x20, 8))
+            for (int address :
+                RomFileLayout::rangesToAddresses(device.layout.firmware).mid(0x20, 8))
                 data.insert(address, 0x1234);
         }
         const RomFileVerdict verdict = RomFileAcceptance().check(
@@ -328,9 +329,9 @@ private slots:
         QVERIFY(!acceptance.findKind(configurationExport, content));
         const RomFileTarget device = target(true);
         Words data = fullImage(device.layout);
-        QCOMPARE(acceptance.check(device, QString(), pimoModel, pimoRevision, configurationExport,
-                         data)
-                     .text,
+        QCOMPARE(
+            acceptance.check(device, QString(), pimoModel, pimoRevision, configurationExport, data)
+                .text,
             QStringLiteral("unknown kind"));
     }
 };

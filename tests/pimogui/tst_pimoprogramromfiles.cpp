@@ -45,15 +45,24 @@ const QString olderRevision = QStringLiteral("RevA 01.02.66");
 const QString romTitle = QStringLiteral("Program Configuration From ROM File");
 const QString configurationExport = QStringLiteral("Device not configured, Configuration export");
 
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
+DeviceManager* dm()
+{
+    return DeviceManager::instance();
+}
+PmBusManager* pm()
+{
+    return PmBusManager::instance();
+}
 
-RomFileLayout layout() { return RomFileLayout(model, revision); }
+RomFileLayout layout()
+{
+    return RomFileLayout(model, revision);
+}
 
 // A Pimo record as identification leaves it, with blank jump words (not
 // random memory) and the configuration erased or programmed.
-SDeviceInfo pimoInfo(bool isOtp, bool configured = false, int freePercent = -1,
-    bool firmware = true)
+SDeviceInfo pimoInfo(
+    bool isOtp, bool configured = false, int freePercent = -1, bool firmware = true)
 {
     SDeviceInfo info;
     info.deviceType = 5;
@@ -113,8 +122,8 @@ bool allIn(const QList<int>& addresses, const OtpRangeList& ranges)
 }
 
 // Answers a message box after checking its buttons and default.
-DialogAnswer expectBox(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
-    QMessageBox::StandardButton press, bool* matched)
+DialogAnswer expectBox(QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton press, bool* matched)
 {
     return DialogAnswer::call([=](QWidget* widget) {
         auto* box = qobject_cast<QMessageBox*>(widget);
@@ -157,7 +166,10 @@ private:
         return device;
     }
 
-    static void removeDevice() { emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x40)); }
+    static void removeDevice()
+    {
+        emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x40));
+    }
 
     void invoke(const char* slot) { QVERIFY(QMetaObject::invokeMethod(page, slot)); }
 
@@ -182,8 +194,8 @@ private:
     }
 
     // A firmware image: a few firmware words, optionally the patch marker.
-    QString firmwareFile(const QString& imageModel, const QString& imageRevision,
-        int markerValue = -1)
+    QString firmwareFile(
+        const QString& imageModel, const QString& imageRevision, int markerValue = -1)
     {
         Words words;
         const QList<int> firmware = RomFileLayout::rangesToAddresses(layout().firmware);
@@ -191,8 +203,8 @@ private:
             words.insert(firmware.at(i), 0x1000 + i);
         if (markerValue != -1)
             words.insert(layout().getPatchMarkerAddress(), markerValue);
-        return romFile(QStringLiteral("fw.rom"), words, imageModel, imageRevision,
-            QStringLiteral("Firmware"));
+        return romFile(
+            QStringLiteral("fw.rom"), words, imageModel, imageRevision, QStringLiteral("Firmware"));
     }
 
     static DialogAnswer acceptOptions(bool* seenAdopted = nullptr, const Device* device = nullptr)
@@ -262,7 +274,8 @@ private slots:
         QTest::addColumn<QString>("boxText");
         QTest::addColumn<QString>("kept");
 
-        const QString snapshot = QStringLiteral("Device configured, Reconfiguration snapshot export");
+        const QString snapshot
+            = QStringLiteral("Device configured, Reconfiguration snapshot export");
         QTest::newRow("no gui export") << false << -1 << model << revision << QString() << romTitle
                                        << "Your ROM file does not contain 'Gui export' metadata."
                                        << "";
@@ -276,9 +289,8 @@ private slots:
             << "";
         QTest::newRow("snapshot, space known") << true << 40 << model << revision << snapshot
                                                << QString() << QString() << "reconfiguration";
-        QTest::newRow("no revision")
-            << false << -1 << model << QString() << configurationExport << QString()
-            << QString() << "configuration";
+        QTest::newRow("no revision") << false << -1 << model << QString() << configurationExport
+                                     << QString() << QString() << "configuration";
         QTest::newRow("other model")
             << false << -1 << QStringLiteral("RD5402P01") << revision << configurationExport
             << romTitle
@@ -304,8 +316,8 @@ private slots:
         QFETCH(QString, boxText);
         QFETCH(QString, kept);
         QVERIFY(addDevice(pimoInfo(true, configured, freePercent)));
-        const QString path
-            = romFile(QStringLiteral("config.rom"), fullImage(), fileModel, fileRevision, guiExport);
+        const QString path = romFile(
+            QStringLiteral("config.rom"), fullImage(), fileModel, fileRevision, guiExport);
         QSignalSpy configReads(pm(), &PmBusManager::readOtpConfigQueue);
         QSignalSpy reads(pm(), &PmBusManager::readOtpQueue);
         DialogAnswerer answerer;
@@ -325,11 +337,13 @@ private slots:
         QCOMPARE(configReads.at(0).at(0).value<void*>(), romButton());
         QCOMPARE(configReads.at(0).at(2).toBool(), false);
         QCOMPARE(core()->progressCorrelator(), romButton());
-        QCOMPARE(core()->progressLabel()->text(), QStringLiteral("Checking existing configuration ..."));
+        QCOMPARE(
+            core()->progressLabel()->text(), QStringLiteral("Checking existing configuration ..."));
         const QList<int> addresses = core()->pendingOtpData.keys();
         QVERIFY(!addresses.isEmpty());
         QVERIFY(allIn(addresses,
-            kept == QLatin1String("configuration") ? layout().configuration : layout().reconfiguration));
+            kept == QLatin1String("configuration") ? layout().configuration
+                                                   : layout().reconfiguration));
         QVERIFY(!addresses.contains(layout().getConfigIdAddress()));
     }
 
@@ -344,7 +358,8 @@ private slots:
         programFromRom(answerer, path, true);
         QCOMPARE(answerer.seen().size(), 3);
         QCOMPARE(answerer.seen().at(2).title, romTitle);
-        QCOMPARE(answerer.seen().at(2).text, QStringLiteral("After filtering there is no data to program"));
+        QCOMPARE(answerer.seen().at(2).text,
+            QStringLiteral("After filtering there is no data to program"));
         QCOMPARE(configReads.count(), 0);
     }
 
@@ -378,7 +393,8 @@ private slots:
             QCOMPARE(answerer.seen().size(), 3);
             QCOMPARE(answerer.seen().at(2).title, QStringLiteral("Load Configuration ROM File"));
             QVERIFY(!answerer.seen().at(2).text.isEmpty());
-            QVERIFY(log.contains(QStringLiteral("Failed to load configuration ROM file %1").arg(bad)));
+            QVERIFY(
+                log.contains(QStringLiteral("Failed to load configuration ROM file %1").arg(bad)));
             QCOMPARE(lastRomFile_Config, bad);
         }
         QCOMPARE(configReads.count(), 0);
@@ -390,8 +406,8 @@ private slots:
     {
         QTest::addColumn<QString>("guiExport");
         QTest::addColumn<bool>("mfrStore");
-        QTest::newRow("fta output") << QStringLiteral(
-            "Device not configured, Configuration export (FTA output)") << false;
+        QTest::newRow("fta output")
+            << QStringLiteral("Device not configured, Configuration export (FTA output)") << false;
         QTest::newRow("configuration export") << configurationExport << true;
     }
 
@@ -404,7 +420,8 @@ private slots:
         const bool supported = store->isSupported();
         store->setSupported(true);
         QVERIFY(addDevice(pimoInfo(true)));
-        const QString path = romFile(QStringLiteral("write.rom"), fullImage(), model, revision, guiExport);
+        const QString path
+            = romFile(QStringLiteral("write.rom"), fullImage(), model, revision, guiExport);
         DialogAnswerer answerer;
         programFromRom(answerer, path);
         QCOMPARE(page->romFileUsesMfrStore, mfrStore);
@@ -442,7 +459,8 @@ private slots:
         QCOMPARE(reads.at(0).at(2).value<QList<int>>(), expected.keys());
         QCOMPARE(core()->pendingOtpData, expected);
         QCOMPARE(core()->progressCorrelator(), static_cast<void*>(page->romFileCorrelator));
-        QVERIFY(log.contains(QStringLiteral("Configuration ROM File allows unrestricted programming (patching)")));
+        QVERIFY(log.contains(
+            QStringLiteral("Configuration ROM File allows unrestricted programming (patching)")));
 
         QSignalSpy programs(pm(), &PmBusManager::programFirmwareQueue);
         emit pm()->readOtpDone(page->romFileCorrelator, deviceId, erased(expected), QString());
@@ -453,7 +471,8 @@ private slots:
         QCOMPARE(core()->progressLabel()->text(), QStringLiteral("Programming configuration ..."));
 
         answerer << DialogAnswer::press(QMessageBox::Ok);
-        emit pm()->programFirmwareDone(page->romFileCorrelator, deviceId, expected, true, 0, QString());
+        emit pm()->programFirmwareDone(
+            page->romFileCorrelator, deviceId, expected, true, 0, QString());
         QCOMPARE(answerer.seen().size(), 3);
         QCOMPARE(answerer.seen().at(2).title, QStringLiteral("Programmed"));
         QVERIFY(core()->progressDialog()->isHidden());
@@ -505,13 +524,13 @@ private slots:
         QTest::addColumn<bool>("random");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("dialogs");
-        QTest::newRow("random memory") << model << true
-                                       << QStringLiteral("Device memory initialization required") << 1;
+        QTest::newRow("random memory")
+            << model << true << QStringLiteral("Device memory initialization required") << 1;
         // Manufacturer identities that name no known model read as "unknown-...".
         QTest::newRow("unknown") << QStringLiteral("unknown") << false
                                  << QStringLiteral("Firmware unknown") << 3;
-        QTest::newRow("other model") << QStringLiteral("RD5402P01") << false
-                                     << QStringLiteral("Firmware incorrect") << 3;
+        QTest::newRow("other model")
+            << QStringLiteral("RD5402P01") << false << QStringLiteral("Firmware incorrect") << 3;
     }
 
     void firmwareRefusals()
@@ -636,7 +655,8 @@ private slots:
         ModeFlags::debug = debug;
         QVERIFY(addDevice(pimoInfo(false)));
         const RomFileLayout lay = layout();
-        const QString path = firmwareFile(model, revision, marker ? lay.getPatchMarkerValue() : 0x1234);
+        const QString path
+            = firmwareFile(model, revision, marker ? lay.getPatchMarkerValue() : 0x1234);
         QSignalSpy reads(pm(), &PmBusManager::readOtpQueue);
         DialogAnswerer answerer;
         LogCapture log;
@@ -657,7 +677,8 @@ private slots:
                                  .arg(path)));
 
         QSignalSpy programs(pm(), &PmBusManager::programFirmwareQueue);
-        emit pm()->readOtpDone(firmwareButton(), deviceId, erased(core()->pendingOtpData), QString());
+        emit pm()->readOtpDone(
+            firmwareButton(), deviceId, erased(core()->pendingOtpData), QString());
         QCOMPARE(programs.count(), 1);
         QCOMPARE(programs.at(0).at(2).value<Words>().keys(), addresses);
         QCOMPARE(core()->progressLabel()->text(), QStringLiteral("Programming firmware ..."));
@@ -797,14 +818,18 @@ private slots:
         if (!alone)
             pending.insert(status + 1, 0x1234);
         core()->pendingOtpData = pending;
-        page->showProgress(page->pbProgramCurrentCalibration, QStringLiteral("Checking existing calibration ..."));
+        page->showProgress(
+            page->pbProgramCurrentCalibration, QStringLiteral("Checking existing calibration ..."));
         QSignalSpy writes(pm(), &PmBusManager::writeOtpQueue);
         DialogAnswerer answerer;
-        emit pm()->readOtpDone(page->pbProgramCurrentCalibration, deviceId, erased(pending), QString());
+        emit pm()->readOtpDone(
+            page->pbProgramCurrentCalibration, deviceId, erased(pending), QString());
         QVERIFY(answerer.seen().isEmpty());
         QCOMPARE(writes.count(), 1);
-        QCOMPARE(writes.at(0).at(0).value<void*>(), static_cast<void*>(page->pbProgramCurrentCalibration));
-        const QList<int> expected = alone ? QList<int> { status } : QList<int> { status + 1, status };
+        QCOMPARE(writes.at(0).at(0).value<void*>(),
+            static_cast<void*>(page->pbProgramCurrentCalibration));
+        const QList<int> expected
+            = alone ? QList<int> { status } : QList<int> { status + 1, status };
         QCOMPARE(writes.at(0).at(2).value<QList<int>>(), expected);
         QCOMPARE(writes.at(0).at(3).value<QList<int>>().last(), 0xFFFD);
         QCOMPARE(writes.at(0).at(4).toBool(), true);
@@ -817,12 +842,13 @@ private slots:
         QTest::addColumn<bool>("unplug");
         QTest::addColumn<int>("held"); // the device's word
         QTest::addColumn<QString>("title");
-        QTest::newRow("read error") << QStringLiteral("NAK") << false << 0xFFFF
-                                    << QStringLiteral("OTP Read Failed");
+        QTest::newRow("read error")
+            << QStringLiteral("NAK") << false << 0xFFFF << QStringLiteral("OTP Read Failed");
         QTest::newRow("device gone before the write")
             << QString() << true << 0xFFFF << QStringLiteral("Device removed");
         QTest::newRow("word already in place")
-            << QString() << false << 0x1234 << QStringLiteral("No Configuration Changes To Program");
+            << QString() << false << 0x1234
+            << QStringLiteral("No Configuration Changes To Program");
     }
 
     void readFailures()
@@ -867,7 +893,8 @@ private slots:
     void wordRead()
     {
         QVERIFY(addDevice(pimoInfo(true)));
-        emit pm()->readOtpDone(page->pbMemRead, deviceId, { { 0x21, 0xBEEF }, { 0x20, 0x00AB } }, QString());
+        emit pm()->readOtpDone(
+            page->pbMemRead, deviceId, { { 0x21, 0xBEEF }, { 0x20, 0x00AB } }, QString());
         QCOMPARE(page->leMemReadValue->text(), QStringLiteral("0x00AB"));
         LogCapture log;
         emit pm()->readOtpDone(page->pbMemRead, deviceId, {}, QString());
@@ -895,7 +922,9 @@ private slots:
         QFETCH(bool, saved);
         QVERIFY(addDevice(pimoInfo(true)));
         const QString path = folder.filePath(
-            QStringLiteral("dump-%1.rom").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"))));
+            QStringLiteral("dump-%1.rom")
+                .arg(QString::fromLatin1(QTest::currentDataTag())
+                         .replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"))));
         page->noteMemoryDump(path, notedModel, notedModel.isEmpty() ? QString() : revision);
         if (!present)
             removeDevice();
@@ -931,9 +960,9 @@ private slots:
             << QStringLiteral("Calibration programmed successfully.The device will need to be "
                               "reset for the changes to take effect.\n\nWould like to perform a "
                               "software reset now?");
-        QTest::newRow("memory failure") << false << QStringLiteral("NAK")
-                                        << QStringLiteral("Memory Programming Failed")
-                                        << QStringLiteral("Memory programming failed");
+        QTest::newRow("memory failure")
+            << false << QStringLiteral("NAK") << QStringLiteral("Memory Programming Failed")
+            << QStringLiteral("Memory programming failed");
     }
 
     void wordWriteResults()
@@ -951,9 +980,11 @@ private slots:
         bool buttons = false;
         DialogAnswerer answerer;
         if (calibration)
-            answerer << expectBox(QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes, &buttons);
+            answerer << expectBox(
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes, &buttons);
         else if (error.isEmpty())
-            answerer << expectBox(QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Ok, &buttons);
+            answerer << expectBox(
+                QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Ok, &buttons);
         else
             answerer << DialogAnswer::press(QMessageBox::Ok);
         int other = 0;
@@ -988,10 +1019,12 @@ private slots:
         page->pbSoftwareReset->click();
         QVERIFY(answerer.seen().isEmpty());
         QCOMPARE(toBootloader.count(), 1);
-        QCOMPARE(toBootloader.at(0).at(0).value<void*>(), static_cast<void*>(page->pbJumpToBootloader));
+        QCOMPARE(
+            toBootloader.at(0).at(0).value<void*>(), static_cast<void*>(page->pbJumpToBootloader));
         QCOMPARE(toBootloader.at(0).at(1).value<SDeviceId>().toString(), deviceId.toString());
         QCOMPARE(toApplication.count(), 1);
-        QCOMPARE(toApplication.at(0).at(0).value<void*>(), static_cast<void*>(page->pbJumpToApplication));
+        QCOMPARE(toApplication.at(0).at(0).value<void*>(),
+            static_cast<void*>(page->pbJumpToApplication));
         QCOMPARE(resets.count(), 1);
         QCOMPARE(resets.at(0).at(0).value<void*>(), static_cast<void*>(page->pbSoftwareReset));
         QCOMPARE(resets.at(0).at(2).toBool(), true); // power down
@@ -1005,13 +1038,14 @@ private slots:
 
     void jumpAndResetReplies_data()
     {
-        QTest::addColumn<int>("which"); // 0 reset button, 1 bootloader, 2 application, 3 reset after a calibration
+        QTest::addColumn<int>(
+            "which"); // 0 reset button, 1 bootloader, 2 application, 3 reset after a calibration
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("reset failed") << 0 << QStringLiteral("NAK")
-                                      << QStringLiteral("Software Reset Failed")
-                                      << QStringLiteral("Software reset failed");
+        QTest::newRow("reset failed")
+            << 0 << QStringLiteral("NAK") << QStringLiteral("Software Reset Failed")
+            << QStringLiteral("Software reset failed");
         QTest::newRow("reset after calibration failed")
             << 3 << QStringLiteral("NAK") << QStringLiteral("Software Reset Failed")
             << QStringLiteral("Software reset failed");
@@ -1050,7 +1084,8 @@ private slots:
             emit pm()->jumpToApplicationDone(page->pbJumpToApplication, deviceId, error);
             break;
         default:
-            emit pm()->softwareResetDone(page->pbProgramCurrentCalibration, deviceId, true, true, error);
+            emit pm()->softwareResetDone(
+                page->pbProgramCurrentCalibration, deviceId, true, true, error);
         }
         QCOMPARE(answerer.seen().size(), title.isEmpty() ? 0 : 1);
         if (title.isEmpty()) {

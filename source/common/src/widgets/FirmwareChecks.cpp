@@ -57,19 +57,19 @@ FirmwareRefusal FirmwareChecks::checkImageModel(
     const QString& imageModel, const QString& projectModel)
 {
     if (imageModel.contains(QStringLiteral("unknown"), Qt::CaseInsensitive)) {
-        qWarning().noquote()
-            << tr("This firmware image is not recognized by this version of the GUI (detected "
-                  "fw : %1)")
-                   .arg(imageModel);
+        qWarning().noquote() << tr(
+            "This firmware image is not recognized by this version of the GUI (detected "
+            "fw : %1)")
+                                    .arg(imageModel);
         return { tr("Firmware unknown"),
             tr("This firmware image is not recognized by this version of the GUI.\n (detected "
                "fw : %1)")
                 .arg(imageModel) };
     }
     if (imageModel.compare(projectModel, Qt::CaseInsensitive) != 0) {
-        qWarning().noquote()
-            << tr("This firmware image does not match your project (detected fw : %1)")
-                   .arg(imageModel);
+        qWarning().noquote() << tr(
+            "This firmware image does not match your project (detected fw : %1)")
+                                    .arg(imageModel);
         return { tr("Firmware incorrect"),
             tr("You current project is for device model %1\n\nThis firmware is for device model "
                "%2\n\nPlease use 'New->Project' if you wish to change the device model.\n")

@@ -96,11 +96,11 @@ RomFileVerdict RomFileAcceptance::check(const RomFileTarget& device, const QStri
             != formatRevision(device.mfrRevision, false, false)) {
         verdict.outcome = RomFileVerdict::WrongFirmware;
         verdict.text = texts.wrongFirmware.arg(fileRevision.mid(5), device.mfrRevision.mid(5));
-        qWarning().noquote()
-            << QStringLiteral("Configuration ROM file %1 is for firmware version %2, but the "
-                              "selected device is running firmware version %3. Exiting "
-                              "programming")
-                   .arg(fileName, fileRevision, device.mfrRevision);
+        qWarning().noquote() << QStringLiteral(
+            "Configuration ROM file %1 is for firmware version %2, but the "
+            "selected device is running firmware version %3. Exiting "
+            "programming")
+                                    .arg(fileName, fileRevision, device.mfrRevision);
         return verdict;
     }
 

@@ -38,10 +38,10 @@ QString chooseRomFile(QWidget* parent, const QString& caption, QString& lastFile
     const QString filter = RomFile::getFileFilter();
     QString selected = getSelectedFilter(filter, QFileInfo(lastFile).suffix());
     const QString folder = QFileInfo(lastFile).absolutePath();
-    const QString fileName = appendFilterExtension(
-        QFileDialog::getOpenFileName(
-            parent, caption, folder, filter, &selected, getFileDialogOptions()),
-        selected);
+    const QString fileName
+        = appendFilterExtension(QFileDialog::getOpenFileName(parent, caption, folder, filter,
+                                    &selected, getFileDialogOptions()),
+            selected);
     if (!fileName.isEmpty())
         lastFile = fileName;
     return fileName;
@@ -93,8 +93,8 @@ void PimoProgramTab::otpReadDone(
             return;
         }
         RomFile romFile;
-        if (romFile.save(memoryDumpFileName, otpData, model, revision,
-                QStringLiteral("Memory dump"))) {
+        if (romFile.save(
+                memoryDumpFileName, otpData, model, revision, QStringLiteral("Memory dump"))) {
             qCritical().noquote()
                 << QStringLiteral("Saved memory dump as ROM file %1").arg(memoryDumpFileName);
         } else {
@@ -212,7 +212,8 @@ void PimoProgramTab::on_pbProgramConfigurationFromRomFile_clicked()
     if (!romFile.load(fileName, pending)) {
         pending.clear();
         QMessageBox::critical(this, tr("Load Configuration ROM File"), romFile.getError());
-        qWarning().noquote() << QStringLiteral("Failed to load configuration ROM file %1").arg(fileName);
+        qWarning().noquote()
+            << QStringLiteral("Failed to load configuration ROM file %1").arg(fileName);
         qWarning().noquote() << romFile.getError();
         return;
     }
@@ -294,8 +295,8 @@ void PimoProgramTab::on_pbProgramFirmware_clicked()
     const auto gone = [this, &device, &deviceId] {
         if (device && DeviceManager::instance()->findDevice(deviceId) == device.data())
             return false;
-        qWarning().noquote()
-            << QStringLiteral("Device no longer present, aborting program firmware operation");
+        qWarning().noquote() << QStringLiteral(
+            "Device no longer present, aborting program firmware operation");
         QMessageBox::critical(this, tr("Device removed"),
             tr("Device no longer present, aborting firmware operation"));
         return true;
@@ -337,14 +338,14 @@ void PimoProgramTab::on_pbProgramFirmware_clicked()
     QMap<int, int>& pending = pageCore->pendingOtpData;
     pending = choice.otpData;
     const SDeviceInfo& info = device->getDeviceInfo();
-    qCritical().noquote()
-        << QStringLiteral("The user has chosen to program device mfrSerial '%1' with file '%2': "
-                          "Firmware=%3, Wafer=%4, Trimming=%5, Configuration=%6")
-               .arg(info.mfrSerial, fileName)
-               .arg(int(choice.useFirmware))
-               .arg(int(choice.useWaferInfo))
-               .arg(int(choice.useTrimming))
-               .arg(int(choice.useConfiguration));
+    qCritical().noquote() << QStringLiteral(
+        "The user has chosen to program device mfrSerial '%1' with file '%2': "
+        "Firmware=%3, Wafer=%4, Trimming=%5, Configuration=%6")
+                                 .arg(info.mfrSerial, fileName)
+                                 .arg(int(choice.useFirmware))
+                                 .arg(int(choice.useWaferInfo))
+                                 .arg(int(choice.useTrimming))
+                                 .arg(int(choice.useConfiguration));
     FirmwareChecks::removePatchMarker(RomFileLayout(info.mfrModel, info.mfrRevision), pending);
 
     showProgress(owner, tr("Checking existing firmware ..."));
@@ -392,8 +393,8 @@ void PimoProgramTab::on_pbEmptyRAM_clicked()
     PmBusManager::instance()->requestProgramFirmware(pbProgramFirmware, deviceId, pending, true);
 }
 
-void PimoProgramTab::programFirmwareDone(void* correlator, SDeviceId deviceId,
-    QMap<int, int> data, bool verify, int bitErrorCount, QString error)
+void PimoProgramTab::programFirmwareDone(void* correlator, SDeviceId deviceId, QMap<int, int> data,
+    bool verify, int bitErrorCount, QString error)
 {
     Q_UNUSED(deviceId)
     Q_UNUSED(data)
@@ -421,7 +422,8 @@ void PimoProgramTab::on_pbJumpToBootloader_clicked()
 {
     qCritical().noquote() << tr("Jump To Bootloader button has been clicked...");
     if (Device* device = DeviceManager::instance()->getSelectedDevice())
-        PmBusManager::instance()->requestJumpToBootloader(pbJumpToBootloader, device->getDeviceId());
+        PmBusManager::instance()->requestJumpToBootloader(
+            pbJumpToBootloader, device->getDeviceId());
 }
 
 void PimoProgramTab::jumpToBootloaderDone(void* correlator, SDeviceId deviceId, QString error)
@@ -454,8 +456,8 @@ void PimoProgramTab::on_pbSoftwareReset_clicked()
             pbSoftwareReset, device->getDeviceId(), true, false);
 }
 
-void PimoProgramTab::softwareResetDone(void* correlator, SDeviceId deviceId, bool powerDown,
-    bool jumpToApplication, QString error)
+void PimoProgramTab::softwareResetDone(
+    void* correlator, SDeviceId deviceId, bool powerDown, bool jumpToApplication, QString error)
 {
     Q_UNUSED(deviceId)
     Q_UNUSED(powerDown)
