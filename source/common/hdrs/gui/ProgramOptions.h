@@ -2,6 +2,7 @@
 
 #include "ui_ProgramOptions.h"
 
+#include "FirmwareChecks.h"
 #include "RomFileLayout.h"
 
 #include <QDialog>
@@ -21,6 +22,9 @@ class ProgramOptions : public QDialog, public Ui::ProgramOptions {
 
 public:
     ProgramOptions(QWidget* parent, const Device* device, const RomFile& romFile);
+
+    // Shows the dialog modally; the choice when it was accepted.
+    static FirmwareChoice choose(QWidget* parent, const Device* device, const RomFile& romFile);
 
     // The layout of the file's model and firmware revision.
     RomFileLayout romFileLayout;

@@ -13,6 +13,7 @@
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
+#include "FirmwareChecks.h"
 #include "Helpers.h"
 #include "Logger.h"
 #include "MonitorExport.h"
@@ -20,6 +21,7 @@
 #include "PimoPageSet.h"
 #include "PmBusManager.h"
 #include "PmBusViewTab.h"
+#include "ProgramOptions.h"
 #include "ProgramPageCore.h"
 #include "Settings.h"
 #include "ShowAbout.h"
@@ -107,6 +109,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->setupUi(this);
     // The program pages' "View" button opens the reconfiguration details.
     ProgramPageCore::setReconfigViewer(&ShowReconfig::open);
+    FirmwareChecks::setOptionsDialog(&ProgramOptions::choose);
     loadSettings(this);
 
     setupMenus();

@@ -130,6 +130,23 @@ ProgramOptions::ProgramOptions(QWidget* parent, const Device* device, const RomF
     adjustSize();
 }
 
+FirmwareChoice ProgramOptions::choose(
+    QWidget* parent, const Device* device, const RomFile& romFile)
+{
+    ProgramOptions dialog(parent, device, romFile);
+    dialog.show();
+    FirmwareChoice choice;
+    choice.accepted = dialog.exec() == QDialog::Accepted;
+    if (!choice.accepted)
+        return choice;
+    choice.otpData = dialog.otpData;
+    choice.useFirmware = dialog.useFirmware;
+    choice.useWaferInfo = dialog.useWaferInfo;
+    choice.useTrimming = dialog.useTrimming;
+    choice.useConfiguration = dialog.useConfiguration;
+    return choice;
+}
+
 QList<const OtpRangeList*> ProgramOptions::sectionRanges() const
 {
     return { &romFileLayout.firmware, &romFileLayout.waferInfo, &romFileLayout.trimming,

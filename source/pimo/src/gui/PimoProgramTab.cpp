@@ -49,7 +49,7 @@ PimoProgramTab::PimoProgramTab(QWidget* parent, SGlobalModel* models) : QScrollA
     hooks.romFileUsesMfrStore = [this] { return romFileUsesMfrStore; };
     hooks.refreshUi = [this] { refreshUi(); };
     hooks.itemName = [this](void* correlator) { return otpWriteItem(correlator); };
-    hooks.offersReset = [this](void* correlator) { return correlator != pbMemWrite; };
+    hooks.offersReset = [this](void* correlator) { return otpWriteOffersReset(correlator); };
     pageCore = new ProgramPageCore(this, models, hooks);
 
     // 3-5. Groups and captions; the calibration tables, editable on demand.

@@ -48,6 +48,11 @@ public:
     void showProgress(void* correlator, const QString& text);
     void hideProgress();
 
+    // A memory dump starts: the file it goes to, and the device's model and
+    // revision, with which it is saved also when the device leaves before
+    // the reply.
+    void noteMemoryDump(const QString& fileName, const QString& model, const QString& revision);
+
     QPushButton* romFileCorrelator = nullptr;
     // Set by the ROM-file command before every use.
     bool romFileUsesMfrStore = false;
@@ -166,13 +171,6 @@ private:
     void showPmBusRead(const PmBusCommandAccess::ReadText& shown);
     void reportPmBusWrite(void* correlator, const QString& error, const char* logText,
         const char* title, const char* text);
-    // The OTP replies of the memory commands; false for other correlators.
-    bool memoryReadDone(void* correlator, const SDeviceId& deviceId,
-        const QMap<int, int>& otpData, const QString& error);
-    bool memoryWriteDone(
-        void* correlator, const SDeviceId& deviceId, int bitErrorCount, const QString& error);
-    // What an OTP write result calls its item ("Memory", "Calibration", ...).
-    QString otpWriteItem(void* correlator) const;
     // READ_IOUT reads whose PHASE write failed, not yet answered.
     int phaseFailedReads = 0;
 
@@ -189,8 +187,18 @@ private:
     void finishScan(QPushButton* scan, const QString& error, const QString& failureTitle,
         const QString& csv, QString& lastPath);
 
-    // The shared body of the jump and reset replies.
-    void deviceJumpDone();
+    // ROM files, firmware, Empty RAM, jumps and reset.
+    // A failed jump or reset (its reply's error) is logged and shown.
+    void deviceJumpDone(const QString& error, const QString& title, const QString& text);
+    // The single-word writes whose results otpWriteDone reports, their item
+    // name in the result ("Memory", "Calibration") and whether the success
+    // offers a software reset.
+    bool isOtpWriteCorrelator(void* correlator) const;
+    QString otpWriteItem(void* correlator) const;
+    bool otpWriteOffersReset(void* correlator) const;
+    QString memoryDumpModel;
+    QString memoryDumpRevision;
+
     void bindCalibrationTables();
 
     TabIconizer* tabIconizer = nullptr;

@@ -558,72 +558,6 @@ void PimoProgramTab::on_pbMemWrite_clicked()
     showProgress(pbMemWrite, tr("Checking existing memory contents ..."));
 }
 
-QString PimoProgramTab::otpWriteItem(void* correlator) const
-{
-    if (correlator == pbMemWrite)
-        return tr("Memory");
-    if (correlator == pbProgramCurrentCalibration || correlator == pbProgramExtTempCalibration)
-        return tr("Calibration");
-    return tr("Configuration");
-}
-
-bool PimoProgramTab::memoryReadDone(
-    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& otpData, const QString& error)
-{
-    if (correlator != pbMemRead && correlator != pbMemWrite && correlator != pbMemoryBlockRead)
-        return false;
-    pageCore->endProgress(correlator);
-    if (!error.isEmpty()) {
-        qWarning() << "OTP read failed with error" << error;
-        QMessageBox::critical(this, tr("OTP Read Failed"), tr("OTP read failed"), QMessageBox::Ok);
-        return true;
-    }
-    Device* device = DeviceManager::instance()->findDevice(deviceId);
-
-    if (correlator == pbMemRead) {
-        if (!otpData.isEmpty())
-            leMemReadValue->setText(QString::asprintf("0x%04X", uint(otpData.first() & 0xFFFF)));
-        return true;
-    }
-
-    if (correlator == pbMemoryBlockRead) {
-        if (!device)
-            return true;
-        const SDeviceInfo& info = device->getDeviceInfo();
-        RomFile file;
-        if (file.save(memoryDumpFileName, otpData, info.mfrModel, info.mfrRevision,
-                QStringLiteral("Memory dump"))) {
-            qCritical().noquote()
-                << QStringLiteral("Saved memory dump as ROM file %1").arg(memoryDumpFileName);
-        } else {
-            qWarning().noquote() << QStringLiteral("Failed to save memory dump as ROM file %1: %2")
-                                        .arg(memoryDumpFileName, file.getError());
-            QMessageBox::critical(
-                this, tr("Save memory dump as ROM file"), file.getError(), QMessageBox::Ok);
-        }
-        return true;
-    }
-
-    // The word write: the read-back is checked, then the word written.
-    if (!device || !safeToProgram(deviceId, pageCore->pendingOtpData, otpData, nullptr))
-        return true;
-    const QList<int> addresses = pageCore->pendingOtpData.keys();
-    const QList<int> values = pageCore->pendingOtpData.values();
-    pageCore->bitErrorTotal = 0;
-    PmBusManager::instance()->requestWriteOtp(pbMemWrite, deviceId, addresses, values, true);
-    pageCore->showProgramming(pbMemWrite);
-    return true;
-}
-
-bool PimoProgramTab::memoryWriteDone(
-    void* correlator, const SDeviceId& deviceId, int bitErrorCount, const QString& error)
-{
-    if (correlator != pbMemWrite)
-        return false;
-    pageCore->reportWrite(correlator, deviceId, bitErrorCount, error);
-    return true;
-}
-
 // ---- Memory dump --------------------------------------------------------------------
 
 void PimoProgramTab::on_leMemoryBlockStartAddress_editingFinished()
@@ -694,7 +628,7 @@ void PimoProgramTab::on_pbMemoryBlockRead_clicked()
     const QString fileName = chosen.isEmpty() ? QString() : appendFilterExtension(chosen, selected);
     if (fileName.isEmpty())
         return;
-    memoryDumpFileName = fileName;
+    noteMemoryDump(fileName, info.mfrModel, info.mfrRevision);
     lastRomFile_Dump = fileName;
 
     PmBusManager::instance()->clearCancelled(pbMemoryBlockRead);
