@@ -24,7 +24,12 @@ void PimoProgramTab::on_pbPmBusRead_clicked() { }
 
 void PimoProgramTab::pmBusReadByteDone(void*, SDeviceId, int, int, QString) { }
 
-void PimoProgramTab::pmBusReadWordDone(void*, SDeviceId, int, int, QString) { }
+void PimoProgramTab::pmBusReadWordDone(
+    void* correlator, SDeviceId deviceId, int command, int value, QString error)
+{
+    if (calibrationStatusRead(correlator, deviceId, command, value, error))
+        return;
+}
 
 void PimoProgramTab::pmBusReadDoubleWordDone(void*, SDeviceId, int, int, QString) { }
 

@@ -3,9 +3,22 @@
 // ROM files, firmware images, Empty RAM, jumps and software reset; the OTP
 // replies of those and of the memory and calibration commands.
 
-void PimoProgramTab::otpReadDone(void*, SDeviceId, QMap<int, int>, QString) { }
+void PimoProgramTab::otpReadDone(
+    void* correlator, SDeviceId deviceId, QMap<int, int> otpData, QString error)
+{
+    if (calibrationOtpRead(correlator, deviceId, otpData, error))
+        return;
+}
 
-void PimoProgramTab::otpWriteDone(void*, SDeviceId, QList<int>, QList<int>, bool, int, QString) { }
+void PimoProgramTab::otpWriteDone(void* correlator, SDeviceId deviceId, QList<int> otpAddresses,
+    QList<int> otpValues, bool verify, int bitErrorCount, QString error)
+{
+    Q_UNUSED(otpAddresses)
+    Q_UNUSED(otpValues)
+    Q_UNUSED(verify)
+    if (calibrationOtpWritten(correlator, deviceId, bitErrorCount, error))
+        return;
+}
 
 void PimoProgramTab::on_pbSaveConfigurationAsRomFile_clicked() { }
 
