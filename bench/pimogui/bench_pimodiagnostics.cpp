@@ -28,7 +28,10 @@ namespace {
 const QString adapterSerial = QStringLiteral("RM6COM0001");
 const QString revision = QStringLiteral("RevA 01.02.70");
 
-SDeviceId idAt(int address) { return SDeviceId(adapterSerial, char(address), 5); }
+SDeviceId idAt(int address)
+{
+    return SDeviceId(adapterSerial, char(address), 5);
+}
 
 } // namespace
 

@@ -128,7 +128,8 @@ private slots:
         Device* second = addDevice(0x44);
         DiagnosticsCollector collector(&m_context);
         QVERIFY(collector.start({ first, second }, true));
-        QCOMPARE(collector.take(&m_context, id(0x40), image(1), {}, QStringLiteral("issueCmd: NAK")),
+        QCOMPARE(
+            collector.take(&m_context, id(0x40), image(1), {}, QStringLiteral("issueCmd: NAK")),
             DiagnosticsCollector::Counted);
         removeDevice(0x44);
         QCOMPARE(collector.take(&m_context, id(0x44), image(2), image(3), QString()),
@@ -215,8 +216,9 @@ private slots:
         const SCalibrationApplicability fit = CalibrationApplicability::check(
             QMap<int, int> { { 0, 5 } }, &empty, QStringLiteral("MFR_IOUT_RD_FACTOR"));
         QVERIFY(!fit.found && !fit.applicable());
-        QVERIFY(!CalibrationApplicability::check(QMap<int, int>(), nullptr,
-            QStringLiteral("MFR_IOUT_RD_FACTOR")).applicable());
+        QVERIFY(!CalibrationApplicability::check(
+            QMap<int, int>(), nullptr, QStringLiteral("MFR_IOUT_RD_FACTOR"))
+                     .applicable());
     }
 
     void calibrationWordsOfTheMap()

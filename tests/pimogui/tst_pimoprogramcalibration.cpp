@@ -39,10 +39,19 @@ namespace {
 const QString adapterSerial = QStringLiteral("RM6COM0001");
 const QString revision = QStringLiteral("RevA 01.02.70");
 
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
+DeviceManager* dm()
+{
+    return DeviceManager::instance();
+}
+PmBusManager* pm()
+{
+    return PmBusManager::instance();
+}
 
-SDeviceId idAt(int address) { return SDeviceId(adapterSerial, char(address), 5); }
+SDeviceId idAt(int address)
+{
+    return SDeviceId(adapterSerial, char(address), 5);
+}
 
 } // namespace
 
@@ -276,13 +285,16 @@ private slots:
             QCOMPARE(seen.className, QStringLiteral("PimoCalibrateCurrent"));
         } else if (error.isEmpty()) {
             QCOMPARE(seen.title, QStringLiteral("Device Not Running"));
-            QCOMPARE(seen.text, QStringLiteral("The device isn't currently running (PGOOD is "
-                                               "OFF).\nPlease turn on the device and try again."));
-            QVERIFY(log.contains(QStringLiteral("Current calibration can't proceed as device PGOOD is OFF")));
+            QCOMPARE(seen.text,
+                QStringLiteral("The device isn't currently running (PGOOD is "
+                               "OFF).\nPlease turn on the device and try again."));
+            QVERIFY(log.contains(
+                QStringLiteral("Current calibration can't proceed as device PGOOD is OFF")));
         } else {
             QCOMPARE(seen.title, QStringLiteral("PMBus Read Word Failed"));
             QCOMPARE(seen.text, QStringLiteral("PMBus read word failed"));
-            QVERIFY(log.contains(QStringLiteral("PMbus read word failed with error \"issueCmd: NAK\"")));
+            QVERIFY(log.contains(
+                QStringLiteral("PMbus read word failed with error \"issueCmd: NAK\"")));
         }
     }
 
@@ -337,7 +349,8 @@ private slots:
         }
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(wizardClass,
-            current ? QStringLiteral("PimoCalibrateCurrent") : QStringLiteral("PimoCalibrateExtTemp"));
+            current ? QStringLiteral("PimoCalibrateCurrent")
+                    : QStringLiteral("PimoCalibrateExtTemp"));
         QVERIFY(!runningInWizard);
         QCOMPARE(stopped.count(), running ? 1 : 0);
         QCOMPARE(started.count(), running ? 1 : 0);
@@ -355,7 +368,8 @@ private slots:
         answerer << DialogAnswer::press(QMessageBox::Ok);
         invoke("on_pbCalibrateExtTemp_clicked");
         QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("External Temperature Sensing Disabled"));
+        QCOMPARE(
+            answerer.seen().at(0).title, QStringLiteral("External Temperature Sensing Disabled"));
     }
 
     // ---- Program calibration ------------------------------------------------------------
@@ -378,8 +392,8 @@ private slots:
         QFETCH(bool, current);
         QFETCH(int, deviceWord);
         calibrateWorkingModel();
-        const QString name = current ? QStringLiteral("MFR_IOUT_RD_FACTOR")
-                                     : QStringLiteral("MFR_TSENSE_EXT_SEN");
+        const QString name
+            = current ? QStringLiteral("MFR_IOUT_RD_FACTOR") : QStringLiteral("MFR_TSENSE_EXT_SEN");
         const int generated = generatedWord(name);
         QVERIFY(generated != 0);
         SDeviceInfo info = pimoInfo(0x40);
@@ -404,11 +418,13 @@ private slots:
         QCOMPARE(reads.count(), 0);
         QCOMPARE(answerer.seen().size(), 1);
         if (current) {
-            QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Current Calibration Not Applicable"));
+            QCOMPARE(
+                answerer.seen().at(0).title, QStringLiteral("Current Calibration Not Applicable"));
             QCOMPARE(answerer.seen().at(0).text,
                 QStringLiteral("The current calibration data is not applicable to the device's "
                                "programmed configuration."));
-            QVERIFY(log.contains(QStringLiteral("Current calibration data doesn't match device's OTP settings")));
+            QVERIFY(log.contains(
+                QStringLiteral("Current calibration data doesn't match device's OTP settings")));
         } else {
             QCOMPARE(answerer.seen().at(0).title,
                 QStringLiteral("External Temperature Calibration Not Applicable"));
@@ -432,8 +448,8 @@ private slots:
     {
         QFETCH(bool, current);
         calibrateWorkingModel();
-        const QString name = current ? QStringLiteral("MFR_IOUT_RD_FACTOR")
-                                     : QStringLiteral("MFR_TSENSE_EXT_SEN");
+        const QString name
+            = current ? QStringLiteral("MFR_IOUT_RD_FACTOR") : QStringLiteral("MFR_TSENSE_EXT_SEN");
         SDeviceInfo info = pimoInfo(0x40);
         info.otp[word(name)->startAddress()] = generatedWord(name);
         Device* device = addDevice(info);
@@ -452,9 +468,9 @@ private slots:
         {
             LogCapture log;
             invoke(slot);
-            QVERIFY(log.contains(current ? QStringLiteral("Aborting program current calibration")
-                                         : QStringLiteral(
-                                             "Aborting program external temperature calibration")));
+            QVERIFY(log.contains(current
+                    ? QStringLiteral("Aborting program current calibration")
+                    : QStringLiteral("Aborting program external temperature calibration")));
         }
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().at(0).title,
@@ -490,7 +506,8 @@ private slots:
         answerer << DialogAnswer::press(QMessageBox::Ok);
         emit pm()->readOtpDone(button, idAt(0x40), pending, QString());
         QCOMPARE(answerer.seen().size(), 3);
-        QCOMPARE(answerer.seen().at(2).title, QStringLiteral("No Configuration Changes To Program"));
+        QCOMPARE(
+            answerer.seen().at(2).title, QStringLiteral("No Configuration Changes To Program"));
         QCOMPARE(writes.count(), 0);
         QVERIFY(core()->progressDialog()->isHidden());
 
@@ -511,7 +528,8 @@ private slots:
             QVERIFY(pending.contains(address));
         QCOMPARE(writes.at(0).at(4).toBool(), true);
         QCOMPARE(core()->progressLabel()->text(),
-            QString(checking).replace(QStringLiteral("Checking existing"), QStringLiteral("Programming")));
+            QString(checking).replace(
+                QStringLiteral("Checking existing"), QStringLiteral("Programming")));
 
         QSignalSpy resets(pm(), &PmBusManager::softwareResetQueue);
         answerer << DialogAnswer::press(QMessageBox::Yes);
@@ -546,7 +564,8 @@ private slots:
         QVERIFY(addDevice(pimoInfo(0x40)));
         QPushButton* button = page->pbProgramCurrentCalibration;
         core()->pendingOtpData = { { 0x0C10, 0x1111 } };
-        page->showProgress(button, QStringLiteral("Checking existing current calibration settings ..."));
+        page->showProgress(
+            button, QStringLiteral("Checking existing current calibration settings ..."));
         if (removed)
             removeDevice(0x40);
         QSignalSpy writes(pm(), &PmBusManager::writeOtpQueue);
@@ -625,9 +644,10 @@ private slots:
         QTest::addColumn<bool>("sameFactor");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("usable");
-        const QString useOrClear = "Would you like to reset the current calibration settings to the "
-                                   "selected device's configuration, or would you like to clear the "
-                                   "current calibration settings?";
+        const QString useOrClear
+            = "Would you like to reset the current calibration settings to the "
+              "selected device's configuration, or would you like to clear the "
+              "current calibration settings?";
         QTest::newRow("gain 0, offset set") << true << 0.0 << 0.25 << true << useOrClear << true;
         QTest::newRow("gain set") << true << 1.05 << 0.0 << true << useOrClear << true;
         QTest::newRow("firmware not supported")
@@ -696,7 +716,8 @@ private slots:
             QCOMPARE(model->ioutCalList.at(0)->Gain.value(), 1.02);
         }
         if (!sameFactor)
-            QVERIFY(log.contains(QStringLiteral("(devMfrIoutRdFactor=1234, usrMfrIoutRdFactor=1235)")));
+            QVERIFY(
+                log.contains(QStringLiteral("(devMfrIoutRdFactor=1234, usrMfrIoutRdFactor=1235)")));
     }
 
     void resetExtTempCases_data()
@@ -879,19 +900,21 @@ private slots:
         removeDevice(0x40);
         answerer << DialogAnswer::press(QMessageBox::No);
         LogCapture log;
-        emit pm()->collectDiagnosticsDone(page->pbLogDiagnostics, idAt(0x44), {}, {},
-            QStringLiteral("issueCmd: NAK"));
+        emit pm()->collectDiagnosticsDone(
+            page->pbLogDiagnostics, idAt(0x44), {}, {}, QStringLiteral("issueCmd: NAK"));
         QCOMPARE(answerer.seen().size(), 1);
-        QVERIFY(answerer.seen().at(0).text.contains(
-            QStringLiteral("Diagnostics could not be collected from:\nRM6COM0001:0x44: issueCmd: NAK")));
+        QVERIFY(answerer.seen().at(0).text.contains(QStringLiteral(
+            "Diagnostics could not be collected from:\nRM6COM0001:0x44: issueCmd: NAK")));
         QVERIFY(answerer.seen().at(0).text.endsWith(
             QStringLiteral("Would you like to open the log folder now ?")));
-        QVERIFY(log.contains(QStringLiteral("Diagnostics could not be collected from: RM6COM0001:0x44: issueCmd: NAK")));
-        QVERIFY(log.contains(QStringLiteral("Diagnostics collection failed for device RM6COM0001:0x44: issueCmd: NAK")));
+        QVERIFY(log.contains(QStringLiteral(
+            "Diagnostics could not be collected from: RM6COM0001:0x44: issueCmd: NAK")));
+        QVERIFY(log.contains(QStringLiteral(
+            "Diagnostics collection failed for device RM6COM0001:0x44: issueCmd: NAK")));
         QCOMPARE(log.count(QStringLiteral("--- DEVICE ---")), 2);
         QCOMPARE(log.count(QStringLiteral("--- DEVICE OTP DATA ---")), 1);
-        QVERIFY(log.contains(QStringLiteral(
-            "Device RM6COM0001:0x40 (RD5401P01) was removed after its diagnostics were collected")));
+        QVERIFY(log.contains(QStringLiteral("Device RM6COM0001:0x40 (RD5401P01) was removed after "
+                                            "its diagnostics were collected")));
         QVERIFY(log.contains(QStringLiteral("Serial     = [SN64]")));
     }
 

@@ -62,9 +62,8 @@ const SDiagnosticsEntry* DiagnosticsCollector::entry(const SDeviceId& deviceId) 
     return const_cast<DiagnosticsCollector*>(this)->find(deviceId);
 }
 
-DiagnosticsCollector::Result DiagnosticsCollector::take(void* correlator,
-    const SDeviceId& deviceId, const QMap<int, int>& otpData, const QMap<int, int>& regData,
-    const QString& error)
+DiagnosticsCollector::Result DiagnosticsCollector::take(void* correlator, const SDeviceId& deviceId,
+    const QMap<int, int>& otpData, const QMap<int, int>& regData, const QString& error)
 {
     if (correlator != m_context || !isRunning())
         return Ignored;

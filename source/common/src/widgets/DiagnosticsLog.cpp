@@ -1,7 +1,7 @@
 #include "DiagnosticsLog.h"
 
-#include "DiagnosticsCollector.h"
 #include "DeviceManager.h"
+#include "DiagnosticsCollector.h"
 #include "Globals.h"
 #include "LogDumps.h"
 #include "Logger.h"
@@ -47,9 +47,9 @@ void DiagnosticsLog::writeDump(
             LogDumps::logDevice(device);
         } else {
             LogDumps::logDevice(entry.deviceId, entry.info);
-            qDebug().noquote()
-                << QStringLiteral("Device %1 (%2) was removed after its diagnostics were collected")
-                       .arg(id, entry.info.mfrModel);
+            qDebug().noquote() << QStringLiteral(
+                "Device %1 (%2) was removed after its diagnostics were collected")
+                                      .arg(id, entry.info.mfrModel);
         }
         if (entry.state == SDiagnosticsEntry::Failed) {
             // What a failed collection brought is not the device's image.
@@ -82,13 +82,13 @@ void DiagnosticsLog::report(QWidget* parent, const DiagnosticsCollector& collect
     const QFileInfo file(Logger::logFilePath());
     const QString name = file.fileName();
     qDebug().noquote() << QStringLiteral("Diagnostics information logged to %1").arg(name);
-    const auto answer = QMessageBox::information(parent,
-        tr("Diagnostics information logged to '%1'").arg(name),
-        tr("Diagnostics information has been appended to '%1'.\nThis may be useful to support "
-           "personnel for troubleshooting.")
-                .arg(name)
-            + failureNote(failures) + tr("\n\nWould you like to open the log folder now ?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer
+        = QMessageBox::information(parent, tr("Diagnostics information logged to '%1'").arg(name),
+            tr("Diagnostics information has been appended to '%1'.\nThis may be useful to support "
+               "personnel for troubleshooting.")
+                    .arg(name)
+                + failureNote(failures) + tr("\n\nWould you like to open the log folder now ?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
         return;
     qDebug().noquote() << QStringLiteral("Opening log folder");

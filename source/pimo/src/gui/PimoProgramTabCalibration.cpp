@@ -53,7 +53,8 @@ bool PimoProgramTab::isCalibrationCorrelator(void* correlator) const
 
 // ---- Wizards --------------------------------------------------------------------
 
-template <typename Wizard> void PimoProgramTab::runCalibrationWizard()
+template<typename Wizard>
+void PimoProgramTab::runCalibrationWizard()
 {
     MonitoringManager* monitoring = MonitoringManager::instance();
     const bool wasRunning = monitoring->isRunning();
@@ -91,7 +92,8 @@ bool PimoProgramTab::calibrationStatusRead(
     if (!correlator || correlator != pbCalibrateCurrent)
         return false;
     if (!error.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("PMbus read word failed with error \"%1\"").arg(error);
+        qWarning().noquote()
+            << QStringLiteral("PMbus read word failed with error \"%1\"").arg(error);
         QMessageBox::critical(
             this, tr("PMBus Read Word Failed"), tr("PMBus read word failed"), QMessageBox::Ok);
         return true;
@@ -99,8 +101,9 @@ bool PimoProgramTab::calibrationStatusRead(
     if (command != statusWordCommand)
         return true;
     if ((value & powerGoodNotMask) && !ModeFlags::debug) {
-        qWarning().noquote()
-            << QStringLiteral("Current calibration can't proceed as device PGOOD is %1").arg(tr("OFF"));
+        qWarning().noquote() << QStringLiteral(
+            "Current calibration can't proceed as device PGOOD is %1")
+                                    .arg(tr("OFF"));
         QMessageBox::critical(this, tr("Device Not Running"),
             tr("The device isn't currently running (PGOOD is %1).\nPlease turn on the device and "
                "try again.")
@@ -171,13 +174,13 @@ void PimoProgramTab::programCalibration(bool current)
     const SDeviceId deviceId = device->getDeviceId();
     if (otpMap && dataModel)
         otpMap->generate(*dataModel, device->getDeviceInfo().mfrRevision, false);
-    const SCalibrationApplicability fit = CalibrationApplicability::check(device->getDeviceInfo(),
-        otpMap,
-        current ? QStringLiteral("MFR_IOUT_RD_FACTOR") : QStringLiteral("MFR_TSENSE_EXT_SEN"));
+    const SCalibrationApplicability fit
+        = CalibrationApplicability::check(device->getDeviceInfo(), otpMap,
+            current ? QStringLiteral("MFR_IOUT_RD_FACTOR") : QStringLiteral("MFR_TSENSE_EXT_SEN"));
     if (!fit.applicable()) {
         if (current) {
-            qWarning().noquote()
-                << QStringLiteral("Current calibration data doesn't match device's OTP settings");
+            qWarning().noquote() << QStringLiteral(
+                "Current calibration data doesn't match device's OTP settings");
             QMessageBox::critical(this, tr("Current Calibration Not Applicable"),
                 tr("The current calibration data is not applicable to the device's programmed "
                    "configuration."));
@@ -193,7 +196,8 @@ void PimoProgramTab::programCalibration(bool current)
 
     qDebug().noquote() << (current
             ? QStringLiteral("Asking for confirmation to program current calibration")
-            : QStringLiteral("Asking for confirmation to program external temperature calibration"));
+            : QStringLiteral(
+                "Asking for confirmation to program external temperature calibration"));
     const auto answer = current
         ? QMessageBox::warning(this, tr("Current Calibration Programming Warning"),
             tr("Programming current calibration settings to the device will permanently program "
@@ -230,8 +234,8 @@ void PimoProgramTab::programCalibration(bool current)
     PmBusManager::instance()->requestReadOtp(owner, deviceId, pageCore->pendingOtpData.keys());
 }
 
-bool PimoProgramTab::calibrationOtpRead(
-    void* correlator, const SDeviceId& deviceId, const QMap<int, int>& otpData, const QString& error)
+bool PimoProgramTab::calibrationOtpRead(void* correlator, const SDeviceId& deviceId,
+    const QMap<int, int>& otpData, const QString& error)
 {
     if (!isCalibrationCorrelator(correlator))
         return false;
@@ -256,9 +260,8 @@ bool PimoProgramTab::calibrationOtpRead(
         removed();
         return true;
     }
-    const int paramStatus = models && models->romFileLayout
-        ? models->romFileLayout->getParamStatusAddress()
-        : -1;
+    const int paramStatus
+        = models && models->romFileLayout ? models->romFileLayout->getParamStatusAddress() : -1;
     QList<int> addresses;
     QList<int> values;
     orderWrite(pageCore->pendingOtpData, paramStatus, true, addresses, values);
@@ -332,7 +335,8 @@ void PimoProgramTab::resetCalibration(bool current)
         box.setText(tr("No device is selected. Would you like to clear the %1?").arg(what));
     } else {
         deviceId = device->getDeviceId();
-        qDebug().noquote() << QStringLiteral("Asking user if they want to use device settings or not");
+        qDebug().noquote() << QStringLiteral(
+            "Asking user if they want to use device settings or not");
         const CommonDataModel* own = device->getDataModel();
         bool calibrated = false;
         QString deviceText;
@@ -340,8 +344,7 @@ void PimoProgramTab::resetCalibration(bool current)
         if (own && current) {
             if (const IoutCalRecord* first = own->ioutCalList.value(0, nullptr)) {
                 // A value that is not a number counts as set.
-                calibrated
-                    = first->Gain.roundedValue() != 0 || first->Offset.roundedValue() != 0;
+                calibrated = first->Gain.roundedValue() != 0 || first->Offset.roundedValue() != 0;
             }
             deviceText = own->MfrIoutRdFactor.format(true, 0);
             userText = working->MfrIoutRdFactor.format(true, 0);
@@ -372,14 +375,14 @@ void PimoProgramTab::resetCalibration(bool current)
                     : tr("The selected device is not external temperature calibrated. Would you "
                          "like to clear the external temperature calibration settings?"));
         } else if (deviceText != userText) {
-            qDebug().noquote()
-                << (current ? QStringLiteral("Selected device is current calibrated, but for a "
-                                             "different configuration (devMfrIoutRdFactor=%1, "
-                                             "usrMfrIoutRdFactor=%2)")
-                            : QStringLiteral("Selected device is external temperature calibrated, "
-                                             "but for a different configuration (devExtTempSen=%1, "
-                                             "usrExtTempSen=%2)"))
-                       .arg(deviceText, userText);
+            qDebug().noquote() << (current
+                    ? QStringLiteral("Selected device is current calibrated, but for a "
+                                     "different configuration (devMfrIoutRdFactor=%1, "
+                                     "usrMfrIoutRdFactor=%2)")
+                    : QStringLiteral("Selected device is external temperature calibrated, "
+                                     "but for a different configuration (devExtTempSen=%1, "
+                                     "usrExtTempSen=%2)"))
+                                      .arg(deviceText, userText);
             // Both variants close with the current calibration's words.
             box.setText(current
                     ? tr("The selected device is current calibrated, but the calibration settings "
@@ -436,8 +439,8 @@ void PimoProgramTab::resetCalibration(bool current)
             working->ExtTempCalDevice.setValue(serial);
             working->ExtTempCalSen.setValue(own->ExtTempSen.value());
             working->ExtTempCalSenEnable.setValue(own->ExtTempSenEnable.value());
-            for (int i = 0; i < own->extTempOffsetList.size() && i < working->extTempOffsetList.size();
-                 ++i)
+            for (int i = 0;
+                 i < own->extTempOffsetList.size() && i < working->extTempOffsetList.size(); ++i)
                 working->extTempOffsetList.at(i)->setValue(own->extTempOffsetList.at(i)->value());
         }
         return;
@@ -457,9 +460,9 @@ void PimoProgramTab::on_pbLogDiagnostics_clicked()
     qCritical().noquote() << tr("Log Diagnostic Information button has been clicked...");
     // One run at a time: a second one would share the first one's replies.
     if (diagnostics.isRunning()) {
-        qDebug().noquote()
-            << QStringLiteral("Diagnostics collection still running, %1 device(s) remaining")
-                   .arg(diagnostics.remaining());
+        qDebug().noquote() << QStringLiteral(
+            "Diagnostics collection still running, %1 device(s) remaining")
+                                  .arg(diagnostics.remaining());
         return;
     }
     bool fresh = true;
@@ -499,15 +502,16 @@ void PimoProgramTab::collectDiagnosticsDone(void* correlator, SDeviceId deviceId
     if (result == DiagnosticsCollector::Ignored)
         return;
     if (DeviceManager::instance()->findDevice(deviceId)) {
-        qDebug().noquote()
-            << QStringLiteral("Collect diagnostics read otpMapSize %1, regMapSize %2 for device %3")
-                   .arg(otpData.size())
-                   .arg(regData.size())
-                   .arg(deviceId.toString());
+        qDebug().noquote() << QStringLiteral(
+            "Collect diagnostics read otpMapSize %1, regMapSize %2 for device %3")
+                                  .arg(otpData.size())
+                                  .arg(regData.size())
+                                  .arg(deviceId.toString());
     }
     if (result == DiagnosticsCollector::Counted) {
         showProgress(pbLogDiagnostics,
-            tr("Gathering log information, %1 device(s) remaining...").arg(diagnostics.remaining()));
+            tr("Gathering log information, %1 device(s) remaining...")
+                .arg(diagnostics.remaining()));
         return;
     }
     pageCore->endProgress(pbLogDiagnostics);
@@ -516,7 +520,7 @@ void PimoProgramTab::collectDiagnosticsDone(void* correlator, SDeviceId deviceId
 
 void PimoProgramTab::logDiagnostics()
 {
-    DiagnosticsLog::writeDump(diagnostics, models ? models->dataModel : nullptr,
-        models ? models->otpMap : nullptr);
+    DiagnosticsLog::writeDump(
+        diagnostics, models ? models->dataModel : nullptr, models ? models->otpMap : nullptr);
     DiagnosticsLog::report(this, diagnostics);
 }
