@@ -218,6 +218,23 @@ private slots:
         QVERIFY(!page->fDevUtil1->isHidden());
     }
 
+    // Row 1 of both result tables follows the project model's phase count.
+    void resultTablesFollowThePhaseCount()
+    {
+        QVERIFY(!page->twIOutCalResult->isRowHidden(1));
+        QVERIFY(!page->twExtTempCalResult->isRowHidden(1));
+        setGlobalModel(QStringLiteral("RM6430L02"), QString(), true);
+        QCOMPARE(ModelInformation(globalDeviceModel.toString(), false).phaseCount, 1);
+        invoke("refreshUi");
+        const bool ioutHidden = page->twIOutCalResult->isRowHidden(1);
+        const bool extHidden = page->twExtTempCalResult->isRowHidden(1);
+        setGlobalModel(QStringLiteral("RD5401P01"), QString(), true);
+        invoke("refreshUi");
+        QVERIFY(ioutHidden && extHidden);
+        QVERIFY(!page->twIOutCalResult->isRowHidden(1));
+        QVERIFY(!page->twIOutCalResult->isRowHidden(2));
+    }
+
     void offsetExplanation_data()
     {
         QTest::addColumn<int>("offset");
