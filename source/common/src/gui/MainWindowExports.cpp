@@ -314,7 +314,10 @@ void MainWindow::deviceDump()
     qCritical().noquote() << QStringLiteral("Device dump...");
     diagnostics.setContext(dumpContext(ui));
     diagnostics.start(DeviceManager::instance()->getDevices(false), true);
-    for (const SDiagnosticsEntry& entry : diagnostics.entries()) {
+    // A copy: a reply may come, and the dump be written, before the last
+    // request is made.
+    const QList<SDiagnosticsEntry> entries = diagnostics.entries();
+    for (const SDiagnosticsEntry& entry : entries) {
         qDebug().noquote() << QStringLiteral("Collecting diagnostics for device %1, fwRunning %2")
                                   .arg(entry.deviceId.toString())
                                   .arg(entry.info.isFirmware);

@@ -484,7 +484,9 @@ void PimoProgramTab::on_pbLogDiagnostics_clicked()
     }
     showProgress(pbLogDiagnostics,
         tr("Gathering log information, %1 device(s) remaining...").arg(diagnostics.remaining()));
-    for (const SDiagnosticsEntry& entry : diagnostics.entries()) {
+    // A copy: a reply may come, and the run end, before the last request is made.
+    const QList<SDiagnosticsEntry> entries = diagnostics.entries();
+    for (const SDiagnosticsEntry& entry : entries) {
         qDebug().noquote() << QStringLiteral("Collecting diagnostics for device %1, fwRunning %2")
                                   .arg(entry.info.mfrSerial)
                                   .arg(entry.info.isFirmware ? 1 : 0);
