@@ -563,6 +563,33 @@ private slots:
         QVERIFY(core()->progressDialog()->isHidden());
     }
 
+    // The parameter warnings question runs an event loop: the device may go
+    // while it is open, and then nothing is read or compared.
+    void deviceGoneDuringParameterWarnings()
+    {
+        calibrateWorkingModel();
+        SDeviceInfo info = pimoInfo(0x40);
+        info.otp[word(QStringLiteral("MFR_IOUT_RD_FACTOR"))->startAddress()]
+            = generatedWord(QStringLiteral("MFR_IOUT_RD_FACTOR"));
+        QVERIFY(addDevice(info));
+        DMTDouble& gain = model->ioutCalList.at(0)->Gain;
+        const double warningMaximum = gain.warningMaximum();
+        gain.setWarningMaximum(1.0);
+        QCOMPARE(gain.state(), int(DMTValue::WARN));
+        QSignalSpy reads(pm(), &PmBusManager::readOtpQueue);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::call([](QWidget* dialog) {
+            removeDevice(0x40);
+            qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Yes)->click();
+        }) << DialogAnswer::press(QMessageBox::Ok);
+        invoke("on_pbProgramCurrentCalibration_clicked");
+        gain.setWarningMaximum(warningMaximum);
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Input parameter warnings"));
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Device removed"));
+        QCOMPARE(reads.count(), 0);
+    }
+
     void calibrationReplyFailures_data()
     {
         QTest::addColumn<bool>("readFails");

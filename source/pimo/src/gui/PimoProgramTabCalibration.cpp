@@ -150,8 +150,9 @@ void PimoProgramTab::programCalibration(bool current)
         && !DataModelCheck::waitMatlabCalculations(this, *models->matlabCalculator, true))
         return;
 
-    Device* device = DeviceManager::instance()->getSelectedDevice();
-    const auto passes = [this, &operation](Device* d, auto... checks) {
+    // The parameter checks may ask a question, during which the device can go.
+    QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
+    const auto passes = [this, &operation](QPointer<Device>& d, auto... checks) {
         for (auto check : { checks... }) {
             if (!check(this, d, operation))
                 return false;
@@ -168,6 +169,11 @@ void PimoProgramTab::programCalibration(bool current)
             &DeviceCheck::checkExtTempCalParamsSet);
     if (!checked)
         return;
+    if (!device) {
+        qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
+        QMessageBox::critical(this, deviceRemovedTitle(), deviceRemovedText());
+        return;
+    }
 
     // The words that go with the calibration are those generated now: the
     // device must hold the same configuration word.
