@@ -4,6 +4,7 @@
 #include "Assistant.h"
 #include "CommsViewer.h"
 #include "ConfigFile.h"
+#include "DiagnosticsCollector.h"
 #include "HelpViewer.h"
 #include "HistoryViewer.h"
 #include "LogViewer.h"
@@ -320,9 +321,6 @@ private:
     QSet<QString> unreadableStatus; // SDeviceId texts whose status read failed
     int pendingPowerDowns = 0;
     QStringList powerDownFailures;
-    QMap<QString, QMap<int, int>> diagnosticsOtp; // SDeviceId text -> OTP image
-    QMap<QString, QString> diagnosticsErrors; // SDeviceId text -> error of its reply
-    QSet<QString> pendingDiagnosticsIds;
-    int pendingDiagnostics = 0;
+    DiagnosticsCollector diagnostics; // the device dump's collection
     QPointer<QProgressDialog> diagnosticsProgress;
 };

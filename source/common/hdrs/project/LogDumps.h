@@ -7,6 +7,8 @@
 class DataModelBase;
 class Device;
 class OtpMapBase;
+struct SDeviceId;
+struct SDeviceInfo;
 
 // The diagnostic dump blocks of the log (start-up and shutdown are written by
 // the Logger itself). Every block is composed as text and logged as debug
@@ -26,6 +28,9 @@ public:
     static void logEnvironment();
     // The identification of one device; the title alone without a device.
     static void logDevice(Device* device);
+    // The same block from a device's identifier and record, for a device
+    // that has left since the record was taken.
+    static void logDevice(const SDeviceId& deviceId, const SDeviceInfo& info);
     static void logDeviceRegData(const QMap<int, int>& regData, const QString& model,
         const QString& revision, int deviceType);
     static void logCommandsUsed();
@@ -40,6 +45,7 @@ public:
     static QString systemInformationText();
     static QString environmentText();
     static QString deviceText(const Device* device);
+    static QString deviceText(const SDeviceId& deviceId, const SDeviceInfo& info);
     static QString deviceRegDataText(const QMap<int, int>& regData);
     static QString commandsUsedText();
     static QString mapText(const QString& title, const QMap<int, int>& map);

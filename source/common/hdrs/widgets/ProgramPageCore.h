@@ -106,6 +106,9 @@ public:
     // device is still there, the software-reset question.
     void reportWrite(
         void* correlator, const SDeviceId& deviceId, int bitErrorCount, const QString& error);
+    // The same for an item the caller names, with or without the reset offer.
+    void reportWrite(void* correlator, const SDeviceId& deviceId, int bitErrorCount,
+        const QString& error, const QString& item, bool offersReset);
 
     bool isConfigurationCorrelator(void* correlator) const;
 

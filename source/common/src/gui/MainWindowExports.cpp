@@ -305,32 +305,30 @@ void MainWindow::deviceDump()
 {
     // A collection still open (a slow bus, a long interval's late replies)
     // is not cut short by the next tick.
-    if (pendingDiagnostics > 0) {
+    if (diagnostics.isRunning()) {
         qWarning().noquote() << QStringLiteral(
             "Device dump skipped: %1 replies of the previous dump are still outstanding")
-                                    .arg(pendingDiagnostics);
+                                    .arg(diagnostics.remaining());
         return;
     }
     qCritical().noquote() << QStringLiteral("Device dump...");
-    diagnosticsOtp.clear();
-    diagnosticsErrors.clear();
-    pendingDiagnosticsIds.clear();
-    pendingDiagnostics = 0;
-    for (Device* device : DeviceManager::instance()->getDevices(false)) {
-        const SDeviceId& deviceId = device->getDeviceId();
+    diagnostics.setContext(dumpContext(ui));
+    diagnostics.start(DeviceManager::instance()->getDevices(false), true);
+    // A copy: a reply may come, and the dump be written, before the last
+    // request is made.
+    const QList<SDiagnosticsEntry> entries = diagnostics.entries();
+    for (const SDiagnosticsEntry& entry : entries) {
         qDebug().noquote() << QStringLiteral("Collecting diagnostics for device %1, fwRunning %2")
-                                  .arg(deviceId.toString())
-                                  .arg(device->getDeviceInfo().isFirmware);
-        pendingDiagnosticsIds.insert(deviceId.toString());
-        ++pendingDiagnostics;
-        PmBusManager::instance()->requestCollectDiagnostics(dumpContext(ui), deviceId);
+                                  .arg(entry.deviceId.toString())
+                                  .arg(entry.info.isFirmware);
+        PmBusManager::instance()->requestCollectDiagnostics(dumpContext(ui), entry.deviceId);
     }
-    if (pendingDiagnostics == 0)
+    if (!diagnostics.isRunning())
         return;
     diagnosticsProgress = new QProgressDialog(this);
     diagnosticsProgress->setMinimumWidth(350);
     diagnosticsProgress->setLabelText(
-        tr("Collecting diagnostic information for device %1").arg(pendingDiagnostics));
+        tr("Collecting diagnostic information for device %1").arg(diagnostics.remaining()));
     diagnosticsProgress->setRange(0, 0);
     diagnosticsProgress->setCancelButton(nullptr);
     diagnosticsProgress->setWindowModality(Qt::WindowModal);
@@ -342,30 +340,25 @@ void MainWindow::collectDiagnosticsDone(void* correlator, const SDeviceId& devic
 {
     // Replies of other requesters, and late replies of a collection that
     // was already written, are not this collection's.
-    const QString id = deviceId.toString();
-    if (correlator != dumpContext(ui) || !pendingDiagnosticsIds.remove(id))
+    const DiagnosticsCollector::Result result
+        = diagnostics.take(correlator, deviceId, otpData, regData, error);
+    if (result == DiagnosticsCollector::Ignored)
         return;
-    --pendingDiagnostics;
+    const QString id = deviceId.toString();
     if (DeviceManager::instance()->findDevice(deviceId)) {
         qDebug().noquote()
             << QStringLiteral("Collect diagnostics read otpMapSize %1, regMapSize %2 for device %3")
                    .arg(otpData.size())
                    .arg(regData.size())
                    .arg(id);
-        // An image comes only from a complete read: an error of a later
-        // read or of the register reads leaves it good.
-        if (error.isEmpty() || !otpData.isEmpty())
-            diagnosticsOtp.insert(id, otpData);
-        else
-            diagnosticsErrors.insert(id, error);
         if (!error.isEmpty() && !otpData.isEmpty())
             qWarning().noquote()
                 << QStringLiteral("Device %1 dumped; its diagnostics reported: %2").arg(id, error);
     }
-    if (pendingDiagnostics > 0) {
+    if (result == DiagnosticsCollector::Counted) {
         if (diagnosticsProgress)
             diagnosticsProgress->setLabelText(
-                tr("Collecting diagnostic information for device %1").arg(pendingDiagnostics));
+                tr("Collecting diagnostic information for device %1").arg(diagnostics.remaining()));
         return;
     }
     delete diagnosticsProgress;
@@ -381,7 +374,9 @@ void MainWindow::writeDeviceDump()
     QDir().mkpath(runFolder);
 
     // Only a collected image is written: an empty or failed one would be a
-    // ROM file that could be programmed back as if it were the device's.
+    // ROM file that could be programmed back as if it were the device's. An
+    // image comes only from a complete read: an error of a later read or of
+    // the register reads leaves it good.
     QStringList failures;
     for (Device* device : DeviceManager::instance()->getDevices(false)) {
         const SDeviceInfo& info = device->getDeviceInfo();
@@ -389,21 +384,24 @@ void MainWindow::writeDeviceDump()
         const QString deviceFolder = QDir(runFolder).absolutePath() + QStringLiteral("/")
             + QString(id).replace(QLatin1Char(':'), QLatin1Char('-')) + QStringLiteral("_")
             + info.mfrSerial;
-        if (!diagnosticsOtp.contains(id)) {
-            failures << (diagnosticsErrors.contains(id)
-                    ? QStringLiteral("%1: %2").arg(id, diagnosticsErrors.value(id))
+        const SDiagnosticsEntry* entry = diagnostics.entry(device->getDeviceId());
+        const bool imaged = entry
+            && (entry->state == SDiagnosticsEntry::Collected
+                || (entry->state == SDiagnosticsEntry::Failed && !entry->otpData.isEmpty()));
+        if (!imaged) {
+            failures << (entry && entry->state == SDiagnosticsEntry::Failed
+                    ? QStringLiteral("%1: %2").arg(id, entry->error)
                     : tr("%1: no diagnostics were collected").arg(id));
             continue;
         }
         QDir().mkpath(deviceFolder);
         RomFile rom;
         const QString path = deviceFolder + QStringLiteral("/otp.rom");
-        if (!rom.save(path, diagnosticsOtp.value(id), info.mfrModel, info.mfrRevision,
+        if (!rom.save(path, entry->otpData, info.mfrModel, info.mfrRevision,
                 QStringLiteral("Device not configured, Configuration export (FTA output)")))
             failures << tr("%1: %2 could not be written").arg(id, path);
     }
-    diagnosticsOtp.clear();
-    diagnosticsErrors.clear();
+    diagnostics.clear();
     if (failures.isEmpty()) {
         qCritical().noquote() << QStringLiteral("Device dump complete");
         return;

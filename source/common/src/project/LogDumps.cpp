@@ -145,19 +145,23 @@ void LogDumps::logEnvironment()
 
 QString LogDumps::deviceText(const Device* device)
 {
+    if (!device) {
+        return QStringLiteral("--- DEVICE ---\n");
+    }
+    return deviceText(device->getDeviceId(), device->getDeviceInfo());
+}
+
+QString LogDumps::deviceText(const SDeviceId& deviceId, const SDeviceInfo& info)
+{
     QString text;
     QTextStream out(&text);
     out << "--- DEVICE ---\n";
-    if (!device) {
-        return text;
-    }
-    const SDeviceInfo& info = device->getDeviceInfo();
     const auto line = [&out](const char* label, const QString& value) {
         out << QStringLiteral("  %1 = [%2]\n").arg(QString::fromLatin1(label).leftJustified(10), value);
     };
     out << QStringLiteral("  %1 = [0x%2]\n")
                .arg(QStringLiteral("Address").leftJustified(10),
-                   QStringLiteral("%1").arg(quint8(device->getDeviceId().address), 2, 16,
+                   QStringLiteral("%1").arg(quint8(deviceId.address), 2, 16,
                        QLatin1Char('0')).toUpper());
     line("Model", info.mfrModel);
     line("Device", info.isOtp ? QStringLiteral("OTP") : QStringLiteral("RAM"));
@@ -170,6 +174,11 @@ QString LogDumps::deviceText(const Device* device)
 void LogDumps::logDevice(Device* device)
 {
     logDebug(deviceText(device));
+}
+
+void LogDumps::logDevice(const SDeviceId& deviceId, const SDeviceInfo& info)
+{
+    logDebug(deviceText(deviceId, info));
 }
 
 QString LogDumps::deviceRegDataText(const QMap<int, int>& regData)

@@ -442,7 +442,14 @@ void ProgramPageCore::configurationWritten(
 void ProgramPageCore::reportWrite(
     void* owner, const SDeviceId& deviceId, int bitErrorCount, const QString& error)
 {
-    const QString item = hooks.itemName ? hooks.itemName(owner) : tr("Configuration");
+    reportWrite(owner, deviceId, bitErrorCount, error,
+        hooks.itemName ? hooks.itemName(owner) : tr("Configuration"),
+        !hooks.offersReset || hooks.offersReset(owner));
+}
+
+void ProgramPageCore::reportWrite(void* owner, const SDeviceId& deviceId, int bitErrorCount,
+    const QString& error, const QString& item, bool offersReset)
+{
     if (hooks.refreshUi)
         hooks.refreshUi();
     endProgress(owner);
@@ -462,7 +469,6 @@ void ProgramPageCore::reportWrite(
         : QString();
     const QString title = tr("%1 Programmed").arg(item);
     const bool present = DeviceManager::instance()->findDevice(deviceId);
-    const bool offersReset = !hooks.offersReset || hooks.offersReset(owner);
     if (!present || !offersReset) {
         // Without the device there is nothing left to reset.
         QMessageBox::information(

@@ -2,6 +2,7 @@
 
 #include "ui_PimoProgramTab.h"
 
+#include "DiagnosticsCollector.h"
 #include "NumberConverters.h"
 #include "PmBusCommandAccess.h"
 #include "SDeviceId.h"
@@ -207,7 +208,27 @@ private:
     PimoOtpMap* otpMap = nullptr;
     ProgramPageCore* pageCore = nullptr;
     QString memoryDumpFileName;
-    QMap<Device*, QMap<int, int>> diagnosticsOtpData;
-    QMap<Device*, QMap<int, int>> diagnosticsRegData;
-    int diagnosticsRemaining = 0;
+
+    // ---- Calibration and diagnostics ----
+public:
+    // Writes the dump of the last diagnostics run and reports it.
+    void logDiagnostics();
+    const DiagnosticsCollector& diagnosticsRun() const { return diagnostics; }
+
+private:
+    bool isCalibrationCorrelator(void* correlator) const;
+    // The calibration branches of the shared replies; each returns false for
+    // a reply that is not a calibration's.
+    bool calibrationStatusRead(void* correlator, const SDeviceId& deviceId, int command,
+        int value, const QString& error);
+    bool calibrationOtpRead(void* correlator, const SDeviceId& deviceId,
+        const QMap<int, int>& otpData, const QString& error);
+    bool calibrationOtpWritten(void* correlator, const SDeviceId& deviceId, int bitErrorCount,
+        const QString& error);
+    // Runs a calibration wizard with monitoring stopped around it.
+    template <typename Wizard> void runCalibrationWizard();
+    void programCalibration(bool current);
+    void resetCalibration(bool current);
+
+    DiagnosticsCollector diagnostics;
 };

@@ -324,6 +324,8 @@ void PimoProgramTab::pmBusReadByteDone(
 void PimoProgramTab::pmBusReadWordDone(
     void* correlator, SDeviceId deviceId, int command, int value, QString error)
 {
+    if (calibrationStatusRead(correlator, deviceId, command, value, error))
+        return;
     // The word of a READ_IOUT read whose PHASE write failed is of one phase.
     const bool onePhase
         = correlator == pbPmBusRead && command == readIoutCode && phaseFailedReads > 0;

@@ -54,6 +54,8 @@ QString chooseRomFile(QWidget* parent, const QString& caption, QString& lastFile
 void PimoProgramTab::otpReadDone(
     void* correlator, SDeviceId deviceId, QMap<int, int> otpData, QString error)
 {
+    if (calibrationOtpRead(correlator, deviceId, otpData, error))
+        return;
     void* const memRead = pbMemRead;
     void* const memoryBlockRead = pbMemoryBlockRead;
     const bool writes = isOtpWriteCorrelator(correlator) || correlator == romFileCorrelator
@@ -146,6 +148,8 @@ void PimoProgramTab::otpWriteDone(void* correlator, SDeviceId deviceId, QList<in
     Q_UNUSED(otpAddresses)
     Q_UNUSED(otpValues)
     Q_UNUSED(verify)
+    if (calibrationOtpWritten(correlator, deviceId, bitErrorCount, error))
+        return;
     if (!isOtpWriteCorrelator(correlator))
         return;
     pageCore->reportWrite(correlator, deviceId, bitErrorCount, error);
