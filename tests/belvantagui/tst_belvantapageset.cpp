@@ -69,17 +69,19 @@ private slots:
         QTabWidget* tabs = belvantaTabs(window);
         setGlobalModel(deviceModel, QString(), true);
         QCOMPARE(shownClasses(tabs), expectedPages());
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Pin"));
-        QCOMPARE(tabs->tabText(1), QStringLiteral("Configuration"));
-        QCOMPARE(tabs->tabText(2), QStringLiteral("Status && Monitor"));
+        QCOMPARE(tabTexts(tabs), expectedTabTexts());
         // Every page exists, shown or not, numbered in creation order.
-        QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 0);
-        QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 1);
-        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 2);
-        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 3);
-        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 4);
+        QCOMPARE(pageIndex(tabs, "BelvantaPowerTab"), 0);
+        QCOMPARE(pageIndex(tabs, "BelvantaPowerTab_user"), 1);
+        QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 2);
+        QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 3);
+        QCOMPARE(pageIndex(tabs, "BelvantaCompensatorTab"), 4);
+        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 5);
+        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 6);
+        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 7);
 
-        auto* page = qobject_cast<QScrollArea*>(tabs->widget(1));
+        auto* page = qobject_cast<QScrollArea*>(
+            tabs->widget(tabTexts(tabs).indexOf(QStringLiteral("Configuration"))));
         const auto shown = [page](const char* name) {
             QWidget* widget = page->findChild<QWidget*>(QLatin1String(name));
             return widget && !widget->isHidden();
@@ -134,8 +136,31 @@ private slots:
 private:
     static QStringList expectedPages()
     {
-        return { QStringLiteral("BelvantaPinTab"), expectedConfigurationPage(),
+#ifdef VRC_ADVANCED_MODE
+        return { QStringLiteral("BelvantaPowerTab"), QStringLiteral("BelvantaPinTab"),
+            QStringLiteral("BelvantaCompensatorTab"), expectedConfigurationPage(),
             QStringLiteral("BelvantaMonitorTab") };
+#else
+        return { QStringLiteral("BelvantaPowerTab_user"), QStringLiteral("BelvantaPinTab"),
+            expectedConfigurationPage(), QStringLiteral("BelvantaMonitorTab") };
+#endif
+    }
+
+    static QStringList expectedTabTexts()
+    {
+#ifdef VRC_ADVANCED_MODE
+        return { "Power Stage", "Pin", "Compensation", "Configuration", "Status && Monitor" };
+#else
+        return { "Power Stage", "Pin", "Configuration", "Status && Monitor" };
+#endif
+    }
+
+    static QStringList tabTexts(QTabWidget* tabs)
+    {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts;
     }
 
     static QString expectedConfigurationPage()

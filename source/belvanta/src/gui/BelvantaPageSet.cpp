@@ -1,19 +1,23 @@
 #include "BelvantaPageSet.h"
 
+#include "BelvantaCompensatorTab.h"
 #include "BelvantaConfigurationTab.h"
 #include "BelvantaConfigurationTab_user.h"
 #include "BelvantaMonitorTab.h"
 #include "BelvantaPinTab.h"
 #include "BelvantaPowerBlockTab.h"
+#include "BelvantaPowerTab.h"
+#include "BelvantaPowerTab_user.h"
 
 PageSet belvantaPageSet()
 {
     PageSet set;
-    set.add(QStringLiteral("BelvantaPowerTab"))
-        .add(QStringLiteral("BelvantaPowerTab_user"))
+    set.add(QStringLiteral("BelvantaPowerTab"), PageSet::withModel<BelvantaPowerTab>())
+        .add(QStringLiteral("BelvantaPowerTab_user"), PageSet::withModel<BelvantaPowerTab_user>())
         .add(QStringLiteral("BelvantaPowerBlockTab"), PageSet::withModel<BelvantaPowerBlockTab>())
         .add(QStringLiteral("BelvantaPinTab"), PageSet::withModel<BelvantaPinTab>())
-        .add(QStringLiteral("BelvantaCompensatorTab"))
+        .add(
+            QStringLiteral("BelvantaCompensatorTab"), PageSet::withRecord<BelvantaCompensatorTab>())
         .add(QStringLiteral("BelvantaConfigurationTab"),
             PageSet::withModel<BelvantaConfigurationTab>())
         .add(QStringLiteral("BelvantaConfigurationTab_user"),
