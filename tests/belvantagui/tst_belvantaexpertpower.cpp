@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "ModelInformation.h"
 #include "Settings.h"
+#include "TestEnvironment.h"
 #include "Util.h"
 
 #include <QtTest>
@@ -316,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBelvantaExpertPower)
+VRC_TEST_MAIN(TestBelvantaExpertPower)
 #include "tst_belvantaexpertpower.moc"

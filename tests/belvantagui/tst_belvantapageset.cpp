@@ -79,6 +79,7 @@ private slots:
         QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 5);
         QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 6);
         QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 7);
+        QCOMPARE(pageIndex(tabs, "BelvantaCompTuningTab"), 8);
 
         auto* page = qobject_cast<QScrollArea*>(
             tabs->widget(tabTexts(tabs).indexOf(QStringLiteral("Configuration"))));
@@ -139,19 +140,22 @@ private:
 #ifdef VRC_ADVANCED_MODE
         return { QStringLiteral("BelvantaPowerTab"), QStringLiteral("BelvantaPinTab"),
             QStringLiteral("BelvantaCompensatorTab"), expectedConfigurationPage(),
-            QStringLiteral("BelvantaMonitorTab") };
+            QStringLiteral("BelvantaMonitorTab"), QStringLiteral("BelvantaCompTuningTab") };
 #else
         return { QStringLiteral("BelvantaPowerTab_user"), QStringLiteral("BelvantaPinTab"),
-            expectedConfigurationPage(), QStringLiteral("BelvantaMonitorTab") };
+            expectedConfigurationPage(), QStringLiteral("BelvantaMonitorTab"),
+            QStringLiteral("BelvantaCompTuningTab") };
 #endif
     }
 
     static QStringList expectedTabTexts()
     {
 #ifdef VRC_ADVANCED_MODE
-        return { "Power Stage", "Pin", "Compensation", "Configuration", "Status && Monitor" };
+        return { "Power Stage", "Pin", "Compensation", "Configuration", "Status && Monitor",
+            "Compensator Tuning" };
 #else
-        return { "Power Stage", "Pin", "Configuration", "Status && Monitor" };
+        return { "Power Stage", "Pin", "Configuration", "Status && Monitor",
+            "Compensator Tuning" };
 #endif
     }
 

@@ -11,7 +11,9 @@
 #include "MainWindow.h"
 #include "SlaveManager.h"
 
+#include "TestEnvironment.h"
 #include <QMessageBox>
+
 #include <QtTest>
 
 #include <memory>
@@ -102,5 +104,5 @@ private:
     std::unique_ptr<MainWindow> window;
 };
 
-QTEST_MAIN(TestBelvantaPowerDevice)
+VRC_TEST_MAIN(TestBelvantaPowerDevice)
 #include "tst_belvantapowerdevice.moc"

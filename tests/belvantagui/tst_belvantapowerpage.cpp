@@ -5,6 +5,7 @@
 #include "CapacitorGroup.h"
 #include "DMWOverlay.h"
 #include "PmBusManager.h"
+#include "TestEnvironment.h"
 
 #include <QtTest>
 
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBelvantaPowerPage)
+VRC_TEST_MAIN(TestBelvantaPowerPage)
 #include "tst_belvantapowerpage.moc"

@@ -1,5 +1,6 @@
 #include "BelvantaPageSet.h"
 
+#include "BelvantaCompTuningTab.h"
 #include "BelvantaCompensatorTab.h"
 #include "BelvantaConfigurationTab.h"
 #include "BelvantaConfigurationTab_user.h"
@@ -27,6 +28,6 @@ PageSet belvantaPageSet()
         .add(QStringLiteral("BelvantaProtectionTab_65xx"))
         .add(QStringLiteral("BelvantaProgramTab"))
         .add(QStringLiteral("BelvantaMonitorTab"), PageSet::withModel<BelvantaMonitorTab>())
-        .add(QStringLiteral("BelvantaCompTuningTab"));
+        .add(QStringLiteral("BelvantaCompTuningTab"), PageSet::withRecord<BelvantaCompTuningTab>());
     return set;
 }
