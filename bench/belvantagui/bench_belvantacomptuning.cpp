@@ -1,11 +1,11 @@
 // One change of the scaling factor on the Belvanta "Compensator Tuning" page
 // with a simulated, configured device selected: the OTP map regenerated, the
 // on-the-fly update list built, the write and the read-back queued, and the
-// read-back merged on its reply. The PmBus manager stays on this thread, so
-// the simulated bus answers before the change returns: the figure is the
-// whole round on the GUI thread.
+// read-back merged on its reply. The PmBus manager and the simulated bus stay
+// on this thread: the figure is the whole round, bus included.
 #include "BelvantaCompTuningTab.h"
 #include "BelvantaPageFixture.h"
+#include "CompensatorRecord.h"
 #include "Device.h"
 #include "DeviceManager.h"
 #include "FamilyTestSupport.h"
@@ -14,6 +14,7 @@
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -37,7 +38,8 @@ private slots:
             [this](void*, const SDeviceId&, const QList<int>& addresses, const QList<int>& values,
                 const QString& error) {
                 ++readBacks;
-                merged = error.isEmpty() && values.size() == addresses.size();
+                merged
+                    = error.isEmpty() && !addresses.isEmpty() && values.size() == addresses.size();
             });
     }
 
@@ -57,16 +59,34 @@ private slots:
         }
         auto* model = qobject_cast<BelvantaDataModel*>(currentGlobalModel->dataModel);
         QVERIFY(model);
+        // A base compensator with coefficients, so that the map has register
+        // updates to propose.
+        model->BaseCompensator.setValue(0);
+        SCompComp& base = *model->compensatorList.at(0);
+        for (CompensatorRecord* record : { &base.ccmRecord, &base.trzRecord }) {
+            record->KP.setValue(1);
+            record->RegKP.setValue(1000);
+            record->RegKI.setValue(500);
+            record->RegKD.setValue(200);
+            record->RegTD1.setValue(10);
+        }
+        model->recalculate();
         device->loadConfiguration(*model, InterpretDeviceCache);
         DeviceManager::instance()->selectDevice(device);
         QVERIFY(device->isConfigurationLoaded());
         QVERIFY(window->findChild<BelvantaCompTuningTab*>());
 
         readBacks = 0;
-        double factor = 1.5;
         QBENCHMARK {
-            factor = factor == 1.5 ? 2.5 : 1.5;
+            // QBENCHMARK runs the function again: start from the value set.
+            const double factor = model->BaseCompensatorScaler.value() == 1.5 ? 2.5 : 1.5;
+            const int before = readBacks;
             model->BaseCompensatorScaler.setValue(factor);
+            // Until the read-back's reply has been merged.
+            QElapsedTimer waited;
+            waited.start();
+            while (readBacks == before && waited.elapsed() < 10000)
+                QCoreApplication::processEvents();
         }
         QVERIFY(readBacks > 0);
         QVERIFY(merged);
