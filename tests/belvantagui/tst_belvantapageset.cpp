@@ -69,23 +69,24 @@ private slots:
         QTabWidget* tabs = belvantaTabs(window);
         setGlobalModel(deviceModel, QString(), true);
         QCOMPARE(shownClasses(tabs), expectedPages(deviceModel));
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Pin"));
-        QCOMPARE(tabs->tabText(1), QStringLiteral("Configuration"));
-        QCOMPARE(tabs->tabText(2), QStringLiteral("Protection"));
-        QCOMPARE(tabs->tabText(3), QStringLiteral("Control && Program"));
-        QCOMPARE(tabs->tabText(4), QStringLiteral("Status && Monitor"));
+        QCOMPARE(tabTexts(tabs), expectedTabTexts());
         // Every page exists, shown or not, numbered in creation order.
-        QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 0);
-        QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 1);
-        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 2);
-        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 3);
-        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab"), 4);
-        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab_64xx"), 5);
-        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab_65xx"), 6);
-        QCOMPARE(pageIndex(tabs, "BelvantaProgramTab"), 7);
-        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 8);
+        QCOMPARE(pageIndex(tabs, "BelvantaPowerTab"), 0);
+        QCOMPARE(pageIndex(tabs, "BelvantaPowerTab_user"), 1);
+        QCOMPARE(pageIndex(tabs, "BelvantaPowerBlockTab"), 2);
+        QCOMPARE(pageIndex(tabs, "BelvantaPinTab"), 3);
+        QCOMPARE(pageIndex(tabs, "BelvantaCompensatorTab"), 4);
+        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab"), 5);
+        QCOMPARE(pageIndex(tabs, "BelvantaConfigurationTab_user"), 6);
+        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab"), 7);
+        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab_64xx"), 8);
+        QCOMPARE(pageIndex(tabs, "BelvantaProtectionTab_65xx"), 9);
+        QCOMPARE(pageIndex(tabs, "BelvantaProgramTab"), 10);
+        QCOMPARE(pageIndex(tabs, "BelvantaMonitorTab"), 11);
+        QCOMPARE(pageIndex(tabs, "BelvantaCompTuningTab"), 12);
 
-        auto* page = qobject_cast<QScrollArea*>(tabs->widget(1));
+        auto* page = qobject_cast<QScrollArea*>(
+            tabs->widget(tabTexts(tabs).indexOf(QStringLiteral("Configuration"))));
         const auto shown = [page](const char* name) {
             QWidget* widget = page->findChild<QWidget*>(QLatin1String(name));
             return widget && !widget->isHidden();
@@ -141,11 +142,38 @@ private:
     // The module's own protection page; the generic one never shows.
     static QStringList expectedPages(const QString& deviceModel = QStringLiteral("RM6430L02"))
     {
-        return { QStringLiteral("BelvantaPinTab"), expectedConfigurationPage(),
-            deviceModel.startsWith(QLatin1String("RM65"))
-                ? QStringLiteral("BelvantaProtectionTab_65xx")
-                : QStringLiteral("BelvantaProtectionTab_64xx"),
-            QStringLiteral("BelvantaProgramTab"), QStringLiteral("BelvantaMonitorTab") };
+        const QString protection = deviceModel.startsWith(QLatin1String("RM65"))
+            ? QStringLiteral("BelvantaProtectionTab_65xx")
+            : QStringLiteral("BelvantaProtectionTab_64xx");
+#ifdef VRC_ADVANCED_MODE
+        return { QStringLiteral("BelvantaPowerTab"), QStringLiteral("BelvantaPinTab"),
+            QStringLiteral("BelvantaCompensatorTab"), expectedConfigurationPage(), protection,
+            QStringLiteral("BelvantaProgramTab"), QStringLiteral("BelvantaMonitorTab"),
+            QStringLiteral("BelvantaCompTuningTab") };
+#else
+        return { QStringLiteral("BelvantaPowerTab_user"), QStringLiteral("BelvantaPinTab"),
+            expectedConfigurationPage(), protection, QStringLiteral("BelvantaProgramTab"),
+            QStringLiteral("BelvantaMonitorTab"), QStringLiteral("BelvantaCompTuningTab") };
+#endif
+    }
+
+    static QStringList expectedTabTexts()
+    {
+#ifdef VRC_ADVANCED_MODE
+        return { "Power Stage", "Pin", "Compensation", "Configuration", "Protection",
+            "Control && Program", "Status && Monitor", "Compensator Tuning" };
+#else
+        return { "Power Stage", "Pin", "Configuration", "Protection", "Control && Program",
+            "Status && Monitor", "Compensator Tuning" };
+#endif
+    }
+
+    static QStringList tabTexts(QTabWidget* tabs)
+    {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts;
     }
 
     static QString expectedConfigurationPage()

@@ -3,6 +3,7 @@
 #include "BodeCompensatorPlots.h"
 #include "CommonDataModel.h"
 #include "CompensatorInputEdit.h"
+#include "CompensatorTables.h"
 #include "DMWidgets.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
@@ -14,47 +15,6 @@
 #include <QDebug>
 #include <QPushButton>
 #include <QTableWidget>
-
-namespace {
-
-const int showRow = 4;
-
-// The coefficient cells of an input table row, in column order.
-QList<DMTValue*> pidRow(CompensatorRecord& r, bool second)
-{
-    if (second)
-        return { &r.KP_2, &r.KI_2, &r.KD_2, &r.FD_2 };
-    return { &r.KP, &r.KI, &r.KD, &r.FD };
-}
-
-QList<DMTValue*> zpkRow(CompensatorRecord& r, bool second)
-{
-    if (second)
-        return { &r.K_2, &r.FNC_2, &r.QC_2, &r.FZ1_2, &r.FZ2_2, &r.FD_2 };
-    return { &r.K, &r.FNC, &r.QC, &r.FZ1, &r.FZ2, &r.FD };
-}
-
-QList<DMTValue*> results(CompensatorRecord& r)
-{
-    return { &r.Phase, &r.Gain, &r.FCross, &r.FCrit };
-}
-
-QString number(const DMTDouble& value)
-{
-    return QString::number(value.value(), 'g', 6);
-}
-
-// The coefficients of a record's first set, as the expert tool tip shows them.
-QString coefficientToolTip(const CompensatorRecord& r)
-{
-    return QStringLiteral("<u><b>ZPK format</b></u><br>  FNC = %1<br>   QC = %2<br>    K = %3<br>"
-                          "  FZ1 = %4<br>  FZ2 = %5<br><br><u><b>PID format</b></u><br>"
-                          "   KP = %6<br>   KI = %7<br>   KD = %8")
-        .arg(number(r.FNC), number(r.QC), number(r.K), number(r.FZ1), number(r.FZ2), number(r.KP),
-            number(r.KI), number(r.KD));
-}
-
-} // namespace
 
 PimoCompCompEdit::PimoCompCompEdit(
     QWidget* parent, SCompComp* compensator, int index, SGlobalModel* models)
@@ -164,34 +124,12 @@ int PimoCompCompEdit::pendingCalculations() const
 
 QPushButton* PimoCompCompEdit::showButton(QTableWidget* table, int column)
 {
-    return qobject_cast<QPushButton*>(table->cellWidget(showRow, column));
+    return CompensatorTables::showButton(table, column);
 }
 
 void PimoCompCompEdit::buildCells()
 {
-    CompensatorRecord& ccm = compensator->ccmRecord;
-    CompensatorRecord& trz = compensator->trzRecord;
-    const QList<QList<DMTValue*>> pidRows
-        = { pidRow(ccm, false), pidRow(ccm, true), pidRow(trz, false), pidRow(trz, true) };
-    const QList<QList<DMTValue*>> zpkRows
-        = { zpkRow(ccm, false), zpkRow(ccm, true), zpkRow(trz, false), zpkRow(trz, true) };
-    for (const auto& [table, rows] :
-        { std::make_pair(twPIDInput, pidRows), std::make_pair(twZPKInput, zpkRows) }) {
-        for (int row = 0; row < rows.size(); ++row) {
-            for (int column = 0; column < rows.at(row).size(); ++column)
-                table->setCellWidget(
-                    row, column, new DMWLineEdit(nullptr, rows.at(row).at(column)));
-        }
-    }
-    const QList<QList<DMTValue*>> columns = { results(ccm), results(trz) };
-    for (QTableWidget* table : { twPIDOutput, twZPKOutput }) {
-        for (int column = 0; column < columns.size(); ++column) {
-            for (int row = 0; row < columns.at(column).size(); ++row)
-                table->setCellWidget(
-                    row, column, new DMWLabel(nullptr, columns.at(column).at(row)));
-            table->setCellWidget(showRow, column, new QPushButton(tr("Show")));
-        }
-    }
+    CompensatorTables::fill(twPIDInput, twZPKInput, twPIDOutput, twZPKOutput, *compensator);
 }
 
 void PimoCompCompEdit::refreshUi()
@@ -212,40 +150,17 @@ void PimoCompCompEdit::refreshUi()
     grpLS_ZPK->setVisible(!pidFormat);
 
     const int phaseCount = int(models->dataModel->PhaseNPhaseCfg.value() + 1.0);
-    for (QTableWidget* table : { twPIDInput, twZPKInput }) {
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const QTableWidgetItem* header = table->verticalHeaderItem(row);
-            const bool firstSet = header && header->text().contains(QLatin1String("P0"));
-            table->setRowHidden(row, phaseCount == 1 && !firstSet);
-        }
-    }
+    for (QTableWidget* table : { twPIDInput, twZPKInput })
+        CompensatorTables::showPhaseRows(table, phaseCount);
 
-    if (ModeFlags::expert) {
-        const QList<CompensatorRecord*> records
-            = { &compensator->ccmRecord, &compensator->trzRecord };
-        for (QTableWidget* table : { twPIDOutput, twZPKOutput }) {
-            for (int column = 0; column < records.size(); ++column) {
-                if (QPushButton* button = showButton(table, column))
-                    button->setToolTip(coefficientToolTip(*records.at(column)));
-            }
-        }
-    }
+    if (ModeFlags::expert)
+        CompensatorTables::setShowToolTips({ twPIDOutput, twZPKOutput }, *compensator);
 }
 
 void PimoCompCompEdit::refreshMatlabButtons()
 {
-    const bool matlab = ModeFlags::matlab;
-    pbCalcAll->setEnabled(matlab);
-    pbCcmInCalc->setEnabled(matlab);
-    pbTrzInCalc->setEnabled(matlab);
-    const QList<CompensatorRecord*> records = { &compensator->ccmRecord, &compensator->trzRecord };
-    for (QTableWidget* table : { twPIDOutput, twZPKOutput }) {
-        for (int column = 0; column < records.size(); ++column) {
-            if (QPushButton* button = showButton(table, column))
-                button->setEnabled(
-                    matlab && records.at(column)->MatlabCompCalcError.toString().isEmpty());
-        }
-    }
+    CompensatorTables::enableButtons({ pbCalcAll, pbCcmInCalc, pbTrzInCalc },
+        { twPIDOutput, twZPKOutput }, *compensator, ModeFlags::matlab);
 }
 
 void PimoCompCompEdit::whenEditPIDClicked()

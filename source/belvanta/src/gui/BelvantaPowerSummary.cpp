@@ -1,0 +1,117 @@
+#include "BelvantaPowerSummary.h"
+
+#include "CapacitorGroup.h"
+#include "DMTDouble.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("BelvantaPowerTab_user", text);
+}
+
+QString general(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString notAvailable()
+{
+    return tr("n/a");
+}
+
+bool hasRow(const PinStrapIndex& index)
+{
+    return index.known && index.index >= 0;
+}
+
+// The row's value; false for a row the list does not have.
+bool rowValue(const QList<DMTDouble*>& list, int row, double& value)
+{
+    if (row < 0 || row >= list.size() || !list.at(row))
+        return false;
+    value = list.at(row)->value();
+    return true;
+}
+
+QString heading(const QString& compensator)
+{
+    return tr("<b>Capacitor set for compensator %1 defined as:</b>").arg(compensator);
+}
+
+} // namespace
+
+namespace BelvantaPowerSummary {
+
+QString rvSetLine(const PinStrapIndex& rvSet, const QList<DMTDouble*>& vOutCmds)
+{
+    if (!hasRow(rvSet))
+        return tr("unknown");
+    const QString indexText = PinStrapIndex::rvSetText(rvSet);
+    double vOut = 0;
+    if (!rowValue(vOutCmds, rvSet.index, vOut))
+        return tr("[Index: %1] %2").arg(indexText, notAvailable());
+    return tr("[Index: %1] %2V").arg(indexText, general(vOut));
+}
+
+QString rTuneLine(const PinStrapIndex& rTune, bool tuning, const QList<DMTDouble*>& compSelections,
+    const QList<DMTDouble*>& compScalings)
+{
+    if (!hasRow(rTune))
+        return tr("unknown");
+    const QString indexText = PinStrapIndex::rTuneText(rTune, tuning);
+    double selection = 0;
+    double scaling = 0;
+    if (!rowValue(compSelections, rTune.index, selection)
+        || !rowValue(compScalings, rTune.index, scaling))
+        return tr("[Index: %1] %2 scaled by %3").arg(indexText, notAvailable(), notAvailable());
+    return tr("[Index: %1] %2 scaled by %3")
+        .arg(indexText, QStringLiteral("Comp%1").arg(general(selection)), general(scaling));
+}
+
+QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compSelections,
+    const QList<DMTDouble*>& compScalings, const QList<SCompCap*>& capacitors)
+{
+    if (!hasRow(rTune))
+        return heading(tr("unknown"));
+    double selection = 0;
+    double scaling = 0;
+    if (!rowValue(compSelections, rTune.index, selection)
+        || !rowValue(compScalings, rTune.index, scaling))
+        return heading(notAvailable());
+
+    // The selection has no lower bound and a project file may hold anything.
+    const double number = std::isfinite(selection) ? std::trunc(selection) : selection;
+    const bool hasSet = std::isfinite(number) && number >= 0 && number < capacitors.size()
+        && capacitors.at(int(number));
+    const QString compensator = general(number);
+    if (!hasSet)
+        return heading(compensator) + tr("no capacitor set for compensator %1").arg(compensator);
+
+    const SCompCap* set = capacitors.at(int(number));
+    QString text = heading(compensator)
+        + QStringLiteral(
+            "<ul>  <li>mlcc:   %1</li>  <li>mlcc:   %2</li>  <li>polyal: %3</li></ul>%4")
+              .arg(set->mlccGroup1.toString(), set->mlccGroup2.toString(),
+                  set->polyalGroup.toString(), set->toString(1));
+    if (scaling != 1) {
+        // A factor of 0 or below would divide the resistance by nothing.
+        const QString scaled = std::isfinite(scaling) && scaling > 0
+            ? set->toString(scaling)
+            : tr("%1 total capacitance, %1 total resistance").arg(notAvailable());
+        text += tr("<br><br><b>Scaling by a factor of %1 gives:</b><br><br>&nbsp;&nbsp;%2")
+                    .arg(general(scaling), scaled);
+    }
+    return text;
+}
+
+QString optionWithUnits(const DMTDouble& value)
+{
+    return QStringLiteral("%1 %2").arg(value.optionText(value.value()), value.units());
+}
+
+} // namespace BelvantaPowerSummary
