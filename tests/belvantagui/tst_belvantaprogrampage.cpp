@@ -1157,6 +1157,85 @@ private slots:
         QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Configuration Programmed"));
     }
 
+    // The read-check-write step of the single-word, calibration, ROM-file and
+    // firmware writes, and the results of the plain OTP writes.
+    void readCheckWriteStep_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("firmware");
+        QTest::newRow("memory word") << QStringLiteral("pbMemWrite") << false;
+        QTest::newRow("calibration") << QStringLiteral("pbProgramCurrentCalibration") << false;
+        QTest::newRow("firmware") << QStringLiteral("pbProgramFirmware") << true;
+        QTest::newRow("patch") << QString() << true;
+    }
+
+    void readCheckWriteStep()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, firmware);
+        void* owner = button.isEmpty()
+            ? static_cast<void*>(page->romFileCorrelator)
+            : static_cast<void*>(page->findChild<QPushButton*>(button));
+        QVERIFY(owner);
+        QVERIFY(addDevice(belvantaInfo(false, trimmed)));
+        const int status = layout().getParamStatusAddress();
+        const int word = layout().mayConfigure.value(0).first;
+        QVERIFY(word < status);
+        core()->pendingOtpData = { { status, trimmed | stored }, { word + 0x20, 0x1234 } };
+        page->showProgress(owner, QStringLiteral("Checking existing words ..."));
+
+        QSignalSpy writes(pm(), &PmBusManager::writeOtpQueue);
+        QSignalSpy programs(pm(), &PmBusManager::programFirmwareQueue);
+        DialogAnswerer answerer;
+        emit pm()->readOtpDone(owner, deviceId,
+            { { status, trimmed }, { word + 0x20, layout().getBlankValue(word + 0x20) } },
+            QString());
+        QVERIFY(answerer.seen().isEmpty());
+        QCOMPARE(core()->progressLabel()->text(), QStringLiteral("Programming words ..."));
+        QCOMPARE(writes.count(), firmware ? 0 : 1);
+        QCOMPARE(programs.count(), firmware ? 1 : 0);
+        if (!firmware) {
+            // The parameter-status word goes last.
+            QCOMPARE(writes.at(0).at(2).value<QList<int>>(), (QList<int> { word + 0x20, status }));
+            QCOMPARE(writes.at(0).at(3).value<QList<int>>(), (QList<int> { 0x1234, trimmed | stored }));
+
+            emit pm()->writeOtpDone(owner, deviceId, {}, {}, true, 0, QStringLiteral("NAK"));
+            QCOMPARE(answerer.seen().value(0).title, page->itemName(owner) + " Programming Failed");
+            QCOMPARE(core()->pendingOtpData.size(), 2);
+            answerer << DialogAnswer::press(
+                page->offersReset(owner) ? QMessageBox::No : QMessageBox::Ok);
+            emit pm()->writeOtpDone(owner, deviceId, {}, {}, true, 0, QString());
+            QCOMPARE(answerer.seen().value(1).title, page->itemName(owner) + " Programmed");
+            QVERIFY(core()->pendingOtpData.isEmpty());
+        }
+    }
+
+    // A failed read, a refused check and a device that went: nothing written.
+    void readCheckWriteRefusals()
+    {
+        QVERIFY(addDevice(belvantaInfo(true, trimmed)));
+        const int status = layout().getParamStatusAddress();
+        void* owner = page->pbMemWrite;
+        QSignalSpy writes(pm(), &PmBusManager::writeOtpQueue);
+        DialogAnswerer answerer;
+
+        core()->pendingOtpData = { { status, trimmed | stored } };
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        emit pm()->readOtpDone(owner, deviceId, {}, QStringLiteral("NAK"));
+        QCOMPARE(answerer.seen().value(0).title, QStringLiteral("OTP Read Failed"));
+
+        // A programmed bit cleared on an OTP part.
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        emit pm()->readOtpDone(owner, deviceId, { { status, trimmed | 0x0100 } }, QString());
+        QCOMPARE(answerer.seen().value(1).title, QStringLiteral("Configuration Data Differences"));
+
+        removeDevice();
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        emit pm()->readOtpDone(owner, deviceId, { { status, trimmed } }, QString());
+        QCOMPARE(answerer.seen().value(2).title, deviceRemovedTitle());
+        QCOMPARE(writes.count(), 0);
+    }
+
     // The item names and reset questions of the write results.
     void resultNames()
     {

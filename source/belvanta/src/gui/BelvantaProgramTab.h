@@ -50,6 +50,9 @@ public:
     // that started the write.
     QString itemName(void* correlator) const;
     bool offersReset(void* correlator) const;
+    // The single-word and calibration writes that go through the
+    // read-check-write step of otpReadDone.
+    bool isOtpWriteCorrelator(void* correlator) const;
 
     // Never shown: the tag of the patch flow of a ROM file.
     QPushButton* romFileCorrelator = nullptr;

@@ -1,17 +1,37 @@
 #include "BelvantaProgramTab.h"
 
+#include "ProgramPageCore.h"
+
 // ROM files, the model export, single OTP words and memory dumps; the OTP
 // read and write replies of those and of the calibration and firmware
 // commands.
 
 void BelvantaProgramTab::on_pbMemRead_clicked() { }
 
-void BelvantaProgramTab::otpReadDone(void*, SDeviceId, QMap<int, int>, QString) { }
+void BelvantaProgramTab::otpReadDone(
+    void* correlator, SDeviceId deviceId, QMap<int, int> otpData, QString error)
+{
+    const bool firmware = correlator == romFileCorrelator || correlator == pbProgramFirmware;
+    if (correlator && (firmware || isOtpWriteCorrelator(correlator)))
+        pageCore->checkAndWrite(correlator, deviceId, otpData, error, firmware);
+}
 
 void BelvantaProgramTab::on_pbMemWrite_clicked() { }
 
-void BelvantaProgramTab::otpWriteDone(void*, SDeviceId, QList<int>, QList<int>, bool, int, QString)
+void BelvantaProgramTab::otpWriteDone(void* correlator, SDeviceId deviceId, QList<int> otpAddresses,
+    QList<int> otpValues, bool verify, int bitErrorCount, QString error)
 {
+    Q_UNUSED(otpAddresses)
+    Q_UNUSED(otpValues)
+    Q_UNUSED(verify)
+    if (correlator && (correlator == romFileCorrelator || isOtpWriteCorrelator(correlator)))
+        pageCore->reportWrite(correlator, deviceId, bitErrorCount, error);
+}
+
+bool BelvantaProgramTab::isOtpWriteCorrelator(void* correlator) const
+{
+    return correlator == pbMemWrite || correlator == pbProgramCurrentCalibration
+        || correlator == pbProgramExtTempCalibration;
 }
 
 void BelvantaProgramTab::when_cbMemNames_changed() { }

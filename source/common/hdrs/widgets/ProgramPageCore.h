@@ -112,6 +112,14 @@ public:
 
     bool isConfigurationCorrelator(void* correlator) const;
 
+    // The read-check-write step of the single-word, calibration, ROM-file and
+    // firmware writes: the reply to the read of the words about to be
+    // written. Checks pendingOtpData against the device's words and queues
+    // the write (the firmware programming sequence when firmware is true),
+    // or tells the user why not.
+    void checkAndWrite(void* correlator, const SDeviceId& deviceId,
+        const QMap<int, int>& otpData, const QString& error, bool firmware);
+
     // The image being programmed: prepared by a command, shrunk by the
     // checks, cleared by a successful write and kept after a failure.
     QMap<int, int> pendingOtpData;

@@ -439,6 +439,37 @@ void ProgramPageCore::configurationWritten(
     reportWrite(owner, deviceId, bitErrorCount, error);
 }
 
+void ProgramPageCore::checkAndWrite(void* owner, const SDeviceId& deviceId,
+    const QMap<int, int>& otpData, const QString& error, bool firmware)
+{
+    endProgress(owner);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("OTP read failed with error \"%1\"").arg(error);
+        QMessageBox::critical(page, tr("OTP Read Failed"), tr("OTP read failed"));
+        return;
+    }
+    // The check tells of a device that went before the reply.
+    if (!safeToProgram(deviceId, pendingOtpData, otpData, nullptr))
+        return;
+    // The device may have gone while a question was open.
+    const Device* device = DeviceManager::instance()->findDevice(deviceId);
+    if (!device) {
+        deviceRemoved();
+        return;
+    }
+    QList<int> addresses;
+    QList<int> values;
+    orderWrite(pendingOtpData, device->getDeviceInfo().romFileLayout.getParamStatusAddress(), true,
+        addresses, values);
+    bitErrorTotal = 0;
+    // The dialog first: the reply may come before the request returns.
+    showProgramming(owner);
+    if (firmware)
+        PmBusManager::instance()->requestProgramFirmware(owner, deviceId, pendingOtpData, true);
+    else
+        PmBusManager::instance()->requestWriteOtp(owner, deviceId, addresses, values, true);
+}
+
 void ProgramPageCore::reportWrite(
     void* owner, const SDeviceId& deviceId, int bitErrorCount, const QString& error)
 {

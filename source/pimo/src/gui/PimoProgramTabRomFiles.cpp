@@ -56,11 +56,14 @@ void PimoProgramTab::otpReadDone(
 {
     if (calibrationOtpRead(correlator, deviceId, otpData, error))
         return;
+    const bool firmware = correlator == romFileCorrelator || correlator == pbProgramFirmware;
+    if (correlator && (firmware || isOtpWriteCorrelator(correlator))) {
+        pageCore->checkAndWrite(correlator, deviceId, otpData, error, firmware);
+        return;
+    }
     void* const memRead = pbMemRead;
     void* const memoryBlockRead = pbMemoryBlockRead;
-    const bool writes = isOtpWriteCorrelator(correlator) || correlator == romFileCorrelator
-        || correlator == pbProgramFirmware;
-    if (!correlator || (correlator != memRead && correlator != memoryBlockRead && !writes))
+    if (!correlator || (correlator != memRead && correlator != memoryBlockRead))
         return;
     pageCore->endProgress(correlator);
 
@@ -81,57 +84,29 @@ void PimoProgramTab::otpReadDone(
         return;
     }
 
+    // The memory dump.
     Device* device = DeviceManager::instance()->findDevice(deviceId);
-    if (correlator == memoryBlockRead) {
-        // A device that left meanwhile: the dump keeps what was noted at the
-        // click; without a note nothing is saved, and the user is told.
-        const QString model = device ? device->getDeviceInfo().mfrModel : memoryDumpModel;
-        const QString revision = device ? device->getDeviceInfo().mfrRevision : memoryDumpRevision;
-        if (!device && model.isEmpty()) {
-            qWarning().noquote() << QStringLiteral(
-                "Device no longer present, memory dump not saved");
-            QMessageBox::critical(this, deviceRemovedTitle(),
-                tr("Device no longer present, the memory dump was not saved."));
-            return;
-        }
-        RomFile romFile;
-        if (romFile.save(
-                memoryDumpFileName, otpData, model, revision, QStringLiteral("Memory dump"))) {
-            qCritical().noquote()
-                << QStringLiteral("Saved memory dump as ROM file %1").arg(memoryDumpFileName);
-        } else {
-            qWarning().noquote() << QStringLiteral("Failed to save memory dump as ROM file %1: %2")
-                                        .arg(memoryDumpFileName, romFile.getError());
-            QMessageBox::critical(this, tr("Save memory dump as ROM file"), romFile.getError());
-        }
+    // A device that left meanwhile: the dump keeps what was noted at the
+    // click; without a note nothing is saved, and the user is told.
+    const QString model = device ? device->getDeviceInfo().mfrModel : memoryDumpModel;
+    const QString revision = device ? device->getDeviceInfo().mfrRevision : memoryDumpRevision;
+    if (!device && model.isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+            "Device no longer present, memory dump not saved");
+        QMessageBox::critical(this, deviceRemovedTitle(),
+            tr("Device no longer present, the memory dump was not saved."));
         return;
     }
-
-    // The writing operations: the check (which tells of a device that went),
-    // then the write.
-    QMap<int, int>& pending = pageCore->pendingOtpData;
-    if (!pageCore->safeToProgram(deviceId, pending, otpData, nullptr))
-        return;
-    // The device may have gone while a question was open.
-    device = DeviceManager::instance()->findDevice(deviceId);
-    if (!device) {
-        qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
-        QMessageBox::critical(this, deviceRemovedTitle(), deviceRemovedText());
-        return;
+    RomFile romFile;
+    if (romFile.save(
+            memoryDumpFileName, otpData, model, revision, QStringLiteral("Memory dump"))) {
+        qCritical().noquote()
+            << QStringLiteral("Saved memory dump as ROM file %1").arg(memoryDumpFileName);
+    } else {
+        qWarning().noquote() << QStringLiteral("Failed to save memory dump as ROM file %1: %2")
+                                    .arg(memoryDumpFileName, romFile.getError());
+        QMessageBox::critical(this, tr("Save memory dump as ROM file"), romFile.getError());
     }
-    const RomFileLayout* layout = models && models->romFileLayout
-        ? models->romFileLayout
-        : &device->getDeviceInfo().romFileLayout;
-    QList<int> addresses;
-    QList<int> values;
-    orderWrite(pending, layout->getParamStatusAddress(), true, addresses, values);
-    pageCore->bitErrorTotal = 0;
-    // The dialog first: the reply may come before the request returns.
-    pageCore->showProgramming(correlator);
-    if (correlator == romFileCorrelator || correlator == pbProgramFirmware)
-        PmBusManager::instance()->requestProgramFirmware(correlator, deviceId, pending, true);
-    else
-        PmBusManager::instance()->requestWriteOtp(correlator, deviceId, addresses, values, true);
 }
 
 void PimoProgramTab::noteMemoryDump(
