@@ -4,6 +4,9 @@
 #include <QString>
 #include <QtGlobal>
 
+class PmBusManager;
+struct SDeviceId;
+
 // The raw PMBus access of the command pages, without widgets: which
 // transaction a size and the block flag ask for, the bytes of a write and the
 // texts a reply is shown with.
@@ -39,6 +42,14 @@ struct Write {
 // a number takes its size low-order bytes, least significant first. An
 // unsupported size gives no value text and only the code byte.
 Write encodeWrite(int code, int size, bool block, const QString& valueField);
+
+// Queues the read of the command with the panel's size and block flag;
+// false, with nothing queued, for a size no read takes.
+bool queueRead(PmBusManager* bus, void* correlator, const SDeviceId& deviceId, int code,
+    int size, bool block);
+// Queues an encoded write; false, with nothing queued, for an unsupported one.
+bool queueWrite(PmBusManager* bus, void* correlator, const SDeviceId& deviceId, int code,
+    const Write& write);
 
 // "[command 0x21, value 0x1234] [pmbus encoding 0x213412]" without the value
 // part unless withValue is set.

@@ -266,25 +266,11 @@ void PmBusViewTab::on_pbPmBusRead_clicked()
         MonitoringManager::instance()->resume();
         return;
     }
-    switch (readTransfer(size, cPmBusBlkRd->isChecked())) {
-    case Transfer::Block:
-        pm->requestPmBusReadByteArray(pbPmBusRead, id, code, size + 1);
-        break;
-    case Transfer::Byte:
-        pm->requestPmBusReadByte(pbPmBusRead, id, code);
-        break;
-    case Transfer::Word:
-        pm->requestPmBusReadWord(pbPmBusRead, id, code);
-        break;
-    case Transfer::DoubleWord:
-        pm->requestPmBusReadDoubleWord(pbPmBusRead, id, code);
-        break;
-    default:
+    if (!queueRead(pm, pbPmBusRead, id, code, size, cPmBusBlkRd->isChecked())) {
         qWarning() << "PmBusRead: unsupported GUI read size";
         QMessageBox::warning(this, tr("PMBus Read"),
             tr("A read of size %1 is not supported: use 1, 2 or 4 bytes, or Block.").arg(size),
             QMessageBox::Ok);
-        break;
     }
 }
 
@@ -377,26 +363,7 @@ void PmBusViewTab::on_pbPmBusWrite_clicked()
     qCritical().noquote() << QStringLiteral("%1 write clicked... ").arg(pageTitle)
             + writeLogDetails(code, write, size >= 1 && lePmBusWriteValue->isEnabled());
 
-    PmBusManager* pm = PmBusManager::instance();
-    switch (write.transfer) {
-    case Transfer::Block:
-        pm->requestPmBusWriteByteArray(pbPmBusWrite, id, code, write.data());
-        break;
-    case Transfer::SendByte:
-        pm->requestPmBusSendByte(pbPmBusWrite, id, code);
-        break;
-    case Transfer::Byte:
-        pm->requestPmBusWriteByte(pbPmBusWrite, id, code, write.word());
-        break;
-    case Transfer::Word:
-        pm->requestPmBusWriteWord(pbPmBusWrite, id, code, write.word());
-        break;
-    case Transfer::DoubleWord:
-        pm->requestPmBusWriteDoubleWord(pbPmBusWrite, id, code, write.word());
-        break;
-    default:
-        break;
-    }
+    queueWrite(PmBusManager::instance(), pbPmBusWrite, id, code, write);
 }
 
 void PmBusViewTab::reportWrite(void* correlator, const QString& error, const char* logText,

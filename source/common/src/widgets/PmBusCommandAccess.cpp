@@ -1,6 +1,7 @@
 #include "PmBusCommandAccess.h"
 
 #include "Helpers.h"
+#include "PmBusManager.h"
 
 #include <QCoreApplication>
 
@@ -158,6 +159,51 @@ ReadText blockText(const QByteArray& reply)
                               : tr("Block length %1, hex value %2")
                                     .arg(QString::number(length), hex.isEmpty() ? none : hex);
     return shown;
+}
+
+bool queueRead(
+    PmBusManager* bus, void* correlator, const SDeviceId& deviceId, int code, int size, bool block)
+{
+    switch (readTransfer(size, block)) {
+    case Transfer::Block:
+        bus->requestPmBusReadByteArray(correlator, deviceId, code, size + 1);
+        return true;
+    case Transfer::Byte:
+        bus->requestPmBusReadByte(correlator, deviceId, code);
+        return true;
+    case Transfer::Word:
+        bus->requestPmBusReadWord(correlator, deviceId, code);
+        return true;
+    case Transfer::DoubleWord:
+        bus->requestPmBusReadDoubleWord(correlator, deviceId, code);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool queueWrite(PmBusManager* bus, void* correlator, const SDeviceId& deviceId, int code,
+    const Write& write)
+{
+    switch (write.transfer) {
+    case Transfer::Block:
+        bus->requestPmBusWriteByteArray(correlator, deviceId, code, write.data());
+        return true;
+    case Transfer::SendByte:
+        bus->requestPmBusSendByte(correlator, deviceId, code);
+        return true;
+    case Transfer::Byte:
+        bus->requestPmBusWriteByte(correlator, deviceId, code, write.word());
+        return true;
+    case Transfer::Word:
+        bus->requestPmBusWriteWord(correlator, deviceId, code, write.word());
+        return true;
+    case Transfer::DoubleWord:
+        bus->requestPmBusWriteDoubleWord(correlator, deviceId, code, write.word());
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace PmBusCommandAccess

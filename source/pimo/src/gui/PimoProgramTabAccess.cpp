@@ -270,25 +270,11 @@ void PimoProgramTab::on_pbPmBusRead_clicked()
         MonitoringManager::instance()->resume();
         return;
     }
-    switch (readTransfer(size, cPmBusBlkRd->isChecked())) {
-    case Transfer::Block:
-        bus->requestPmBusReadByteArray(pbPmBusRead, id, code, size + 1);
-        break;
-    case Transfer::Byte:
-        bus->requestPmBusReadByte(pbPmBusRead, id, code);
-        break;
-    case Transfer::Word:
-        bus->requestPmBusReadWord(pbPmBusRead, id, code);
-        break;
-    case Transfer::DoubleWord:
-        bus->requestPmBusReadDoubleWord(pbPmBusRead, id, code);
-        break;
-    default:
+    if (!queueRead(bus, pbPmBusRead, id, code, size, cPmBusBlkRd->isChecked())) {
         qWarning() << "PmBusRead: unsupported GUI read size";
         QMessageBox::warning(this, tr("PMBus Read"),
             tr("A read of size %1 is not supported: use 1, 2 or 4 bytes, or Block.").arg(size),
             QMessageBox::Ok);
-        break;
     }
 }
 
@@ -385,26 +371,7 @@ void PimoProgramTab::on_pbPmBusWrite_clicked()
                                      writeLogDetails(code, write,
                                          size >= 1 && lePmBusWriteValue->isEnabled()));
 
-    PmBusManager* bus = PmBusManager::instance();
-    switch (write.transfer) {
-    case Transfer::Block:
-        bus->requestPmBusWriteByteArray(pbPmBusWrite, id, code, write.data());
-        break;
-    case Transfer::SendByte:
-        bus->requestPmBusSendByte(pbPmBusWrite, id, code);
-        break;
-    case Transfer::Byte:
-        bus->requestPmBusWriteByte(pbPmBusWrite, id, code, write.word());
-        break;
-    case Transfer::Word:
-        bus->requestPmBusWriteWord(pbPmBusWrite, id, code, write.word());
-        break;
-    case Transfer::DoubleWord:
-        bus->requestPmBusWriteDoubleWord(pbPmBusWrite, id, code, write.word());
-        break;
-    default:
-        break;
-    }
+    queueWrite(PmBusManager::instance(), pbPmBusWrite, id, code, write);
 }
 
 void PimoProgramTab::reportPmBusWrite(void* correlator, const QString& error,
