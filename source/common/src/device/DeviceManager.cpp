@@ -559,18 +559,21 @@ void DeviceManager::virtualOtpSequenceDone(void* correlator, const SDeviceId& de
 {
     Q_UNUSED(otpData)
     Q_UNUSED(requestedOtpAddresses)
-    if (Device* device = findDevice(deviceId)) {
+    // A copy: the caller's identity may be the device's own, which a reset
+    // answered at once can delete.
+    const SDeviceId id = deviceId;
+    if (Device* device = findDevice(id)) {
         if (error.isEmpty()) {
-            updateDeviceInfo(deviceId, deviceInfo);
+            updateDeviceInfo(id, deviceInfo);
         } else {
             // The device may be left half-loaded: restart it into its
             // application; the reset's reply has it rediscovered.
             // Marked first: a reset answered at once may already remove it.
             device->setInitialized(false);
-            PmBusManager::instance()->requestSoftwareReset(this, deviceId, false, true);
+            PmBusManager::instance()->requestSoftwareReset(this, id, false, true);
         }
     }
-    emit deviceWriteDone(correlator, deviceId, error);
+    emit deviceWriteDone(correlator, id, error);
 }
 
 void DeviceManager::writeOtpDone(void* correlator, const SDeviceId& deviceId,
@@ -663,13 +666,15 @@ void DeviceManager::rediscoverDevice(const SDeviceId& deviceId)
     if (!device) {
         return;
     }
+    // A copy: the caller's identity may be the device's own, which the
+    // removal below can delete.
+    const SDeviceId id = deviceId;
     SlaveManager* slaves = SlaveManager::instance();
     // Marked first: a removal delivered at once deletes the device.
     device->setInitialized(false);
-    slaves->requestRemoveSlave(deviceId);
-    slaves->requestScanSlave(deviceId);
-    slaves->requestScanSlave(
-        SDeviceId(deviceId.serialNumber, SlaveManager::bootloaderAddress(), deviceId.deviceType));
+    slaves->requestRemoveSlave(id);
+    slaves->requestScanSlave(id);
+    slaves->requestScanSlave(SDeviceId(id.serialNumber, SlaveManager::bootloaderAddress(), id.deviceType));
 }
 
 void DeviceManager::writeToChipDone(const SDeviceId& deviceId, const QString& error)
