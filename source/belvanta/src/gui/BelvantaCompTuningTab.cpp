@@ -3,16 +3,11 @@
 #include "BelvantaDataModel.h"
 #include "CommonDataModel.h"
 #include "CompTuningPageCore.h"
-#include "CompensatorRecord.h"
-#include "Device.h"
-#include "DeviceManager.h"
-#include "GlobalModelRecords.h"
+#include "CompTuningPageWiring.h"
 #include "Globals.h"
-#include "MatlabCalculator.h"
 #include "ModelInformation.h"
 #include "ModelRecords.h"
 #include "PageFrame.h"
-#include "PmBusManager.h"
 #include "Settings.h"
 #include "TabIconizer.h"
 
@@ -32,20 +27,6 @@ BelvantaCompTuningTab::BelvantaCompTuningTab(QWidget* parent, SGlobalModel* mode
     CommonDataModel* dataModel = models ? models->dataModel : nullptr;
     auto* belvantaModel = qobject_cast<BelvantaDataModel*>(dataModel);
 
-    CompTuningPageWidgets widgets;
-    widgets.cbBaseCompensator = cbBaseCompensator;
-    widgets.dsbBaseCompensatorScaler = dsbBaseCompensatorScaler;
-    widgets.cbBodePlotTest = cbBodePlotTest;
-    widgets.cEnableScaling = cEnableScaling;
-    widgets.lEnableScaling = lEnableScaling;
-    widgets.lInputInformation = lInputInformation;
-    widgets.lBaseCompensatorDetails = lBaseCompensatorDetails;
-    widgets.lBaseCompensatorScalerDetails = lBaseCompensatorScalerDetails;
-    widgets.gbOutput = gbOutput;
-    widgets.pbPlot = pbPlot;
-    widgets.cbPlotSelector = cbPlotSelector;
-    widgets.swSteadyStatePlot = swSteadyStatePlot;
-    widgets.swTransientPlot = swTransientPlot;
     CompTuningPageHooks hooks;
     // Single phase always, n phases for a multi-phase module, the output
     // impedance for experts.
@@ -58,82 +39,12 @@ BelvantaCompTuningTab::BelvantaCompTuningTab(QWidget* parent, SGlobalModel* mode
             plots << NPhase;
         return plots;
     };
-    pageCore = new CompTuningPageCore(this, widgets, models, tabIconizer, hooks);
+    pageCore = new CompTuningPageCore(this, compTuningWidgets(this), models, tabIconizer, hooks);
 
-    connect(&globalDeviceModel, &DMTValue::signalModified, this, &BelvantaCompTuningTab::refreshUi);
-    if (dataModel) {
-        connect(&dataModel->CompParamFormat, &DMTValue::signalSet, this,
+    if (belvantaModel)
+        connect(&belvantaModel->CompPinConfig, &DMTValue::signalSet, this,
             &BelvantaCompTuningTab::refreshUi);
-        connect(&dataModel->BodePlotTest, &DMTValue::signalSet, this,
-            &BelvantaCompTuningTab::refreshUi);
-        if (belvantaModel)
-            connect(&belvantaModel->CompPinConfig, &DMTValue::signalSet, this,
-                &BelvantaCompTuningTab::refreshUi);
-    }
-    connect(cEnableScaling, &QCheckBox::clicked, this,
-        &BelvantaCompTuningTab::whenEnableScalingChanges);
-    if (dataModel) {
-        connect(&dataModel->BodePlotTest, &DMTValue::signalSet, this,
-            &BelvantaCompTuningTab::whenBodePlotTestChanges);
-        connect(&dataModel->BaseCompensator, &DMTValue::signalSet, this,
-            &BelvantaCompTuningTab::whenBaseCompensatorChanges);
-        connect(&dataModel->BaseCompensator, &DMTValue::signalSet, this,
-            &BelvantaCompTuningTab::whenBaseCompensatorScalerChanges);
-        connect(&dataModel->BaseCompensatorScaler, &DMTValue::signalSet, this,
-            &BelvantaCompTuningTab::whenBaseCompensatorScalerChanges);
-    }
-    connect(pbPlot, &QPushButton::clicked, this, &BelvantaCompTuningTab::performMatlabCalculations);
-
-    refreshUi();
-    whenBaseCompensatorChanges();
-    whenBaseCompensatorScalerChanges();
-
-    if (dataModel) {
-        // The analysis-plot options, every capacitor value, and each
-        // compensator's non-linear PID and steady-state scaling switches.
-        const PlotSelection& analysis
-            = dataModel->plotSelections[CommonDataModel::plotSelectionCount - 1];
-        for (DMTValue* value : analysis.values)
-            connect(value, &DMTValue::signalSet, this,
-                &BelvantaCompTuningTab::whenBaseCompensatorChanges);
-        for (const QList<DMTValue*>& values : dataModel->capacitorValueLists) {
-            for (DMTValue* value : values)
-                connect(value, &DMTValue::signalSet, this,
-                    &BelvantaCompTuningTab::whenBaseCompensatorChanges);
-        }
-        for (SCompComp* compensator : qAsConst(dataModel->compensatorList)) {
-            connect(&compensator->NLPEnable, &DMTValue::signalSet, this,
-                &BelvantaCompTuningTab::whenBodePlotTestChanges);
-            connect(&compensator->SSScaling, &DMTValue::signalSet, this,
-                &BelvantaCompTuningTab::whenBodePlotTestChanges);
-        }
-    }
-    if (models && models->matlabCalculator) {
-        connect(models->matlabCalculator,
-            qOverload<void*, SCompensatorId, bool, bool>(&MatlabCalculator::calculateQueue), this,
-            &BelvantaCompTuningTab::matlabCalculateCompQueue);
-        connect(models->matlabCalculator,
-            qOverload<void*, SCompensatorId, bool, bool, QString>(&MatlabCalculator::calculateDone),
-            this, &BelvantaCompTuningTab::matlabCalculateCompDone);
-    }
-    connect(cbPlotSelector, qOverload<int>(&QComboBox::currentIndexChanged), this,
-        &BelvantaCompTuningTab::syncPlots);
-    syncPlots();
-
-    DeviceManager* devices = DeviceManager::instance();
-    connect(devices, &DeviceManager::deviceAdded, this, &BelvantaCompTuningTab::refreshUi);
-    connect(devices, &DeviceManager::deviceSelected, this, &BelvantaCompTuningTab::refreshUi);
-    connect(devices, &DeviceManager::deviceInfoChanged, this, &BelvantaCompTuningTab::refreshUi);
-    connect(devices, &DeviceManager::deviceConfigured, this,
-        &BelvantaCompTuningTab::resetCompensatorTuning);
-    PmBusManager* bus = PmBusManager::instance();
-    connect(bus, &PmBusManager::readRegistersDone, this, &BelvantaCompTuningTab::readRegistersDone);
-    connect(bus, &PmBusManager::virtualOtpSequenceDone, this, &BelvantaCompTuningTab::refreshUi);
-    // Only a successful sequence of the selected device is followed by a push.
-    connect(bus, &PmBusManager::virtualOtpSequenceDone, pageCore,
-        [this](void*, const SDeviceId& deviceId, const QMap<int, int>&, const QList<int>&,
-            const SDeviceInfo&,
-            const QString& error) { pageCore->virtualOtpSequenceDone(deviceId, error); });
+    connectCompTuningPage(this, models);
 }
 
 void BelvantaCompTuningTab::whenMatlabDataFilesReady(

@@ -25,6 +25,9 @@ public:
 
     CompTuningPageCore* core() const { return pageCore; }
 
+private:
+    template <class Page> friend void connectCompTuningPage(Page* page, SGlobalModel* models);
+
 private slots:
     void whenMatlabDataFilesReady(eMatlabCalcType matlabCalcType, bool showGraphs);
     void refreshUi();
