@@ -61,6 +61,10 @@ constexpr quint32 otpProgramTrp = 0x120;
 
 const char* const anomalyFrom = "RevA 01.05.01";
 
+// The direct reading format counts ADC steps of the sensed voltage; the
+// board senses the output without a divider.
+constexpr double readingStepVolts = 0.000703125;
+
 QByteArray littleEndian(quint32 value, int width)
 {
     QByteArray bytes;
@@ -871,11 +875,14 @@ int SimulatedFamilyDevice::telemetryWord(int code) const
     case READ_VOUT: {
         if (!on)
             return 0;
-        // A loaded configuration regulates at its VOUT_COMMAND (same format).
+        // A loaded configuration regulates at its VOUT_COMMAND (U3.13 volts),
+        // read back in the announced format.
         const quint32 command = m_voutCommand < 0 ? 0u : m_registers.value(m_voutCommand);
         if (command == 0)
             return m_vout.valueAt(now);
-        return int(qBound<qint64>(0, qint64(command) + m_vout.valueAt(now) - m_vout.offset(), 0xFFFF));
+        const qint64 level
+            = isVoutModeDirect() ? qRound64(command / 8192.0 / readingStepVolts) : qint64(command);
+        return int(qBound<qint64>(0, level + m_vout.valueAt(now) - m_vout.offset(), 0xFFFF));
     }
     case READ_IOUT:
         if (!on)
@@ -894,9 +901,14 @@ int SimulatedFamilyDevice::telemetryWord(int code) const
     }
 }
 
+bool SimulatedFamilyDevice::isVoutModeDirect() const
+{
+    return ((firstByte(commands().value(VOUT_MODE).value) >> 5) & 0x7) == 2;
+}
+
 int SimulatedFamilyDevice::loadWord(int code, int phase) const
 {
-    const bool direct = ((firstByte(commands().value(VOUT_MODE).value) >> 5) & 0x7) == 2;
+    const bool direct = isVoutModeDirect();
     if (code == READ_TEMPERATURE_1) {
         const int sensor = phase < m_phases ? phase : 0;
         if (direct)

@@ -31,7 +31,8 @@ class PmBusModelBase;
 // registers at power-up, on a restart and from a completed virtual OTP
 // sequence (SimulatedConfiguration.h); the scenario's "registers" stay over
 // it. READ_VOUT then follows the loaded VOUT_COMMAND (with the "vout"
-// signal's swing around it).
+// signal's swing around it): in ADC steps of the output in the direct
+// format, as the command's word otherwise.
 //
 // It runs either its firmware at its own address or its bootloader at
 // address 15, and moves between the two on jumps (0xFC) and resets. The
@@ -286,6 +287,7 @@ private:
 
     // Telemetry, identity and the anomaly buffer.
     int telemetryWord(int code) const;
+    bool isVoutModeDirect() const;
     int loadWord(int code, int phase) const;
     void logRegisterAccess(bool write, quint32 value, quint32 mask);
     QByteArray serialBytes() const;

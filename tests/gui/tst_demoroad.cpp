@@ -69,11 +69,12 @@ private slots:
         QCOMPARE(road.working()->VOutOn.value(), after);
         QVERIFY2(errorsOf(*road.working()).isEmpty(), qPrintable(errorsOf(*road.working()).join("\n")));
 
-        // The output regulates at the new level (VOUT_COMMAND format, U3.13).
+        // The output regulates at the new level, and the reading shows it
+        // (the demo's output swings by about 4 mV).
         QString error;
         const SDeviceMonitorData data = road.monitor(error);
         QCOMPARE(error, QString());
-        QVERIFY2(qAbs(data.readVout / 8192.0 - after) < 0.002,
+        QVERIFY2(qAbs(road.device()->convertVOut(data.readVout) - after) < 0.005,
             qPrintable(QString::number(data.readVout)));
 
         QStringList errors;

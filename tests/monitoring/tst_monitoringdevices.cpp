@@ -88,10 +88,13 @@ private slots:
         QCOMPARE(monitored.at(0).at(1).toBool(), true);
         const SDeviceMonitorData& sample = device->getMonitorData();
         QCOMPARE(sample.readVin, 1707);
-        // The configured device regulates at its loaded VOUT_COMMAND.
+        // The configured device regulates at its loaded VOUT_COMMAND (U3.13),
+        // which the direct reading shows in volts.
         const quint32 voutCommand = bench->device(0x40).registerValue(QStringLiteral("CMC_VOUT_CMD"));
         QVERIFY(voutCommand != 0);
-        QCOMPARE(quint32(sample.readVout), voutCommand);
+        QVERIFY(device->getDeviceInfo().isVoutModeDirect());
+        QVERIFY2(qAbs(device->convertVOut(sample.readVout) - voutCommand / 8192.0) < 0.001,
+            qPrintable(QString::number(sample.readVout)));
         QCOMPARE(sample.readIout[0], 8200);
         QCOMPARE(sample.readIout[1], 4100);
         QCOMPARE(sample.readTemperature1[1], 35);
@@ -125,7 +128,9 @@ private slots:
         QCOMPARE(device->getMonitorData().readVin, 1707);
         const quint32 voutCommand = bench->device(0x41).registerValue(QStringLiteral("CMC_VOUT_CMD"));
         QVERIFY(voutCommand != 0);
-        QCOMPARE(quint32(device->getMonitorData().readVout), voutCommand);
+        const int readVout = device->getMonitorData().readVout;
+        QVERIFY2(qAbs(device->convertVOut(readVout) - voutCommand / 8192.0) < 0.001,
+            qPrintable(QString::number(readVout)));
         QCOMPARE(device->getMonitorData().readIout[0], 3100);
         // Belvanta devices have no anomaly buffer: an empty record.
         QCOMPARE(anomalyed.count(), 1);

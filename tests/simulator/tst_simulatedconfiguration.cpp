@@ -181,15 +181,17 @@ private slots:
         const int command = map->findValue(QStringLiteral("PMB_VOUT_CMD"))->startAddress();
         QCOMPARE(back.value(command), image.value(command));
         QCOMPARE(int(sim.registerValue(QStringLiteral("CMC_VOUT_CMD"))), image.value(command));
-        QCOMPARE(bench.readWord(0x40, 0x8B), image.value(command));
+        // READ_VOUT (direct format) counts 0.703125 mV steps of the U3.13 command.
+        const auto reading = [](int command) { return qRound(command / 8192.0 / 0.000703125); };
+        QCOMPARE(bench.readWord(0x40, 0x8B), reading(image.value(command)));
 
         // A restart loads it again, also after a register was changed.
         bench.writeRegister(0x40, sim.registerAddress(QStringLiteral("CMC_VOUT_CMD")), 0x1000);
-        QCOMPARE(bench.readWord(0x40, 0x8B), 0x1000);
+        QCOMPARE(bench.readWord(0x40, 0x8B), reading(0x1000));
         const int resets = sim.resetCount();
         bench.sendByte(0x40, 0xF7);
         QCOMPARE(sim.resetCount(), resets + 1);
-        QCOMPARE(bench.readWord(0x40, 0x8B), image.value(command));
+        QCOMPARE(bench.readWord(0x40, 0x8B), reading(image.value(command)));
     }
 };
 
