@@ -1,9 +1,14 @@
-// The Belvanta configuration export through its dialog (reconfiguration
-// snapshot at the newest firmware), and a configuration ROM file's way to
-// its first request: load, checks against the device and filter.
+// The Belvanta configuration export at the model's newest firmware (the
+// reconfiguration snapshot, which this family's maps leave empty and the
+// writer refuses, and the full configuration), and a configuration ROM
+// file's way to its first request: load, checks against the device, filter.
 #include "BelvantaPageFixture.h"
 
 #include "BelvantaExportOptions.h"
+#include "BelvantaOtpMap.h"
+#include "CommonDataModel.h"
+#include "ConfigurationExport.h"
+#include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "RomFile.h"
 #include "RomFileAcceptance.h"
@@ -20,7 +25,7 @@ using namespace vrctest;
 namespace {
 
 const QString deviceModel = QStringLiteral("RM6430L02");
-const QString newest = QStringLiteral("RevB 00.98.52");
+const QString newest = QStringLiteral("RevB 00.94.42");
 
 } // namespace
 
@@ -38,14 +43,29 @@ private slots:
         dir = freshDir("bench");
     }
 
-    void reconfigurationExport()
+    void exportKind_data()
     {
-        lastRomFile_Config = dir + "/snapshot.rom";
-        BelvantaExportOptions dialog;
-        QVERIFY(dialog.cCdRs->isChecked());
-        QCOMPARE(dialog.cbFwVersion->currentData().toString(), newest);
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("reconfiguration snapshot")
+            << int(ConfigurationExportKind::Reconfiguration) << false;
+        QTest::newRow("full configuration") << int(ConfigurationExportKind::Full) << true;
+    }
+
+    void exportKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, written);
+        ConfigurationExportRequest request;
+        request.fileName = dir + "/config.rom";
+        request.model = deviceModel;
+        request.revision = newest;
+        request.kind = ConfigurationExportKind(kind);
+        request.kindText = QStringLiteral("bench");
         QBENCHMARK {
-            QVERIFY(dialog.doExportToFile());
+            ConfigurationExport exporter(
+                std::make_unique<BelvantaOtpMap>(), BelvantaExportOptions::exportWords);
+            QCOMPARE(exporter.write(*currentGlobalModel->dataModel, request).ok, written);
         }
     }
 
