@@ -86,9 +86,10 @@ void BelvantaProgramTab::on_pbMemWrite_clicked()
                                      toHexString(value, 4, true));
     pageCore->pendingOtpData.clear();
     pageCore->pendingOtpData.insert(address, value);
+    // The progress first: a reply may come before the request returns.
+    showProgress(pbMemWrite, tr("Checking existing memory contents ..."));
     PmBusManager::instance()->clearCancelled(pbMemWrite);
     PmBusManager::instance()->requestReadOtp(pbMemWrite, id, { address });
-    showProgress(pbMemWrite, tr("Checking existing memory contents ..."));
 }
 
 // ---- Memory dump ------------------------------------------------------------------
@@ -135,9 +136,9 @@ void BelvantaProgramTab::on_pbMemoryBlockRead_clicked()
     memoryDumpModel = model;
     memoryDumpRevision = revision;
 
+    showProgress(pbMemoryBlockRead, tr("Reading memory block ..."));
     PmBusManager::instance()->clearCancelled(pbMemoryBlockRead);
     PmBusManager::instance()->requestReadOtp(pbMemoryBlockRead, id, addresses);
-    showProgress(pbMemoryBlockRead, tr("Reading memory block ..."));
 }
 
 // ---- OTP replies ------------------------------------------------------------------
