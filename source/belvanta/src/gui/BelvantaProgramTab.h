@@ -175,7 +175,17 @@ private:
     ProgramPageCore* pageCore = nullptr;
 
     // ---- ROM files and memory dumps
+    // The memory part of init_dropdowns: the named OTP words.
+    void init_memoryDropdown();
     QString memoryDumpFileName;
+    // The dumped device's model and revision, noted at the click: the reply
+    // may come after the device left.
+    QString memoryDumpModel;
+    QString memoryDumpRevision;
+    // The address of the last single-word read.
+    int memReadAddress = -1;
+    // The read value's mask of the form; "----" needs none.
+    QString memReadValueMask;
 
     // ---- Diagnostics
     QMap<Device*, QMap<int, int>> diagOtpData;

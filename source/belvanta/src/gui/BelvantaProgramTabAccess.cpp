@@ -2,7 +2,10 @@
 
 // Direct PMBus and register access, the scans and the number converters.
 
-void BelvantaProgramTab::init_dropdowns() { }
+void BelvantaProgramTab::init_dropdowns()
+{
+    init_memoryDropdown();
+}
 
 void BelvantaProgramTab::when_cbPmBusNames_changed() { }
 

@@ -1,22 +1,190 @@
 #include "BelvantaProgramTab.h"
 
+#include "BelvantaExportOptions.h"
+#include "CommonDataModel.h"
+#include "DataModelCheck.h"
+#include "Device.h"
+#include "DeviceManager.h"
+#include "GlobalModelRecords.h"
+#include "Globals.h"
+#include "Helpers.h"
+#include "MatlabCalculator.h"
+#include "MemoryWordAccess.h"
+#include "MemoryWordList.h"
+#include "OtpMap.h"
+#include "PmBusManager.h"
 #include "ProgramPageCore.h"
+#include "RomFile.h"
+#include "RomFileAcceptance.h"
+#include "RomFileLayout.h"
+#include "Settings.h"
+
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 // ROM files, the model export, single OTP words and memory dumps; the OTP
 // read and write replies of those and of the calibration and firmware
 // commands.
 
-void BelvantaProgramTab::on_pbMemRead_clicked() { }
+// ---- Memory words -----------------------------------------------------------------
+
+void BelvantaProgramTab::init_memoryDropdown()
+{
+    if (memReadValueMask.isNull())
+        memReadValueMask = leMemReadValue->inputMask();
+    const RomFileLayout layout(globalDeviceModel.toString(),
+        currentGlobalModel && currentGlobalModel->revision
+            ? currentGlobalModel->revision->toString()
+            : QString());
+    MemoryWordList::fill(cbMemNames, layout, models ? models->otpMap : nullptr);
+    // Each run connects once: a rebuild must not call the slots twice.
+    connect(cbMemNames, qOverload<int>(&QComboBox::currentIndexChanged), this,
+        &BelvantaProgramTab::when_cbMemNames_changed, Qt::UniqueConnection);
+    connect(leMemAddress, &QLineEdit::editingFinished, this,
+        &BelvantaProgramTab::when_leMemAddress_changed, Qt::UniqueConnection);
+    when_cbMemNames_changed();
+}
+
+void BelvantaProgramTab::when_cbMemNames_changed()
+{
+    MemoryWordList::showAddress(cbMemNames, leMemAddress);
+}
+
+void BelvantaProgramTab::when_leMemAddress_changed()
+{
+    MemoryWordList::selectAddress(cbMemNames, leMemAddress);
+}
+
+void BelvantaProgramTab::on_pbMemRead_clicked()
+{
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const int address = int(MemoryWordList::hexField(leMemAddress->text()));
+    qCritical().noquote() << tr("%1 read clicked... [memAddress %2]")
+                                 .arg(gbMemAccess->title(), toHexString(address, 4, true));
+    memReadAddress = address;
+    // A cancel of an earlier read must not end this one.
+    PmBusManager::instance()->clearCancelled(pbMemRead);
+    PmBusManager::instance()->requestReadOtp(pbMemRead, device->getDeviceId(), { address });
+}
+
+void BelvantaProgramTab::on_pbMemWrite_clicked()
+{
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const SDeviceId id = device->getDeviceId();
+    int address = 0;
+    int value = 0;
+    if (!MemoryWordAccess::confirmWrite(this, leMemAddress, leMemWriteValue, address, value))
+        return;
+    qCritical().noquote() << tr("%1 write clicked... [memAddress %2, memValue %3]")
+                                 .arg(gbMemAccess->title(), toHexString(address, 4, true),
+                                     toHexString(value, 4, true));
+    pageCore->pendingOtpData.clear();
+    pageCore->pendingOtpData.insert(address, value);
+    // The progress first: a reply may come before the request returns.
+    showProgress(pbMemWrite, tr("Checking existing memory contents ..."));
+    PmBusManager::instance()->clearCancelled(pbMemWrite);
+    PmBusManager::instance()->requestReadOtp(pbMemWrite, id, { address });
+}
+
+// ---- Memory dump ------------------------------------------------------------------
+
+void BelvantaProgramTab::on_leMemoryBlockStartAddress_editingFinished()
+{
+    MemoryWordAccess::startEdited(
+        leMemoryBlockStartAddress, leMemoryBlockEndAddress, leMemoryBlockLength);
+}
+
+void BelvantaProgramTab::on_leMemoryBlockEndAddress_editingFinished()
+{
+    MemoryWordAccess::endEdited(
+        leMemoryBlockStartAddress, leMemoryBlockEndAddress, leMemoryBlockLength);
+}
+
+void BelvantaProgramTab::on_leMemoryBlockLength_editingFinished()
+{
+    MemoryWordAccess::lengthEdited(
+        leMemoryBlockStartAddress, leMemoryBlockEndAddress, leMemoryBlockLength);
+}
+
+void BelvantaProgramTab::on_pbMemoryBlockRead_clicked()
+{
+    qCritical().noquote() << tr("Memory Block Read button has been clicked...");
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const SDeviceId id = device->getDeviceId();
+    const SDeviceInfo& info = device->getDeviceInfo();
+
+    // The range is checked before a file is asked for.
+    const RomFileLayout layout(info.mfrModel, info.mfrRevision);
+    const QList<int> addresses = MemoryWordAccess::dumpAddresses(
+        this, leMemoryBlockStartAddress, leMemoryBlockEndAddress, layout.getOtpEndAddress());
+    if (addresses.isEmpty())
+        return;
+    const QString model = info.mfrModel;
+    const QString revision = info.mfrRevision;
+    const QString fileName = MemoryWordAccess::chooseDumpFile(this);
+    if (fileName.isEmpty())
+        return;
+    memoryDumpFileName = fileName;
+    memoryDumpModel = model;
+    memoryDumpRevision = revision;
+
+    showProgress(pbMemoryBlockRead, tr("Reading memory block ..."));
+    PmBusManager::instance()->clearCancelled(pbMemoryBlockRead);
+    PmBusManager::instance()->requestReadOtp(pbMemoryBlockRead, id, addresses);
+}
+
+// ---- OTP replies ------------------------------------------------------------------
 
 void BelvantaProgramTab::otpReadDone(
     void* correlator, SDeviceId deviceId, QMap<int, int> otpData, QString error)
 {
     const bool firmware = correlator == romFileCorrelator || correlator == pbProgramFirmware;
-    if (correlator && (firmware || isOtpWriteCorrelator(correlator)))
+    if (correlator && (firmware || isOtpWriteCorrelator(correlator))) {
         pageCore->checkAndWrite(correlator, deviceId, otpData, error, firmware);
-}
+        return;
+    }
+    void* const memRead = pbMemRead;
+    void* const memoryBlockRead = pbMemoryBlockRead;
+    if (!correlator || (correlator != memRead && correlator != memoryBlockRead))
+        return;
+    pageCore->endProgress(correlator);
 
-void BelvantaProgramTab::on_pbMemWrite_clicked() { }
+    if (!error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("OTP read failed with error \"%1\"").arg(error);
+        QMessageBox::critical(this, tr("OTP Read Failed"), tr("OTP read failed"));
+        return;
+    }
+
+    if (correlator == memRead) {
+        // A reply without the asked word shows no old value.
+        const int address = memReadAddress;
+        QString text;
+        if (MemoryWordAccess::readWordText(otpData, address, text)) {
+            leMemReadValue->setInputMask(memReadValueMask);
+        } else {
+            qWarning().noquote() << QStringLiteral("OTP read returned no word for address %1")
+                                        .arg(toHexString(address, 4, true));
+            leMemReadValue->setInputMask(QString());
+            text = QStringLiteral("----");
+        }
+        leMemReadValue->setText(text);
+        return;
+    }
+
+    // The memory dump: a device that left keeps what was noted at the click.
+    const Device* device = DeviceManager::instance()->findDevice(deviceId);
+    MemoryWordAccess::saveDump(this, memoryDumpFileName, otpData,
+        device ? device->getDeviceInfo().mfrModel : memoryDumpModel,
+        device ? device->getDeviceInfo().mfrRevision : memoryDumpRevision);
+}
 
 void BelvantaProgramTab::otpWriteDone(void* correlator, SDeviceId deviceId, QList<int> otpAddresses,
     QList<int> otpValues, bool verify, int bitErrorCount, QString error)
@@ -34,20 +202,94 @@ bool BelvantaProgramTab::isOtpWriteCorrelator(void* correlator) const
         || correlator == pbProgramExtTempCalibration;
 }
 
-void BelvantaProgramTab::when_cbMemNames_changed() { }
+// ---- Configuration from a ROM file, export ----------------------------------------
 
-void BelvantaProgramTab::when_leMemAddress_changed() { }
+void BelvantaProgramTab::on_pbProgramConfigurationFromRomFile_clicked()
+{
+    qCritical().noquote() << tr("Program Configuration from ROM file button has been clicked...");
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    void* const owner = pbProgramConfigurationFromRomFile;
+    const SDeviceId deviceId = device->getDeviceId();
+    const SDeviceInfo& info = device->getDeviceInfo();
+    RomFileTarget target;
+    target.mfrModel = info.mfrModel;
+    target.mfrRevision = info.mfrRevision;
+    // The filter flag is the OTP-configured marker, also on RAM parts.
+    target.otpConfigured = info.isOtpConfigured();
+    target.markerSet = info.isConfigMarkerSet();
+    target.freePercent = info.otpCfgFreePct;
+    target.layout.init(target.mfrModel, target.mfrRevision);
 
-void BelvantaProgramTab::on_pbSaveConfigurationAsRomFile_clicked() { }
+    qDebug().noquote() << QStringLiteral("Asking for confirmation to program configuration");
+    const auto answer = QMessageBox::warning(this, tr("Configuration Programming Warning"),
+        tr("Programming configuration to the device will permanently program the device's "
+           "non-volatile memory.\n\nAre you sure you wish to continue?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        qDebug().noquote() << QStringLiteral("Aborting program configuration");
+        return;
+    }
 
-void BelvantaProgramTab::on_pbProgramConfigurationFromRomFile_clicked() { }
+    const QString filter = RomFile::getFileFilter();
+    QString selected = getSelectedFilter(filter, QFileInfo(lastRomFile_Config).suffix());
+    const QString fileName = appendFilterExtension(
+        QFileDialog::getOpenFileName(this, tr("Open Configuration ROM file"),
+            QFileInfo(lastRomFile_Config).absolutePath(), filter, &selected,
+            getFileDialogOptions()),
+        selected);
+    if (fileName.isEmpty())
+        return;
+    lastRomFile_Config = fileName;
 
-void BelvantaProgramTab::on_tbSpaceUsedView_clicked() { }
+    QMap<int, int>& pending = pageCore->pendingOtpData;
+    pending.clear();
+    RomFile romFile;
+    if (!romFile.load(fileName, pending)) {
+        pending.clear();
+        QMessageBox::critical(this, tr("Load Configuration ROM File"), romFile.getError());
+        qWarning().noquote()
+            << QStringLiteral("Failed to load configuration ROM file %1").arg(fileName);
+        qWarning().noquote() << romFile.getError();
+        return;
+    }
 
-void BelvantaProgramTab::on_leMemoryBlockStartAddress_editingFinished() { }
+    const RomFileVerdict verdict = RomFileAcceptance().check(target, fileName, romFile.getModel(),
+        romFile.getMfrRevision(), romFile.getGuiExport(), pending);
+    if (verdict.outcome == RomFileVerdict::Patch) {
+        showProgress(romFileCorrelator, tr("Checking existing configuration ..."));
+        PmBusManager::instance()->requestReadOtp(romFileCorrelator, deviceId, pending.keys());
+        return;
+    }
+    if (verdict.isCritical()) {
+        QMessageBox::critical(this, verdict.title, verdict.text);
+        return;
+    }
+    romFileWithoutFtaOutput = verdict.usesMfrStore;
+    if (verdict.isError()) {
+        QMessageBox::warning(this, verdict.title, verdict.text);
+        return;
+    }
+    showProgress(owner, tr("Checking existing configuration ..."));
+    PmBusManager::instance()->requestReadOtpConfig(owner, deviceId, false);
+}
 
-void BelvantaProgramTab::on_leMemoryBlockEndAddress_editingFinished() { }
+void BelvantaProgramTab::on_pbSaveConfigurationAsRomFile_clicked()
+{
+    qCritical().noquote() << tr("Save Configuration as ROM file button has been clicked...");
+    if (models && models->matlabCalculator
+        && !DataModelCheck::waitMatlabCalculations(this, *models->matlabCalculator, true))
+        return;
+    if (dataModel
+        && !DataModelCheck::checkParams(this, dataModel->values(false, true), false, true))
+        return;
+    BelvantaExportOptions dialog;
+    dialog.show();
+    dialog.exec();
+}
 
-void BelvantaProgramTab::on_leMemoryBlockLength_editingFinished() { }
-
-void BelvantaProgramTab::on_pbMemoryBlockRead_clicked() { }
+void BelvantaProgramTab::on_tbSpaceUsedView_clicked()
+{
+    ProgramPageCore::openReconfigViewer(this);
+}

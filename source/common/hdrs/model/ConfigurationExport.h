@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CommonDataModel;
 class OtpMapBase;
@@ -36,6 +39,9 @@ struct ConfigurationExportWords {
     OtpValue* voutHeader0 = nullptr;
     OtpValue* voutHeader1 = nullptr;
     QList<OtpValue*> calibrationValues; // per-device words, never exported
+    // A family whose maps mark unused words otherwise names them here; they
+    // replace the header rule above.
+    std::optional<QList<int>> unusedAddresses;
 };
 
 // One export as the dialog asks for it.
@@ -103,6 +109,13 @@ public:
 
     // Takes one occurrence of each address out of the list.
     static void removeOnce(QList<int>& list, const QList<int>& addresses);
+
+    // The firmware list's items (display text, full revision) for the
+    // supported revisions, less the excluded ones: without the
+    // four-character prefix and a trailing ".0" unless expert, each display
+    // text once, carrying the first revision that shows it.
+    static QList<QPair<QString, QString>> firmwareVersionItems(
+        const QStringList& supported, bool expert, const QStringList& excluded = {});
 
     static bool carriesReconfiguration(ConfigurationExportKind kind);
     static bool carriesUserCompensators(ConfigurationExportKind kind);

@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -65,6 +66,24 @@ ConfigurationExport::ConfigurationExport(std::unique_ptr<OtpMapBase> map, WordFi
 { }
 
 ConfigurationExport::~ConfigurationExport() = default;
+
+QList<QPair<QString, QString>> ConfigurationExport::firmwareVersionItems(
+    const QStringList& supported, bool expert, const QStringList& excluded)
+{
+    static const QRegularExpression trailingZero(QStringLiteral("\\.0$"));
+    QList<QPair<QString, QString>> items;
+    QStringList shown;
+    for (const QString& entry : supported) {
+        if (excluded.contains(entry))
+            continue;
+        const QString text = expert ? entry : entry.mid(4).remove(trailingZero);
+        if (shown.contains(text))
+            continue;
+        shown << text;
+        items << qMakePair(text, entry);
+    }
+    return items;
+}
 
 bool ConfigurationExport::carriesReconfiguration(ConfigurationExportKind kind)
 {
@@ -178,6 +197,10 @@ QList<int> ConfigurationExport::userCompensatorWords() const
 
 void ConfigurationExport::removeUnused(QList<int>& list) const
 {
+    if (m_words.unusedAddresses) {
+        removeOnce(list, *m_words.unusedAddresses);
+        return;
+    }
     QList<int> unused;
     for (int i = 1; i < m_words.compensatorSections.size(); ++i) {
         const OtpValue* header = m_words.compensatorHeaders.value(i);
@@ -262,6 +285,16 @@ ConfigurationExportResult ConfigurationExport::write(
     for (auto it = otpData.begin(); it != otpData.end();)
         it = kept.contains(it.key()) ? std::next(it) : otpData.erase(it);
 
+    // An empty file would be logged as a saved configuration.
+    if (otpData.isEmpty()) {
+        result.title = tr("Save configuration as ROM file");
+        result.text = tr("The chosen export holds no configuration data for firmware version "
+                         "%1.\n\nNo file was written.")
+                          .arg(request.revision);
+        qWarning().noquote() << tr("Failed to save configuration as ROM file %1: %2")
+                                    .arg(request.fileName, result.text);
+        return result;
+    }
     RomFile file;
     if (!file.save(request.fileName, otpData, request.model, request.revision, request.kindText)) {
         qWarning().noquote() << tr("Failed to save configuration as ROM file %1: %2")

@@ -2,12 +2,12 @@
 
 #include "CommonDataModel.h"
 #include "ConfigurationExport.h"
+#include "ConfigurationExportDialog.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "ModelInformation.h"
-#include "OverwriteQuestion.h"
 #include "PimoOtpMap.h"
 #include "RomFile.h"
 #include "RomFileLayout.h"
@@ -17,41 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QUrl>
-
-namespace {
-
-// A question with two buttons; true for the first. Escape gives the second.
-bool askFirstChoice(QWidget* parent, const QString& title, const QString& text,
-    const QString& first, const QString& second)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
-    QPushButton* secondButton = box.addButton(second, QMessageBox::RejectRole);
-    box.setDefaultButton(firstButton);
-    box.setEscapeButton(secondButton);
-    box.exec();
-    return box.clickedButton() == firstButton;
-}
-
-void showMessage(QWidget* parent, const ConfigurationExportResult& result)
-{
-    switch (result.severity) {
-    case ConfigurationExportResult::Information:
-        QMessageBox::information(parent, result.title, result.text);
-        break;
-    case ConfigurationExportResult::Warning:
-        QMessageBox::warning(parent, result.title, result.text);
-        break;
-    case ConfigurationExportResult::Critical:
-        QMessageBox::critical(parent, result.title, result.text);
-        break;
-    }
-}
-
-} // namespace
 
 PimoExportOptions::PimoExportOptions(QWidget* parent) : QDialog(parent), models(currentGlobalModel)
 {
@@ -113,17 +79,7 @@ bool PimoExportOptions::exportWords(OtpMapBase& map, ConfigurationExportWords& w
 QList<QPair<QString, QString>> PimoExportOptions::firmwareVersionItems(
     const QStringList& supported, bool expert)
 {
-    static const QRegularExpression trailingZero(QStringLiteral("\\.0$"));
-    QList<QPair<QString, QString>> items;
-    QStringList shown;
-    for (const QString& entry : supported) {
-        const QString text = expert ? entry : entry.mid(4).remove(trailingZero);
-        if (shown.contains(text))
-            continue;
-        shown << text;
-        items << qMakePair(text, entry);
-    }
-    return items;
+    return ConfigurationExport::firmwareVersionItems(supported, expert);
 }
 
 void PimoExportOptions::setup()
@@ -132,26 +88,8 @@ void PimoExportOptions::setup()
         = models && models->modelInformation ? *models->modelInformation : ModelInformation();
     leDeviceModel->setText(facts.model);
 
-    cbFwVersion->clear();
-    const QString prefix = facts.revision.left(4);
-    const QStringList supported
-        = DeviceManager::getSupportedFirmware(facts.deviceType, &prefix, &facts.model);
-    for (const auto& item : firmwareVersionItems(supported, ModeFlags::expert))
-        cbFwVersion->addItem(item.first, item.second);
-    const int current = cbFwVersion->findData(
-        facts.revision, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    cbFwVersion->setCurrentIndex(current >= 0 ? current : 0);
-
-    int id = 0;
-    for (QRadioButton* button : { cUdCfgFTA, cUdCfg, cCdUcompsRs, cCdUcomps, cCdRs })
-        exportTypeGroup.addButton(button, id++);
-    exportTypeGroup.setExclusive(true);
-    for (QAbstractButton* button : exportTypeGroup.buttons()) {
-        if (!button->parentWidget()->isHidden()) {
-            button->setChecked(true);
-            break;
-        }
-    }
+    ConfigurationExportDialog::fillFirmwareList(cbFwVersion, facts, ModeFlags::expert);
+    ConfigurationExportDialog::groupKinds(exportTypeGroup, kindRadios());
 
     cbFirstCompensator->clear();
     const int compensators
@@ -164,56 +102,34 @@ void PimoExportOptions::setup()
     updateExportEnabled();
 }
 
+QList<QRadioButton*> PimoExportOptions::kindRadios() const
+{
+    return { cUdCfgFTA, cUdCfg, cCdUcompsRs, cCdUcomps, cCdRs };
+}
+
 void PimoExportOptions::updateExportEnabled()
 {
-    QString reason;
-    if (!models || !models->modelInformation || models->modelInformation->firmwareOnly)
-        reason = tr("Exporting INTERNAL models is not possible");
-    else if (cbFwVersion->count() == 0)
-        reason = tr("No supported firmware version is known for this model");
-    else if (!exportTypeGroup.checkedButton())
-        reason = tr("This model offers no configuration data to export");
+    const QString reason = ConfigurationExportDialog::exportBlockReason(
+        models ? models->modelInformation : nullptr, cbFwVersion->count(),
+        exportTypeGroup.checkedButton() != nullptr);
     pbExport->setEnabled(reason.isEmpty());
     pbExport->setToolTip(reason);
 }
 
 void PimoExportOptions::autoChooseExportFileType()
 {
-    const QString name = leExportFile->text();
-    if (name.isEmpty())
-        return;
-    leExportFile->setText(ConfigurationExport::fileNameWithSuffix(
-        name, cUdCfgFTA->isChecked() ? QStringLiteral("prod") : QStringLiteral("rom")));
+    ConfigurationExportDialog::applySuffix(leExportFile, cUdCfgFTA->isChecked());
 }
 
 void PimoExportOptions::on_pbChooseExportFile_clicked()
 {
-    QString selectedFilter;
-    const QString chosen
-        = appendFilterExtension(QFileDialog::getSaveFileName(this, tr("Save as ROM file"),
-                                    QFileInfo(lastRomFile_Config).path(), QString(),
-                                    &selectedFilter, getFileDialogOptions()),
-            selectedFilter);
-    if (!chosen.isEmpty())
-        lastRomFile_Config = chosen;
-    leExportFile->setText(lastRomFile_Config);
-    autoChooseExportFileType();
+    ConfigurationExportDialog::chooseFile(this, leExportFile, cUdCfgFTA->isChecked());
 }
 
 void PimoExportOptions::on_pbExport_clicked()
 {
-    if (!askFirstChoice(this, tr("Verify firmware version to be exported"),
-            tr("You have chosen to perform an export for firmware version %1")
-                .arg(cbFwVersion->currentText()),
-            tr("Proceed"), tr("Cancel")))
-        return;
     const QString fileName = leExportFile->text();
-    if (fileName.isEmpty()) {
-        QMessageBox::information(
-            this, tr("Export Configuration"), tr("Please specify the file to export to."));
-        return;
-    }
-    if (!confirmOverwrite(this, tr("Export Configuration"), fileName))
+    if (!ConfigurationExportDialog::confirmExport(this, cbFwVersion->currentText(), fileName))
         return;
     if (doExportToFile() && cOpenExportFile->isChecked())
         launchUrl(QUrl::fromLocalFile(fileName));
@@ -229,7 +145,7 @@ bool PimoExportOptions::chooseFirmware(
     bool& withFirmware, QMap<int, int>& words, const QString& revision)
 {
     withFirmware = false;
-    if (!askFirstChoice(this, tr("Add firmware image"),
+    if (!ConfigurationExportDialog::askFirstChoice(this, tr("Add firmware image"),
             tr("Would you like to add a firmware image to this FTA export file ?"),
             tr("Add FW image"), tr("Do not add FW image")))
         return true;
@@ -248,7 +164,7 @@ bool PimoExportOptions::chooseFirmware(
     const ConfigurationExportResult loaded
         = ConfigurationExport::loadFirmware(chosen, revision, words);
     if (!loaded.ok) {
-        showMessage(this, loaded);
+        ConfigurationExportDialog::showResult(this, loaded);
         return false;
     }
     withFirmware = true;
@@ -265,30 +181,7 @@ bool PimoExportOptions::doExportToFile()
     request.revision = cbFwVersion->currentData().toString();
     request.firstCompensator = cbFirstCompensator->currentData().toInt();
 
-    static const struct {
-        QRadioButton* PimoExportOptions::*button;
-        ConfigurationExportKind kind;
-        const char* text;
-    } kinds[] = {
-        { &PimoExportOptions::cUdCfgFTA, ConfigurationExportKind::FullWithFirmware,
-            "Device not configured, Configuration export (FTA output)" },
-        { &PimoExportOptions::cUdCfg, ConfigurationExportKind::Full,
-            "Device not configured, Configuration export" },
-        { &PimoExportOptions::cCdUcompsRs, ConfigurationExportKind::CompensatorsAndReconfiguration,
-            "Device configured, User Compensators and Reconfiguration snapshot export" },
-        { &PimoExportOptions::cCdUcomps, ConfigurationExportKind::Compensators,
-            "Device configured, User Compensators export" },
-        { &PimoExportOptions::cCdRs, ConfigurationExportKind::Reconfiguration,
-            "Device configured, Reconfiguration snapshot export" },
-    };
-    request.kindText = QStringLiteral("none");
-    for (const auto& entry : kinds) {
-        if ((this->*entry.button)->isChecked()) {
-            request.kind = entry.kind;
-            request.kindText = QLatin1String(entry.text);
-            break;
-        }
-    }
+    ConfigurationExportDialog::chooseKind(kindRadios(), request);
 
     if (request.kind == ConfigurationExportKind::FullWithFirmware
         && !chooseFirmware(request.withFirmware, request.firmware, request.revision))
@@ -303,6 +196,6 @@ bool PimoExportOptions::doExportToFile()
     ConfigurationExport exporter(std::move(map), exportWords);
     const ConfigurationExportResult result = exporter.write(*models->dataModel, request);
     if (!result.ok)
-        showMessage(this, result);
+        ConfigurationExportDialog::showResult(this, result);
     return result.ok;
 }

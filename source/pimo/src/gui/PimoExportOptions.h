@@ -41,6 +41,7 @@ public slots:
     void autoChooseExportFileType();
 
 private:
+    QList<QRadioButton*> kindRadios() const;
     void updateExportEnabled();
     bool chooseFirmware(bool& withFirmware, QMap<int, int>& words, const QString& revision);
 

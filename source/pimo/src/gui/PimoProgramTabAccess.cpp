@@ -7,6 +7,8 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "MemoryDumpRange.h"
+#include "MemoryWordAccess.h"
+#include "MemoryWordList.h"
 #include "MonitoringManager.h"
 #include "OtpMap.h"
 #include "PmBusCommandAccess.h"
@@ -49,11 +51,6 @@ uint hexField(const QString& text)
     bool ok = false;
     const uint value = QString(text).remove(QStringLiteral("0x")).trimmed().toUInt(&ok, 16);
     return ok ? value : 0;
-}
-
-bool hexFieldEmpty(const QString& text)
-{
-    return QString(text).remove(QStringLiteral("0x")).trimmed().isEmpty();
 }
 
 // Makes the first item whose data is the value current, or none.
@@ -153,27 +150,7 @@ void PimoProgramTab::init_dropdowns()
     when_cbRegisterNames_changed();
 
     // Memory words: the firmware entries, then the OTP map by address.
-    prepareList(cbMemNames);
-    {
-        const QSignalBlocker quiet(cbMemNames);
-        if (layout.getFwConfigAddress() != -1)
-            cbMemNames->addItem(QIcon(), QStringLiteral("*FW_CONFIG"), layout.getFwConfigAddress());
-        if (layout.getFwPatchAddress() != -1)
-            cbMemNames->addItem(QIcon(), QStringLiteral("*FW_PATCH"), layout.getFwPatchAddress());
-        if (models && models->otpMap) {
-            QString section;
-            bool first = true;
-            for (OtpValue* value : models->otpMap->values()) {
-                cbMemNames->addItem(QIcon(), value->name(), value->startAddress());
-                const QString name = value->section() ? value->section()->name() : QString();
-                if (first || name != section)
-                    cbMemNames->setItemData(
-                        cbMemNames->count() - 1, QColor(Qt::gray), Qt::BackgroundRole);
-                section = name;
-                first = false;
-            }
-        }
-    }
+    MemoryWordList::fill(cbMemNames, layout, models ? models->otpMap : nullptr);
     connect(cbMemNames, qOverload<int>(&QComboBox::currentIndexChanged), this,
         &PimoProgramTab::when_cbMemNames_changed, unique);
     connect(leMemAddress, &QLineEdit::editingFinished, this,
@@ -237,15 +214,12 @@ void PimoProgramTab::when_leRegisterAddress_changed()
 
 void PimoProgramTab::when_cbMemNames_changed()
 {
-    const int index = cbMemNames->currentIndex();
-    if (index < 0)
-        return;
-    leMemAddress->setText(toHexString(int(cbMemNames->itemData(index).toUInt()), 4, true));
+    MemoryWordList::showAddress(cbMemNames, leMemAddress);
 }
 
 void PimoProgramTab::when_leMemAddress_changed()
 {
-    selectByData(cbMemNames, hexField(leMemAddress->text()));
+    MemoryWordList::selectAddress(cbMemNames, leMemAddress);
 }
 
 // ---- PMBus commands -----------------------------------------------------------------
@@ -496,26 +470,10 @@ void PimoProgramTab::on_pbMemWrite_clicked()
     if (!device)
         return;
     const SDeviceId id = device->getDeviceId();
-    // An empty field would write address 0 or value 0.
-    if (hexFieldEmpty(leMemAddress->text()) || hexFieldEmpty(leMemWriteValue->text())) {
-        qWarning() << "Memory write needs an address and a value";
-        QMessageBox::warning(this, tr("Write OTP Address"),
-            tr("Enter the memory address and the value to write."), QMessageBox::Ok);
+    int address = 0;
+    int value = 0;
+    if (!MemoryWordAccess::confirmWrite(this, leMemAddress, leMemWriteValue, address, value))
         return;
-    }
-    const int address = int(hexField(leMemAddress->text()));
-    const int value = int(hexField(leMemWriteValue->text()));
-
-    qDebug() << "Asking for confirmation to write OTP address";
-    const auto answer = QMessageBox::warning(this, tr("Write OTP Address"),
-        tr("Writing to this device address is permanent: 0x%1 = 0x%2.\n\n"
-           "Are you sure you wish to continue?")
-            .arg(toHexString(address, 4, false), toHexString(value, 4, false)),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-        qDebug() << "Aborting write OTP address";
-        return;
-    }
     qCritical().noquote() << tr("%1 write clicked... [memAddress %2, memValue %3]")
                                  .arg(gbMemAccess->title(), toHexString(address, 4, true),
                                      toHexString(value, 4, true));
@@ -531,33 +489,20 @@ void PimoProgramTab::on_pbMemWrite_clicked()
 
 void PimoProgramTab::on_leMemoryBlockStartAddress_editingFinished()
 {
-    const MemoryDumpRange::Fields fields = MemoryDumpRange::startEdited(
-        int(hexField(leMemoryBlockStartAddress->text())),
-        int(hexField(leMemoryBlockEndAddress->text())));
-    if (fields.end != int(hexField(leMemoryBlockEndAddress->text())))
-        leMemoryBlockEndAddress->setText(leMemoryBlockStartAddress->text());
-    leMemoryBlockLength->setText(QString::number(fields.length));
+    MemoryWordAccess::startEdited(
+        leMemoryBlockStartAddress, leMemoryBlockEndAddress, leMemoryBlockLength);
 }
 
 void PimoProgramTab::on_leMemoryBlockEndAddress_editingFinished()
 {
-    const MemoryDumpRange::Fields fields = MemoryDumpRange::endEdited(
-        int(hexField(leMemoryBlockStartAddress->text())),
-        int(hexField(leMemoryBlockEndAddress->text())));
-    if (fields.start != int(hexField(leMemoryBlockStartAddress->text())))
-        leMemoryBlockStartAddress->setText(leMemoryBlockEndAddress->text());
-    leMemoryBlockLength->setText(QString::number(fields.length));
+    MemoryWordAccess::endEdited(
+        leMemoryBlockStartAddress, leMemoryBlockEndAddress, leMemoryBlockLength);
 }
 
 void PimoProgramTab::on_leMemoryBlockLength_editingFinished()
 {
-    bool ok = false;
-    const int length = leMemoryBlockLength->text().trimmed().toInt(&ok, 10);
-    const MemoryDumpRange::Fields fields = MemoryDumpRange::lengthEdited(
-        int(hexField(leMemoryBlockStartAddress->text())), ok ? length : 0);
-    if (!ok || length < 1)
-        leMemoryBlockLength->setText(QStringLiteral("1"));
-    leMemoryBlockEndAddress->setText(toHexString(fields.end, 4, true));
+    MemoryWordAccess::lengthEdited(
+        leMemoryBlockStartAddress, leMemoryBlockEndAddress, leMemoryBlockLength);
 }
 
 void PimoProgramTab::on_pbMemoryBlockRead_clicked()
@@ -571,36 +516,17 @@ void PimoProgramTab::on_pbMemoryBlockRead_clicked()
     // The range is checked before a file is asked for.
     const SDeviceInfo& info = device->getDeviceInfo();
     const RomFileLayout layout(info.mfrModel, info.mfrRevision);
-    const MemoryDumpRange::Addresses range
-        = MemoryDumpRange::addresses(int(hexField(leMemoryBlockStartAddress->text())),
-            int(hexField(leMemoryBlockEndAddress->text())), layout.getOtpEndAddress());
-    if (range.problem != MemoryDumpRange::Problem::None) {
-        qWarning().noquote() << QStringLiteral("Memory dump range refused: %1 to %2")
-                                    .arg(leMemoryBlockStartAddress->text(),
-                                        leMemoryBlockEndAddress->text());
-        QMessageBox::warning(this, tr("Memory Dump"),
-            range.problem == MemoryDumpRange::Problem::Wrapped
-                ? tr("The end address %1 lies below the start address %2: no words to read.")
-                      .arg(leMemoryBlockEndAddress->text(), leMemoryBlockStartAddress->text())
-                : tr("The start address %1 lies past the last memory address %2.")
-                      .arg(leMemoryBlockStartAddress->text(),
-                          toHexString(layout.getOtpEndAddress(), 4, true)),
-            QMessageBox::Ok);
+    const QList<int> addresses = MemoryWordAccess::dumpAddresses(
+        this, leMemoryBlockStartAddress, leMemoryBlockEndAddress, layout.getOtpEndAddress());
+    if (addresses.isEmpty())
         return;
-    }
 
-    const QString filters = RomFile::getFileFilter();
-    const QFileInfo last(lastRomFile_Dump);
-    QString selected = getSelectedFilter(filters, last.suffix());
-    const QString chosen = QFileDialog::getSaveFileName(this, tr("Save as ROM file"),
-        last.absolutePath(), filters, &selected, getFileDialogOptions());
-    const QString fileName = chosen.isEmpty() ? QString() : appendFilterExtension(chosen, selected);
+    const QString fileName = MemoryWordAccess::chooseDumpFile(this);
     if (fileName.isEmpty())
         return;
     noteMemoryDump(fileName, info.mfrModel, info.mfrRevision);
-    lastRomFile_Dump = fileName;
 
     PmBusManager::instance()->clearCancelled(pbMemoryBlockRead);
-    PmBusManager::instance()->requestReadOtp(pbMemoryBlockRead, id, range.addresses);
+    PmBusManager::instance()->requestReadOtp(pbMemoryBlockRead, id, addresses);
     showProgress(pbMemoryBlockRead, tr("Reading memory block ..."));
 }

@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "MatlabCalculator.h"
+#include "MemoryWordAccess.h"
 #include "PimoExportOptions.h"
 #include "PmBusManager.h"
 #include "ProgramPageCore.h"
@@ -90,23 +91,7 @@ void PimoProgramTab::otpReadDone(
     // click; without a note nothing is saved, and the user is told.
     const QString model = device ? device->getDeviceInfo().mfrModel : memoryDumpModel;
     const QString revision = device ? device->getDeviceInfo().mfrRevision : memoryDumpRevision;
-    if (!device && model.isEmpty()) {
-        qWarning().noquote() << QStringLiteral(
-            "Device no longer present, memory dump not saved");
-        QMessageBox::critical(this, deviceRemovedTitle(),
-            tr("Device no longer present, the memory dump was not saved."));
-        return;
-    }
-    RomFile romFile;
-    if (romFile.save(
-            memoryDumpFileName, otpData, model, revision, QStringLiteral("Memory dump"))) {
-        qCritical().noquote()
-            << QStringLiteral("Saved memory dump as ROM file %1").arg(memoryDumpFileName);
-    } else {
-        qWarning().noquote() << QStringLiteral("Failed to save memory dump as ROM file %1: %2")
-                                    .arg(memoryDumpFileName, romFile.getError());
-        QMessageBox::critical(this, tr("Save memory dump as ROM file"), romFile.getError());
-    }
+    MemoryWordAccess::saveDump(this, memoryDumpFileName, otpData, model, revision);
 }
 
 void PimoProgramTab::noteMemoryDump(
