@@ -447,15 +447,15 @@ private slots:
         QCOMPARE(data, before);
     }
 
-    // "config.v2.rom" keeps its name; another suffix gets ".rom" after it; a
-    // folder gets a file named ".rom".
+    // Only the last suffix is replaced: "config.v2.rom" keeps its name, "out.txt"
+    // becomes "out.rom"; a folder gets a file named ".rom".
     void fileName_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("shown");
         QTest::newRow("two dots") << "config.v2.rom" << "config.v2.rom";
         QTest::newRow("production file") << "config.prod" << "config.rom";
-        QTest::newRow("other suffix") << "out.txt" << "out.txt.rom";
+        QTest::newRow("other suffix") << "out.txt" << "out.rom";
         QTest::newRow("no suffix") << "out" << "out.rom";
     }
 

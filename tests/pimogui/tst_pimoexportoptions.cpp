@@ -334,9 +334,9 @@ private slots:
         QTest::newRow("inner dot kept") << "/x/config.old.rom"
                                         << "rom"
                                         << "/x/config.old.rom";
-        QTest::newRow("other suffix kept") << "/x/config.txt"
-                                           << "rom"
-                                           << "/x/config.txt.rom";
+        QTest::newRow("other suffix replaced") << "/x/config.txt"
+                                               << "rom"
+                                               << "/x/config.rom";
         QTest::newRow("no suffix") << "/x/config"
                                    << "prod"
                                    << "/x/config.prod";

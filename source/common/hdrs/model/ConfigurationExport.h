@@ -90,8 +90,8 @@ public:
     static ConfigurationExportResult loadFirmware(
         const QString& fileName, const QString& revision, QMap<int, int>& words);
 
-    // The export file name for a suffix ("rom" or "prod"): a ".rom" or
-    // ".prod" suffix is replaced, any other name gets the suffix appended.
+    // The export file name for a suffix ("rom" or "prod"): the name's last
+    // suffix, if any, is replaced ("config.v2.rom" keeps "config.v2").
     // Empty for an empty name.
     static QString fileNameWithSuffix(const QString& fileName, const QString& suffix);
 

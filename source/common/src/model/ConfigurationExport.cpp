@@ -104,8 +104,7 @@ QString ConfigurationExport::fileNameWithSuffix(const QString& fileName, const Q
     const QFileInfo info(fileName);
     QString name = info.fileName();
     const QString oldSuffix = info.suffix();
-    if (oldSuffix.compare(QLatin1String("rom"), Qt::CaseInsensitive) == 0
-        || oldSuffix.compare(QLatin1String("prod"), Qt::CaseInsensitive) == 0)
+    if (!oldSuffix.isEmpty())
         name.chop(oldSuffix.size() + 1);
     return info.absolutePath() + QDir::separator() + name + QLatin1Char('.') + suffix;
 }
