@@ -18,7 +18,10 @@
 #include "PmBusManager.h"
 #include "SlaveManager.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -62,6 +65,31 @@ private:
     QElapsedTimer clock;
     qint64 last = -1;
     qint64 longest = 0;
+};
+
+// Answers message boxes only, with No: the page's progress dialog is modal
+// too and stays up while the devices are read.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            titles << box->windowTitle();
+            if (QAbstractButton* no = box->button(QMessageBox::No))
+                no->click();
+            else
+                box->reject();
+        });
+        timer.start(5);
+    }
+
+    QStringList titles;
+
+private:
+    QTimer timer;
 };
 
 } // namespace
@@ -123,12 +151,13 @@ private slots:
     // are read.
     void collection()
     {
-        DialogAnswerer answerer;
-        answerer << DialogAnswer::press(QMessageBox::No);
+        BoxAnswerer answerer;
         replies = 0;
         watch.start();
         QVERIFY(QMetaObject::invokeMethod(page, "on_pbLogDiagnostics_clicked"));
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, 300000);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.titles.size(), 1, 300000);
+        QVERIFY2(answerer.titles.at(0).startsWith(QStringLiteral("Diagnostics information logged")),
+            qPrintable(answerer.titles.at(0)));
         QCOMPARE(replies, deviceCount);
         const DiagnosticsCollector& run = page->diagnosticsRun();
         QCOMPARE(run.entries().size(), deviceCount);
@@ -136,9 +165,8 @@ private slots:
             QCOMPARE(int(entry.state), int(SDiagnosticsEntry::Collected));
             QVERIFY(!entry.otpData.isEmpty() && !entry.regData.isEmpty());
         }
-        qInfo("longest GUI-thread task during the collection of %d devices: %.1f ms (target: "
-              "none above 50 ms)",
-            deviceCount, watch.longestMs());
+        // Reported as this function's result.
+        QTest::setBenchmarkResult(watch.longestMs(), QTest::WalltimeMilliseconds);
     }
 
     // Target: under 200 ms for the eight devices' dump.
