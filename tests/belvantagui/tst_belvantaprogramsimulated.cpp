@@ -5,7 +5,9 @@
 // request when the event loop runs.
 #include "BelvantaPageFixture.h"
 
+#include "BelvantaOtpMap.h"
 #include "BelvantaProgramTab.h"
+#include "CommonDataModel.h"
 #include "BusTestSupport.h"
 #include "Device.h"
 #include "DeviceManager.h"
@@ -19,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -184,6 +187,57 @@ private slots:
             QCOMPARE(answerer.texts.at(0), QStringLiteral("Software reset failed"));
             QVERIFY(log.contains(QStringLiteral("Software reset failed with error")));
         }
+    }
+
+    void calibrateCurrentNeedsPowerGood_data()
+    {
+        QTest::addColumn<bool>("powerGood");
+        QTest::newRow("power good") << true;
+        QTest::newRow("PGOOD off") << false;
+    }
+
+    // The STATUS_WORD the device answers decides whether the wizard opens.
+    void calibrateCurrentNeedsPowerGood()
+    {
+        QFETCH(bool, powerGood);
+        const BelvantaOtpMap* map = qobject_cast<BelvantaOtpMap*>(getGlobalModel(4, false)->otpMap);
+        QVERIFY(map);
+        // A stored configuration: the parameter status and a programmed
+        // switching frequency.
+        const QByteArray fields
+            = QStringLiteral(R"("otp": { "0x%1": "0x0006" }, "registers": {"VRC_FGFREQ2": "0x0100"})")
+                  .arg(map->PARAM_STATUS.startAddress(), 4, 16, QLatin1Char('0'))
+                  .toLatin1();
+        bustest::BusFixture bus(bustest::scenario({ bustest::adapter(serial, "Tarvell-Ver-1.10.0",
+            familytest::belvanta(fields), R"(, "responseDelayUs": 0)") }));
+        QVERIFY(bus.open(serial).isEmpty());
+        auto& sim = static_cast<SimulatedFamilyDevice&>(*bus.sim.adapter(serial)->device(0x41));
+        Device* device = discover(0x41);
+        QVERIFY(device && device->getDataModel());
+        QVERIFY(device->isConfigurationKnown());
+        device->setFwSupported(true);
+        device->getDataModel()->ExtTempSenEnable.setValue(0);
+        getGlobalModel(4, false)->dataModel->TcmpSource.setValue(-1);
+        DeviceManager::instance()->selectDevice(device);
+        sim.setPowerGood(powerGood);
+
+        int wizards = 0;
+        BelvantaProgramTab::setCalibrationWizardFactory(
+            [&wizards](bool current, QWidget* parent, QObject*) -> QDialog* {
+                wizards += current ? 1 : 100;
+                auto* wizard = new QDialog(parent);
+                QTimer::singleShot(0, wizard, &QDialog::reject);
+                return wizard;
+            });
+        BoxAnswerer answerer;
+        QSignalSpy reads(PmBusManager::instance(), &PmBusManager::pmBusReadWordDone);
+        QVERIFY(QMetaObject::invokeMethod(page, "on_pbCalibrateCurrent_clicked"));
+        QTRY_COMPARE_WITH_TIMEOUT(reads.count(), 1, 20000);
+        BelvantaProgramTab::setCalibrationWizardFactory({});
+        QCOMPARE(reads.at(0).at(4).toString(), QString());
+        QCOMPARE(bool(reads.at(0).at(3).toInt() & 0x0800), !powerGood);
+        QCOMPARE(wizards, powerGood ? 1 : 0);
+        QCOMPARE(answerer.titles, powerGood ? QStringList() : QStringList { "Device Not Running" });
     }
 
     // A RAM part with random jump words: firmware programming is refused
