@@ -123,8 +123,8 @@ private slots:
         DialogAnswerer declines;
         for (int i = 0; i < deviceCount; ++i)
             emit SlaveManager::instance()->slaveAdded(familytest::serial, char(firstAddress + i));
-        QTRY_COMPARE_WITH_TIMEOUT(DeviceManager::instance()->getDevices(false).size(),
-            deviceCount, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            DeviceManager::instance()->getDevices(false).size(), deviceCount, 60000);
 
         // Stops the watch before the page takes the last reply, which
         // writes the dump.

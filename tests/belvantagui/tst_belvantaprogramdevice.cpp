@@ -325,8 +325,8 @@ private slots:
         LogCapture log;
         invoke("on_pbLogDiagnostics_clicked");
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.first(),
-            QUrl::fromLocalFile(QFileInfo(Logger::logFilePath()).absolutePath()));
+        QCOMPARE(
+            opened.first(), QUrl::fromLocalFile(QFileInfo(Logger::logFilePath()).absolutePath()));
         QVERIFY(log.contains(QStringLiteral("Opening log folder")));
     }
 
@@ -513,8 +513,9 @@ private slots:
         QCOMPARE(answerer.seen().last().title, QStringLiteral("Firmware unknown"));
         QCOMPARE(reads.count(), 0);
         // The rule itself, with the project's model holding the same text.
-        QCOMPARE(FirmwareChecks::checkImageModel(QStringLiteral("UNKNOWN"), QStringLiteral("UNKNOWN"))
-                     .title,
+        QCOMPARE(
+            FirmwareChecks::checkImageModel(QStringLiteral("UNKNOWN"), QStringLiteral("UNKNOWN"))
+                .title,
             QStringLiteral("Firmware unknown"));
         QVERIFY(!FirmwareChecks::checkImageModel(deviceModel.toLower(), deviceModel).refused());
     }
@@ -746,15 +747,20 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString resetTitle = QStringLiteral("Software Reset Failed");
         const QString resetText = QStringLiteral("Software reset failed");
-        QTest::newRow("reset NAKed") << "reset" << "NAK" << resetTitle << resetText;
-        QTest::newRow("reset after a calibration NAKed")
-            << "calibration" << "NAK" << resetTitle << resetText;
-        QTest::newRow("reset after a configuration NAKed")
-            << "configuration" << "NAK" << resetTitle << resetText;
-        QTest::newRow("reset after a patch NAKed") << "patch" << "NAK" << resetTitle << resetText;
-        QTest::newRow("jump to bootloader NAKed")
-            << "bootloader" << "NAK" << "Jump To Bootloader Failed" << "Jump to bootloader failed";
-        QTest::newRow("jump to application NAKed") << "application" << "NAK"
+        QTest::newRow("reset NAKed") << "reset"
+                                     << "NAK" << resetTitle << resetText;
+        QTest::newRow("reset after a calibration NAKed") << "calibration"
+                                                         << "NAK" << resetTitle << resetText;
+        QTest::newRow("reset after a configuration NAKed") << "configuration"
+                                                           << "NAK" << resetTitle << resetText;
+        QTest::newRow("reset after a patch NAKed") << "patch"
+                                                   << "NAK" << resetTitle << resetText;
+        QTest::newRow("jump to bootloader NAKed") << "bootloader"
+                                                  << "NAK"
+                                                  << "Jump To Bootloader Failed"
+                                                  << "Jump to bootloader failed";
+        QTest::newRow("jump to application NAKed") << "application"
+                                                   << "NAK"
                                                    << "Jump To Application Failed"
                                                    << "Jump to application failed";
         QTest::newRow("reset done") << "reset" << QString() << QString() << QString();
@@ -847,7 +853,8 @@ private slots:
         emit pm()->pmBusReadWordDone(page->pbPmBusRead, idAt(0x41), 0x79, 0x0800, QString());
         QCOMPARE(answerer.seen().size(), 0);
 
-        answerer << (title.isEmpty() ? DialogAnswer::reject() : DialogAnswer::press(QMessageBox::Ok));
+        answerer << (title.isEmpty() ? DialogAnswer::reject()
+                                     : DialogAnswer::press(QMessageBox::Ok));
         LogCapture log;
         emit pm()->pmBusReadWordDone(page->pbCalibrateCurrent, idAt(0x41), 0x79, status, error);
         QCOMPARE(answerer.seen().size(), 1);
@@ -1034,9 +1041,9 @@ private slots:
             QCOMPARE(seen.title,
                 current ? QStringLiteral("Current Calibration Programming Warning")
                         : QStringLiteral("External Temperature Calibration Programming Warning"));
-            QVERIFY(log.contains(current ? QStringLiteral("Aborting program current calibration")
-                                         : QStringLiteral(
-                                             "Aborting program external temperature calibration")));
+            QVERIFY(log.contains(current
+                    ? QStringLiteral("Aborting program current calibration")
+                    : QStringLiteral("Aborting program external temperature calibration")));
         } else {
             QCOMPARE(seen.title,
                 current ? QStringLiteral("Current Calibration Not Applicable")
@@ -1098,8 +1105,7 @@ private slots:
         QCOMPARE(writes.at(0).at(0).value<void*>(), owner);
 
         QSignalSpy resets(pm(), &PmBusManager::softwareResetQueue);
-        answerer << DialogAnswer::press(QMessageBox::Yes)
-                 << DialogAnswer::press(QMessageBox::Ok);
+        answerer << DialogAnswer::press(QMessageBox::Yes) << DialogAnswer::press(QMessageBox::Ok);
         emit pm()->writeOtpDone(owner, idAt(0x41), writes.at(0).at(2).value<QList<int>>(),
             writes.at(0).at(3).value<QList<int>>(), true, 0, QString());
         QCOMPARE(answerer.seen().size(), 2);
@@ -1139,8 +1145,8 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(dialog);
             QVERIFY(box);
             deviceButton = boxButton(dialog, QStringLiteral("  Device Calibration Settings  "));
-            defaultButton = box->defaultButton() ? box->defaultButton()->text().remove('&')
-                                                 : QString();
+            defaultButton
+                = box->defaultButton() ? box->defaultButton()->text().remove('&') : QString();
             if (answer == QLatin1String("Escape"))
                 QTest::keyClick(box, Qt::Key_Escape);
             else if (answer == QLatin1String("Clear"))
@@ -1177,19 +1183,23 @@ private slots:
         const QString useOrClear = "Would you like to reset the current calibration settings to "
                                    "the selected device's configuration, or would you like to "
                                    "clear the current calibration settings?";
-        QTest::newRow("1.50 vs 1.5") << true << 1.05 << "1.50" << "1.5" << useOrClear << true;
+        QTest::newRow("1.50 vs 1.5") << true << 1.05 << "1.50"
+                                     << "1.5" << useOrClear << true;
         QTest::newRow("firmware not supported")
-            << false << 1.05 << "1234" << "1234"
+            << false << 1.05 << "1234"
+            << "1234"
             << "The selected device's firmware is not supported. Would you like to clear the "
                "current calibration settings?"
             << false;
         QTest::newRow("not calibrated")
-            << true << 0.0 << "1234" << "1234"
+            << true << 0.0 << "1234"
+            << "1234"
             << "The selected device is not current calibrated. Would you like to clear the "
                "current calibration settings?"
             << false;
         QTest::newRow("other read factor")
-            << true << 1.05 << "1234" << "1235"
+            << true << 1.05 << "1234"
+            << "1235"
             << "The selected device is current calibrated, but the calibration settings apply to "
                "a different configuration. Would you like to clear the current calibration "
                "settings?"

@@ -7,8 +7,8 @@
 
 #include "BelvantaOtpMap.h"
 #include "BelvantaProgramTab.h"
-#include "CommonDataModel.h"
 #include "BusTestSupport.h"
+#include "CommonDataModel.h"
 #include "Device.h"
 #include "DeviceManager.h"
 #include "DialogAnswerer.h"
@@ -144,8 +144,8 @@ private slots:
         page->pbLogDiagnostics->click();
         QTRY_COMPARE_WITH_TIMEOUT(answerer.titles.size(), 1, 60000);
         QVERIFY(answerer.titles.at(0).startsWith(QStringLiteral("Diagnostics information logged")));
-        QVERIFY2(answerer.texts.at(0).contains(QStringLiteral(
-                     "Diagnostics could not be collected from:\nRM6COM0001:0x44: ")),
+        QVERIFY2(answerer.texts.at(0).contains(
+                     QStringLiteral("Diagnostics could not be collected from:\nRM6COM0001:0x44: ")),
             qPrintable(answerer.texts.at(0)));
         QVERIFY(!answerer.texts.at(0).contains(QStringLiteral("RM6COM0001:0x41")));
         QCOMPARE(log.count(QStringLiteral("--- DEVICE ---")), 2);
@@ -165,8 +165,8 @@ private slots:
     void softwareReset()
     {
         QFETCH(bool, naked);
-        bustest::BusFixture bus(bustest::scenario({ bustest::adapter(serial, "Tarvell-Ver-1.10.0",
-            familytest::belvanta(), R"(, "responseDelayUs": 0)") }));
+        bustest::BusFixture bus(bustest::scenario({ bustest::adapter(
+            serial, "Tarvell-Ver-1.10.0", familytest::belvanta(), R"(, "responseDelayUs": 0)") }));
         QVERIFY(bus.open(serial).isEmpty());
         Device* device = discover(0x41);
         QVERIFY(device);
@@ -205,7 +205,8 @@ private slots:
         // A stored configuration: the parameter status and a programmed
         // switching frequency.
         const QByteArray fields
-            = QStringLiteral(R"("otp": { "0x%1": "0x0006" }, "registers": {"VRC_FGFREQ2": "0x0100"})")
+            = QStringLiteral(
+                R"("otp": { "0x%1": "0x0006" }, "registers": {"VRC_FGFREQ2": "0x0100"})")
                   .arg(map->PARAM_STATUS.startAddress(), 4, 16, QLatin1Char('0'))
                   .toLatin1();
         bustest::BusFixture bus(bustest::scenario({ bustest::adapter(serial, "Tarvell-Ver-1.10.0",
@@ -265,7 +266,8 @@ private slots:
             page->pbProgramFirmware->setEnabled(true);
             QVERIFY(QMetaObject::invokeMethod(page, "on_pbProgramFirmware_clicked"));
             QTRY_COMPARE_WITH_TIMEOUT(answerer.titles.size(), 1, 5000);
-            QCOMPARE(answerer.titles.at(0), QStringLiteral("Device memory initialization required"));
+            QCOMPARE(
+                answerer.titles.at(0), QStringLiteral("Device memory initialization required"));
         }
 
         BoxAnswerer answerer({ QMessageBox::Yes, QMessageBox::Ok });

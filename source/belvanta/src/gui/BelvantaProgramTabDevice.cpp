@@ -253,6 +253,5 @@ bool BelvantaProgramTab::isResetCorrelator(void* correlator) const
     // The reset button's, and the reset a write result offered.
     return correlator
         && (correlator == pbSoftwareReset || correlator == romFileCorrelator
-            || pageCore->isConfigurationCorrelator(correlator)
-            || isOtpWriteCorrelator(correlator));
+            || pageCore->isConfigurationCorrelator(correlator) || isOtpWriteCorrelator(correlator));
 }

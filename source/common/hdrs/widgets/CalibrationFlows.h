@@ -21,8 +21,8 @@ public:
     // The STATUS_WORD reply of "Calibrate Current": true when the wizard may
     // open; a failed read or POWER_GOOD# set (unless ignored) is logged and
     // shown, a reply to another command does nothing.
-    static bool powerGoodForCalibration(QWidget* page, int command, int value,
-        const QString& error, bool ignorePowerGood);
+    static bool powerGoodForCalibration(
+        QWidget* page, int command, int value, const QString& error, bool ignorePowerGood);
 
     // "Program Current Calibration" (current) or "Program Ext. Temp.
     // Calibration": waits for calculations, runs the device checks,

@@ -32,7 +32,8 @@ public:
         const QMap<int, int>& otpData, const QMap<int, int>& regData, const QString& error,
         SGlobalModel* models);
     // The dump of the run into the log, and the report to the user.
-    static void logDiagnostics(QWidget* page, const DiagnosticsCollector& run, SGlobalModel* models);
+    static void logDiagnostics(
+        QWidget* page, const DiagnosticsCollector& run, SGlobalModel* models);
 
     // ---- Firmware and Empty RAM
     // An open-file dialog for ROM files that starts at the last file of its
@@ -45,9 +46,8 @@ public:
     // programmed through the firmware request tagged with the correlator.
     static void emptyRam(QWidget* page, ProgramPageCore* core, void* correlator);
     // The reply of a firmware programming request the page accepted.
-    static void firmwareProgrammed(
-        QWidget* page, ProgramPageCore* core, void* correlator, int bitErrorCount,
-        const QString& error);
+    static void firmwareProgrammed(QWidget* page, ProgramPageCore* core, void* correlator,
+        int bitErrorCount, const QString& error);
 
     // ---- Jumps and software reset
     // A failed jump or reset is logged and shown; success shows nothing (the

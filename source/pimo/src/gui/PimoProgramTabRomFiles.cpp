@@ -161,8 +161,8 @@ void PimoProgramTab::on_pbProgramConfigurationFromRomFile_clicked()
         return;
     }
 
-    const QString fileName
-        = DeviceUtilities::chooseRomFile(this, tr("Open Configuration ROM file"), lastRomFile_Config);
+    const QString fileName = DeviceUtilities::chooseRomFile(
+        this, tr("Open Configuration ROM file"), lastRomFile_Config);
     if (fileName.isEmpty())
         return;
 
