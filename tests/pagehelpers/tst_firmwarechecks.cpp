@@ -70,6 +70,7 @@ private slots:
         if (applicationJump != -1)
             info.otp[layout.getApplicationJumpAddress()] = applicationJump;
         info.otp[layout.getVotpJumpAddress()] = votpJump;
+        QCOMPARE(info.isOtpRandom(), random);
         QCOMPARE(FirmwareChecks::isOtpRandom(info), random);
         QCOMPARE(FirmwareChecks::isOtpRandom(layout, info.otp), random);
         // The same rule as the device record's firmware-patch test.

@@ -2,6 +2,7 @@
 
 #include "ui_BelvantaProgramTab.h"
 
+#include "DiagnosticsCollector.h"
 #include "SDeviceId.h"
 
 #include <QByteArray>
@@ -12,10 +13,13 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <functional>
+
 class CommonDataModel;
 class Device;
 class BelvantaOtpMap;
 class ProgramPageCore;
+class QDialog;
 class QLabel;
 class QProgressDialog;
 class QPushButton;
@@ -187,8 +191,29 @@ private:
     // The read value's mask of the form; "----" needs none.
     QString memReadValueMask;
 
-    // ---- Diagnostics
-    QMap<Device*, QMap<int, int>> diagOtpData;
-    QMap<Device*, QMap<int, int>> diagRegData;
-    int diagRemaining = 0;
+    // ---- Diagnostics, firmware, Empty RAM, calibration, jumps and reset
+public:
+    // Writes the dump of the last diagnostics run and reports it.
+    void logDiagnostics();
+    const DiagnosticsCollector& diagnosticsRun() const { return diagnostics; }
+
+    // Builds the calibration wizard the page runs (current or external
+    // temperature) on the working data model; tests install their own.
+    using CalibrationWizardFactory
+        = std::function<QDialog*(bool current, QWidget* parent, QObject* dataModel)>;
+    static void setCalibrationWizardFactory(CalibrationWizardFactory factory);
+
+private:
+    // The STATUS_WORD reply of "Calibrate Current"; false for any other reply.
+    bool calibrationWordRead(
+        void* correlator, SDeviceId deviceId, int command, int value, QString error);
+    // Runs a calibration wizard with monitoring stopped around it.
+    void runCalibrationWizard(bool current);
+    void programCalibration(bool current);
+    // A jump or reset reply of this page: the button's, or the reset a
+    // write result offered.
+    bool isResetCorrelator(void* correlator) const;
+
+    // Results kept per device identifier, one run at a time.
+    DiagnosticsCollector diagnostics;
 };

@@ -27,7 +27,12 @@ void BelvantaProgramTab::on_pbPmBusRead_clicked() { }
 
 void BelvantaProgramTab::pmBusReadByteDone(void*, SDeviceId, int, int, QString) { }
 
-void BelvantaProgramTab::pmBusReadWordDone(void*, SDeviceId, int, int, QString) { }
+void BelvantaProgramTab::pmBusReadWordDone(
+    void* correlator, SDeviceId deviceId, int command, int value, QString error)
+{
+    if (calibrationWordRead(correlator, deviceId, command, value, error))
+        return;
+}
 
 void BelvantaProgramTab::pmBusReadDoubleWordDone(void*, SDeviceId, int, int, QString) { }
 

@@ -75,6 +75,12 @@ struct SDeviceInfo {
     bool isFirmwareProgrammed() const;
     bool isTrimDataProgrammed() const;
     bool isFirmwarePatchProgrammed() const;
+    // The memory holds random data (a RAM part after power-up): for a layout
+    // with firmware ranges, a word at the application or virtual-OTP jump
+    // address that is neither blank nor a jump (top four bits 0xD); a word
+    // the image lacks reads 0.
+    bool isOtpRandom() const;
+    static bool isOtpRandom(const RomFileLayout& layout, const QMap<int, int>& otp);
     // Some word of the first firmware range / of the trimming ranges that the
     // OTP image holds differs from its blank value. Words the image lacks
     // were not read and count for nothing.

@@ -494,6 +494,25 @@ bool SDeviceInfo::isFirmwarePatchProgrammed() const
     return false;
 }
 
+bool SDeviceInfo::isOtpRandom() const
+{
+    return isOtpRandom(romFileLayout, otp);
+}
+
+bool SDeviceInfo::isOtpRandom(const RomFileLayout& layout, const QMap<int, int>& otp)
+{
+    if (layout.firmware.isEmpty())
+        return false;
+    for (int address : { layout.getApplicationJumpAddress(), layout.getVotpJumpAddress() }) {
+        if (address == -1)
+            continue;
+        const int value = otp.value(address, 0);
+        if (value != layout.getBlankValue(address) && (value & 0xF000) != 0xD000)
+            return true;
+    }
+    return false;
+}
+
 PinStrapInfo::PinStrapInfo(const SDeviceInfo& info)
 {
     if (info.deviceType != 4 && info.deviceType != 5) {

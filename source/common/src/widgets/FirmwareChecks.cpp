@@ -28,21 +28,12 @@ FirmwareChoice FirmwareChecks::chooseSections(
 
 bool FirmwareChecks::isOtpRandom(const SDeviceInfo& info)
 {
-    return isOtpRandom(info.romFileLayout, info.otp);
+    return info.isOtpRandom();
 }
 
 bool FirmwareChecks::isOtpRandom(const RomFileLayout& layout, const QMap<int, int>& otp)
 {
-    if (layout.firmware.isEmpty())
-        return false;
-    for (int address : { layout.getApplicationJumpAddress(), layout.getVotpJumpAddress() }) {
-        if (address == -1)
-            continue;
-        const int value = otp.value(address, 0);
-        if (value != layout.getBlankValue(address) && (value & 0xF000) != 0xD000)
-            return true;
-    }
-    return false;
+    return SDeviceInfo::isOtpRandom(layout, otp);
 }
 
 FirmwareRefusal FirmwareChecks::randomMemoryRefusal()

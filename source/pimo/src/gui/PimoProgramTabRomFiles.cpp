@@ -4,6 +4,7 @@
 #include "DataModelCheck.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceUtilities.h"
 #include "FirmwareChecks.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
@@ -29,26 +30,6 @@
 
 // ROM files, firmware images, Empty RAM, jumps and software reset; the OTP
 // replies of those and of the memory and calibration commands.
-
-namespace {
-
-// An open-file dialog that starts at the last file of its kind; the answer
-// (empty when cancelled) replaces that file.
-QString chooseRomFile(QWidget* parent, const QString& caption, QString& lastFile)
-{
-    const QString filter = RomFile::getFileFilter();
-    QString selected = getSelectedFilter(filter, QFileInfo(lastFile).suffix());
-    const QString folder = QFileInfo(lastFile).absolutePath();
-    const QString fileName
-        = appendFilterExtension(QFileDialog::getOpenFileName(parent, caption, folder, filter,
-                                    &selected, getFileDialogOptions()),
-            selected);
-    if (!fileName.isEmpty())
-        lastFile = fileName;
-    return fileName;
-}
-
-} // namespace
 
 // ---- OTP replies --------------------------------------------------------------------
 
@@ -165,8 +146,8 @@ void PimoProgramTab::on_pbProgramConfigurationFromRomFile_clicked()
         return;
     }
 
-    const QString fileName
-        = chooseRomFile(this, tr("Open Configuration ROM file"), lastRomFile_Config);
+    const QString fileName = DeviceUtilities::chooseRomFile(
+        this, tr("Open Configuration ROM file"), lastRomFile_Config);
     if (fileName.isEmpty())
         return;
 
@@ -220,141 +201,12 @@ void PimoProgramTab::on_pbSaveConfigurationAsRomFile_clicked()
 
 void PimoProgramTab::on_pbProgramFirmware_clicked()
 {
-    qCritical().noquote() << tr("Program Firmware button has been clicked...");
-    QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
-    if (!device)
-        return;
-    void* const owner = pbProgramFirmware;
-    const SDeviceId deviceId = device->getDeviceId();
-
-    if (FirmwareChecks::isOtpRandom(device->getDeviceInfo())) {
-        const FirmwareRefusal refusal = FirmwareChecks::randomMemoryRefusal();
-        QMessageBox::critical(this, refusal.title, refusal.text, QMessageBox::Ok);
-        return;
-    }
-
-    qDebug().noquote() << QStringLiteral("Asking for confirmation to program firmware");
-    const auto answer = QMessageBox::warning(this, tr("Firmware Program Warning"),
-        tr("Programming firmware to the device will permanently program the device's "
-           "non-volatile memory.\n\nAre you sure you wish to continue?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-        qDebug().noquote() << QStringLiteral("Aborting program firmware");
-        return;
-    }
-
-    const QString fileName = chooseRomFile(this, tr("Open Firmware Image"), lastRomFile_Firmware);
-    if (fileName.isEmpty())
-        return;
-
-    RomFile romFile;
-    qDebug().noquote() << QStringLiteral("Loading firmware image from file %1").arg(fileName);
-    if (!romFile.load(fileName)) {
-        qWarning().noquote()
-            << tr("Failed to load firmware image %1: %2").arg(fileName, romFile.getError());
-        QMessageBox::critical(this, tr("Load Firmware Image"), romFile.getError());
-        return;
-    }
-
-    const auto gone = [this, &device, &deviceId] {
-        if (device && DeviceManager::instance()->findDevice(deviceId) == device.data())
-            return false;
-        qWarning().noquote() << QStringLiteral(
-            "Device no longer present, aborting program firmware operation");
-        QMessageBox::critical(this, tr("Device removed"),
-            tr("Device no longer present, aborting firmware operation"));
-        return true;
-    };
-    if (gone())
-        return;
-
-    const FirmwareRefusal refusal
-        = FirmwareChecks::checkImageModel(romFile.getModel(), globalDeviceModel.toString());
-    if (refusal.refused()) {
-        QMessageBox::critical(this, refusal.title, refusal.text);
-        return;
-    }
-
-    // A device in its bootloader is what the image says; the dialog sees
-    // that on a copy, and the device takes it only when the user goes on.
-    const bool adopt = !device->getDeviceInfo().isFirmware;
-    std::unique_ptr<Device> preview;
-    if (adopt) {
-        SDeviceInfo adopted = device->getDeviceInfo();
-        FirmwareChecks::adoptImage(adopted, romFile.getModel(), romFile.getMfrRevision());
-        preview = std::make_unique<Device>(deviceId.serialNumber, int(deviceId.address));
-        preview->setDeviceInfo(adopted);
-    }
-    const FirmwareChoice choice
-        = FirmwareChecks::chooseSections(this, preview ? preview.get() : device.data(), romFile);
-    if (!choice.accepted)
-        return;
-    if (gone())
-        return;
-    if (adopt) {
-        setGlobalModel(romFile.getModel(), romFile.getMfrRevision(), true);
-        if (gone())
-            return;
-        FirmwareChecks::adoptImage(
-            device->getDeviceInfo(), romFile.getModel(), romFile.getMfrRevision());
-    }
-
-    QMap<int, int>& pending = pageCore->pendingOtpData;
-    pending = choice.otpData;
-    const SDeviceInfo& info = device->getDeviceInfo();
-    qCritical().noquote() << QStringLiteral(
-        "The user has chosen to program device mfrSerial '%1' with file '%2': "
-        "Firmware=%3, Wafer=%4, Trimming=%5, Configuration=%6")
-                                 .arg(info.mfrSerial, fileName)
-                                 .arg(int(choice.useFirmware))
-                                 .arg(int(choice.useWaferInfo))
-                                 .arg(int(choice.useTrimming))
-                                 .arg(int(choice.useConfiguration));
-    FirmwareChecks::removePatchMarker(RomFileLayout(info.mfrModel, info.mfrRevision), pending);
-
-    showProgress(owner, tr("Checking existing firmware ..."));
-    PmBusManager::instance()->requestReadOtp(owner, deviceId, pending.keys());
+    DeviceUtilities::programFirmware(this, pageCore, pbProgramFirmware);
 }
 
 void PimoProgramTab::on_pbEmptyRAM_clicked()
 {
-    qCritical().noquote() << tr("Empty RAM button has been clicked...");
-    QPointer<Device> selected = DeviceManager::instance()->getSelectedDevice();
-    if (!selected)
-        return;
-    const SDeviceId deviceId = selected->getDeviceId();
-
-    qDebug().noquote() << QStringLiteral("Asking for confirmation to empty RAM");
-    const auto answer = QMessageBox::warning(this, tr("Empty RAM Warning"),
-        tr("Emptying RAM will clear the current RAM contents.\n\nAre you sure you wish to "
-           "continue?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-        qDebug().noquote() << QStringLiteral("Aborting emptying RAM");
-        return;
-    }
-
-    // The device may have gone, or another taken its place, meanwhile.
-    Device* device = DeviceManager::instance()->findDevice(deviceId);
-    if (!device || device != selected.data()) {
-        qWarning().noquote() << tr("Device no longer present, aborting operation");
-        QMessageBox::critical(
-            this, tr("Device removed"), tr("Device no longer present, aborting operation"));
-        return;
-    }
-    // The blank image of an OTP part would program words for good.
-    if (device->getDeviceInfo().isOtp) {
-        const FirmwareRefusal refusal = FirmwareChecks::emptyOtpRefusal();
-        QMessageBox::critical(this, refusal.title, refusal.text);
-        return;
-    }
-
-    const SDeviceInfo& info = device->getDeviceInfo();
-    QMap<int, int>& pending = pageCore->pendingOtpData;
-    pending = FirmwareChecks::emptyImage(RomFileLayout(info.mfrModel, info.mfrRevision));
-    pageCore->bitErrorTotal = 0;
-    showProgress(pbProgramFirmware, tr("Programming empty RAM ..."));
-    PmBusManager::instance()->requestProgramFirmware(pbProgramFirmware, deviceId, pending, true);
+    DeviceUtilities::emptyRam(this, pageCore, pbProgramFirmware);
 }
 
 void PimoProgramTab::programFirmwareDone(void* correlator, SDeviceId deviceId, QMap<int, int> data,
@@ -365,19 +217,7 @@ void PimoProgramTab::programFirmwareDone(void* correlator, SDeviceId deviceId, Q
     Q_UNUSED(verify)
     if (!correlator || (correlator != pbProgramFirmware && correlator != romFileCorrelator))
         return;
-    pageCore->endProgress(correlator);
-    if (!error.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Programming failed with error \"%1\"").arg(error);
-        QMessageBox::critical(
-            this, tr("Programming Failed"), tr("Programming failed"), QMessageBox::Ok);
-        return;
-    }
-    qDebug().noquote()
-        << QStringLiteral("Programmed successfully, bit error count = %1").arg(bitErrorCount);
-    QString text = tr("Programmed successfully.");
-    if (ModeFlags::debug)
-        text += tr("\n\nFailing bit program cycles: %1.").arg(bitErrorCount);
-    QMessageBox::information(this, tr("Programmed"), text, QMessageBox::Ok);
+    DeviceUtilities::firmwareProgrammed(this, pageCore, correlator, bitErrorCount, error);
 }
 
 // ---- Jumps and software reset ----------------------------------------------------------
@@ -436,9 +276,5 @@ void PimoProgramTab::softwareResetDone(
 
 void PimoProgramTab::deviceJumpDone(const QString& error, const QString& title, const QString& text)
 {
-    // Success needs nothing here: the device manager rediscovers the device.
-    if (error.isEmpty())
-        return;
-    qWarning().noquote() << QStringLiteral("%1 with error \"%2\"").arg(text, error);
-    QMessageBox::critical(this, title, text);
+    DeviceUtilities::reportControlResult(this, error, title, text);
 }
