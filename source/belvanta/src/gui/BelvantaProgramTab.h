@@ -12,9 +12,13 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <memory>
+
 class CommonDataModel;
 class Device;
 class BelvantaOtpMap;
+class PmBusManager;
+class ProgramPageAccess;
 class ProgramPageCore;
 class QLabel;
 class QProgressDialog;
@@ -173,6 +177,11 @@ private:
     // Above 1 the second calibration row is bound.
     int familyIndex = 0;
     ProgramPageCore* pageCore = nullptr;
+
+    // ---- Direct PMBus and register access, scans and converters
+    std::unique_ptr<ProgramPageAccess> access;
+    template <class Page> friend void connectBusReplies(PmBusManager*, Page*);
+    template <class Page> friend void connectPanelSignals(Page*);
 
     // ---- ROM files and memory dumps
     QString memoryDumpFileName;
