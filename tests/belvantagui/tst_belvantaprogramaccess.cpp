@@ -43,8 +43,14 @@ const QString adapterSerial = QStringLiteral("RM6COM0001");
 const SDeviceId deviceId(adapterSerial, char(0x41), 4);
 const QString nak = QStringLiteral("issueCmd: NAK");
 
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
+DeviceManager* dm()
+{
+    return DeviceManager::instance();
+}
+PmBusManager* pm()
+{
+    return PmBusManager::instance();
+}
 
 QString readFile(const QString& name)
 {
@@ -154,8 +160,7 @@ private:
         QSignalSpy blocks { pm(), &PmBusManager::pmBusWriteByteArrayQueue };
         int total() const
         {
-            return sends.count() + bytes.count() + words.count() + doubles.count()
-                + blocks.count();
+            return sends.count() + bytes.count() + words.count() + doubles.count() + blocks.count();
         }
     };
 
@@ -236,8 +241,8 @@ private slots:
                 : QStringLiteral("%1 (%2)").arg(reg->name(), reg->description());
             QCOMPARE(page->cbRegisterNames->itemText(row), text);
             QCOMPARE(page->cbRegisterNames->itemData(row).toInt(), reg->address());
-            const bool gray = page->cbRegisterNames->itemData(row, Qt::BackgroundRole)
-                                  .value<QColor>()
+            const bool gray
+                = page->cbRegisterNames->itemData(row, Qt::BackgroundRole).value<QColor>()
                 == QColor(Qt::gray);
             QCOMPARE(gray, row == 0 || owner != block);
             block = owner;
@@ -254,7 +259,8 @@ private slots:
             QVERIFY(!list->isEditable());
         }
         QCOMPARE(page->cbLinearCvtType->count(), 3);
-        QCOMPARE(page->cbLinearCvtType->itemText(0), QStringLiteral("L11  [Misc] (N 5b:2c, Y 11b:2c)"));
+        QCOMPARE(
+            page->cbLinearCvtType->itemText(0), QStringLiteral("L11  [Misc] (N 5b:2c, Y 11b:2c)"));
         QCOMPARE(page->cbLinearCvtType->itemData(1).toInt(), 16);
         QCOMPARE(page->cbLinearCvtType->itemData(2).toInt(), 161);
         QCOMPARE(page->cbCompCvtType->itemText(0), QStringLiteral("Two's complement"));
@@ -298,8 +304,12 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("size");
         QTest::addColumn<bool>("block");
-        QTest::newRow("word") << "READ_VOUT" << "0x8B" << "2" << false;
-        QTest::newRow("variable block") << "MFR_ID" << "0x99" << "" << true;
+        QTest::newRow("word") << "READ_VOUT"
+                              << "0x8B"
+                              << "2" << false;
+        QTest::newRow("variable block") << "MFR_ID"
+                                        << "0x99"
+                                        << "" << true;
     }
 
     void chooseCommand()
@@ -355,8 +365,10 @@ private slots:
     {
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("named");
-        QTest::newRow("empty, Block off") << "" << "size 0";
-        QTest::newRow("3") << "3" << "size 3";
+        QTest::newRow("empty, Block off") << ""
+                                          << "size 0";
+        QTest::newRow("3") << "3"
+                           << "size 3";
     }
 
     void unsupportedReadSize()
@@ -373,7 +385,8 @@ private slots:
         QCOMPARE(reads.total(), 0);
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().at(0).className, QStringLiteral("QMessageBox"));
-        QVERIFY2(answerer.seen().at(0).text.contains(named), qPrintable(answerer.seen().at(0).text));
+        QVERIFY2(
+            answerer.seen().at(0).text.contains(named), qPrintable(answerer.seen().at(0).text));
         QVERIFY(log.contains(QStringLiteral("PmBusRead: unsupported GUI read size")));
     }
 
@@ -416,7 +429,8 @@ private slots:
         emit pm()->pmBusWriteByteDone(page->pbPmBusRead, deviceId, 0x04, 0xFF, nak);
         emit pm()->pmBusReadWordDone(page->pbPmBusRead, deviceId, 0x8C, 0x2345, QString());
         QCOMPARE(titlesOf(answerer), QStringList { "PMBus Write Byte Failed" });
-        QVERIFY(log.contains(QStringLiteral("PMBus write byte failed with error \"issueCmd: NAK\"")));
+        QVERIFY(
+            log.contains(QStringLiteral("PMBus write byte failed with error \"issueCmd: NAK\"")));
         QCOMPARE(page->lePmBusReadValue->text(), QStringLiteral("0x1111"));
         // The next pair, its PHASE write fine, shows its word.
         emit pm()->pmBusWriteByteDone(page->pbPmBusRead, deviceId, 0x04, 0xFF, QString());
@@ -490,9 +504,11 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::newRow("read byte") << 0 << "PMbus read byte failed with error"
-                                   << "PMBus Read Byte Failed" << "PMBus read byte failed";
+                                   << "PMBus Read Byte Failed"
+                                   << "PMBus read byte failed";
         QTest::newRow("read word") << 1 << "PMbus read word failed with error"
-                                   << "PMBus Read Word Failed" << "PMBus read word failed";
+                                   << "PMBus Read Word Failed"
+                                   << "PMBus read word failed";
         QTest::newRow("read double word") << 2 << "PMbus read double word failed with error"
                                           << "PMBus Read Double Word Failed"
                                           << "PMBus read double word failed";
@@ -500,11 +516,14 @@ private slots:
                                     << "PMBus Read Byte Array Failed"
                                     << "PMBus read byte array failed";
         QTest::newRow("send byte") << 4 << "PMBus send byte failed with error"
-                                   << "PMBus Send Byte Failed" << "PMBus Send byte failed";
+                                   << "PMBus Send Byte Failed"
+                                   << "PMBus Send byte failed";
         QTest::newRow("write byte") << 5 << "PMBus write byte failed with error"
-                                    << "PMBus Write Byte Failed" << "PMBus write byte failed";
+                                    << "PMBus Write Byte Failed"
+                                    << "PMBus write byte failed";
         QTest::newRow("write word") << 6 << "PMBus write word failed with error"
-                                    << "PMBus Write Word Failed" << "PMBus write word failed";
+                                    << "PMBus Write Word Failed"
+                                    << "PMBus write word failed";
         QTest::newRow("write double word") << 7 << "PMBus write double word failed with error"
                                            << "PMBus Write Double Word Failed"
                                            << "PMBus write double word failed";
@@ -525,15 +544,33 @@ private slots:
         page->lePmBusReadValue->setText(QStringLiteral("0x5555"));
         const auto play = [&](void* read, void* write) {
             switch (reply) {
-            case 0: emit pm()->pmBusReadByteDone(read, deviceId, 0x20, 1, nak); break;
-            case 1: emit pm()->pmBusReadWordDone(read, deviceId, 0x8B, 1, nak); break;
-            case 2: emit pm()->pmBusReadDoubleWordDone(read, deviceId, 0x99, 1, nak); break;
-            case 3: emit pm()->pmBusReadByteArrayDone(read, deviceId, 0x99, "\x01\x41", nak); break;
-            case 4: emit pm()->pmBusSendByteDone(write, deviceId, 0x03, nak); break;
-            case 5: emit pm()->pmBusWriteByteDone(write, deviceId, 0x01, 1, nak); break;
-            case 6: emit pm()->pmBusWriteWordDone(write, deviceId, 0x21, 1, nak); break;
-            case 7: emit pm()->pmBusWriteDoubleWordDone(write, deviceId, 0x21, 1, nak); break;
-            default: emit pm()->pmBusWriteByteArrayDone(write, deviceId, 0x21, "\x01", nak); break;
+            case 0:
+                emit pm()->pmBusReadByteDone(read, deviceId, 0x20, 1, nak);
+                break;
+            case 1:
+                emit pm()->pmBusReadWordDone(read, deviceId, 0x8B, 1, nak);
+                break;
+            case 2:
+                emit pm()->pmBusReadDoubleWordDone(read, deviceId, 0x99, 1, nak);
+                break;
+            case 3:
+                emit pm()->pmBusReadByteArrayDone(read, deviceId, 0x99, "\x01\x41", nak);
+                break;
+            case 4:
+                emit pm()->pmBusSendByteDone(write, deviceId, 0x03, nak);
+                break;
+            case 5:
+                emit pm()->pmBusWriteByteDone(write, deviceId, 0x01, 1, nak);
+                break;
+            case 6:
+                emit pm()->pmBusWriteWordDone(write, deviceId, 0x21, 1, nak);
+                break;
+            case 7:
+                emit pm()->pmBusWriteDoubleWordDone(write, deviceId, 0x21, 1, nak);
+                break;
+            default:
+                emit pm()->pmBusWriteByteArrayDone(write, deviceId, 0x21, "\x01", nak);
+                break;
             }
         };
         DialogAnswerer answerer;
@@ -562,8 +599,9 @@ private slots:
         QTest::newRow("block of an odd digit count")
             << "" << true << "0x01020" << 5 << QByteArray::fromHex("010200")
             << "PmBus write clicked... [command 0x21] [pmbus encoding 0x21010200]";
-        QTest::newRow("empty block") << "" << true << "0x" << 5 << QByteArray()
-                                     << "PmBus write clicked... [command 0x21] [pmbus encoding 0x21]";
+        QTest::newRow("empty block")
+            << "" << true << "0x" << 5 << QByteArray()
+            << "PmBus write clicked... [command 0x21] [pmbus encoding 0x21]";
         QTest::newRow("send byte") << "0" << false << "0x12" << 0 << QByteArray()
                                    << "PmBus write clicked... [command 0x21] [pmbus encoding 0x21]";
         QTest::newRow("size 9") << "9" << false << "0x1122334455667788" << -1 << QByteArray()
@@ -595,9 +633,7 @@ private slots:
             QVERIFY(!captured.contains(QStringLiteral("write clicked")));
             return;
         }
-        QSignalSpy& spy = kind == 0 ? writes.sends
-            : kind == 2             ? writes.words
-                                    : writes.blocks;
+        QSignalSpy& spy = kind == 0 ? writes.sends : kind == 2 ? writes.words : writes.blocks;
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).value<void*>(), static_cast<void*>(page->pbPmBusWrite));
         QCOMPARE(spy.at(0).at(2).toInt(), 0x21);
@@ -615,8 +651,8 @@ private slots:
         page->cbRegisterNames->setCurrentIndex(3);
         const int chosen = page->cbRegisterNames->itemData(3).toInt();
         QCOMPARE(page->leRegisterAddress->text(), toHexString(chosen, 4, true));
-        page->leRegisterAddress->setText(QString::number(
-            page->cbRegisterNames->itemData(5).toInt(), 16));
+        page->leRegisterAddress->setText(
+            QString::number(page->cbRegisterNames->itemData(5).toInt(), 16));
         emit page->leRegisterAddress->editingFinished();
         QCOMPARE(page->cbRegisterNames->currentIndex(), 5);
         QCOMPARE(page->leRegisterAddress->text(),
@@ -653,11 +689,11 @@ private slots:
         DialogAnswerer answerer;
         emit pm()->writeRegisterDone(page->pbRegisterWrite, deviceId, 0x10, 1, -1, QString());
         emit pm()->readRegisterDone(page->pbRegisterWrite, deviceId, 0x10, 7, nak);
-        emit pm()->readRegisterDone(page->pbRegisterRead, deviceId, 0x10, 7,
-            QStringLiteral("Register not accessible"));
+        emit pm()->readRegisterDone(
+            page->pbRegisterRead, deviceId, 0x10, 7, QStringLiteral("Register not accessible"));
         emit pm()->writeRegisterDone(page->pbRegisterWrite, deviceId, 0x10, 1, -1, nak);
-        QCOMPARE(titlesOf(answerer),
-            (QStringList { "Register Read Failed", "Register Write Failed" }));
+        QCOMPARE(
+            titlesOf(answerer), (QStringList { "Register Read Failed", "Register Write Failed" }));
         QCOMPARE(answerer.seen().at(0).text, QStringLiteral("Register read failed"));
         QCOMPARE(page->leRegisterReadValue->text(), QStringLiteral("0x00001234"));
         QVERIFY(log.contains(
@@ -671,8 +707,8 @@ private slots:
         QTest::addColumn<bool>("registers");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("targets");
-        QTest::newRow("single and range") << false << "0x20, 0x79:0x7B"
-                                          << (QList<int> { 0x20 } + modelCodes(0x79, 0x7B));
+        QTest::newRow("single and range")
+            << false << "0x20, 0x79:0x7B" << (QList<int> { 0x20 } + modelCodes(0x79, 0x7B));
         QTest::newRow("octal") << false << "010" << QList<int> { 0x08 };
         QTest::newRow("hexadecimal") << false << "0x10" << QList<int> { 0x10 };
         QTest::newRow("decimal") << false << "16" << QList<int> { 0x10 };
@@ -683,6 +719,12 @@ private slots:
                 registers << address;
         }
         QTest::newRow("registers") << true << "0x7E:0x82" << registers;
+        QList<int> space;
+        for (int address = 0; address <= 0xFFFF; ++address) {
+            if (address < 0x80 || !record->registerModel->getRegisterName(address).isEmpty())
+                space << address;
+        }
+        QTest::newRow("whole register space") << true << "0x0000:0xFFFF" << space;
     }
 
     void scanTargets()
@@ -691,8 +733,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<int>, targets);
         QVERIFY(!targets.isEmpty());
-        QSignalSpy scans(pm(),
-            registers ? &PmBusManager::registerScanQueue : &PmBusManager::pmBusScanQueue);
+        QSignalSpy scans(
+            pm(), registers ? &PmBusManager::registerScanQueue : &PmBusManager::pmBusScanQueue);
         DialogAnswerer answerer;
         if (registers) {
             page->leRegisterScanAddresses->setText(text);
@@ -708,9 +750,9 @@ private slots:
         QCOMPARE(scans.at(0).at(0).value<void*>(), static_cast<void*>(scan));
         QCOMPARE(core()->progressCorrelator(), static_cast<void*>(scan));
         QVERIFY(core()->progressDialog()->isVisible());
-        QCOMPARE(core()->progressLabel()->text(), registers
-                ? QStringLiteral("Performing register scan ...")
-                : QStringLiteral("Performing PmBus scan ..."));
+        QCOMPARE(core()->progressLabel()->text(),
+            registers ? QStringLiteral("Performing register scan ...")
+                      : QStringLiteral("Performing PmBus scan ..."));
     }
 
     void scanInputErrors_data()
@@ -719,25 +761,31 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("reversed codes") << false << "0x21:0x20" << "PmBus code range input error"
+        QTest::newRow("reversed codes") << false << "0x21:0x20"
+                                        << "PmBus code range input error"
                                         << "PmBus code range input error in 0x21:0x20";
         QTest::newRow("huge code range") << false << "0:0x7FFFFFFF"
                                          << "PmBus code range input error"
                                          << "PmBus code range input error in 0:0x7FFFFFFF";
-        QTest::newRow("code above 0xFF") << false << "0x100" << "PmBus code range input error"
+        QTest::newRow("code above 0xFF") << false << "0x100"
+                                         << "PmBus code range input error"
                                          << "PmBus code range input error in 0x100";
-        QTest::newRow("no codes") << false << " " << "No valid PmBus codes"
+        QTest::newRow("no codes") << false << " "
+                                  << "No valid PmBus codes"
                                   << "No valid PmBus codes supplied for scanning in ";
         QTest::newRow("reversed registers") << true << "0x82:0x7E"
                                             << "Register address range input error"
                                             << "Register address range input error in 0x82:0x7E";
         QTest::newRow("huge register range")
-            << true << "0:0x7FFFFFFF" << "Register address range input error"
+            << true << "0:0x7FFFFFFF"
+            << "Register address range input error"
             << "Register address range input error in 0:0x7FFFFFFF";
         QTest::newRow("register above 16 bits")
-            << true << "0x10000" << "Register address greater than 16 bits"
+            << true << "0x10000"
+            << "Register address greater than 16 bits"
             << "Register addresses greater than 16 bits in 0x10000";
-        QTest::newRow("no registers") << true << "" << "No valid register addresses"
+        QTest::newRow("no registers") << true << ""
+                                      << "No valid register addresses"
                                       << "No valid register addresses supplied for scanning in ";
     }
 
@@ -785,8 +833,8 @@ private slots:
         QFETCH(bool, registers);
         QFETCH(int, type);
         QFETCH(QString, parameter);
-        QSignalSpy scans(pm(),
-            registers ? &PmBusManager::registerScanQueue : &PmBusManager::pmBusScanQueue);
+        QSignalSpy scans(
+            pm(), registers ? &PmBusManager::registerScanQueue : &PmBusManager::pmBusScanQueue);
         if (registers) {
             page->leRegisterScanAddresses->setText(QStringLiteral("0x10"));
             page->cbRegisterScanType->setCurrentIndex(type);
@@ -813,7 +861,8 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("stopped by a NAK")
             << nak << QStringList { "Register Scan Failed", "Export scan to file" };
-        QTest::newRow("cancelled") << "Operation cancelled" << QStringList { "Export scan to file" };
+        QTest::newRow("cancelled")
+            << "Operation cancelled" << QStringList { "Export scan to file" };
         QTest::newRow("complete") << "" << QStringList { "Export scan to file" };
     }
 
@@ -869,7 +918,8 @@ private slots:
         QCOMPARE(titlesOf(answerer), QStringList { "Export scan to file" });
         QCOMPARE(lastExpFile_PmBusScan, blocked);
         // Another requester's scan reply is not offered.
-        emit pm()->pmBusScanDone(page->pbRegisterScan, deviceId, { 0x8B }, values, { 0 }, QString());
+        emit pm()->pmBusScanDone(
+            page->pbRegisterScan, deviceId, { 0x8B }, values, { 0 }, QString());
         QCOMPARE(answerer.seen().size(), 1);
     }
 
@@ -886,16 +936,25 @@ private slots:
         QTest::addColumn<QString>("explanation");
         QTest::addColumn<bool>("flagged");
         QTest::newRow("L16 with VOUT_MODE 0x17")
-            << 1 << 0x17 << false << "1.2" << "1.2" << "0x0266"
+            << 1 << 0x17 << false << "1.2"
+            << "1.2"
+            << "0x0266"
             << "1.19922{X} = 614{Y} * pow( 2 , -9{N} )" << false;
-        QTest::newRow("L16 without a device") << 1 << -1 << false << "1.2" << "1.2" << "0x0001"
+        QTest::newRow("L16 without a device") << 1 << -1 << false << "1.2"
+                                              << "1.2"
+                                              << "0x0001"
                                               << "1{X} = 1{Y} * pow( 2 , 0{N} )" << false;
-        QTest::newRow("L11 word 0x7BFF") << 0 << -1 << true << "0x7BFF" << "3.35217e+07"
+        QTest::newRow("L11 word 0x7BFF") << 0 << -1 << true << "0x7BFF"
+                                         << "3.35217e+07"
                                          << "0x7BFF"
                                          << "3.35217e+07{X} = 1023{Y} * pow( 2 , 15{N} )" << true;
-        QTest::newRow("L11 1.5") << 0 << -1 << false << "1.5" << "1.5" << "0xBB00"
+        QTest::newRow("L11 1.5") << 0 << -1 << false << "1.5"
+                                 << "1.5"
+                                 << "0xBB00"
                                  << "1.5{X} = 768{Y} * pow( 2 , -9{N} )" << false;
-        QTest::newRow("L16 70000") << 1 << -1 << false << "70000" << "70000" << "0x1170"
+        QTest::newRow("L16 70000") << 1 << -1 << false << "70000"
+                                   << "70000"
+                                   << "0x1170"
                                    << "4464{X} = 4464{Y} * pow( 2 , 0{N} )" << true;
     }
 
@@ -933,17 +992,26 @@ private slots:
         QTest::addColumn<QString>("binary");
         QTest::addColumn<QString>("explanation");
         QTest::addColumn<bool>("flagged");
-        QTest::newRow("-1") << false << "-1" << "-1" << "0xFFFF" << "0b1111 1111 1111 1111"
+        QTest::newRow("-1") << false << "-1"
+                            << "-1"
+                            << "0xFFFF"
+                            << "0b1111 1111 1111 1111"
                             << "Negative number, leading 1's" << false;
-        QTest::newRow("0x8000") << true << "0x8000" << "-32768" << "0x8000"
-                                << "0b1000 0000 0000 0000" << "Negative number, leading 1's"
-                                << false;
-        QTest::newRow("70000") << false << "70000" << "70000" << "0x1170"
-                               << "0b0001 0001 0111 0000" << "Positive number, leading 0's"
-                               << true;
-        QTest::newRow("not a number") << false << "abc" << "0" << "0x0000"
-                                      << "0b0000 0000 0000 0000" << "Positive number, leading 0's"
-                                      << false;
+        QTest::newRow("0x8000") << true << "0x8000"
+                                << "-32768"
+                                << "0x8000"
+                                << "0b1000 0000 0000 0000"
+                                << "Negative number, leading 1's" << false;
+        QTest::newRow("70000") << false << "70000"
+                               << "70000"
+                               << "0x1170"
+                               << "0b0001 0001 0111 0000"
+                               << "Positive number, leading 0's" << true;
+        QTest::newRow("not a number") << false << "abc"
+                                      << "0"
+                                      << "0x0000"
+                                      << "0b0000 0000 0000 0000"
+                                      << "Positive number, leading 0's" << false;
     }
 
     void complementConverter()

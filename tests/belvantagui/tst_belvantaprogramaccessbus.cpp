@@ -131,8 +131,8 @@ private:
                     20000))
                 return false;
         }
-        Device* device = DeviceManager::instance()->findDevice(
-            SDeviceId(familytest::serial, char(0x41), 0));
+        Device* device
+            = DeviceManager::instance()->findDevice(SDeviceId(familytest::serial, char(0x41), 0));
         device->setFwSupported(true);
         DeviceManager::instance()->selectDevice(device);
         return page->pbRegisterScan->isEnabled();
@@ -164,7 +164,8 @@ private slots:
     void cleanupTestCase()
     {
         QMetaObject::invokeMethod(
-            PmBusManager::instance(), [] { PmBusManager::instance()->moveToThread(qApp->thread()); },
+            PmBusManager::instance(),
+            [] { PmBusManager::instance()->moveToThread(qApp->thread()); },
             Qt::BlockingQueuedConnection);
         worker.quit();
         worker.wait();

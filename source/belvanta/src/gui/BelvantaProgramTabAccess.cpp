@@ -107,8 +107,7 @@ void BelvantaProgramTab::on_pbPmBusWrite_clicked()
         access->write(PmBusManager::instance(), device->getDeviceId());
 }
 
-void BelvantaProgramTab::pmBusSendByteDone(
-    void* correlator, SDeviceId, int command, QString error)
+void BelvantaProgramTab::pmBusSendByteDone(void* correlator, SDeviceId, int command, QString error)
 {
     access->written(Reply::SendByte, correlator, command, error);
 }
@@ -193,8 +192,7 @@ void BelvantaProgramTab::pmBusScanDone(void* correlator, SDeviceId, QList<int> p
 void BelvantaProgramTab::on_pbRegisterScan_clicked()
 {
     ProgramPageScans::startRegisterScan(pageCore, this, ScanWidgets::registersOf(this),
-        DeviceManager::instance()->getSelectedDevice(),
-        models ? models->registerModel : nullptr);
+        DeviceManager::instance()->getSelectedDevice(), models ? models->registerModel : nullptr);
 }
 
 void BelvantaProgramTab::registerScanDone(void* correlator, SDeviceId, QList<int> regAddresses,

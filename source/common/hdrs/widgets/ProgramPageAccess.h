@@ -42,7 +42,8 @@ struct ProgramAccessWidgets {
     QLineEdit* registerWriteMask = nullptr;
 
     // The panels of a page form; both families name them alike.
-    template <class Form> static ProgramAccessWidgets of(Form* form)
+    template<class Form>
+    static ProgramAccessWidgets of(Form* form)
     {
         ProgramAccessWidgets w;
         w.pmBusNames = form->cbPmBusNames;
@@ -109,8 +110,8 @@ public:
     void read(PmBusManager* bus, const SDeviceId& deviceId);
     void write(PmBusManager* bus, const SDeviceId& deviceId);
     // A byte, word or double-word read reply.
-    void valueRead(Reply kind, void* correlator, const SDeviceId& deviceId, int command,
-        int value, const QString& error);
+    void valueRead(Reply kind, void* correlator, const SDeviceId& deviceId, int command, int value,
+        const QString& error);
     void blockRead(void* correlator, const QByteArray& value, const QString& error);
     // A write reply; a failed PHASE write ahead of a READ_IOUT read counts
     // as a failed write and keeps the read that follows from being shown.

@@ -18,12 +18,14 @@ struct ConverterWidgets {
     QLineEdit* binary = nullptr;
     QLabel* explained = nullptr;
 
-    template <class Form> static ConverterWidgets linearOf(Form* form)
+    template<class Form>
+    static ConverterWidgets linearOf(Form* form)
     {
         return { form->cbLinearCvtType, form->leLinearCvtNormal, form->leLinearCvtEncHex,
             form->leLinearCvtEncBin, form->lLinearCvtExplained };
     }
-    template <class Form> static ConverterWidgets complementOf(Form* form)
+    template<class Form>
+    static ConverterWidgets complementOf(Form* form)
     {
         return { form->cbCompCvtType, form->leCompCvtNormal, form->leCompCvtEncHex,
             form->leCompCvtEncBin, form->lCompCvtExplained };

@@ -24,15 +24,17 @@ struct ScanWidgets {
     QLineEdit* parameter = nullptr;
     QPushButton* scan = nullptr;
 
-    template <class Form> static ScanWidgets pmBusOf(Form* form)
+    template<class Form>
+    static ScanWidgets pmBusOf(Form* form)
     {
         return { form->lePmBusScanCodes, form->cbPmBusScanType, form->lePmBusScanParam,
             form->pbPmBusScan };
     }
-    template <class Form> static ScanWidgets registersOf(Form* form)
+    template<class Form>
+    static ScanWidgets registersOf(Form* form)
     {
-        return { form->leRegisterScanAddresses, form->cbRegisterScanType,
-            form->leRegisterScanParam, form->pbRegisterScan };
+        return { form->leRegisterScanAddresses, form->cbRegisterScanType, form->leRegisterScanParam,
+            form->pbRegisterScan };
     }
 };
 

@@ -14,7 +14,8 @@
 // The PmBusManager replies to the page's slots of the same names (register
 // replies to registerReadDone / registerWriteDone, OTP replies to the otp*
 // slots, both configuration write replies to otpWriteConfigDone).
-template <class Page> void connectBusReplies(PmBusManager* bus, Page* page)
+template<class Page>
+void connectBusReplies(PmBusManager* bus, Page* page)
 {
     using B = PmBusManager;
     QObject::connect(bus, &B::pmBusReadByteDone, page, &Page::pmBusReadByteDone);
@@ -48,30 +49,31 @@ template <class Page> void connectBusReplies(PmBusManager* bus, Page* page)
 
 // The command and register panels and the converters to the page's slots;
 // each connection is made once however often the lists are rebuilt.
-template <class Page> void connectPanelSignals(Page* page)
+template<class Page>
+void connectPanelSignals(Page* page)
 {
     const auto unique = Qt::UniqueConnection;
     const auto indexChanged = qOverload<int>(&QComboBox::currentIndexChanged);
-    QObject::connect(page->cbPmBusNames, indexChanged, page, &Page::when_cbPmBusNames_changed,
-        unique);
+    QObject::connect(
+        page->cbPmBusNames, indexChanged, page, &Page::when_cbPmBusNames_changed, unique);
     QObject::connect(page->lePmBusCode, &QLineEdit::editingFinished, page,
         &Page::when_lePmBusCode_changed, unique);
     QObject::connect(page->lePmBusSize, &QLineEdit::editingFinished, page,
         &Page::when_lePmBusSize_changed, unique);
     QObject::connect(page->lePmBusWriteValue, &QLineEdit::textChanged, page,
         &Page::when_lePmBusWriteValue_changed, unique);
-    QObject::connect(page->cbRegisterNames, indexChanged, page,
-        &Page::when_cbRegisterNames_changed, unique);
+    QObject::connect(
+        page->cbRegisterNames, indexChanged, page, &Page::when_cbRegisterNames_changed, unique);
     QObject::connect(page->leRegisterAddress, &QLineEdit::editingFinished, page,
         &Page::when_leRegisterAddress_changed, unique);
-    QObject::connect(page->cbLinearCvtType, indexChanged, page,
-        &Page::when_recalculateLinearCvt, unique);
+    QObject::connect(
+        page->cbLinearCvtType, indexChanged, page, &Page::when_recalculateLinearCvt, unique);
     QObject::connect(page->leLinearCvtNormal, &QLineEdit::editingFinished, page,
         &Page::when_recalculateLinearCvt, unique);
     QObject::connect(page->leLinearCvtEncHex, &QLineEdit::editingFinished, page,
         &Page::when_recalculateLinearCvt, unique);
-    QObject::connect(page->cbCompCvtType, indexChanged, page, &Page::when_recalculateCompCvt,
-        unique);
+    QObject::connect(
+        page->cbCompCvtType, indexChanged, page, &Page::when_recalculateCompCvt, unique);
     QObject::connect(page->leCompCvtNormal, &QLineEdit::editingFinished, page,
         &Page::when_recalculateCompCvt, unique);
     QObject::connect(page->leCompCvtEncHex, &QLineEdit::editingFinished, page,

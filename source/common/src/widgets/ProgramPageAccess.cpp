@@ -45,12 +45,12 @@ FailureTexts failureTexts(ProgramPageAccess::Reply kind)
     using Reply = ProgramPageAccess::Reply;
     switch (kind) {
     case Reply::ReadByte:
-        return { "PMbus read byte failed with error", QT_TRANSLATE_NOOP("ProgramPageAccess",
-                     "PMBus Read Byte Failed"),
+        return { "PMbus read byte failed with error",
+            QT_TRANSLATE_NOOP("ProgramPageAccess", "PMBus Read Byte Failed"),
             QT_TRANSLATE_NOOP("ProgramPageAccess", "PMBus read byte failed") };
     case Reply::ReadWord:
-        return { "PMbus read word failed with error", QT_TRANSLATE_NOOP("ProgramPageAccess",
-                     "PMBus Read Word Failed"),
+        return { "PMbus read word failed with error",
+            QT_TRANSLATE_NOOP("ProgramPageAccess", "PMBus Read Word Failed"),
             QT_TRANSLATE_NOOP("ProgramPageAccess", "PMBus read word failed") };
     case Reply::ReadDoubleWord:
         return { "PMbus read double word failed with error",
@@ -100,8 +100,7 @@ int hexDigitsOf(ProgramPageAccess::Reply kind)
 
 ProgramPageAccess::ProgramPageAccess(QWidget* page, const ProgramAccessWidgets& widgets)
     : page(page), w(widgets)
-{
-}
+{ }
 
 int ProgramPageAccess::voutModeExponent(const Device* device)
 {
@@ -119,13 +118,12 @@ bool ProgramPageAccess::showCommand(const PmBusModelBase* model)
     const int index = w.pmBusNames->currentIndex();
     if (index < 0 || !model)
         return false;
-    auto* command = qobject_cast<DMTHexCode*>(
-        model->findCommand(commandName(w.pmBusNames->itemText(index))));
+    auto* command
+        = qobject_cast<DMTHexCode*>(model->findCommand(commandName(w.pmBusNames->itemText(index))));
     if (!command)
         return false;
     w.pmBusCode->setText(toHexString(command->address(), 2, true));
-    w.pmBusSize->setText(
-        command->size() == -1 ? QString() : QString::number(command->size() / 2));
+    w.pmBusSize->setText(command->size() == -1 ? QString() : QString::number(command->size() / 2));
     w.sizeVaries->setChecked(command->flags() & DMTHexCode::VARIABLE_LENGTH);
     w.blockRead->setChecked(command->flags() & DMTHexCode::BLOCK);
     w.blockWrite->setChecked(command->flags() & DMTHexCode::BLOCK);
@@ -140,10 +138,8 @@ void ProgramPageAccess::selectCommandByCode()
 void ProgramPageAccess::showWriteToolTip(int exponent)
 {
     bool ok = false;
-    const int value = QString(w.pmBusWriteValue->text())
-                          .remove(QStringLiteral("0x"))
-                          .trimmed()
-                          .toInt(&ok, 16);
+    const int value
+        = QString(w.pmBusWriteValue->text()).remove(QStringLiteral("0x")).trimmed().toInt(&ok, 16);
     w.pmBusWriteValue->setToolTip(getQuickConversionsToolTip(ok ? value : 0, exponent));
 }
 

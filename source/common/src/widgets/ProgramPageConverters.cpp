@@ -18,8 +18,8 @@ const QString hexMask = QStringLiteral("\\0\\x>hhhh");
 bool show(const ConverterWidgets& c, const NumberConverters::Result& result,
     const QString& normalText, const QString& hexText)
 {
-    if (result.realWorld == normalText && result.hex == hexText
-        && result.binary == c.binary->text() && result.explanation == c.explained->text())
+    if (result.realWorld == normalText && result.hex == hexText && result.binary == c.binary->text()
+        && result.explanation == c.explained->text())
         return false;
     c.normal->setText(result.realWorld);
     c.hex->setText(result.hex);

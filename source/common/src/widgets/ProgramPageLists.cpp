@@ -120,8 +120,7 @@ void fillLinearFormats(QComboBox* list)
     prepareFixedList(list);
     list->addItem(QStringLiteral("L11  [Misc] (N 5b:2c, Y 11b:2c)"), int(NumberConverters::L11));
     list->addItem(QStringLiteral("L16  [VOut] (N 5b:2c, Y 16b:uint)"), int(NumberConverters::L16));
-    list->addItem(
-        QStringLiteral("L16S [VOut] (N 5b:2c, Y 16b:2c)"), int(NumberConverters::L16S));
+    list->addItem(QStringLiteral("L16S [VOut] (N 5b:2c, Y 16b:2c)"), int(NumberConverters::L16S));
 }
 
 void fillComplementFormats(QComboBox* list)

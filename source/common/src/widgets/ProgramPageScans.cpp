@@ -166,8 +166,8 @@ bool startRegisterScan(ProgramPageCore* core, QWidget* page, const ScanWidgets& 
         return false;
     }
     PmBusManager::instance()->clearCancelled(panel.scan);
-    PmBusManager::instance()->requestRegisterScan(panel.scan, device->getDeviceId(),
-        targets.codes, input.type, registerScanParameter(input.type, input.parameter));
+    PmBusManager::instance()->requestRegisterScan(panel.scan, device->getDeviceId(), targets.codes,
+        input.type, registerScanParameter(input.type, input.parameter));
     core->showProgress(panel.scan, tr("Performing register scan ..."));
     return true;
 }
@@ -188,10 +188,8 @@ void finishRegisterScan(ProgramPageCore* core, QWidget* page, QPushButton* scan,
     const QList<int>& addresses, const QList<QList<int>>& values, const QList<int>& elapsedMs,
     const QString& error, const RegisterModelBase* model)
 {
-    const QString csv = PmBusScanTable::registerScanCsv(
-        addresses, values, elapsedMs, [model](int address) {
-            return model ? model->getRegisterName(address) : QString();
-        });
+    const QString csv = PmBusScanTable::registerScanCsv(addresses, values, elapsedMs,
+        [model](int address) { return model ? model->getRegisterName(address) : QString(); });
     qDebug().noquote() << QStringLiteral("Register scan completed (%1 registers, %2 times):\n%3")
                               .arg(addresses.size())
                               .arg(elapsedMs.size())

@@ -39,8 +39,7 @@ void PimoProgramTab::on_pbPmBusScan_clicked()
 void PimoProgramTab::on_pbRegisterScan_clicked()
 {
     startRegisterScan(pageCore, this, ScanWidgets::registersOf(this),
-        DeviceManager::instance()->getSelectedDevice(),
-        models ? models->registerModel : nullptr);
+        DeviceManager::instance()->getSelectedDevice(), models ? models->registerModel : nullptr);
 }
 
 void PimoProgramTab::pmBusScanProgress(void* correlator, int completed, int remaining)
