@@ -11,10 +11,13 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "ModelInformation.h"
+#include "MonitoringManager.h"
 #include "PageFrame.h"
 #include "PmBusManager.h"
 #include "PmBusModel.h"
+#include "ProgramPageAccess.h"
 #include "ProgramPageCore.h"
+#include "ProgramPageWiring.h"
 #include "RegisterModel.h"
 #include "RomFileLayout.h"
 #include "SDeviceInfo.h"
@@ -47,6 +50,9 @@ BelvantaProgramTab::BelvantaProgramTab(QWidget* parent, SGlobalModel* models)
     familyIndex = dataModel ? deviceFamilyIndex(dataModel->deviceType()) : 0;
     romFileCorrelator = new QPushButton(this);
     romFileCorrelator->hide();
+    access = std::make_unique<ProgramPageAccess>(this, ProgramAccessWidgets::of(this));
+    access->pauseMonitoring = [] { MonitoringManager::instance()->pause(); };
+    access->resumeMonitoring = [] { MonitoringManager::instance()->resume(); };
 
     ProgramPageHooks hooks;
     hooks.programConfiguration = pbProgramConfiguration;
@@ -100,44 +106,7 @@ BelvantaProgramTab::BelvantaProgramTab(QWidget* parent, SGlobalModel* models)
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &BelvantaProgramTab::refreshUi);
 
     // 14. Replies.
-    PmBusManager* bus = PmBusManager::instance();
-    connect(bus, &PmBusManager::pmBusReadByteDone, this, &BelvantaProgramTab::pmBusReadByteDone);
-    connect(bus, &PmBusManager::pmBusReadWordDone, this, &BelvantaProgramTab::pmBusReadWordDone);
-    connect(bus, &PmBusManager::pmBusReadDoubleWordDone, this,
-        &BelvantaProgramTab::pmBusReadDoubleWordDone);
-    connect(bus, &PmBusManager::pmBusReadByteArrayDone, this,
-        &BelvantaProgramTab::pmBusReadByteArrayDone);
-    connect(bus, &PmBusManager::pmBusSendByteDone, this, &BelvantaProgramTab::pmBusSendByteDone);
-    connect(bus, &PmBusManager::pmBusWriteByteDone, this, &BelvantaProgramTab::pmBusWriteByteDone);
-    connect(bus, &PmBusManager::pmBusWriteWordDone, this, &BelvantaProgramTab::pmBusWriteWordDone);
-    connect(bus, &PmBusManager::pmBusWriteDoubleWordDone, this,
-        &BelvantaProgramTab::pmBusWriteDoubleWordDone);
-    connect(bus, &PmBusManager::pmBusWriteByteArrayDone, this,
-        &BelvantaProgramTab::pmBusWriteByteArrayDone);
-    connect(bus, &PmBusManager::readRegisterDone, this, &BelvantaProgramTab::registerReadDone);
-    connect(bus, &PmBusManager::writeRegisterDone, this, &BelvantaProgramTab::registerWriteDone);
-    connect(bus, &PmBusManager::readOtpDone, this, &BelvantaProgramTab::otpReadDone);
-    connect(bus, &PmBusManager::readOtpProgress, this, &BelvantaProgramTab::otpReadProgress);
-    connect(bus, &PmBusManager::writeOtpDone, this, &BelvantaProgramTab::otpWriteDone);
-    connect(bus, &PmBusManager::writeOtpProgress, this, &BelvantaProgramTab::otpWriteProgress);
-    connect(bus, &PmBusManager::jumpToBootloaderDone, this,
-        &BelvantaProgramTab::jumpToBootloaderDone);
-    connect(bus, &PmBusManager::jumpToApplicationDone, this,
-        &BelvantaProgramTab::jumpToApplicationDone);
-    connect(bus, &PmBusManager::programFirmwareDone, this,
-        &BelvantaProgramTab::programFirmwareDone);
-    connect(bus, &PmBusManager::softwareResetDone, this, &BelvantaProgramTab::softwareResetDone);
-    connect(bus, &PmBusManager::collectDiagnosticsDone, this,
-        &BelvantaProgramTab::collectDiagnosticsDone);
-    connect(bus, &PmBusManager::pmBusScanDone, this, &BelvantaProgramTab::pmBusScanDone);
-    connect(bus, &PmBusManager::pmBusScanProgress, this, &BelvantaProgramTab::pmBusScanProgress);
-    connect(bus, &PmBusManager::registerScanDone, this, &BelvantaProgramTab::registerScanDone);
-    connect(bus, &PmBusManager::registerScanProgress, this,
-        &BelvantaProgramTab::registerScanProgress);
-    connect(bus, &PmBusManager::readOtpConfigDone, this, &BelvantaProgramTab::otpReadConfigDone);
-    connect(bus, &PmBusManager::writeOtpConfigDone, this, &BelvantaProgramTab::otpWriteConfigDone);
-    connect(bus, &PmBusManager::writeOtpMfrStoreDone, this,
-        &BelvantaProgramTab::otpWriteConfigDone);
+    connectBusReplies(PmBusManager::instance(), this);
 
     // 15. The progress dialog is the core's.
     hideProgress();

@@ -14,10 +14,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CommonDataModel;
 class Device;
 class BelvantaOtpMap;
+class PmBusManager;
+class ProgramPageAccess;
 class ProgramPageCore;
 class QDialog;
 class QLabel;
@@ -177,6 +180,11 @@ private:
     // Above 1 the second calibration row is bound.
     int familyIndex = 0;
     ProgramPageCore* pageCore = nullptr;
+
+    // ---- Direct PMBus and register access, scans and converters
+    std::unique_ptr<ProgramPageAccess> access;
+    template <class Page> friend void connectBusReplies(PmBusManager*, Page*);
+    template <class Page> friend void connectPanelSignals(Page*);
 
     // ---- ROM files and memory dumps
     // The memory part of init_dropdowns: the named OTP words.

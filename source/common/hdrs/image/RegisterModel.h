@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPair>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,8 @@ public:
     // an empty revision means the model's own. The base knows only its own.
     virtual int registerAddressAt(const QString& name, const QString& revision) const;
     QString getRegisterName(int address) const;
+    // Every address for which getRegisterName gives a name, in one pass.
+    QSet<int> getNamedAddresses() const;
     DMTValue* findRegister(const QString& name, bool abbreviationOnly) const;
     void setRegisterAddress(const QString& name, int address, bool releaseOldHolder);
     void addRegisterAlias(const QString& alias, const QString& target);

@@ -4,6 +4,7 @@
 #include "ImageServices.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -132,6 +133,23 @@ QString RegisterModelBase::getRegisterName(int address) const
             return it.key();
     }
     return QString();
+}
+
+QSet<int> RegisterModelBase::getNamedAddresses() const
+{
+    QMutexLocker lock(&tableMutex);
+    // The first name of an address in key order is the one getRegisterName gives.
+    QHash<int, QString> first;
+    for (auto it = nameToAddress.cbegin(); it != nameToAddress.cend(); ++it) {
+        if (!first.contains(it.value()))
+            first.insert(it.value(), it.key());
+    }
+    QSet<int> named;
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        if (!it.value().isEmpty())
+            named.insert(it.key());
+    }
+    return named;
 }
 
 DMTValue* RegisterModelBase::findRegister(const QString& name, bool abbreviationOnly) const

@@ -116,9 +116,21 @@ Targets parsePmBusCodes(const QString& text, const PmBusModelBase& model)
 
 Targets parseRegisterAddresses(const QString& text, const RegisterModelBase& model)
 {
+    // The named addresses are looked up once: a range may cover the whole
+    // 16-bit space.
+    QSet<int> named;
+    bool looked = false;
     return parseTargets(
         text, 0xFFFF,
-        [&model](int address) { return address < 0x80 || !model.getRegisterName(address).isEmpty(); },
+        [&](int address) {
+            if (address < 0x80)
+                return true;
+            if (!looked) {
+                named = model.getNamedAddresses();
+                looked = true;
+            }
+            return named.contains(address);
+        },
         TargetError::AboveLargest);
 }
 

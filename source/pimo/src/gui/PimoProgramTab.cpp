@@ -10,11 +10,14 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "ModelInformation.h"
+#include "MonitoringManager.h"
 #include "PageFrame.h"
 #include "PimoOtpMap.h"
 #include "PmBusManager.h"
 #include "PmBusModel.h"
+#include "ProgramPageAccess.h"
 #include "ProgramPageCore.h"
+#include "ProgramPageWiring.h"
 #include "RegisterModel.h"
 #include "RomFileLayout.h"
 #include "Settings.h"
@@ -42,6 +45,9 @@ PimoProgramTab::PimoProgramTab(QWidget* parent, SGlobalModel* models) : QScrollA
     otpMap = models ? qobject_cast<PimoOtpMap*>(models->otpMap) : nullptr;
     romFileCorrelator = new QPushButton(this);
     romFileCorrelator->hide();
+    access = std::make_unique<ProgramPageAccess>(this, ProgramAccessWidgets::of(this));
+    access->pauseMonitoring = [] { MonitoringManager::instance()->pause(); };
+    access->resumeMonitoring = [] { MonitoringManager::instance()->resume(); };
 
     ProgramPageHooks hooks;
     hooks.programConfiguration = pbProgramConfiguration;
@@ -85,40 +91,7 @@ PimoProgramTab::PimoProgramTab(QWidget* parent, SGlobalModel* models) : QScrollA
     connect(&globalDeviceModel, &DMTValue::signalModified, this, &PimoProgramTab::refreshUi);
 
     // 8. Replies.
-    PmBusManager* bus = PmBusManager::instance();
-    connect(bus, &PmBusManager::pmBusReadByteDone, this, &PimoProgramTab::pmBusReadByteDone);
-    connect(bus, &PmBusManager::pmBusReadWordDone, this, &PimoProgramTab::pmBusReadWordDone);
-    connect(bus, &PmBusManager::pmBusReadDoubleWordDone, this,
-        &PimoProgramTab::pmBusReadDoubleWordDone);
-    connect(bus, &PmBusManager::pmBusReadByteArrayDone, this,
-        &PimoProgramTab::pmBusReadByteArrayDone);
-    connect(bus, &PmBusManager::pmBusSendByteDone, this, &PimoProgramTab::pmBusSendByteDone);
-    connect(bus, &PmBusManager::pmBusWriteByteDone, this, &PimoProgramTab::pmBusWriteByteDone);
-    connect(bus, &PmBusManager::pmBusWriteWordDone, this, &PimoProgramTab::pmBusWriteWordDone);
-    connect(bus, &PmBusManager::pmBusWriteDoubleWordDone, this,
-        &PimoProgramTab::pmBusWriteDoubleWordDone);
-    connect(bus, &PmBusManager::pmBusWriteByteArrayDone, this,
-        &PimoProgramTab::pmBusWriteByteArrayDone);
-    connect(bus, &PmBusManager::readRegisterDone, this, &PimoProgramTab::registerReadDone);
-    connect(bus, &PmBusManager::writeRegisterDone, this, &PimoProgramTab::registerWriteDone);
-    connect(bus, &PmBusManager::readOtpDone, this, &PimoProgramTab::otpReadDone);
-    connect(bus, &PmBusManager::readOtpProgress, this, &PimoProgramTab::otpReadProgress);
-    connect(bus, &PmBusManager::writeOtpDone, this, &PimoProgramTab::otpWriteDone);
-    connect(bus, &PmBusManager::writeOtpProgress, this, &PimoProgramTab::otpWriteProgress);
-    connect(bus, &PmBusManager::jumpToBootloaderDone, this, &PimoProgramTab::jumpToBootloaderDone);
-    connect(bus, &PmBusManager::jumpToApplicationDone, this,
-        &PimoProgramTab::jumpToApplicationDone);
-    connect(bus, &PmBusManager::programFirmwareDone, this, &PimoProgramTab::programFirmwareDone);
-    connect(bus, &PmBusManager::softwareResetDone, this, &PimoProgramTab::softwareResetDone);
-    connect(bus, &PmBusManager::collectDiagnosticsDone, this,
-        &PimoProgramTab::collectDiagnosticsDone);
-    connect(bus, &PmBusManager::pmBusScanDone, this, &PimoProgramTab::pmBusScanDone);
-    connect(bus, &PmBusManager::pmBusScanProgress, this, &PimoProgramTab::pmBusScanProgress);
-    connect(bus, &PmBusManager::registerScanDone, this, &PimoProgramTab::registerScanDone);
-    connect(bus, &PmBusManager::registerScanProgress, this, &PimoProgramTab::registerScanProgress);
-    connect(bus, &PmBusManager::readOtpConfigDone, this, &PimoProgramTab::otpReadConfigDone);
-    connect(bus, &PmBusManager::writeOtpConfigDone, this, &PimoProgramTab::otpWriteConfigDone);
-    connect(bus, &PmBusManager::writeOtpMfrStoreDone, this, &PimoProgramTab::otpWriteConfigDone);
+    connectBusReplies(PmBusManager::instance(), this);
 
     // 9. The progress dialog is the core's.
     hideProgress();

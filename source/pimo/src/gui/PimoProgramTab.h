@@ -3,8 +3,6 @@
 #include "ui_PimoProgramTab.h"
 
 #include "DiagnosticsCollector.h"
-#include "NumberConverters.h"
-#include "PmBusCommandAccess.h"
 #include "SDeviceId.h"
 
 #include <QByteArray>
@@ -15,10 +13,14 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <memory>
+
 class CommonDataModel;
 class Device;
 class QComboBox;
 class PimoOtpMap;
+class PmBusManager;
+class ProgramPageAccess;
 class ProgramPageCore;
 class QLabel;
 class QProgressDialog;
@@ -163,30 +165,10 @@ private slots:
 
 private:
     // ---- Direct access: PMBus, registers, memory words and dump ----
-    // The VOUT_MODE exponent of a device; 0 without one or its value.
-    static int voutModeExponent(const Device* device);
-    // True for a read reply of the read button that succeeded; a failure is
-    // reported with the texts given.
-    bool acceptPmBusRead(void* correlator, const QString& error, const char* logText,
-        const char* title, const char* text);
-    void showPmBusRead(const PmBusCommandAccess::ReadText& shown);
-    void reportPmBusWrite(void* correlator, const QString& error, const char* logText,
-        const char* title, const char* text);
-    // READ_IOUT reads whose PHASE write failed, not yet answered.
-    int phaseFailedReads = 0;
-
-    // ---- Scans and calculators ----
-    // The scan type and converter format lists of init_dropdowns.
-    void initScanAndConverterLists();
-    // Shows a conversion in a converter's widgets; false when every text
-    // stays as it was.
-    bool showConversion(const NumberConverters::Result& result, const QString& normalText,
-        const QString& hexText, QLineEdit* normal, QLineEdit* hex, QLineEdit* binary,
-        QLabel* explained);
-    // The end of a scan: the dialog goes, an error is shown, the table offered
-    // for saving under the last path of its kind.
-    void finishScan(QPushButton* scan, const QString& error, const QString& failureTitle,
-        const QString& csv, QString& lastPath);
+    // The command and register panels with their replies.
+    std::unique_ptr<ProgramPageAccess> access;
+    template <class Page> friend void connectBusReplies(PmBusManager*, Page*);
+    template <class Page> friend void connectPanelSignals(Page*);
 
     // ROM files, firmware, Empty RAM, jumps and reset.
     // A failed jump or reset (its reply's error) is logged and shown.
