@@ -5,6 +5,7 @@
 #include "DataModelCheck.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceUtilities.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -206,73 +207,8 @@ bool BelvantaProgramTab::isOtpWriteCorrelator(void* correlator) const
 
 void BelvantaProgramTab::on_pbProgramConfigurationFromRomFile_clicked()
 {
-    qCritical().noquote() << tr("Program Configuration from ROM file button has been clicked...");
-    const Device* device = DeviceManager::instance()->getSelectedDevice();
-    if (!device)
-        return;
-    void* const owner = pbProgramConfigurationFromRomFile;
-    const SDeviceId deviceId = device->getDeviceId();
-    const SDeviceInfo& info = device->getDeviceInfo();
-    RomFileTarget target;
-    target.mfrModel = info.mfrModel;
-    target.mfrRevision = info.mfrRevision;
-    // The filter flag is the OTP-configured marker, also on RAM parts.
-    target.otpConfigured = info.isOtpConfigured();
-    target.markerSet = info.isConfigMarkerSet();
-    target.freePercent = info.otpCfgFreePct;
-    target.layout.init(target.mfrModel, target.mfrRevision);
-
-    qDebug().noquote() << QStringLiteral("Asking for confirmation to program configuration");
-    const auto answer = QMessageBox::warning(this, tr("Configuration Programming Warning"),
-        tr("Programming configuration to the device will permanently program the device's "
-           "non-volatile memory.\n\nAre you sure you wish to continue?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-        qDebug().noquote() << QStringLiteral("Aborting program configuration");
-        return;
-    }
-
-    const QString filter = RomFile::getFileFilter();
-    QString selected = getSelectedFilter(filter, QFileInfo(lastRomFile_Config).suffix());
-    const QString fileName = appendFilterExtension(
-        QFileDialog::getOpenFileName(this, tr("Open Configuration ROM file"),
-            QFileInfo(lastRomFile_Config).absolutePath(), filter, &selected,
-            getFileDialogOptions()),
-        selected);
-    if (fileName.isEmpty())
-        return;
-    lastRomFile_Config = fileName;
-
-    QMap<int, int>& pending = pageCore->pendingOtpData;
-    pending.clear();
-    RomFile romFile;
-    if (!romFile.load(fileName, pending)) {
-        pending.clear();
-        QMessageBox::critical(this, tr("Load Configuration ROM File"), romFile.getError());
-        qWarning().noquote()
-            << QStringLiteral("Failed to load configuration ROM file %1").arg(fileName);
-        qWarning().noquote() << romFile.getError();
-        return;
-    }
-
-    const RomFileVerdict verdict = RomFileAcceptance().check(target, fileName, romFile.getModel(),
-        romFile.getMfrRevision(), romFile.getGuiExport(), pending);
-    if (verdict.outcome == RomFileVerdict::Patch) {
-        showProgress(romFileCorrelator, tr("Checking existing configuration ..."));
-        PmBusManager::instance()->requestReadOtp(romFileCorrelator, deviceId, pending.keys());
-        return;
-    }
-    if (verdict.isCritical()) {
-        QMessageBox::critical(this, verdict.title, verdict.text);
-        return;
-    }
-    romFileWithoutFtaOutput = verdict.usesMfrStore;
-    if (verdict.isError()) {
-        QMessageBox::warning(this, verdict.title, verdict.text);
-        return;
-    }
-    showProgress(owner, tr("Checking existing configuration ..."));
-    PmBusManager::instance()->requestReadOtpConfig(owner, deviceId, false);
+    DeviceUtilities::programConfigurationFromRomFile(this, pageCore,
+        pbProgramConfigurationFromRomFile, romFileCorrelator, romFileWithoutFtaOutput);
 }
 
 void BelvantaProgramTab::on_pbSaveConfigurationAsRomFile_clicked()

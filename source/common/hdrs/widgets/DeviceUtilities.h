@@ -35,6 +35,15 @@ public:
     static void logDiagnostics(
         QWidget* page, const DiagnosticsCollector& run, SGlobalModel* models);
 
+    // ---- Configuration from a ROM file
+    // "Program Config. from ROM" on the selected device: the question, the
+    // file, its checks, then the read of the device's configuration tagged
+    // with the correlator (a patch file: the read of its words, tagged with
+    // the patch correlator). usesMfrStore tells whether the file goes through
+    // the manufacturer store.
+    static void programConfigurationFromRomFile(QWidget* page, ProgramPageCore* core,
+        void* correlator, void* patchCorrelator, bool& usesMfrStore);
+
     // ---- Firmware and Empty RAM
     // An open-file dialog for ROM files that starts at the last file of its
     // kind; a non-empty answer replaces that file. Empty when cancelled.

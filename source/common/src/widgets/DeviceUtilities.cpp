@@ -13,6 +13,7 @@
 #include "PmBusManager.h"
 #include "ProgramPageCore.h"
 #include "RomFile.h"
+#include "RomFileAcceptance.h"
 #include "RomFileLayout.h"
 #include "Settings.h"
 
@@ -103,6 +104,71 @@ void DeviceUtilities::logDiagnostics(
 }
 
 // ---- Firmware and Empty RAM -----------------------------------------------------------
+
+void DeviceUtilities::programConfigurationFromRomFile(QWidget* page, ProgramPageCore* core,
+    void* correlator, void* patchCorrelator, bool& usesMfrStore)
+{
+    qCritical().noquote() << tr("Program Configuration from ROM file button has been clicked...");
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    const SDeviceId deviceId = device->getDeviceId();
+    const SDeviceInfo& info = device->getDeviceInfo();
+    RomFileTarget target;
+    target.mfrModel = info.mfrModel;
+    target.mfrRevision = info.mfrRevision;
+    // The filter flag is the OTP-configured marker, also on RAM parts.
+    target.otpConfigured = info.isOtpConfigured();
+    target.markerSet = info.isConfigMarkerSet();
+    target.freePercent = info.otpCfgFreePct;
+    target.layout.init(target.mfrModel, target.mfrRevision);
+
+    qDebug().noquote() << QStringLiteral("Asking for confirmation to program configuration");
+    const auto answer = QMessageBox::warning(page, tr("Configuration Programming Warning"),
+        tr("Programming configuration to the device will permanently program the device's "
+           "non-volatile memory.\n\nAre you sure you wish to continue?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        qDebug().noquote() << QStringLiteral("Aborting program configuration");
+        return;
+    }
+
+    const QString fileName = chooseRomFile(
+        page, tr("Open Configuration ROM file"), lastRomFile_Config);
+    if (fileName.isEmpty())
+        return;
+
+    QMap<int, int>& pending = core->pendingOtpData;
+    pending.clear();
+    RomFile romFile;
+    if (!romFile.load(fileName, pending)) {
+        pending.clear();
+        QMessageBox::critical(page, tr("Load Configuration ROM File"), romFile.getError());
+        qWarning().noquote()
+            << QStringLiteral("Failed to load configuration ROM file %1").arg(fileName);
+        qWarning().noquote() << romFile.getError();
+        return;
+    }
+
+    const RomFileVerdict verdict = RomFileAcceptance().check(target, fileName, romFile.getModel(),
+        romFile.getMfrRevision(), romFile.getGuiExport(), pending);
+    if (verdict.outcome == RomFileVerdict::Patch) {
+        core->showProgress(patchCorrelator, tr("Checking existing configuration ..."));
+        PmBusManager::instance()->requestReadOtp(patchCorrelator, deviceId, pending.keys());
+        return;
+    }
+    if (verdict.isCritical()) {
+        QMessageBox::critical(page, verdict.title, verdict.text);
+        return;
+    }
+    usesMfrStore = verdict.usesMfrStore;
+    if (verdict.isError()) {
+        QMessageBox::warning(page, verdict.title, verdict.text);
+        return;
+    }
+    core->showProgress(correlator, tr("Checking existing configuration ..."));
+    PmBusManager::instance()->requestReadOtpConfig(correlator, deviceId, false);
+}
 
 QString DeviceUtilities::chooseRomFile(QWidget* page, const QString& caption, QString& lastFile)
 {

@@ -121,66 +121,8 @@ bool PimoProgramTab::otpWriteOffersReset(void* correlator) const
 
 void PimoProgramTab::on_pbProgramConfigurationFromRomFile_clicked()
 {
-    qCritical().noquote() << tr("Program Configuration from ROM file button has been clicked...");
-    Device* device = DeviceManager::instance()->getSelectedDevice();
-    if (!device)
-        return;
-    void* const owner = pbProgramConfigurationFromRomFile;
-    const SDeviceId deviceId = device->getDeviceId();
-    const SDeviceInfo& info = device->getDeviceInfo();
-    RomFileTarget target;
-    target.mfrModel = info.mfrModel;
-    target.mfrRevision = info.mfrRevision;
-    target.otpConfigured = info.isOtpConfigured();
-    target.markerSet = info.isConfigMarkerSet();
-    target.freePercent = info.otpCfgFreePct;
-    target.layout.init(target.mfrModel, target.mfrRevision);
-
-    qDebug().noquote() << QStringLiteral("Asking for confirmation to program configuration");
-    const auto answer = QMessageBox::warning(this, tr("Configuration Programming Warning"),
-        tr("Programming configuration to the device will permanently program the device's "
-           "non-volatile memory.\n\nAre you sure you wish to continue?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-        qDebug().noquote() << QStringLiteral("Aborting program configuration");
-        return;
-    }
-
-    const QString fileName = DeviceUtilities::chooseRomFile(
-        this, tr("Open Configuration ROM file"), lastRomFile_Config);
-    if (fileName.isEmpty())
-        return;
-
-    QMap<int, int>& pending = pageCore->pendingOtpData;
-    pending.clear();
-    RomFile romFile;
-    if (!romFile.load(fileName, pending)) {
-        pending.clear();
-        QMessageBox::critical(this, tr("Load Configuration ROM File"), romFile.getError());
-        qWarning().noquote()
-            << QStringLiteral("Failed to load configuration ROM file %1").arg(fileName);
-        qWarning().noquote() << romFile.getError();
-        return;
-    }
-
-    const RomFileVerdict verdict = RomFileAcceptance().check(target, fileName, romFile.getModel(),
-        romFile.getMfrRevision(), romFile.getGuiExport(), pending);
-    if (verdict.outcome == RomFileVerdict::Patch) {
-        showProgress(romFileCorrelator, tr("Checking existing configuration ..."));
-        PmBusManager::instance()->requestReadOtp(romFileCorrelator, deviceId, pending.keys());
-        return;
-    }
-    if (verdict.isCritical()) {
-        QMessageBox::critical(this, verdict.title, verdict.text);
-        return;
-    }
-    romFileUsesMfrStore = verdict.usesMfrStore;
-    if (verdict.isError()) {
-        QMessageBox::warning(this, verdict.title, verdict.text);
-        return;
-    }
-    showProgress(owner, tr("Checking existing configuration ..."));
-    PmBusManager::instance()->requestReadOtpConfig(owner, deviceId, false);
+    DeviceUtilities::programConfigurationFromRomFile(
+        this, pageCore, pbProgramConfigurationFromRomFile, romFileCorrelator, romFileUsesMfrStore);
 }
 
 void PimoProgramTab::on_pbSaveConfigurationAsRomFile_clicked()
