@@ -82,6 +82,9 @@ function(vrc_add_layer)
     endif()
 endfunction()
 
+# Slow builds (sanitizers) give every test program this many times its time.
+set(VRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor applied to every test's time-out")
+
 # vrc_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
 # Builds a Qt Test program and registers it with CTest. Every test runs with
 # the offscreen platform and its own temporary home (see tests/support).
@@ -94,6 +97,7 @@ function(vrc_add_test name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${VRC_TEST_TIMEOUT_FACTOR}")
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0")
@@ -111,6 +115,7 @@ function(vrc_add_bench name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${VRC_TEST_TIMEOUT_FACTOR}")
     set_tests_properties(${name} PROPERTIES
         LABELS bench
         TIMEOUT ${A_TIMEOUT}

@@ -15,6 +15,10 @@
 #include <atomic>
 #include <cstdio>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
 // Start-up and shutdown happen once per process, so each case runs in a child
 // process of this program (the scenario named in VRC_THREADS_SCENARIO), which
 // prints every message it logged as "type|text".
@@ -25,6 +29,21 @@ const char* const scenarioVariable = "VRC_THREADS_SCENARIO";
 void say(const QString& text)
 {
     qDebug("%s", qPrintable(text));
+}
+
+// Work that the thread manager may terminate. The cancelled thread unwinds
+// through here; AddressSanitizer learns that the frames below are gone (as it
+// does for a thrown exception), so their stale poisoning is not read later.
+void busyFor(unsigned long ms)
+{
+    try {
+        QThread::msleep(ms);
+    } catch (...) {
+#ifdef __SANITIZE_ADDRESS__
+        __asan_handle_no_return();
+#endif
+        throw;
+    }
 }
 
 int runScenario(const QByteArray& scenario)
@@ -91,8 +110,8 @@ int runScenario(const QByteArray& scenario)
             while (!stuck->entered)
                 QThread::msleep(5);
         } else if (scenario == "busy") {
-            QMetaObject::invokeMethod(BoardManager::instance(), [] { QThread::msleep(1500); });
-            QMetaObject::invokeMethod(MatlabManager::instance(), [] { QThread::msleep(3000); });
+            QMetaObject::invokeMethod(BoardManager::instance(), [] { busyFor(1500); });
+            QMetaObject::invokeMethod(MatlabManager::instance(), [] { busyFor(3000); });
             QThread::msleep(50);
         }
 

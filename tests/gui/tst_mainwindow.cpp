@@ -554,6 +554,24 @@ private slots:
         QCOMPARE(currentId(window), QStringLiteral("RD5401P01"));
     }
 
+    void workspaceModelsEndWithTheWindow()
+    {
+        QPointer<CommonDataModel> pimo, belvanta;
+        {
+            MainWindow window;
+            window.createWorkspaceForModel("RD5401P01", revisionA, true);
+            window.createWorkspaceForModel("RM6430L02", QString());
+            window.createWorkspaceForModel("PM6774", QString());
+            pimo = window.workspaceModel("RD5401P01");
+            belvanta = window.workspaceModel("RM6430L02");
+            QVERIFY(pimo);
+            QVERIFY(belvanta);
+            QVERIFY(!window.workspaceModel("PM6774"));
+        }
+        QVERIFY(pimo.isNull());
+        QVERIFY(belvanta.isNull());
+    }
+
     void editsSurviveSwitchingWorkspaces()
     {
         MainWindow window;

@@ -148,6 +148,15 @@ void TestPimoOtpRead::registersGiveOtpValues_data()
     QTest::newRow("vout fault new")
         << QStringLiteral("RevA 01.02.47") << RegisterValues { { "PEM_VSCTL0", 0x1FF } }
         << OtpWords { { "PMB_VOUT_OV_FAULT_LIMIT", 0x7F00 } };
+    // Registers with bit 31 set.
+    QTest::newRow("vout faults new, high bits")
+        << QStringLiteral("RevA 01.02.47")
+        << RegisterValues { { "PEM_VSCTL0", -1 }, { "PEM_VSCTL1", int(0x80000055) } }
+        << OtpWords { { "PMB_VOUT_OV_FAULT_LIMIT", 0x7F00 },
+               { "PMB_VOUT_UV_FAULT_LIMIT", 0x5500 } };
+    QTest::newRow("vout faults old, high bits")
+        << old << RegisterValues { { "PEM_VSCTL0", -1 }, { "PEM_VSCTL1", int(0x80000155) } }
+        << OtpWords { { "PMB_VOUT_OV_FAULT_LIMIT", 0x7F }, { "PMB_VOUT_UV_FAULT_LIMIT", 0x55 } };
     QTest::newRow("warn old") << old << RegisterValues { { "ADC_CCTL1", int(0x80300000) } }
                               << OtpWords { { "PMB_VOUT_OV_WARN_LIMIT", 0xF803 } };
     QTest::newRow("warn new") << newest << RegisterValues { { "ADC_CCTL1", int(0x80300000) } }

@@ -101,6 +101,14 @@ struct Operation {
     int stride = 1;
 };
 
+// Under AddressSanitizer each run costs many times more: the sweep then takes
+// every eighth of the exchanges it would fault.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int sweepThinning = 8;
+#else
+constexpr int sweepThinning = 1;
+#endif
+
 SDeviceId idAt(int address, int type)
 {
     return idOf(address, type);
@@ -600,7 +608,8 @@ private:
         QStringList problems;
         m_after.clear();
         for (const Fault& fault : faults()) {
-            for (int k = 0; k < exchanges; k += k < op.everyUpTo ? 1 : op.stride) {
+            for (int k = 0; k < exchanges;
+                 k += (k < op.everyUpTo ? 1 : op.stride) * sweepThinning) {
                 Outcome outcome;
                 QString state;
                 int sent = 0;

@@ -158,8 +158,10 @@ bool PimoOtpMap::generateFromRegisters(
 
     // Thresholds: the field moved with RevA 01.02.47.
     const bool movedThresholds = from("RevA 01.02.47");
-    auto outputFault
-        = [movedThresholds](int reg) { return movedThresholds ? (reg << 8) & 0x7F00 : reg & 0x7F; };
+    // Unsigned shift: a register with bit 31 set is a negative int.
+    auto outputFault = [movedThresholds](int reg) {
+        return movedThresholds ? int((quint32(reg) << 8) & 0x7F00) : reg & 0x7F;
+    };
     auto threshold = [movedThresholds](int reg) {
         return movedThresholds ? upperUnsigned(reg, 16) : upperSigned(reg);
     };

@@ -38,7 +38,12 @@ QMutex g_tablesMutex;
 QMutex g_statisticsMutex;
 
 QMap<QString, FT_HANDLE> g_handles;
-QHash<FT_HANDLE, AutoResetEvent*> g_rxEvents;
+// The receive events of the open adapters; those of adapters still open when
+// the program ends go with the table.
+struct RxEventTable : QHash<FT_HANDLE, AutoResetEvent*> {
+    ~RxEventTable() { qDeleteAll(*this); }
+};
+RxEventTable g_rxEvents;
 QHash<FT_HANDLE, bool> g_errorStates;
 QHash<FT_HANDLE, int> g_i2cSpeeds;
 QHash<FT_HANDLE, QString> g_dongleVersions;

@@ -5,9 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#if defined(__GLIBCXX__)
-#include <cxxabi.h>
-#endif
+#include <exception>
 
 namespace {
 
@@ -56,12 +54,11 @@ FT_STATUS d2xxCall(Call call)
     QMutexLocker lock(&g_d2xxMutex);
     try {
         return call();
-#if defined(__GLIBCXX__)
-    } catch (abi::__forced_unwind&) {
-        // A terminated thread unwinds through here: let it end.
-        throw;
-#endif
     } catch (...) {
+        // A terminated thread unwinds through here with a foreign exception,
+        // one without a C++ exception object: let it end.
+        if (!std::current_exception())
+            throw;
         lock.unlock();
         qCritical("FTDI I2C Comms: Unknown exception");
         return FT_OTHER_ERROR;

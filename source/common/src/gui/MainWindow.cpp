@@ -163,7 +163,8 @@ MainWindow::~MainWindow()
     if (singleInstance)
         saveSettings(this);
     delete ui;
-    // The workspace models live until the process ends.
+    // The window is the workspace models' only owner.
+    qDeleteAll(workspaces);
     workspaces.clear();
 }
 
