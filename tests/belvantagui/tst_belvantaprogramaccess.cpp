@@ -7,6 +7,7 @@
 #include "BelvantaPageFixture.h"
 
 #include "BelvantaProgramTab.h"
+#include "ConnectionCount.h"
 #include "DMTHexCode.h"
 #include "DMTValue.h"
 #include "Device.h"
@@ -270,12 +271,7 @@ private slots:
     // A refill shows the first entries again and connects nothing twice.
     void refill()
     {
-        struct Peek : QObject {
-            using QObject::receivers;
-        };
-        const auto count = [](QObject* sender, const char* signal) {
-            return static_cast<Peek*>(sender)->receivers(signal);
-        };
+        const auto count = connectionCount;
         const int names = count(page->cbPmBusNames, SIGNAL(currentIndexChanged(int)));
         const int address = count(page->leRegisterAddress, SIGNAL(editingFinished()));
         const int linear = count(page->leLinearCvtEncHex, SIGNAL(editingFinished()));

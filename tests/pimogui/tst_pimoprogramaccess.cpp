@@ -5,6 +5,7 @@
 // queued signal the tests read, every reply is one the test plays.
 #include "PimoPageFixture.h"
 
+#include "ConnectionCount.h"
 #include "DMTHexCode.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"
@@ -256,12 +257,7 @@ private slots:
     // A rebuild connects nothing twice: each run connects its slots once.
     void rebuildKeepsOneConnection()
     {
-        struct Peek : QObject {
-            using QObject::receivers;
-        };
-        const auto count = [](QObject* sender, const char* signal) {
-            return static_cast<Peek*>(sender)->receivers(signal);
-        };
+        const auto count = connectionCount;
         const int names = count(page->cbPmBusNames, SIGNAL(currentIndexChanged(int)));
         const int code = count(page->lePmBusCode, SIGNAL(editingFinished()));
         const int registers = count(page->cbRegisterNames, SIGNAL(currentIndexChanged(int)));

@@ -194,25 +194,34 @@ void BelvantaProgramTab::programFirmwareDone(void* correlator, SDeviceId deviceI
 void BelvantaProgramTab::on_pbJumpToBootloader_clicked()
 {
     qCritical().noquote() << tr("Jump To Bootloader button has been clicked...");
-    if (Device* device = DeviceManager::instance()->getSelectedDevice())
-        PmBusManager::instance()->requestJumpToBootloader(
-            pbJumpToBootloader, device->getDeviceId());
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    // A reply on this thread can remove the device: keep a copy of its id.
+    const SDeviceId deviceId = device->getDeviceId();
+    PmBusManager::instance()->requestJumpToBootloader(pbJumpToBootloader, deviceId);
 }
 
 void BelvantaProgramTab::on_pbJumpToApplication_clicked()
 {
     qCritical().noquote() << tr("Jump To Application button has been clicked...");
-    if (Device* device = DeviceManager::instance()->getSelectedDevice())
-        PmBusManager::instance()->requestJumpToApplication(
-            pbJumpToApplication, device->getDeviceId());
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    // A reply on this thread can remove the device: keep a copy of its id.
+    const SDeviceId deviceId = device->getDeviceId();
+    PmBusManager::instance()->requestJumpToApplication(pbJumpToApplication, deviceId);
 }
 
 void BelvantaProgramTab::on_pbSoftwareReset_clicked()
 {
     qCritical().noquote() << tr("Software Reset button has been clicked...");
-    if (Device* device = DeviceManager::instance()->getSelectedDevice())
-        PmBusManager::instance()->requestSoftwareReset(
-            pbSoftwareReset, device->getDeviceId(), true, false);
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    // A reply on this thread can remove the device: keep a copy of its id.
+    const SDeviceId deviceId = device->getDeviceId();
+    PmBusManager::instance()->requestSoftwareReset(pbSoftwareReset, deviceId, true, false);
 }
 
 // Success shows nothing: the device list follows these replies and

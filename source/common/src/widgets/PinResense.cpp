@@ -34,7 +34,9 @@ QString request(void* context, Device& device)
         return tr("The OTP image could not be generated from the device's configuration.");
     // Busy first: a manager on this thread answers before the call returns.
     setApplicationBusy(true);
-    PmBusManager::instance()->requestVirtualOtpSequence(context, device.getDeviceId(), image);
+    // The reply can remove the device: keep a copy of its id.
+    const SDeviceId deviceId = device.getDeviceId();
+    PmBusManager::instance()->requestVirtualOtpSequence(context, deviceId, image);
     return QString();
 }
 

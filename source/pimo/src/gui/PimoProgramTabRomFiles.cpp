@@ -167,9 +167,12 @@ void PimoProgramTab::programFirmwareDone(void* correlator, SDeviceId deviceId, Q
 void PimoProgramTab::on_pbJumpToBootloader_clicked()
 {
     qCritical().noquote() << tr("Jump To Bootloader button has been clicked...");
-    if (Device* device = DeviceManager::instance()->getSelectedDevice())
-        PmBusManager::instance()->requestJumpToBootloader(
-            pbJumpToBootloader, device->getDeviceId());
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    // A reply on this thread can remove the device: keep a copy of its id.
+    const SDeviceId deviceId = device->getDeviceId();
+    PmBusManager::instance()->requestJumpToBootloader(pbJumpToBootloader, deviceId);
 }
 
 void PimoProgramTab::jumpToBootloaderDone(void* correlator, SDeviceId deviceId, QString error)
@@ -182,9 +185,12 @@ void PimoProgramTab::jumpToBootloaderDone(void* correlator, SDeviceId deviceId, 
 void PimoProgramTab::on_pbJumpToApplication_clicked()
 {
     qCritical().noquote() << tr("Jump To Application button has been clicked...");
-    if (Device* device = DeviceManager::instance()->getSelectedDevice())
-        PmBusManager::instance()->requestJumpToApplication(
-            pbJumpToApplication, device->getDeviceId());
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    // A reply on this thread can remove the device: keep a copy of its id.
+    const SDeviceId deviceId = device->getDeviceId();
+    PmBusManager::instance()->requestJumpToApplication(pbJumpToApplication, deviceId);
 }
 
 void PimoProgramTab::jumpToApplicationDone(void* correlator, SDeviceId deviceId, QString error)
@@ -197,9 +203,12 @@ void PimoProgramTab::jumpToApplicationDone(void* correlator, SDeviceId deviceId,
 void PimoProgramTab::on_pbSoftwareReset_clicked()
 {
     qCritical().noquote() << tr("Software Reset button has been clicked...");
-    if (Device* device = DeviceManager::instance()->getSelectedDevice())
-        PmBusManager::instance()->requestSoftwareReset(
-            pbSoftwareReset, device->getDeviceId(), true, false);
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    if (!device)
+        return;
+    // A reply on this thread can remove the device: keep a copy of its id.
+    const SDeviceId deviceId = device->getDeviceId();
+    PmBusManager::instance()->requestSoftwareReset(pbSoftwareReset, deviceId, true, false);
 }
 
 void PimoProgramTab::softwareResetDone(
