@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTest>
 
 namespace vrctest {
@@ -33,6 +34,10 @@ void DialogAnswerer::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
+        return;
+    // A progress dialog asks nothing: the code under test drives it. (It
+    // shows only once its minimum duration has passed, on a slow run.)
+    if (qobject_cast<QProgressDialog*>(modal))
         return;
     answer(modal);
 }
