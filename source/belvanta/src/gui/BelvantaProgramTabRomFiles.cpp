@@ -35,10 +35,9 @@ void BelvantaProgramTab::init_memoryDropdown()
 {
     if (memReadValueMask.isNull())
         memReadValueMask = leMemReadValue->inputMask();
+    // The layout goes with the page's own map, not the current family's.
     const RomFileLayout layout(globalDeviceModel.toString(),
-        currentGlobalModel && currentGlobalModel->revision
-            ? currentGlobalModel->revision->toString()
-            : QString());
+        models && models->revision ? models->revision->toString() : QString());
     MemoryWordList::fill(cbMemNames, layout, models ? models->otpMap : nullptr);
     // Each run connects once: a rebuild must not call the slots twice.
     connect(cbMemNames, qOverload<int>(&QComboBox::currentIndexChanged), this,
