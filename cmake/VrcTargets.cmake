@@ -28,10 +28,13 @@ add_library(vrc_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(vrc_pch PRIVATE vrc_qt)
 target_precompile_headers(vrc_pch PRIVATE ${VRC_PCH_HEADERS})
 
-# Precompiled header for tests and benchmarks (adds QtTest).
+# Precompiled header for tests and benchmarks: adds QtTest, and the test
+# registry that turns the Qt Test main macros into registrations (see
+# vrc_add_test; the header is first in every test source through it).
 add_library(vrc_pch_test OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(vrc_pch_test PRIVATE vrc_qt Qt5::Test)
-target_precompile_headers(vrc_pch_test PRIVATE ${VRC_PCH_HEADERS} <QtTest/QtTest>)
+target_precompile_headers(vrc_pch_test PRIVATE ${VRC_PCH_HEADERS} <QtTest/QtTest>
+    ${CMAKE_SOURCE_DIR}/tests/support/TestRegistry.h)
 
 # vrc_add_layer(NAME <lib> SOURCES_DIRS <dirs...> PUBLIC_INCLUDE <dirs...>
 #               DEPENDS <targets...> [QT <extra Qt targets...>] [EXCLUDE <regex>])
@@ -75,25 +78,186 @@ function(vrc_add_layer)
     add_library(${A_NAME} STATIC ${files})
     target_include_directories(${A_NAME} PUBLIC ${A_PUBLIC_INCLUDE} ${A_SOURCE_DIRS})
     target_link_libraries(${A_NAME} PUBLIC vrc_qt ${A_DEPENDS} ${A_QT})
-    if(NOT A_QT)
-        target_precompile_headers(${A_NAME} REUSE_FROM vrc_pch)
-    else()
-        target_precompile_headers(${A_NAME} PRIVATE ${VRC_PCH_HEADERS})
-    endif()
+    # Extra Qt modules only add definitions the shared header does not use.
+    target_precompile_headers(${A_NAME} REUSE_FROM vrc_pch)
 endfunction()
 
 # Slow builds (sanitizers) give every test program this many times its time.
 set(VRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor applied to every test's time-out")
 
-# vrc_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
-# Builds a Qt Test program and registers it with CTest. Every test runs with
+# Tests and benchmarks. The classes of one folder share one program
+# (<area>_tests, <area>_bench), so the folder pays for one main and one link
+# instead of one per class; each class is still its own CTest entry and runs
+# in a process of its own, named by its source file:
+#   build/tests/<area>/<area>_tests tst_x [Qt Test arguments]
+# and build/tests/<area>/<class> is a small script that does the same. Each
+# class is also an object library of its own name, so target_* commands on
+# the name apply to that class's sources alone. A class whose source has its
+# own main() is a program of its own, as written; a class whose source
+# another class of the folder already compiles (the same class built with
+# other definitions) gets a program of its own (<class>_program).
+#
+# Test sources are built at VRC_TEST_OPTIMIZATION outside Debug builds;
+# benchmarks keep the build type's level, as the program does.
+set(VRC_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimisation level of test sources (not Debug)")
+set(VRC_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
+
+# Fails the build of a shared program when two of its sources define the same
+# namespace-scope name (see tests/support/OdrScan.cpp).
+if(NOT TARGET vrc_odrscan AND (VRC_BUILD_TESTS OR VRC_BUILD_BENCH))
+    add_executable(vrc_odrscan ${VRC_TEST_SUPPORT_DIR}/OdrScan.cpp)
+    set_target_properties(vrc_odrscan PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endif()
+
+function(_vrc_program_defaults program)
+    target_link_libraries(${program} PRIVATE vrc_qt Qt5::Test vrctestsupport)
+    # Automoc only for the headers of its classes (below).
+    set_target_properties(${program} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    # The program's own sources hold no class: no precompiled header needed.
+    set_source_files_properties(${VRC_TEST_SUPPORT_DIR}/TestMain.cpp
+        ${CMAKE_CURRENT_BINARY_DIR}/${program}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# _vrc_add_class(<name> <tests|bench> <sources> <libs>): sets _vrc_program and
+# _vrc_arguments in the caller (the program and arguments that run the class).
+function(_vrc_add_class name kind sources libs)
+    get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(group ${area}_${kind})
+    set(compiled)
+    set(cpps)
+    set(headers)
+    set(registers FALSE)
+    set(reused FALSE)
+    set(mocs)
+    set(forms FALSE)
+    get_property(used DIRECTORY PROPERTY VRC_${kind}_SOURCES)
+    foreach(src ${sources})
+        get_filename_component(abs ${src} ABSOLUTE)
+        if(abs MATCHES "\\.(h|hpp)$")
+            file(READ ${abs} text)
+            if(text MATCHES "Q_OBJECT|Q_GADGET")
+                list(APPEND headers ${abs})
+            endif()
+            continue()
+        endif()
+        list(APPEND compiled ${abs})
+        if(abs MATCHES "\\.cpp$")
+            list(APPEND cpps ${abs})
+            if(abs IN_LIST used)
+                set(reused TRUE)
+            endif()
+            file(READ ${abs} text)
+            if(text MATCHES "(QTEST_MAIN|QTEST_GUILESS_MAIN|QTEST_APPLESS_MAIN|VRC_TEST_MAIN)[ \t]*\\(")
+                set(registers TRUE)
+                # The shared main knows the class by its file's name.
+                get_filename_component(key ${abs} NAME_WE)
+            endif()
+            if(text MATCHES "#[ \t]*include[ \t]*\"ui_")
+                set(forms TRUE)
+            endif()
+            string(REGEX MATCHALL "#[ \t]*include[ \t]*\"[^\"]+\\.moc\"" included "${text}")
+            foreach(line ${included})
+                string(REGEX REPLACE ".*\"([^\"]+)\"" "\\1" moc "${line}")
+                list(APPEND mocs "${abs}|${moc}")
+            endforeach()
+        endif()
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY VRC_${kind}_SOURCES ${cpps})
+
+    if(NOT registers)
+        # Its own main: a program of its own, as written.
+        add_executable(${name} ${sources})
+        target_link_libraries(${name} PRIVATE vrc_qt Qt5::Test vrctestsupport ${libs})
+        target_precompile_headers(${name} REUSE_FROM vrc_pch_test)
+        if(kind STREQUAL "tests")
+            target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${VRC_TEST_OPTIMIZATION}>)
+        endif()
+        set(_vrc_program ${name} PARENT_SCOPE)
+        set(_vrc_arguments "" PARENT_SCOPE)
+        return()
+    endif()
+
+    # The class's own sources. Its moc files are made by explicit commands:
+    # automoc would add a step and an (empty) moc unit to every class.
+    add_library(${name} OBJECT ${compiled})
+    set(resources FALSE)
+    if(compiled MATCHES "\\.qrc(;|$)")
+        set(resources TRUE)
+    endif()
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC ${forms} AUTORCC ${resources})
+    foreach(entry ${mocs})
+        string(REPLACE "|" ";" entry "${entry}")
+        list(GET entry 0 cpp)
+        list(GET entry 1 moc)
+        set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_moc/${moc})
+        qt5_generate_moc(${cpp} ${out} TARGET ${name})
+        target_sources(${name} PRIVATE ${out})
+    endforeach()
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}_moc)
+    target_link_libraries(${name} PRIVATE vrc_qt Qt5::Test vrctestsupport ${libs})
+    target_precompile_headers(${name} REUSE_FROM vrc_pch_test)
+    if(kind STREQUAL "tests")
+        target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${VRC_TEST_OPTIMIZATION}>)
+    endif()
+
+    if(reused)
+        set(program ${name}_program)
+        add_executable(${program} ${VRC_TEST_SUPPORT_DIR}/TestMain.cpp)
+        _vrc_program_defaults(${program})
+    else()
+        set(program ${group})
+        if(NOT TARGET ${group})
+            add_executable(${group} ${VRC_TEST_SUPPORT_DIR}/TestMain.cpp)
+            _vrc_program_defaults(${group})
+            set(list ${CMAKE_CURRENT_BINARY_DIR}/${group}.classes)
+            file(GENERATE OUTPUT ${list}
+                CONTENT "$<JOIN:$<TARGET_PROPERTY:${group},VRC_CLASSES>,\n>\n")
+            set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${group}.odr-checked)
+            add_custom_command(OUTPUT ${stamp}
+                COMMAND vrc_odrscan ${CMAKE_SOURCE_DIR} ${list} ${stamp}
+                DEPENDS vrc_odrscan ${list}
+                DEPFILE ${stamp}.d
+                COMMENT "Checking that the classes of ${group} define no name twice"
+                VERBATIM)
+            target_sources(${group} PRIVATE ${stamp})
+        endif()
+        set_property(TARGET ${group} APPEND PROPERTY VRC_CLASSES ${name})
+        set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${name}.sources)
+        file(GENERATE OUTPUT ${manifest} CONTENT
+            "S $<JOIN:${cpps},\nS >\nI $<JOIN:$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>,\nI >\nI ${CMAKE_CURRENT_SOURCE_DIR}\n")
+        add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${group}.odr-checked APPEND
+            DEPENDS ${manifest} ${cpps})
+    endif()
+    # build/<kind>/<area>/<class> runs the class, as its own program did.
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}
+        CONTENT "#!/bin/sh\nexec \"$<TARGET_FILE:${program}>\" ${key} \"$@\"\n"
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+            WORLD_READ WORLD_EXECUTE)
+    target_link_libraries(${program} PRIVATE ${name} ${libs})
+    set(arguments ${key})
+    if(headers)
+        # Headers with Q_OBJECT are moc'd once per program, with the class's
+        # folders; the other headers need no step.
+        target_sources(${program} PRIVATE ${headers})
+        set_target_properties(${program} PROPERTIES AUTOMOC ON)
+        target_include_directories(${program} PRIVATE
+            $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    endif()
+    set(_vrc_program ${program} PARENT_SCOPE)
+    set(_vrc_arguments ${arguments} PARENT_SCOPE)
+endfunction()
+
+# Slow builds (sanitizers) give every test program this many times its time.
+set(VRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor applied to every test's time-out")
+
+# vrc_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
+# Builds a Qt Test class and registers it with CTest. Every test runs with
 # the offscreen platform and its own temporary home (see tests/support).
 function(vrc_add_test name)
     cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE vrc_qt Qt5::Test vrctestsupport ${A_LIBS})
-    target_precompile_headers(${name} REUSE_FROM vrc_pch_test)
-    add_test(NAME ${name} COMMAND ${name})
+    _vrc_add_class(${name} tests "${A_SOURCES}" "${A_LIBS}")
+    add_test(NAME ${name} COMMAND ${_vrc_program} ${_vrc_arguments})
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
@@ -103,15 +267,13 @@ function(vrc_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0")
 endfunction()
 
-# vrc_add_bench(<name> SOURCES <files...> LIBS <targets...>)
-# Builds a QBENCHMARK program. Run by hand for figures; CTest runs each one
+# vrc_add_bench(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
+# Builds a QBENCHMARK class. Run by hand for figures; CTest runs each one
 # once with a single iteration (label "bench") so none can rot unnoticed.
 function(vrc_add_bench name)
     cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE vrc_qt Qt5::Test vrctestsupport ${A_LIBS})
-    target_precompile_headers(${name} REUSE_FROM vrc_pch_test)
-    add_test(NAME ${name} COMMAND ${name} -iterations 1)
+    _vrc_add_class(${name} bench "${A_SOURCES}" "${A_LIBS}")
+    add_test(NAME ${name} COMMAND ${_vrc_program} ${_vrc_arguments} -iterations 1)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()

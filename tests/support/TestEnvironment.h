@@ -23,13 +23,16 @@ QByteArray fileContents(const QString& path);
 
 // Like QTEST_MAIN, but isolates the test from the user's settings, logs and
 // home folder, and runs widget tests on the offscreen platform.
+#define VRC_TEST_MAIN_IMPL(TestObject)                                                     \
+    vrctest::prepareEnvironment();                                                         \
+    QApplication app(argc, argv);                                                          \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
+    TestObject tc;                                                                         \
+    QTEST_SET_MAIN_SOURCE_PATH                                                             \
+    return QTest::qExec(&tc, argc, argv);
+
 #define VRC_TEST_MAIN(TestObject)                                                          \
     int main(int argc, char* argv[])                                                       \
     {                                                                                      \
-        vrctest::prepareEnvironment();                                                     \
-        QApplication app(argc, argv);                                                      \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
-        TestObject tc;                                                                     \
-        QTEST_SET_MAIN_SOURCE_PATH                                                         \
-        return QTest::qExec(&tc, argc, argv);                                              \
+        VRC_TEST_MAIN_IMPL(TestObject)                                                     \
     }
