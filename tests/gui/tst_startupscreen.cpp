@@ -208,6 +208,47 @@ private slots:
         window.hide();
     }
 
+    // At start-up the pages wait for the screen's choice (or the window's
+    // first showing): the screen is drawn without them.
+    void pagesFollowTheStartupScreen()
+    {
+        const int current = int(globalDeviceModel.optionValue(globalDeviceModel.toString()));
+        const char* const tabsName = current == 4 ? "tbwBelvanta" : "tbwPimo";
+        {
+            MainWindow window(nullptr, MainWindow::PageBuilding::WhenShown);
+            auto* tabs = window.findChild<QTabWidget*>(tabsName);
+            QCOMPARE(tabs->count(), 0);
+            bool pagesAtPaint = true;
+            DialogAnswerer answerer;
+            answerer << DialogAnswer::call([&](QWidget* dialog) {
+                auto* screen = qobject_cast<ShowStartup*>(dialog);
+                QVERIFY(screen && QTest::qWaitForWindowExposed(screen));
+                pagesAtPaint = tabs->count() > 0;
+                screen->cDeviceRequired->setChecked(false);
+                screen->highlightButtons();
+                screen->findChild<QPushButton*>("pbRM6430L02")->click();
+            });
+            QVERIFY(window.startupScreen(nullptr));
+            QVERIFY(!pagesAtPaint);
+            QVERIFY(window.findChild<QTabWidget*>("tbwBelvanta")->count() > 5);
+            window.hide();
+        }
+        globalDeviceModel.setValue(QStringLiteral("RD5401P01"));
+        {
+            // Shown another way, the window builds them before it is drawn.
+            MainWindow window(nullptr, MainWindow::PageBuilding::WhenShown);
+            auto* tabs = window.findChild<QTabWidget*>("tbwPimo");
+            QCOMPARE(tabs->count(), 0);
+            window.show();
+            QVERIFY(tabs->count() > 5);
+            QVERIFY(tabs->isVisible());
+            window.hide();
+        }
+        // Built with the window otherwise.
+        MainWindow window;
+        QVERIFY(window.findChild<QTabWidget*>("tbwPimo")->count() > 5);
+    }
+
     // A new project reloads the model's workspace: unsaved edits there are
     // asked about first, also when another workspace is current.
     void newProjectAsksAboutTheWorkspaceItReloads()
