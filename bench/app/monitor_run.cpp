@@ -9,9 +9,8 @@
 #include "Device.h"
 #include "DeviceManager.h"
 #include "MainWindow.h"
-#include "MyApplication.h"
+#include "ProgramRun.h"
 #include "ShowStartup.h"
-#include "Startup.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -24,7 +23,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -179,14 +177,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    prepareStartupHeap();
-    skipOpenGlSetup();
-    qputenv("QT_HASH_SEED", "0");
-    std::vector<char*> args { argv[0], nullptr };
-    int count = 1;
-    myApplication = new MyApplication(count, args.data());
-    settleOpenGlSetup();
-    Driver driver;
-    myApplication->installEventFilter(&driver);
-    return runApplication(count, args.data());
+    Q_UNUSED(argc)
+    return runProgramWith(argv[0], [] { return std::make_unique<Driver>(); });
 }

@@ -43,13 +43,7 @@ class BenchPageSwitch : public QObject {
     std::unique_ptr<MainWindow> window;
 
 private slots:
-    void initTestCase()
-    {
-        initGlobalModels();
-        singleInstance = false;
-        DeviceManager::instance()->initialize();
-        window = std::make_unique<MainWindow>();
-    }
+    void initTestCase() { window = demoMainWindow(); }
 
     void cleanupTestCase() { window.reset(); }
 
