@@ -3,9 +3,8 @@
 // file dialog with argv[1]; prints "window" when the main window is first
 // exposed, then quits.
 #include "MainWindow.h"
-#include "MyApplication.h"
+#include "ProgramRun.h"
 #include "ShowStartup.h"
-#include "Startup.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -14,7 +13,6 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -78,14 +76,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    prepareStartupHeap();
-    skipOpenGlSetup();
-    qputenv("QT_HASH_SEED", "0");
-    std::vector<char*> args { argv[0], nullptr };
-    int count = 1;
-    myApplication = new MyApplication(count, args.data());
-    settleOpenGlSetup();
-    Answerer answerer(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
-    myApplication->installEventFilter(&answerer);
-    return runApplication(count, args.data());
+    const QString project = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    return runProgramWith(argv[0], [project] { return std::make_unique<Answerer>(project); });
 }

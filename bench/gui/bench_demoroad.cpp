@@ -30,13 +30,7 @@ class BenchDemoRoad : public QObject {
     };
 
 private slots:
-    void initTestCase()
-    {
-        initGlobalModels();
-        singleInstance = false;
-        DeviceManager::instance()->initialize();
-        window = std::make_unique<MainWindow>();
-    }
+    void initTestCase() { window = demoMainWindow(); }
 
     void cleanupTestCase() { window.reset(); }
 

@@ -14,6 +14,7 @@
 #include "SimulationScenario.h"
 #include "DialogAnswerer.h"
 #include "GlobalModelRecords.h"
+#include "Globals.h"
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
 #include "PmBusManager.h"
@@ -27,6 +28,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 namespace vrctest {
 
@@ -63,6 +66,16 @@ inline QByteArray demoScenario()
     if (SimulationScenario::fromJson(json, scenario, error))
         DeviceSecrets::setRunValues(scenario.secrets);
     return json;
+}
+
+// The main window the demo road runs on, with the global records and the
+// device list set up as at start-up.
+inline std::unique_ptr<MainWindow> demoMainWindow()
+{
+    initGlobalModels();
+    singleInstance = false;
+    DeviceManager::instance()->initialize();
+    return std::make_unique<MainWindow>();
 }
 
 // Supported values of a model in error, with their messages.

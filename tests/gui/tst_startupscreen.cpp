@@ -154,6 +154,49 @@ private slots:
         QVERIFY(button->isEnabled());
     }
 
+    // Device changes in quick succession (a scan finding and identifying
+    // devices) do not put off a highlight that is already due; after the
+    // check box's 5 s wait a change still highlights within 200 ms.
+    void highlightNotPutOffByDeviceChanges()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        const QTimer& timer = screen.highlightTimer();
+        QVERIFY(timer.isActive());
+        int due = timer.remainingTime();
+        for (int i = 0; i < 20; ++i) {
+            screen.deviceChange();
+            QVERIFY(timer.isActive());
+            QVERIFY(timer.remainingTime() <= due);
+            due = timer.remainingTime();
+        }
+        screen.cDeviceRequired->setChecked(false);
+        QCOMPARE(timer.interval(), 5000);
+        QVERIFY(timer.remainingTime() > 200);
+        screen.deviceChange();
+        QVERIFY(timer.remainingTime() <= 200);
+    }
+
+    // A click on an enabled model opens it, also when highlight passes run
+    // between its press and its release.
+    void clickOnAnEnabledModelOpensIt()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.cDeviceRequired->setChecked(false);
+        screen.highlightButtons();
+        QPushButton* button = screen.findChild<QPushButton*>("pbRD5401P01");
+        QVERIFY(button->isEnabled());
+        QTest::mousePress(button, Qt::LeftButton);
+        screen.deviceChange();
+        screen.highlightButtons();
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(screen.getSelectionType(), int(ShowStartup::NewProject));
+        QCOMPARE(screen.getDeviceModel(), QStringLiteral("RD5401P01"));
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
+    }
+
     void onlyTheOpenButtonIsTakenAtOnce()
     {
         startupValues().familyId = 6;
@@ -206,6 +249,47 @@ private slots:
         QCOMPARE(window.findChild<QListWidget*>("lwWorkspaces")->count(), 1);
         QVERIFY(!log.contains("StartupScreen"));
         window.hide();
+    }
+
+    // At start-up the pages wait for the screen's choice (or the window's
+    // first showing): the screen is drawn without them.
+    void pagesFollowTheStartupScreen()
+    {
+        const int current = int(globalDeviceModel.optionValue(globalDeviceModel.toString()));
+        const char* const tabsName = current == 4 ? "tbwBelvanta" : "tbwPimo";
+        {
+            MainWindow window(nullptr, MainWindow::PageBuilding::WhenShown);
+            auto* tabs = window.findChild<QTabWidget*>(tabsName);
+            QCOMPARE(tabs->count(), 0);
+            bool pagesAtPaint = true;
+            DialogAnswerer answerer;
+            answerer << DialogAnswer::call([&](QWidget* dialog) {
+                auto* screen = qobject_cast<ShowStartup*>(dialog);
+                QVERIFY(screen && QTest::qWaitForWindowExposed(screen));
+                pagesAtPaint = tabs->count() > 0;
+                screen->cDeviceRequired->setChecked(false);
+                screen->highlightButtons();
+                screen->findChild<QPushButton*>("pbRM6430L02")->click();
+            });
+            QVERIFY(window.startupScreen(nullptr));
+            QVERIFY(!pagesAtPaint);
+            QVERIFY(window.findChild<QTabWidget*>("tbwBelvanta")->count() > 5);
+            window.hide();
+        }
+        globalDeviceModel.setValue(QStringLiteral("RD5401P01"));
+        {
+            // Shown another way, the window builds them before it is drawn.
+            MainWindow window(nullptr, MainWindow::PageBuilding::WhenShown);
+            auto* tabs = window.findChild<QTabWidget*>("tbwPimo");
+            QCOMPARE(tabs->count(), 0);
+            window.show();
+            QVERIFY(tabs->count() > 5);
+            QVERIFY(tabs->isVisible());
+            window.hide();
+        }
+        // Built with the window otherwise.
+        MainWindow window;
+        QVERIFY(window.findChild<QTabWidget*>("tbwPimo")->count() > 5);
     }
 
     // A new project reloads the model's workspace: unsaved edits there are

@@ -62,7 +62,12 @@ public:
         DecorationPathRole = Qt::UserRole + 16,
     };
 
-    explicit MainWindow(QWidget* parent = nullptr);
+    // When the current family's pages are built: with the window, or when
+    // the window is first shown or a project chosen on the start-up screen
+    // (the program's start-up, so that the screen does not wait for them).
+    enum class PageBuilding { WithWindow, WhenShown };
+    explicit MainWindow(
+        QWidget* parent = nullptr, PageBuilding pageBuilding = PageBuilding::WithWindow);
     ~MainWindow() override;
 
     // Runs the start-up screen and prepares the window for the choice; true
@@ -155,6 +160,8 @@ private:
     QPointer<QMessageBox> readBackPrompt;
     bool startupScreenOpen = false; // the read-back question waits until it closes
     bool remainingRecordsBuilt = false;
+    // The pages wait for the window's first showing (see PageBuilding).
+    bool pagesDeferred = false;
     ChipOperation chipOperation = ChipIdle;
     // The device the running operation was requested for.
     SDeviceId chipTarget;
@@ -282,6 +289,8 @@ private:
     // Runs buildRemainingRecords() once the widget's first paint is done, if
     // the widget is still shown then.
     void buildRemainingRecordsAfterPaint(QWidget* widget);
+    // Builds the pages that waited for the window's first showing.
+    void buildDeferredPages();
     void openHelpDocument(const QString& title, const QString& pattern);
     void connectDevices();
     // A device as the window names it to the user: its model, ":" and its

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QtCharts/QChart>
 
@@ -89,5 +90,8 @@ private:
     bool timeAxisVisible = false;
     bool running = false;
     bool refreshPending = false;
+    // The series whose points changed since the drawing was last brought up
+    // to date.
+    QSet<QtCharts::QAbstractSeries*> changedSeries;
     QDateTime latestSample;
 };

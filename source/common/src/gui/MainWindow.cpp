@@ -101,8 +101,10 @@ void MainWindow::registerPageFactory(int deviceType, PageFactory factory)
     pageFactories().insert(deviceType, std::move(factory));
 }
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+MainWindow::MainWindow(QWidget* parent, PageBuilding pageBuilding)
+    : QMainWindow(parent), ui(new Ui::MainWindow)
 {
+    pagesDeferred = pageBuilding == PageBuilding::WhenShown;
     // The window's style sheet is set before its widgets exist, so that they
     // are made with its style instead of all being restyled afterwards.
     setStyleSheet(windowStyleSheet);
@@ -308,7 +310,7 @@ void MainWindow::setupTabs()
             continue;
         SGlobalModel* record = getGlobalModel(deviceType, true);
         QTabWidget* tabs = tabWidgetOf(deviceType);
-        if (deviceType != current || tabs->count() > 0)
+        if (deviceType != current || tabs->count() > 0 || pagesDeferred)
             continue;
         const PageFactory factory = pageFactories().value(deviceType);
         if (!factory)
@@ -324,6 +326,15 @@ void MainWindow::setupTabs()
     watchWorkingModels();
     if (created)
         globalDeviceModel.emitSignalModified(true);
+}
+
+void MainWindow::buildDeferredPages()
+{
+    if (!pagesDeferred)
+        return;
+    pagesDeferred = false;
+    setupTabs();
+    displayTabs();
 }
 
 void MainWindow::buildRemainingRecords()
@@ -482,8 +493,10 @@ void MainWindow::updateStatusBar()
 bool MainWindow::event(QEvent* e)
 {
     // Polished once, before it is first laid out and shown.
-    if (e->type() == QEvent::Polish)
+    if (e->type() == QEvent::Polish) {
         setBannerPictures();
+        buildDeferredPages();
+    }
     if (e->type() != QEvent::StatusTip)
         return QMainWindow::event(e);
 

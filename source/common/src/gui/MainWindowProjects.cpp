@@ -113,6 +113,7 @@ bool MainWindow::startupScreen(SDeviceId* deviceId)
     }
 
     ui->cEnableComms->setChecked(ftdiI2cIsEnabled());
+    pagesDeferred = false;
     setupTabs();
     globalDeviceModel.emitSignalModified(globalDeviceModel.isWriteRequired());
     buildRemainingRecordsAfterPaint(this);

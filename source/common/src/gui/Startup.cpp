@@ -166,7 +166,8 @@ private:
 
 int runWindowBranch()
 {
-    auto* window = new MainWindow();
+    // The start-up screen needs none of the pages.
+    auto* window = new MainWindow(nullptr, MainWindow::PageBuilding::WhenShown);
     ThreadManager::instance();
     MatlabManager::instance();
     QObject::connect(ThreadManager::instance(), &ThreadManager::startMonitoringManager,

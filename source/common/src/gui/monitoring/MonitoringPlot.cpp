@@ -128,6 +128,7 @@ void MonitoringPlot::addSample(int seriesIndex, double value)
         line->append(double(now.toMSecsSinceEpoch()), value);
         if (line->count() > maxPoints)
             line->removePoints(0, trimPoints);
+        changedSeries.insert(line);
     }
     latestSample = now;
     scheduleRefresh();
@@ -168,14 +169,19 @@ void MonitoringPlot::refresh()
         const QDateTime to = latestSample.addSecs(int(0.1 * windowSeconds));
         if (time->min() != from || time->max() != to) {
             // A new time window recomputes every series from its points.
+            changedSeries.clear();
             time->setRange(from, to);
             return;
         }
     }
+    // Only the series that took points: each is recomputed whole.
     for (QAbstractSeries* s : series()) {
+        if (!changedSeries.contains(s))
+            continue;
         auto* line = static_cast<QXYSeries*>(s);
         line->replace(line->pointsVector());
     }
+    changedSeries.clear();
 }
 
 int MonitoringPlot::seriesCount() const
@@ -188,6 +194,7 @@ void MonitoringPlot::clearSeries()
     for (QAbstractSeries* s : series()) {
         const QSignalBlocker quiet(s);
         static_cast<QXYSeries*>(s)->clear();
+        changedSeries.insert(s);
     }
     scheduleRefresh();
 }
@@ -195,6 +202,7 @@ void MonitoringPlot::clearSeries()
 void MonitoringPlot::removeAllSeries()
 {
     clearSeries();
+    changedSeries.clear();
     QChart::removeAllSeries();
 }
 
