@@ -1,12 +1,36 @@
 #include "BatchExecute.h"
 
+#include "BatchMode.h"
+#include "DialogAnswerer.h"
 #include "GlobalModelRecords.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QtTest>
 
-// The Batch Execute dialog: building it, and a run of a 200-line script
-// without device commands or arithmetic from the click to the result shown.
+namespace {
+
+const int largeScriptLines = 100000;
+
+// A script file of 100,000 lines, each with a ";" inside.
+QString largeScript()
+{
+    const QString path = vrctest::freshDir(QStringLiteral("large")) + QStringLiteral("/large.txt");
+    QByteArray text;
+    for (int i = 1; i <= largeScriptLines; ++i)
+        text += QByteArrayLiteral("print_value line ") + QByteArray::number(i)
+            + QByteArrayLiteral("; of the script\n");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    return path;
+}
+
+} // namespace
+
+// The Batch Execute dialog: building it, a run of a 200-line script without
+// device commands or arithmetic from the click to the result shown, and a
+// 100,000-line script read by the interpreter and loaded by the dialog.
 class bench_BatchExecute : public QObject {
     Q_OBJECT
 
@@ -32,6 +56,33 @@ private slots:
         }
         QVERIFY(dialog.lResult->text().endsWith(QLatin1String("<b>RC_OK</b>")));
         QVERIFY(dialog.lResultInfo->toolTip().contains(QStringLiteral("line200 of the script")));
+    }
+
+    void parse100000Lines()
+    {
+        const QString path = largeScript();
+        BatchMode batch;
+        QString commands;
+        eBatchRC code = RC_ERR_COMMAND_FILE;
+        QBENCHMARK {
+            code = batch.parseFile(path, commands);
+        }
+        QCOMPARE(code, RC_OK);
+        QCOMPARE(commands.count(QLatin1Char(';')), largeScriptLines);
+        QVERIFY(commands.endsWith(QLatin1String("line 100000  of the script;")));
+    }
+
+    // From the click on Load, the file chosen, to the script in the editor.
+    void load100000Lines()
+    {
+        const QString path = largeScript();
+        BatchExecute dialog(nullptr);
+        QBENCHMARK {
+            vrctest::DialogAnswerer answerer;
+            answerer << vrctest::DialogAnswer::file(path);
+            dialog.pbLoad->click();
+        }
+        QCOMPARE(dialog.teFileContents->document()->blockCount(), largeScriptLines + 1);
     }
 };
 

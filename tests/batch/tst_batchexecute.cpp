@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 #include <QTextDocumentFragment>
 #include <QtTest>
 
@@ -402,6 +403,54 @@ private slots:
         execute(dialog, QStringLiteral("print_value 1"));
         QCOMPARE(shown(dialog.lResult), QStringLiteral("RC_OK"));
         QCOMPARE(fileContents(BatchExecute::tempFilePath()), QByteArray("print_value 1"));
+    }
+
+    // While a script runs, the dialog stays whatever tries to close it, a
+    // second dialog made and gone meanwhile leaves monitoring and the scan
+    // held off, and the window behind asks nothing and stays.
+    void runHoldsTheDialogAndTheWindow()
+    {
+        MainWindow window;
+        window.show();
+        BatchExecute dialog(&window);
+        dialog.show();
+        bool tried = false;
+        bool stayed = false;
+        bool held = false;
+        bool windowStayed = false;
+        QTimer during;
+        during.setInterval(5);
+        connect(&during, &QTimer::timeout, &dialog, [&] {
+            if (!dialog.isRunning() || tried)
+                return;
+            tried = true;
+            dialog.close();
+            dialog.reject();
+            stayed = dialog.isVisible();
+            {
+                BatchExecute second(&window);
+            }
+            held = MonitoringManager::instance()->isPaused()
+                && SlaveManager::instance()->isSuspended();
+            windowStayed = !window.close() && window.isVisible();
+        });
+        during.start();
+        DialogAnswerer answerer;
+        // Events are handled while the computation runs.
+        execute(dialog,
+            QStringLiteral("print_value (function(t){while(Date.now()-t<500){} return 1})"
+                           "(Date.now())"));
+        during.stop();
+        QVERIFY(tried);
+        QVERIFY(stayed);
+        QVERIFY(held);
+        QVERIFY(windowStayed);
+        QCOMPARE(answerer.seen().size(), 0);
+        QCOMPARE(shown(dialog.lResult), QStringLiteral("RC_OK"));
+
+        // Once the run is over it closes as before.
+        QVERIFY(dialog.close());
+        QVERIFY(!dialog.isVisible());
     }
 
     void runMenuOpensTheDialog()

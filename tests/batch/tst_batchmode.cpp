@@ -183,16 +183,37 @@ private slots:
         QCOMPARE(echoCount(batch.getOutput()), echoes);
     }
 
+    // Each line of a command file is one command; one empty command follows.
+    void commandFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("echoes");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("';' inside a line")
+            << QByteArray("print_value 1\nprint_value 2; print_value 3\n") << 3
+            << "<font color=blue>2 print_value 3<br></font>    : <br>"
+               "<font color=blue>";
+        QTest::newRow("no line end at the end")
+            << QByteArray("print_value 1\r\nprint_value 2") << 3
+            << "<font color=blue>1<br></font>    : print_value 2<br><font color=blue>2<br></font>"
+               "    : <br><font color=blue>";
+        QTest::newRow("empty lines") << QByteArray("\n\nprint_value 4\n") << 4
+                                     << "    : <br>    : <br>    : print_value 4<br>";
+        QTest::newRow("empty file") << QByteArray() << 1 << "    : <br><font color=blue>";
+    }
+
     void commandFile()
     {
+        QFETCH(QByteArray, file);
+        QFETCH(int, echoes);
+        QFETCH(QString, fragment);
         const QString path = vrctest::freshDir(QStringLiteral("file")) + QStringLiteral("/s.batch");
-        writeFile(path, "print_value 1\nprint_value 2; print_value 3\n");
+        writeFile(path, file);
         BatchMode batch;
         QCOMPARE(batch.execute(path.toUtf8().constData(), "ignored", nullptr, false), RC_OK);
         const QString output = batch.getOutput();
-        QCOMPARE(echoCount(output), 3);
-        QVERIFY(output.contains(QStringLiteral(
-            "<font color=blue>2 print_value 3<br></font>    : <br><font color=blue>")));
+        QCOMPARE(echoCount(output), echoes);
+        QVERIFY2(output.contains(fragment), qPrintable(output));
 
         QCOMPARE(
             batch.execute("/no/such/file.batch", nullptr, nullptr, false), RC_ERR_COMMAND_FILE);

@@ -42,8 +42,9 @@ struct SBodeMargins {
 
 namespace BodeResults {
 
-// Layout of a parameter file.
-enum ParamFileType {
+// Layout of a parameter file. Any int converts to it; a value outside the
+// list below names no layout.
+enum ParamFileType : int {
     GainPhaseMarginFile = 0, // "Gain & Phase Margin Values"
     VoltageLoopGainFile = 1, // "(Non-AVP|AVP) Loop Gain Parameters"
     CurrentLoopGainFile = 2, // "Current Loop Gain Parameters"

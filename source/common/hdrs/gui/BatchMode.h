@@ -89,6 +89,10 @@ public:
 
     static QString cacheFilePath();
 
+    // Reads a command file into a command text: each line, its ";" made
+    // blanks, followed by ";".
+    eBatchRC parseFile(const QString& fileName, QString& commands);
+
     // The bus speed of every adapter the interpreter opens.
     static constexpr int i2cSpeedHz = 400000;
 
@@ -108,7 +112,6 @@ private:
     eBatchRC cacheLoad();
     eBatchRC cacheSave();
     void cacheDump() const;
-    eBatchRC parseFile(const QString& fileName, QString& commands);
 
     // Device handling (BatchModeDevices.cpp). Dropping closes the adapter of
     // an owned device only; a borrowed device's adapter stays as it is.

@@ -24,6 +24,10 @@ namespace {
 
 const int argumentCount = 6;
 
+// The dialogs that hold monitoring and the slave scan off: the last one to
+// go turns them back on.
+int openDialogs = 0;
+
 QString argumentReference(int number)
 {
     return QStringLiteral("${%1}").arg(number);
@@ -47,6 +51,7 @@ BatchExecute::BatchExecute(QWidget* parent)
         connect(edit, &QLineEdit::editingFinished, this, &BatchExecute::when_args_changed);
     when_args_changed();
 
+    ++openDialogs;
     MonitoringManager::instance()->pause();
     SlaveManager::instance()->suspend();
 }
@@ -54,8 +59,17 @@ BatchExecute::BatchExecute(QWidget* parent)
 BatchExecute::~BatchExecute()
 {
     batch.reset();
+    if (--openDialogs > 0)
+        return;
     MonitoringManager::instance()->resume();
     SlaveManager::instance()->resume();
+}
+
+void BatchExecute::done(int result)
+{
+    if (running)
+        return;
+    QDialog::done(result);
 }
 
 QString BatchExecute::tempFilePath()
@@ -219,12 +233,16 @@ void BatchExecute::on_pbExecute_clicked()
 
     showResult(QString(), QString());
     pbExecute->setEnabled(false);
+    // From here events are handled (the busy state's and the computations'):
+    // a close that arrives is refused until the run is over.
+    running = true;
     setApplicationBusy(true);
 
     const QByteArray arguments = getArguments().join(QLatin1Char(';')).toUtf8();
     const QByteArray commandFile = path.toUtf8();
     const eBatchRC code
         = batch->execute(commandFile.constData(), nullptr, arguments.constData(), useCurrentDevice);
+    running = false;
 
     setApplicationBusy(false);
     pbExecute->setEnabled(true);

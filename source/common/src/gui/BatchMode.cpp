@@ -371,7 +371,13 @@ eBatchRC BatchMode::parseFile(const QString& fileName, QString& commands)
     }
     QTextStream in(&file);
     in.setCodec("UTF-8");
-    while (!in.atEnd())
-        commands += in.readLine().replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(';');
+    // Read whole: appending line by line copies the growing text each time.
+    // Each line, its ";" made blanks, ends with ";" in place of its line end
+    // (text mode has dropped the carriage returns).
+    commands = in.readAll();
+    commands.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (!commands.isEmpty() && !commands.endsWith(QLatin1Char('\n')))
+        commands += QLatin1Char('\n');
+    commands.replace(QLatin1Char('\n'), QLatin1Char(';'));
     return RC_OK;
 }

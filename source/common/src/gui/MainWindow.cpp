@@ -514,6 +514,12 @@ bool MainWindow::event(QEvent* e)
 void MainWindow::closeEvent(QCloseEvent* e)
 {
     if (!ModeFlags::batch && isVisible()) {
+        // A question asked while the application is busy could take no
+        // click and no key, and the operation would wait under it.
+        if (applicationBusyCount() > 0) {
+            e->ignore();
+            return;
+        }
         const auto answer = QMessageBox::question(this, tr("Exit Application"),
             tr("Are you sure you wish to exit?"), QMessageBox::Yes | QMessageBox::No,
             QMessageBox::No);
