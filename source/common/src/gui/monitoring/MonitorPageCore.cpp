@@ -329,6 +329,8 @@ void MonitorPageCore::refreshUi()
     w.pbControlPin->setEnabled(controls);
     w.pbApplyVout->setEnabled(supported && known);
     w.pbMonitoring->setEnabled(true);
+    // Another page may have stopped or started monitoring meanwhile.
+    w.pbMonitoring->setChecked(running);
 
     showPowerGroup(device, supported);
 
