@@ -282,6 +282,31 @@ private slots:
         QCOMPARE(m.compensatorList.at(1)->ccmRecord.RegKP.value(), 77.0);
     }
 
+    // The duty-cycle word is read where the image carries it; an image
+    // without it (made from a device's registers) leaves the saturation as
+    // it was instead of reading 0.
+    void dutyCycleSaturation()
+    {
+        ConversionFixture f(singlePhaseModel, newestRevision);
+        BelvantaDataModel& m = *f.model;
+        m.MinDutyCycle.setValue(4);
+        m.MaxDutyCycle.setValue(90);
+        generate(f);
+        m.MinDutyCycle.setValue(1);
+        m.MaxDutyCycle.setValue(50);
+        interpret(f);
+        // Within one step of the factor.
+        QVERIFY2(qAbs(m.MinDutyCycle.value() - 4) < 0.5, qPrintable(m.MinDutyCycle.toString()));
+        QVERIFY2(qAbs(m.MaxDutyCycle.value() - 90) < 0.5, qPrintable(m.MaxDutyCycle.toString()));
+
+        f.map.compensatorList.at(0)->PWM_MDC.unset();
+        m.MinDutyCycle.setValue(3);
+        m.MaxDutyCycle.setValue(100);
+        interpret(f, InterpretDeviceRead);
+        QCOMPARE(m.MaxDutyCycle.value(), 100.0);
+        QCOMPARE(m.MinDutyCycle.value(), 3.0);
+    }
+
     void deviceReadBack()
     {
         ConversionFixture f(singlePhaseModel, newestRevision);
