@@ -289,15 +289,13 @@ private slots:
     {
         ConversionFixture f(singlePhaseModel, newestRevision);
         BelvantaDataModel& m = *f.model;
-        m.MinDutyCycle.setValue(4);
-        m.MaxDutyCycle.setValue(90);
         generate(f);
-        m.MinDutyCycle.setValue(1);
-        m.MaxDutyCycle.setValue(50);
+        f.map.MFR_TIMING_FGSLOT.setValue(0);
+        f.map.MFR_TIMING_FREQ2.setValue(39); // duty-cycle factor 40
+        f.map.compensatorList.at(0)->PWM_MDC.setValue(2 | 36 << 16);
         interpret(f);
-        // Within one step of the factor.
-        QVERIFY2(qAbs(m.MinDutyCycle.value() - 4) < 0.5, qPrintable(m.MinDutyCycle.toString()));
-        QVERIFY2(qAbs(m.MaxDutyCycle.value() - 90) < 0.5, qPrintable(m.MaxDutyCycle.toString()));
+        QCOMPARE(m.MinDutyCycle.value(), 5.0);
+        QCOMPARE(m.MaxDutyCycle.value(), 90.0);
 
         f.map.compensatorList.at(0)->PWM_MDC.unset();
         m.MinDutyCycle.setValue(3);
