@@ -235,6 +235,37 @@ private slots:
         QVERIFY(!Logger::errors().contains("debug text"));
     }
 
+    void qtOwnCategoriesAreNoErrors_data()
+    {
+        QTest::addColumn<QByteArray>("category");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("platform plugin") << QByteArray("qt.qpa.xcb") << "[I]" << false;
+        QTest::newRow("another Qt category") << QByteArray("qt.network.ssl") << "[I]" << false;
+        QTest::newRow("default") << QByteArray("default") << "[E]" << true;
+        QTest::newRow("own category like Qt's") << QByteArray("qtx.own") << "[E]" << true;
+    }
+
+    // Qt's own categories report the platform's troubles, not this program's
+    // errors: logged as information and not counted.
+    void qtOwnCategoriesAreNoErrors()
+    {
+        QFETCH(QByteArray, category);
+        QFETCH(QString, tag);
+        QFETCH(bool, counted);
+        QSignalSpy spy(Logger::instance(), &Logger::signalErrorLogged);
+        const int before = Logger::errors().size();
+        const QString text = "XCB error: 3 (BadWindow), " + QString::fromLatin1(category);
+        QMessageLogger("qxcbconnection.cpp", 1, "void f()", category.constData()).warning("%s",
+            qPrintable(text));
+        QCOMPARE(spy.count(), counted ? 1 : 0);
+        QCOMPARE(Logger::errors().size(), before + (counted ? 1 : 0));
+        const QString record = records().last();
+        QCOMPARE(column(record, 0), text);
+        QCOMPARE(column(record, 2), tag);
+        QCOMPARE(column(record, 3), QString::fromLatin1(category));
+    }
+
     // A warning from a worker arrives queued; the list already holds it.
     void workerWarningReachesTheGuiThread()
     {

@@ -282,6 +282,29 @@ private slots:
         QCOMPARE(m.compensatorList.at(1)->ccmRecord.RegKP.value(), 77.0);
     }
 
+    // The duty-cycle word is read where the image carries it; an image
+    // without it (made from a device's registers) leaves the saturation as
+    // it was instead of reading 0.
+    void dutyCycleSaturation()
+    {
+        ConversionFixture f(singlePhaseModel, newestRevision);
+        BelvantaDataModel& m = *f.model;
+        generate(f);
+        f.map.MFR_TIMING_FGSLOT.setValue(0);
+        f.map.MFR_TIMING_FREQ2.setValue(39); // duty-cycle factor 40
+        f.map.compensatorList.at(0)->PWM_MDC.setValue(2 | 36 << 16);
+        interpret(f);
+        QCOMPARE(m.MinDutyCycle.value(), 5.0);
+        QCOMPARE(m.MaxDutyCycle.value(), 90.0);
+
+        f.map.compensatorList.at(0)->PWM_MDC.unset();
+        m.MinDutyCycle.setValue(3);
+        m.MaxDutyCycle.setValue(100);
+        interpret(f, InterpretDeviceRead);
+        QCOMPARE(m.MaxDutyCycle.value(), 100.0);
+        QCOMPARE(m.MinDutyCycle.value(), 3.0);
+    }
+
     void deviceReadBack()
     {
         ConversionFixture f(singlePhaseModel, newestRevision);

@@ -669,6 +669,24 @@ private slots:
         QCOMPARE(page->lMonitoring->text(), MonitorPageCore::greenLed());
     }
 
+    // Monitoring stopped and started elsewhere (another family's page): the
+    // button follows, so its next click turns the other way at once.
+    void monitorButtonFollowsTheManager()
+    {
+        MonitoringManager::instance()->stop();
+        QVERIFY(!page->pbMonitoring->isChecked());
+        QCOMPARE(page->lMonitoring->text(), MonitorPageCore::greyLed());
+        page->pbMonitoring->click();
+        QVERIFY(MonitoringManager::instance()->isRunning());
+        QVERIFY(page->pbMonitoring->isChecked());
+
+        MonitoringManager::instance()->stop();
+        MonitoringManager::instance()->start();
+        QVERIFY(page->pbMonitoring->isChecked());
+        page->pbMonitoring->click();
+        QVERIFY(!MonitoringManager::instance()->isRunning());
+    }
+
 private:
     static int pointCount(MonitoringPlot* plot)
     {

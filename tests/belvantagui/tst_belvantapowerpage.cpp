@@ -86,12 +86,24 @@ private slots:
         QCOMPARE(page()->lRTune->text(), QStringLiteral("Disabled"));
     }
 
-    // With no compensator known the header names none.
+    // With no compensator known the text says so, not a heading that ends
+    // in nothing.
     void withoutDevice()
     {
         QCOMPARE(page()->lRVSet->text(), QStringLiteral("unknown"));
         QCOMPARE(page()->lRTune->text(), QStringLiteral("unknown"));
-        QCOMPARE(capacitorText(), heading("unknown"));
+        QCOMPARE(capacitorText(), QStringLiteral("<b>Capacitor set: no RTune selection known</b>"));
+    }
+
+    // A device whose RTune strap is not known (the demo's) says the same.
+    void unknownStrapOfTheDevice()
+    {
+        SelectedBelvantaDevice device;
+        device.setPreConfigured(true);
+        device.setStraps(0, 3, 5);
+        device.select();
+        QCOMPARE(page()->lRTune->text(), QStringLiteral("unknown"));
+        QCOMPARE(capacitorText(), QStringLiteral("<b>Capacitor set: no RTune selection known</b>"));
     }
 
     void rvSetOfTheDevice_data()
@@ -225,7 +237,7 @@ private slots:
         device.select();
         QCOMPARE(page()->lRVSet->text(), QStringLiteral("[Index: 30 (E12)] n/a"));
         QCOMPARE(page()->lRTune->text(), QStringLiteral("[Index: 31 (E12)] n/a scaled by n/a"));
-        QCOMPARE(capacitorText(), heading("n/a"));
+        QCOMPARE(capacitorText(), QStringLiteral("<b>Capacitor set: no capacitor set</b>"));
     }
 
     void dividersAndFrequency()

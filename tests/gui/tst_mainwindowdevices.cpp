@@ -442,7 +442,9 @@ private slots:
         window->findChild<QAction*>("action_New")->trigger();
         QCOMPARE(answerer.seen().size(), 2);
         QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Changes have not been saved!"));
-        QVERIFY(answerer.seen().at(1).informativeText.endsWith(": " + serial));
+        // The workspace is named as the list shows it, not by its serial.
+        QVERIFY2(answerer.seen().at(1).informativeText.endsWith(": RD5401P01:0x40"),
+            qPrintable(answerer.seen().at(1).informativeText));
         QCOMPARE(list->currentItem(), model);
         QCOMPARE(window->workspaceModel(serial)->VOut.value(), 0.85);
         window->hide();

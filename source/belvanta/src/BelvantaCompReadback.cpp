@@ -150,9 +150,13 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
         m.MfrPrebiasSlope.setValue(r.PREBIAS_SLOPE.value());
         m.MfrIirSatIntmin.setValue(dec(r.IIR_SAT_INTMIN.value(), 21));
         m.MfrIirSatIntmax.setValue(dec(r.IIR_SAT_INTMAX.value(), 21));
-        const int mdc = r.PWM_MDC.value();
-        setNumber(m.MinDutyCycle, bits(mdc, 15, 0) * 100.0 / m.DutycycleFactor.value());
-        setNumber(m.MaxDutyCycle, bits(mdc, 31, 16) * 100.0 / m.DutycycleFactor.value());
+        // An image made from a device's registers does not carry this word
+        // (no register holds it): the saturation is then not known, not 0.
+        if (r.PWM_MDC.isSet()) {
+            const int mdc = r.PWM_MDC.value();
+            setNumber(m.MinDutyCycle, bits(mdc, 15, 0) * 100.0 / m.DutycycleFactor.value());
+            setNumber(m.MaxDutyCycle, bits(mdc, 31, 16) * 100.0 / m.DutycycleFactor.value());
+        }
 
         // Limits: the most negative and the largest code mean off.
         const int delmt = r.DELMT.value();

@@ -76,13 +76,15 @@ QString rTuneLine(const PinStrapIndex& rTune, bool tuning, const QList<DMTDouble
 QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compSelections,
     const QList<DMTDouble*>& compScalings, const QList<SCompCap*>& capacitors)
 {
+    // Without a strapped compensator the heading would announce a set and
+    // end there: say instead that none is known.
     if (!hasRow(rTune))
-        return heading(tr("unknown"));
+        return tr("<b>Capacitor set: no RTune selection known</b>");
     double selection = 0;
     double scaling = 0;
     if (!rowValue(compSelections, rTune.index, selection)
         || !rowValue(compScalings, rTune.index, scaling))
-        return heading(notAvailable());
+        return tr("<b>Capacitor set: no capacitor set</b>");
 
     // The selection has no lower bound and a project file may hold anything.
     const double number = std::isfinite(selection) ? std::trunc(selection) : selection;

@@ -245,6 +245,11 @@ QString Logger::formatLogLine(
 
 void Logger::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
+    // Qt's own categories (qt.qpa.xcb, ...) report the platform's troubles,
+    // not errors of this program: their warnings are logged as information.
+    if (type == QtWarningMsg && context.category && qstrncmp(context.category, "qt.", 3) == 0)
+        type = QtCriticalMsg;
+
     LoggerState& s = state();
     QMutexLocker locker(&s.lock);
 

@@ -177,8 +177,14 @@ bool MainWindow::askToSave(const QStringList& workspaceIds)
     QMessageBox box(QMessageBox::Warning, tr("Changes have not been saved!"),
         tr("You have not saved your modifications.\nDo you wish to save your modifications first?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.setInformativeText(tr("Workspaces with unsaved modifications: %1")
-                               .arg(workspaceIds.join(QStringLiteral(", "))));
+    // Named as the workspace list shows them ("RD5401P01:0x42").
+    QStringList names;
+    for (const QString& id : workspaceIds) {
+        const QListWidgetItem* item = getListItem(*ui->lwWorkspaces, id, WorkspaceIdRole);
+        names << (item ? item->text() : id);
+    }
+    box.setInformativeText(
+        tr("Workspaces with unsaved modifications: %1").arg(names.join(QStringLiteral(", "))));
     box.setDefaultButton(QMessageBox::Yes);
     const int answer = box.exec();
     if (answer == QMessageBox::No)
