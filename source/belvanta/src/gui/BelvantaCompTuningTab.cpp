@@ -2,28 +2,16 @@
 
 #include "BelvantaDataModel.h"
 #include "CommonDataModel.h"
-#include "CompTuningPageCore.h"
-#include "CompTuningPageWiring.h"
 #include "Globals.h"
 #include "ModelInformation.h"
 #include "ModelRecords.h"
-#include "PageFrame.h"
 #include "Settings.h"
-#include "TabIconizer.h"
 
-namespace {
-
-// Result-file sets of BodeResults::fileSets the page charts.
-enum ResultPlot { OpenAndClosedLoop, LoopGain, CbcLoopGain, SinglePhase, NPhase };
-
-} // namespace
+VRC_COMP_TUNING_PAGE_SLOTS(BelvantaCompTuningTab)
 
 BelvantaCompTuningTab::BelvantaCompTuningTab(QWidget* parent, SGlobalModel* models)
-    : QScrollArea(parent), models(models)
+    : CompTuningPage(parent, models)
 {
-    tabIconizer = PageFrame::build(
-        this, QStringLiteral("Compensator Tuning"), [this](QWidget* inner) { setupUi(inner); });
-    setWidgetResizable(true);
     CommonDataModel* dataModel = models ? models->dataModel : nullptr;
     auto* belvantaModel = qobject_cast<BelvantaDataModel*>(dataModel);
 
@@ -39,84 +27,10 @@ BelvantaCompTuningTab::BelvantaCompTuningTab(QWidget* parent, SGlobalModel* mode
             plots << NPhase;
         return plots;
     };
-    pageCore = new CompTuningPageCore(this, compTuningWidgets(this), models, tabIconizer, hooks);
+    build(this, hooks);
 
     if (belvantaModel)
         connect(&belvantaModel->CompPinConfig, &DMTValue::signalSet, this,
             &BelvantaCompTuningTab::refreshUi);
     connectCompTuningPage(this, models);
-}
-
-void BelvantaCompTuningTab::whenMatlabDataFilesReady(
-    eMatlabCalcType matlabCalcType, bool showGraphs)
-{
-    pageCore->whenMatlabDataFilesReady(matlabCalcType, showGraphs);
-}
-
-void BelvantaCompTuningTab::refreshUi()
-{
-    pageCore->refreshUi();
-}
-
-void BelvantaCompTuningTab::resetCompensatorTuning()
-{
-    pageCore->resetCompensatorTuning();
-}
-
-void BelvantaCompTuningTab::replot(bool clear)
-{
-    pageCore->replot(clear);
-}
-
-void BelvantaCompTuningTab::whenEnableScalingChanges()
-{
-    replot(true);
-}
-
-void BelvantaCompTuningTab::whenBodePlotTestChanges()
-{
-    replot(true);
-}
-
-void BelvantaCompTuningTab::whenBaseCompensatorChanges()
-{
-    pageCore->whenBaseCompensatorChanges();
-}
-
-void BelvantaCompTuningTab::whenBaseCompensatorScalerChanges()
-{
-    pageCore->whenBaseCompensatorScalerChanges();
-}
-
-void BelvantaCompTuningTab::performMatlabCalculations()
-{
-    pageCore->performMatlabCalculations();
-}
-
-void BelvantaCompTuningTab::syncPlots()
-{
-    pageCore->syncPlots();
-}
-
-void BelvantaCompTuningTab::matlabCalculateCompQueue(
-    void* correlator, SCompensatorId compensatorId, bool calculate, bool showGraphs)
-{
-    pageCore->matlabCalculateCompQueue(correlator, compensatorId, calculate, showGraphs);
-}
-
-void BelvantaCompTuningTab::matlabCalculateCompDone(
-    void* correlator, SCompensatorId compensatorId, bool calculate, bool showGraphs, QString error)
-{
-    pageCore->matlabCalculateCompDone(correlator, compensatorId, calculate, showGraphs, error);
-}
-
-void BelvantaCompTuningTab::readRegistersDone(void* correlator, SDeviceId deviceId,
-    QList<int> regAddresses, QList<int> regValues, QString error)
-{
-    pageCore->readRegistersDone(correlator, deviceId, regAddresses, regValues, error);
-}
-
-void BelvantaCompTuningTab::updateDeviceRegisters()
-{
-    pageCore->updateDeviceRegisters();
 }

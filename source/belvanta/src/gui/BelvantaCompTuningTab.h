@@ -1,32 +1,20 @@
 #pragma once
 
-#include "CompTuningPageCore.h"
-#include "SCompensatorId.h"
-#include "SDeviceId.h"
+#include "CompTuningPage.h"
 #include "ui_BelvantaCompTuningTab.h"
 
-#include <QList>
-#include <QScrollArea>
-#include <QString>
-
-class TabIconizer;
-struct SGlobalModel;
-
-// The Belvanta "Compensator Tuning" page: the base compensator, its scaling and
-// the gain-phase test, carried into a configured device at once through
-// on-the-fly register updates; with the MATLAB mode the calculations and Bode
-// charts of the base compensator. The form and the slots are the page's; the
-// logic is the shared tuning page core.
-class BelvantaCompTuningTab : public QScrollArea, public Ui::BelvantaCompTuningTab {
+// The Belvanta "Compensator Tuning" page: the shared tuning page on the
+// Belvanta form. Its charts: single phase always, n phases for a multi-phase
+// module, the output impedance for experts.
+class BelvantaCompTuningTab : public CompTuningPage, public Ui::BelvantaCompTuningTab {
     Q_OBJECT
 
 public:
     BelvantaCompTuningTab(QWidget* parent, SGlobalModel* models);
 
-    CompTuningPageCore* core() const { return pageCore; }
-
 private:
-    template <class Page> friend void connectCompTuningPage(Page* page, SGlobalModel* models);
+    template<class Page>
+    friend void connectCompTuningPage(Page* page, SGlobalModel* models);
 
 private slots:
     void whenMatlabDataFilesReady(eMatlabCalcType matlabCalcType, bool showGraphs);
@@ -45,11 +33,4 @@ private slots:
         bool showGraphs, QString error);
     void readRegistersDone(void* correlator, SDeviceId deviceId, QList<int> regAddresses,
         QList<int> regValues, QString error);
-
-private:
-    void updateDeviceRegisters();
-
-    TabIconizer* tabIconizer = nullptr;
-    SGlobalModel* models = nullptr;
-    CompTuningPageCore* pageCore = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "BelvantaConfigurationFamily.h"
 #include "BelvantaDataModel.h"
-#include "ConfigurationForm.h"
 
 namespace {
 
@@ -11,17 +10,7 @@ const int pageBit = 3;
 } // namespace
 
 BelvantaConfigurationTab::BelvantaConfigurationTab(QWidget* parent, QObject* dataModel)
-    : QScrollArea(parent)
+    : ConfigurationPage(parent)
 {
-    const auto parts = ConfigurationForm::build<BelvantaDataModel>(
-        *this, dataModel, belvantaConfigurationFamily);
-    tabIconizer = parts.tabIconizer;
-    commonDataModel = parts.common;
-    belvantaDataModel = parts.family;
-    refreshUi();
-}
-
-void BelvantaConfigurationTab::refreshUi()
-{
-    ConfigurationForm::refresh(*this, pageBit, belvantaConfigurationFamily, commonDataModel);
+    build<BelvantaDataModel>(this, dataModel, belvantaConfigurationFamily, pageBit);
 }

@@ -1,28 +1,15 @@
 #pragma once
 
+#include "ConfigurationPage.h"
 #include "ui_BelvantaConfigurationTab.h"
-
-#include <QScrollArea>
-
-class BelvantaDataModel;
-class CommonDataModel;
-class TabIconizer;
 
 // The expert form of the Belvanta "Configuration" page: sequencing (levels,
 // delays, ramps as times or slew rates, maximum times), the output margins,
 // the start-up condition, power modes and miscellaneous settings. A pure view
 // over the working model: it only binds, shows, hides and enables.
-class BelvantaConfigurationTab : public QScrollArea, public Ui::BelvantaConfigurationTab {
+class BelvantaConfigurationTab : public ConfigurationPage, public Ui::BelvantaConfigurationTab {
     Q_OBJECT
 
 public:
     BelvantaConfigurationTab(QWidget* parent, QObject* dataModel);
-
-public slots:
-    void refreshUi();
-
-private:
-    TabIconizer* tabIconizer;
-    CommonDataModel* commonDataModel;
-    BelvantaDataModel* belvantaDataModel;
 };

@@ -3,14 +3,11 @@
 #include "BelvantaDataModel.h"
 #include "CommonDataModel.h"
 #include "Device.h"
-#include "DeviceManager.h"
 #include "Globals.h"
 #include "ModelInformation.h"
-#include "MonitorPageCore.h"
 #include "MonitorPageForm.h"
-#include "MonitoringManager.h"
+#include "MonitorPageWiring.h"
 #include "PageFrame.h"
-#include "PmBusManager.h"
 #include "Settings.h"
 
 namespace {
@@ -29,6 +26,8 @@ QStringList currentSeries()
 }
 
 } // namespace
+
+VRC_MONITOR_PAGE_SLOTS(BelvantaMonitorTab)
 
 BelvantaMonitorTab::BelvantaMonitorTab(QWidget* parent, QObject* dataModel) : QScrollArea(parent)
 {
@@ -56,61 +55,7 @@ BelvantaMonitorTab::BelvantaMonitorTab(QWidget* parent, QObject* dataModel) : QS
     setStatusVisible(false);
     setStatusEnabled(false);
 
-    connect(
-        &globalDeviceModel, &DMTValue::signalModified, this, &BelvantaMonitorTab::initializePlots);
-    initializePlots();
-    connectSources();
-    showIOutPhases();
-    refreshUi();
-    if (commonDataModel) {
-        CommonDataModel* m = commonDataModel;
-        for (DMTValue* value : { static_cast<DMTValue*>(&m->VInMax),
-                 static_cast<DMTValue*>(&m->VOutMax), static_cast<DMTValue*>(&m->IOutMax),
-                 static_cast<DMTValue*>(&m->protectionEvents[CommonDataModel::IntTOTEvent].Fault),
-                 static_cast<DMTValue*>(&m->protectionEvents[CommonDataModel::ExtTOTEvent].Fault),
-                 static_cast<DMTValue*>(&m->ExtTempSenEnable) })
-            connect(value, &DMTValue::signalSet, this, &BelvantaMonitorTab::updatePlotRanges);
-    }
-    updatePlotRanges();
-
-    PmBusManager* bus = PmBusManager::instance();
-    connect(bus, &PmBusManager::pmBusSendByteDone, this, &BelvantaMonitorTab::pmBusSendByteDone);
-    connect(bus, &PmBusManager::pmBusWriteWordDone, this, &BelvantaMonitorTab::pmBusWriteWordDone);
-    connect(bus, &PmBusManager::pmBusWriteByteDone, this, &BelvantaMonitorTab::pmBusWriteByteDone);
-    connect(bus, &PmBusManager::setControlPinDone, this, &BelvantaMonitorTab::setControlPinDone);
-    connect(bus, &PmBusManager::virtualOtpSequenceDone, this, &BelvantaMonitorTab::plotNoSample);
-    connect(bus, &PmBusManager::virtualOtpSequenceDone, this, &BelvantaMonitorTab::initializePlots);
-
-    // Shown until the next refresh applies the model's groups.
-    pageCore->showDeviceControls();
-}
-
-void BelvantaMonitorTab::connectSources()
-{
-    MonitoringManager* monitor = MonitoringManager::instance();
-    connect(monitor, &MonitoringManager::started, this, &BelvantaMonitorTab::refreshUi);
-    connect(monitor, &MonitoringManager::stopped, this, &BelvantaMonitorTab::refreshUi);
-    connect(
-        monitor, &MonitoringManager::deviceMonitored, this, &BelvantaMonitorTab::deviceMonitored);
-    connect(&globalDeviceModel, &DMTValue::signalModified, this, &BelvantaMonitorTab::refreshUi);
-    DeviceManager* devices = DeviceManager::instance();
-    connect(devices, &DeviceManager::deviceSelected, this, &BelvantaMonitorTab::deviceStateChanged);
-    connect(devices, &DeviceManager::deviceSelected, this, &BelvantaMonitorTab::plotNoSample);
-    connect(
-        devices, &DeviceManager::deviceConfigured, this, &BelvantaMonitorTab::deviceStateChanged);
-    connect(
-        devices, &DeviceManager::deviceProgrammed, this, &BelvantaMonitorTab::deviceStateChanged);
-    connect(
-        devices, &DeviceManager::deviceInfoChanged, this, &BelvantaMonitorTab::deviceStateChanged);
-    connect(devices, &DeviceManager::deviceReset, this, &BelvantaMonitorTab::deviceStateChanged);
-    if (!commonDataModel)
-        return;
-    CommonDataModel* m = commonDataModel;
-    connect(&m->ChartSamplesAvg, &DMTValue::signalSet, this, &BelvantaMonitorTab::refreshUi);
-    connect(&m->ChartExport, &DMTValue::signalSet, this, &BelvantaMonitorTab::refreshUi);
-    connect(&m->ShowTotalIOut, &DMTValue::signalSet, this, &BelvantaMonitorTab::refreshUi);
-    connect(&m->ShowTotalIOut, &DMTValue::signalSet, this, &BelvantaMonitorTab::showIOutPhases);
-    connect(&m->ShowLimits, &DMTValue::signalSet, this, &BelvantaMonitorTab::initializePlots);
+    connectMonitorPage(this, commonDataModel);
 }
 
 bool BelvantaMonitorTab::setTabIcon(const QIcon& icon)
@@ -126,110 +71,6 @@ QLabel* BelvantaMonitorTab::createPlotMessageLabel(QWidget* parent)
 void BelvantaMonitorTab::showUnknownScalarWarnings()
 {
     pageCore->updateReadingWarnings();
-}
-
-void BelvantaMonitorTab::deviceStateChanged()
-{
-    pageCore->deviceStateChanged();
-}
-
-void BelvantaMonitorTab::refreshUi()
-{
-    pageCore->refreshUi();
-}
-
-void BelvantaMonitorTab::plotNoSample()
-{
-    pageCore->plotNoSample();
-}
-
-void BelvantaMonitorTab::startPlots()
-{
-    pageCore->startPlots();
-}
-
-void BelvantaMonitorTab::stopPlots()
-{
-    pageCore->stopPlots();
-}
-
-void BelvantaMonitorTab::clearPlots()
-{
-    pageCore->clearPlots();
-}
-
-void BelvantaMonitorTab::deviceMonitored(SDeviceId deviceId, bool monitorReadings)
-{
-    pageCore->deviceMonitored(deviceId, monitorReadings);
-}
-
-void BelvantaMonitorTab::initializePlots()
-{
-    pageCore->initializePlots();
-}
-
-void BelvantaMonitorTab::showIOutPhases()
-{
-    pageCore->showIOutPhases();
-}
-
-void BelvantaMonitorTab::updatePlotRanges()
-{
-    pageCore->updatePlotRanges();
-}
-
-void BelvantaMonitorTab::on_pbClearFaults_clicked()
-{
-    pageCore->clearFaults();
-}
-
-void BelvantaMonitorTab::pmBusSendByteDone(
-    void* correlator, SDeviceId deviceId, int command, QString error)
-{
-    pageCore->pmBusSendByteDone(correlator, deviceId, command, error);
-}
-
-void BelvantaMonitorTab::on_pbApplyVout_clicked()
-{
-    pageCore->applyVOut();
-}
-
-void BelvantaMonitorTab::pmBusWriteWordDone(
-    void* correlator, SDeviceId deviceId, int command, int value, QString error)
-{
-    pageCore->pmBusWriteWordDone(correlator, deviceId, command, value, error);
-}
-
-void BelvantaMonitorTab::on_pbOperationCmd_clicked()
-{
-    pageCore->operationCmd();
-}
-
-void BelvantaMonitorTab::on_pbOperationCode_clicked()
-{
-    pageCore->operationCode();
-}
-
-void BelvantaMonitorTab::pmBusWriteByteDone(
-    void* correlator, SDeviceId deviceId, int command, int value, QString error)
-{
-    pageCore->pmBusWriteByteDone(correlator, deviceId, command, value, error);
-}
-
-void BelvantaMonitorTab::on_pbControlPin_clicked()
-{
-    pageCore->controlPin();
-}
-
-void BelvantaMonitorTab::setControlPinDone(
-    void* correlator, QString serialNumber, bool on, QString error)
-{
-    pageCore->setControlPinDone(correlator, serialNumber, on, error);
-}
-
-void BelvantaMonitorTab::on_pbMonitoring_clicked()
-{
-    pageCore->monitoring();
 }
 
 QString BelvantaMonitorTab::currentText(const Device& device, const double* averages) const

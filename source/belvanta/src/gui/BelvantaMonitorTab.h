@@ -9,9 +9,9 @@
 
 class BelvantaDataModel;
 class CommonDataModel;
+class MonitorPageCore;
 class Device;
 class MonitorAveragingWindow;
-class MonitorPageCore;
 class QIcon;
 class QLabel;
 struct SDeviceMonitorData;
@@ -42,8 +42,8 @@ public:
     void updateTabIcon();
     static QString decodeStatusBits(int value, const QList<SStatusBit>& bits);
     static QPixmap statusLedPixmap(StatusSeverity severity);
-    static QString statusToolTip(const QString& status, const QString& name1, int value1,
-        const QString& name2, int value2);
+    static QString statusToolTip(
+        const QString& status, const QString& name1, int value1, const QString& name2, int value2);
     static void logStatusChange(QString name, QString oldStatus, QString newStatus);
 
     // Readings of the device's last sample: averaged, charted, exported, and
@@ -81,7 +81,6 @@ public slots:
     void on_pbMonitoring_clicked();
 
 private:
-    void connectSources();
     QString currentText(const Device& device, const double* averages) const;
 
     CommonDataModel* commonDataModel;

@@ -1,24 +1,13 @@
 #pragma once
 
+#include "PowerBlockPage.h"
 #include "ui_BelvantaPowerBlockTab.h"
 
-#include <QScrollArea>
-
-class CommonDataModel;
-class TabIconizer;
-
-// The "Power Stage" page of devices built from a ready power block: the
-// model's power-stage picture and the nominal VIN and VOUT.
-class BelvantaPowerBlockTab : public QScrollArea, public Ui::BelvantaPowerBlockTab {
+// The Belvanta "Power Stage" page of devices built from a ready power block:
+// the shared power-block page on the Belvanta form.
+class BelvantaPowerBlockTab : public PowerBlockPage, public Ui::BelvantaPowerBlockTab {
     Q_OBJECT
 
 public:
     BelvantaPowerBlockTab(QWidget* parent, QObject* dataModel);
-
-public slots:
-    void refreshUi();
-
-private:
-    TabIconizer* tabIconizer;
-    CommonDataModel* commonDataModel;
 };

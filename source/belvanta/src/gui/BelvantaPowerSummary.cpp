@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace PowerSummaryRows;
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("BelvantaPowerTab_user", text);
@@ -24,20 +26,6 @@ QString notAvailable()
     return tr("n/a");
 }
 
-bool hasRow(const PinStrapIndex& index)
-{
-    return index.known && index.index >= 0;
-}
-
-// The row's value; false for a row the list does not have.
-bool rowValue(const QList<DMTDouble*>& list, int row, double& value)
-{
-    if (row < 0 || row >= list.size() || !list.at(row))
-        return false;
-    value = list.at(row)->value();
-    return true;
-}
-
 QString heading(const QString& compensator)
 {
     return tr("<b>Capacitor set for compensator %1 defined as:</b>").arg(compensator);
@@ -49,28 +37,28 @@ namespace BelvantaPowerSummary {
 
 QString rvSetLine(const PinStrapIndex& rvSet, const QList<DMTDouble*>& vOutCmds)
 {
-    if (!hasRow(rvSet))
-        return tr("unknown");
-    const QString indexText = PinStrapIndex::rvSetText(rvSet);
     double vOut = 0;
-    if (!rowValue(vOutCmds, rvSet.index, vOut))
-        return tr("[Index: %1] %2").arg(indexText, notAvailable());
-    return tr("[Index: %1] %2V").arg(indexText, general(vOut));
+    const Row row = vOutRow(rvSet, vOutCmds, vOut);
+    if (row == Unknown)
+        return tr("unknown");
+    return tr("[Index: %1] %2")
+        .arg(PinStrapIndex::rvSetText(rvSet),
+            row == Present ? general(vOut) + QLatin1Char('V') : notAvailable());
 }
 
 QString rTuneLine(const PinStrapIndex& rTune, bool tuning, const QList<DMTDouble*>& compSelections,
     const QList<DMTDouble*>& compScalings)
 {
-    if (!hasRow(rTune))
-        return tr("unknown");
-    const QString indexText = PinStrapIndex::rTuneText(rTune, tuning);
     double selection = 0;
     double scaling = 0;
-    if (!rowValue(compSelections, rTune.index, selection)
-        || !rowValue(compScalings, rTune.index, scaling))
-        return tr("[Index: %1] %2 scaled by %3").arg(indexText, notAvailable(), notAvailable());
+    const Row row = tuneRow(rTune, compSelections, compScalings, selection, scaling);
+    if (row == Unknown)
+        return tr("unknown");
+    const bool present = row == Present;
     return tr("[Index: %1] %2 scaled by %3")
-        .arg(indexText, QStringLiteral("Comp%1").arg(general(selection)), general(scaling));
+        .arg(PinStrapIndex::rTuneText(rTune, tuning),
+            present ? QStringLiteral("Comp%1").arg(general(selection)) : notAvailable(),
+            present ? general(scaling) : notAvailable());
 }
 
 QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compSelections,
@@ -78,12 +66,12 @@ QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compS
 {
     // Without a strapped compensator the heading would announce a set and
     // end there: say instead that none is known.
-    if (!hasRow(rTune))
-        return tr("<b>Capacitor set: no RTune selection known</b>");
     double selection = 0;
     double scaling = 0;
-    if (!rowValue(compSelections, rTune.index, selection)
-        || !rowValue(compScalings, rTune.index, scaling))
+    const Row row = tuneRow(rTune, compSelections, compScalings, selection, scaling);
+    if (row == Unknown)
+        return tr("<b>Capacitor set: no RTune selection known</b>");
+    if (row == Missing)
         return tr("<b>Capacitor set: no capacitor set</b>");
 
     // The selection has no lower bound and a project file may hold anything.
@@ -109,11 +97,6 @@ QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compS
                     .arg(general(scaling), scaled);
     }
     return text;
-}
-
-QString optionWithUnits(const DMTDouble& value)
-{
-    return QStringLiteral("%1 %2").arg(value.optionText(value.value()), value.units());
 }
 
 } // namespace BelvantaPowerSummary

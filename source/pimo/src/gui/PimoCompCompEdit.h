@@ -1,52 +1,22 @@
 #pragma once
 
+#include "BodeCompensatorEditor.h"
 #include "ui_PimoCompCompEdit.h"
 
-#include <QWidget>
-
-class BodeCompensatorPlots;
-class QPushButton;
-class QTableWidget;
-struct SCompComp;
-struct SGlobalModel;
-
-// The editor of one Pimo compensator: steady-state and transient design
-// inputs, a few switches, the coefficients of both sets in PID or
-// zero-pole-gain form with their stability results, and the Bode plots of
-// its calculations. The compensation page stacks one per compensator.
-class PimoCompCompEdit : public QWidget, public Ui::PimoCompCompEdit {
+// The editor of one Pimo compensator: the shared compensator editor on the
+// Pimo form, with the adaptive voltage positioning (AVP) switch and load line,
+// the phase rows and n-phase charts of the model's phase configuration.
+class PimoCompCompEdit : public BodeCompensatorEditorOn<Ui::PimoCompCompEdit> {
     Q_OBJECT
 
 public:
     // The parent is not used: the page's stack adopts the editor.
     PimoCompCompEdit(QWidget* parent, SCompComp* compensator, int index, SGlobalModel* models);
 
-    // The requests announced and not yet answered.
-    int pendingCalculations() const;
-    // The "Show" button of a result table's column (0 steady state, 1
-    // transient), or null.
-    static QPushButton* showButton(QTableWidget* table, int column);
-
 private slots:
-    void whenEditPIDClicked();
-    void whenAutoCrossoverToggled();
     void whenAvpEnableToggled();
-    void allCalculate();
-    void copyToCompensator();
-    void ccmCalculate();
-    void trzCalculate();
-    void ccmShowGraphs();
-    void trzShowGraphs();
-    void refreshMatlabButtons();
-    void refreshUi();
 
 private:
-    void buildCells();
-    void showGraphs(int kind);
-
-    SCompComp* compensator;
-    SGlobalModel* models;
-    int compensatorIndex;
-    // Request bookkeeping and the plot stack.
-    BodeCompensatorPlots* plots = nullptr;
+    // The phases of the model's phase configuration.
+    int phaseCount() const;
 };

@@ -1,30 +1,13 @@
 #pragma once
 
+#include "CompensationPage.h"
 #include "ui_PimoCompensatorTab.h"
 
-#include <QScrollArea>
-
-class TabIconizer;
-struct SGlobalModel;
-
-// The Pimo "Compensation" page: one compensator editor per compensator of the
-// working model, stacked, the visible one chosen by SelectedCompensator, and
-// the SIMPLIS model generation of the Expert and Advanced modes.
-class PimoCompensatorTab : public QScrollArea, public Ui::PimoCompensatorTab {
+// The Pimo "Compensation" page: the shared compensation page on the Pimo
+// form, stacking Pimo compensator editors.
+class PimoCompensatorTab : public CompensationPage, public Ui::PimoCompensatorTab {
     Q_OBJECT
 
 public:
     PimoCompensatorTab(QWidget* parent, SGlobalModel* models);
-
-public slots:
-    void refreshUi();
-    void whenSelectedCompensatorChanged();
-    void whenGenerateSimplisModelClicked();
-
-private:
-    // Stacks the editors, editor i at index i.
-    void addCompensatorEditors();
-
-    TabIconizer* tabIconizer;
-    SGlobalModel* models;
 };

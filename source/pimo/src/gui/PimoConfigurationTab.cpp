@@ -1,6 +1,5 @@
 #include "PimoConfigurationTab.h"
 
-#include "ConfigurationForm.h"
 #include "PimoConfigurationFamily.h"
 #include "PimoDataModel.h"
 
@@ -11,17 +10,7 @@ const int pageBit = 3;
 } // namespace
 
 PimoConfigurationTab::PimoConfigurationTab(QWidget* parent, QObject* dataModel)
-    : QScrollArea(parent)
+    : ConfigurationPage(parent)
 {
-    const auto parts = ConfigurationForm::build<PimoDataModel>(
-        *this, dataModel, pimoConfigurationFamily);
-    tabIconizer = parts.tabIconizer;
-    commonDataModel = parts.common;
-    pimoDataModel = parts.family;
-    refreshUi();
-}
-
-void PimoConfigurationTab::refreshUi()
-{
-    ConfigurationForm::refresh(*this, pageBit, pimoConfigurationFamily, commonDataModel);
+    build<PimoDataModel>(this, dataModel, pimoConfigurationFamily, pageBit);
 }

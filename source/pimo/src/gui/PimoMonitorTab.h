@@ -46,8 +46,6 @@ public slots:
     void on_pbMonitoring_clicked();
 
 private:
-    void connectSources();
-
     CommonDataModel* dataModel;
     PimoDataModel* familyModel;
     MonitorPageCore* pageCore = nullptr;

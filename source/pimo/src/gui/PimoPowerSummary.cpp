@@ -9,23 +9,11 @@
 
 namespace {
 
+using namespace PowerSummaryRows;
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("PimoPowerTab_user", text);
-}
-
-bool hasRow(const PinStrapIndex& index)
-{
-    return index.known && index.index >= 0;
-}
-
-// The row's value; false for a row the list does not have.
-bool rowValue(const QList<DMTDouble*>& list, int row, double& value)
-{
-    if (row < 0 || row >= list.size() || !list.at(row))
-        return false;
-    value = list.at(row)->value();
-    return true;
 }
 
 QString outsideTable(const QString& indexText)
@@ -39,25 +27,28 @@ namespace PimoPowerSummary {
 
 QString rvSetLine(const PinStrapIndex& rvSet, const QList<DMTDouble*>& vOutCmds)
 {
-    if (!hasRow(rvSet))
-        return tr("unknown");
-    const QString indexText = PinStrapIndex::rvSetText(rvSet);
     double vOut = 0;
-    if (!rowValue(vOutCmds, rvSet.index, vOut))
-        return outsideTable(indexText);
-    return tr("[Index: %1] %2V").arg(indexText).arg(vOut);
+    switch (vOutRow(rvSet, vOutCmds, vOut)) {
+    case Unknown:
+        return tr("unknown");
+    case Missing:
+        return outsideTable(PinStrapIndex::rvSetText(rvSet));
+    case Present:
+        break;
+    }
+    return tr("[Index: %1] %2V").arg(PinStrapIndex::rvSetText(rvSet)).arg(vOut);
 }
 
 QString rTuneLine(const PinStrapIndex& rTune, bool tuning, const QList<DMTDouble*>& compSelections,
     const QList<DMTDouble*>& compScalings)
 {
-    if (!hasRow(rTune))
-        return tr("unknown");
-    const QString indexText = PinStrapIndex::rTuneText(rTune, tuning);
     double selection = 0;
     double scaling = 0;
-    if (!rowValue(compSelections, rTune.index, selection)
-        || !rowValue(compScalings, rTune.index, scaling))
+    const Row row = tuneRow(rTune, compSelections, compScalings, selection, scaling);
+    if (row == Unknown)
+        return tr("unknown");
+    const QString indexText = PinStrapIndex::rTuneText(rTune, tuning);
+    if (row == Missing)
         return outsideTable(indexText);
     return tr("[Index: %1] %2 scaled by %3")
         .arg(indexText, QStringLiteral("Comp%1").arg(selection))
@@ -67,13 +58,16 @@ QString rTuneLine(const PinStrapIndex& rTune, bool tuning, const QList<DMTDouble
 QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compSelections,
     const QList<DMTDouble*>& compScalings, const QList<SCompCap*>& capacitors)
 {
-    if (!hasRow(rTune))
-        return tr("<b>Capacitor set: no RTune selection known</b>");
     double selection = 0;
     double scaling = 0;
-    if (!rowValue(compSelections, rTune.index, selection)
-        || !rowValue(compScalings, rTune.index, scaling))
+    switch (tuneRow(rTune, compSelections, compScalings, selection, scaling)) {
+    case Unknown:
+        return tr("<b>Capacitor set: no RTune selection known</b>");
+    case Missing:
         return tr("<b>Capacitor set: no capacitor set</b>");
+    case Present:
+        break;
+    }
 
     const QString heading = tr("<b>Capacitor set for compensator %1 defined as:</b>");
     const bool inRange
@@ -97,13 +91,6 @@ QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compS
                     .arg(set->toString(scaling));
     }
     return text;
-}
-
-QString optionWithUnits(const DMTValue& value)
-{
-    const auto* number = qobject_cast<const DMTDouble*>(&value);
-    const QString shown = number ? value.optionText(number->value()) : value.toString();
-    return QStringLiteral("%1 %2").arg(shown, value.units());
 }
 
 } // namespace PimoPowerSummary

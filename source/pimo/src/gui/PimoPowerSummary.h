@@ -1,30 +1,17 @@
 #pragma once
 
-#include "PinStrapIndex.h"
+#include "PowerSummaryRows.h"
 
-#include <QList>
-#include <QString>
-
-class DMTDouble;
-class DMTValue;
-struct SCompCap;
-
-// The read-only texts of the Pimo power-stage summary, from the pin-strap
-// selections a device reports and the rows of the pin-strap table. Indexes
-// beyond the table and compensators beyond the capacitor sets are named, never
-// read.
+// The read-only texts of the Pimo power-stage summary. Indexes beyond the
+// table ("[Index: 5 (E96)] outside the table") and compensators beyond the
+// capacitor sets are named, never read; a heading alone says that no RTune
+// selection or no capacitor set is known; only a positive scaling other than
+// 1 adds the scaled totals.
 namespace PimoPowerSummary {
 
-// "[Index: 5 (E96)] 1.2V", "unknown" without a known index.
-QString rvSetLine(const PinStrapIndex& rvSet, const QList<DMTDouble*>& vOutCmds);
-// "[Index: 5 (E96)] Comp2 scaled by 1.5", "unknown" without a known index.
-QString rTuneLine(const PinStrapIndex& rTune, bool tuning, const QList<DMTDouble*>& compSelections,
-    const QList<DMTDouble*>& compScalings);
-// The capacitor set of the compensator the RTune row selects, its totals
-// and, for a scaling other than 1, the totals the scaling gives.
-QString capacitorText(const PinStrapIndex& rTune, const QList<DMTDouble*>& compSelections,
-    const QList<DMTDouble*>& compScalings, const QList<SCompCap*>& capacitors);
-// "%1 %2" of a value's option text (or number) and its units.
-QString optionWithUnits(const DMTValue& value);
+PowerSummaryRows::RvSetLine rvSetLine;
+PowerSummaryRows::RTuneLine rTuneLine;
+PowerSummaryRows::CapacitorText capacitorText;
+using PowerSummaryRows::optionWithUnits;
 
 } // namespace PimoPowerSummary

@@ -1,36 +1,17 @@
 #pragma once
 
+#include "PowerStagePage.h"
 #include "ui_PimoPowerTab.h"
 
-#include <QScrollArea>
-
-class CommonDataModel;
-class PimoDataModel;
-class TabIconizer;
-
-// The expert form of the Pimo "Power Stage" page: operating point and sense
-// ranges, switching frequency, inductor, the output capacitor set of each
-// compensator, current sensing, the VOUT and VIN dividers and the external
-// temperature sensor, all bound to the working model. The model's power-page
-// feature word decides which groups show.
-class PimoPowerTab : public QScrollArea, public Ui::PimoPowerTab {
+// The expert form of the Pimo "Power Stage" page: the shared power-stage page
+// with the Pimo sense resistor and maximum current fields and temperature
+// compensation mode; each current-sense method has a fixed sensitivity.
+class PimoPowerTab : public PowerStagePageOn<Ui::PimoPowerTab> {
     Q_OBJECT
 
 public:
     PimoPowerTab(QWidget* parent, QObject* dataModel);
 
-    // Shows, hides, titles and locks the groups by a power-page word; the
-    // refresh applies the current model's.
-    void applyFeatureWord(int flags);
-
-public slots:
-    void refreshUi();
-    void whenExtTempSenEnableToggled();
-    void whenSelectedCapacitorChanged();
-    void copyToCapacitor();
-
 private:
-    TabIconizer* tabIconizer;
-    CommonDataModel* commonDataModel;
-    PimoDataModel* pimoDataModel;
+    void applyFamilyRules(const PowerStageRules::Rules& rules) override;
 };
