@@ -22,7 +22,6 @@
 
 #include <QDebug>
 #include <QFileDialog>
-#include <QPointer>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -116,22 +115,22 @@ void BelvantaProgramTab::on_leMemoryBlockLength_editingFinished()
 void BelvantaProgramTab::on_pbMemoryBlockRead_clicked()
 {
     qCritical().noquote() << tr("Memory Block Read button has been clicked...");
-    const QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
+    const Device* device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
-    // Noted at the click: the dialogs below let the device go.
     const SDeviceId id = device->getDeviceId();
-    const QString model = device->getDeviceInfo().mfrModel;
-    const QString revision = device->getDeviceInfo().mfrRevision;
+    const SDeviceInfo& info = device->getDeviceInfo();
 
     // The range is checked before a file is asked for.
-    const RomFileLayout layout(model, revision);
+    const RomFileLayout layout(info.mfrModel, info.mfrRevision);
     const QList<int> addresses = MemoryWordAccess::dumpAddresses(
         this, leMemoryBlockStartAddress, leMemoryBlockEndAddress, layout.getOtpEndAddress());
     if (addresses.isEmpty())
         return;
+    const QString model = info.mfrModel;
+    const QString revision = info.mfrRevision;
     const QString fileName = MemoryWordAccess::chooseDumpFile(this);
-    if (fileName.isEmpty() || !DeviceUtilities::deviceAfterDialog(this, device, id))
+    if (fileName.isEmpty())
         return;
     memoryDumpFileName = fileName;
     memoryDumpModel = model;

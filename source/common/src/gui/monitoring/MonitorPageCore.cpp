@@ -5,7 +5,6 @@
 #include "DMWidgets.h"
 #include "Device.h"
 #include "DeviceManager.h"
-#include "DeviceUtilities.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "ModelInformation.h"
@@ -23,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QInputDialog>
-#include <QPointer>
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
@@ -713,9 +711,8 @@ void MonitorPageCore::operationCmd()
 void MonitorPageCore::operationCode()
 {
     qCritical().noquote() << tr("Operation code button has been clicked");
-    QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
+    Device* device = DeviceManager::instance()->getSelectedDevice();
     if (device && !operationPending) {
-        const SDeviceId deviceId = device->getDeviceId();
         const QString current = toHexString(lastOperation(*device), 2, true);
         QMap<QString, int> codes;
         if (hooks.operation) {
@@ -733,12 +730,10 @@ void MonitorPageCore::operationCode()
         bool accepted = false;
         const QString chosen = QInputDialog::getItem(page, tr("Select operation code"), tr("Code:"),
             items, preselected, false, &accepted, Qt::MSWindowsFixedSizeDialogHint);
-        // The device may have gone while the list was open.
-        if (accepted && !chosen.isEmpty()
-            && DeviceUtilities::deviceAfterDialog(page, device, deviceId)) {
+        if (accepted && !chosen.isEmpty()) {
             operationPending = true;
             PmBusManager::instance()->requestPmBusWriteByte(
-                page, deviceId, operationCommand, codes.value(chosen, 0));
+                page, device->getDeviceId(), operationCommand, codes.value(chosen, 0));
         }
     }
     refreshUi();
