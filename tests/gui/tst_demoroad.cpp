@@ -23,7 +23,10 @@ private slots:
 
     void cleanup()
     {
-        removeAllDevices();
+        for (Device* device : DeviceManager::instance()->getDevices(true)) {
+            const SDeviceId& id = device->getDeviceId();
+            emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
+        }
         bus.reset();
     }
 
