@@ -201,7 +201,7 @@ function(_vrc_add_class name kind sources libs)
         target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${VRC_TEST_OPTIMIZATION}>)
     endif()
 
-    if(reused)
+    if(reused OR _vrc_own_program)
         set(program ${name}_program)
         add_executable(${program} ${VRC_TEST_SUPPORT_DIR}/TestMain.cpp)
         _vrc_program_defaults(${program})
@@ -254,8 +254,11 @@ set(VRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor applied to every test's time-
 # vrc_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
 # Builds a Qt Test class and registers it with CTest. Every test runs with
 # the offscreen platform and its own temporary home (see tests/support).
+# OWN_PROGRAM keeps a class out of its folder's program, for a class whose
+# behaviour depends on which libraries the program links.
 function(vrc_add_test name)
-    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "OWN_PROGRAM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    set(_vrc_own_program ${A_OWN_PROGRAM})
     _vrc_add_class(${name} tests "${A_SOURCES}" "${A_LIBS}")
     add_test(NAME ${name} COMMAND ${_vrc_program} ${_vrc_arguments})
     if(NOT A_TIMEOUT)
