@@ -36,6 +36,17 @@ target_link_libraries(vrc_pch_test PRIVATE vrc_qt Qt5::Test)
 target_precompile_headers(vrc_pch_test PRIVATE ${VRC_PCH_HEADERS} <QtTest/QtTest>
     ${CMAKE_SOURCE_DIR}/tests/support/TestRegistry.h)
 
+# Libraries compile their sources in batches (one unit per batch), which
+# pays the precompiled header and the Qt headers once per batch.
+option(VRC_UNITY_LIBRARIES "Build the libraries' sources in batches" ON)
+set(VRC_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a library")
+function(vrc_unity target)
+    if(VRC_UNITY_LIBRARIES)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VRC_UNITY_BATCH_SIZE})
+    endif()
+endfunction()
+
 # vrc_add_layer(NAME <lib> SOURCES_DIRS <dirs...> PUBLIC_INCLUDE <dirs...>
 #               DEPENDS <targets...> [QT <extra Qt targets...>] [EXCLUDE <regex>])
 # EXCLUDE leaves out the files of a sub-folder that is a layer of its own.
@@ -80,6 +91,7 @@ function(vrc_add_layer)
     target_link_libraries(${A_NAME} PUBLIC vrc_qt ${A_DEPENDS} ${A_QT})
     # Extra Qt modules only add definitions the shared header does not use.
     target_precompile_headers(${A_NAME} REUSE_FROM vrc_pch)
+    vrc_unity(${A_NAME})
 endfunction()
 
 # Slow builds (sanitizers) give every test program this many times its time.

@@ -23,14 +23,6 @@ namespace {
 const int unitIoutReadFactor = 32; // 1.0 in Q10.5
 const double timingClockHz = 16e6; // of the Pimo switching-frequency dividers
 
-int bitCount(quint32 value)
-{
-    int count = 0;
-    for (; value; value &= value - 1)
-        ++count;
-    return count;
-}
-
 // The installed services, but with the device's own model as the current
 // model and its own register map: what the device holds and runs does not
 // depend on the model the application has open.
@@ -234,7 +226,7 @@ Plan probe(const Conversion& convert, const QMap<int, int>& image, const QMap<in
                 for (int word : plan.wordsOf.value(address)) {
                     if (changed.contains(word)) {
                         entry.influence.insert(word, changed.value(word));
-                        entry.size += bitCount(quint32(changed.value(word)));
+                        entry.size += qPopulationCount(quint32(changed.value(word)));
                     }
                 }
                 if (entry.size)
@@ -281,7 +273,7 @@ int distance(const QMap<int, int>& a, const QMap<int, int>& b, const QSet<int>& 
 {
     int bits = 0;
     for (int word : words)
-        bits += bitCount(quint32((a.value(word) ^ b.value(word)) & 0xFFFF));
+        bits += qPopulationCount(quint32((a.value(word) ^ b.value(word)) & 0xFFFF));
     return bits;
 }
 

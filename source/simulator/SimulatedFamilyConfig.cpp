@@ -9,6 +9,7 @@
 #include "ModelInformation.h"
 #include "PimoPmBusModel.h"
 #include "RegisterModel.h"
+#include "SimulatedFamilyCommands.h"
 #include "VendorManager.h"
 
 #include <QJsonArray>
@@ -21,21 +22,11 @@
 
 namespace {
 
-constexpr qint64 maxInt = std::numeric_limits<int>::max();
+constexpr qint64 intMax = std::numeric_limits<int>::max();
 constexpr int maxAnomalyBlocks = 0x1FFF; // the unread count of the anomaly status
 constexpr int maxVotpOffset = 0xFFF;
 
-enum : quint8 {
-    OPERATION = 0x01,
-    ON_OFF_CONFIG = 0x02,
-    VOUT_MODE = 0x20,
-    PMBUS_REVISION = 0x98,
-    MFR_ID = 0x99,
-    MFR_MODEL = 0x9A,
-    MFR_REVISION = 0x9B,
-    IC_DEVICE_ID = 0xAD,
-    IC_DEVICE_REV = 0xAE,
-};
+using namespace SimulatedFamilyCommands;
 
 QString familyName(int deviceType)
 {
@@ -43,7 +34,7 @@ QString familyName(int deviceType)
 }
 
 // Texts of a device entry are read trimmed.
-bool readText(const QJsonObject& json, const char* key, QString& text, QString& error)
+bool readTrimmedText(const QJsonObject& json, const char* key, QString& text, QString& error)
 {
     if (!simReadText(json, QLatin1String(key), text, error))
         return false;
@@ -55,7 +46,7 @@ bool readChoice(const QJsonObject& json, const char* key, const QStringList& cho
     QString& error)
 {
     QString text;
-    if (!readText(json, key, text, error))
+    if (!readTrimmedText(json, key, text, error))
         return false;
     if (text.isEmpty() && !json.contains(QLatin1String(key)))
         return true;
@@ -155,7 +146,7 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
     m_deviceType = setup().family == QLatin1String("pimo") ? 5 : 4;
 
     m_model = m_deviceType == 5 ? QStringLiteral("RD5401P01") : QStringLiteral("RM6430L02");
-    if (!readText(config, "model", m_model, error))
+    if (!readTrimmedText(config, "model", m_model, error))
         return false;
     const QMap<QString, SVendorModel> catalogue = VendorManager::getModelMap();
     const auto record = catalogue.constFind(m_model);
@@ -167,7 +158,7 @@ bool SimulatedFamilyDevice::configureFamily(QString& error)
     m_mfrId = record->mfrId;
     m_mfrModel = record->mfrModel;
 
-    if (!readText(config, "revision", m_revision, error))
+    if (!readTrimmedText(config, "revision", m_revision, error))
         return false;
     if (m_revision.isEmpty()) {
         m_revision = ImageServices::instance().modelFacts(m_model).revision;
@@ -249,7 +240,7 @@ bool SimulatedFamilyDevice::readMaps(const QJsonObject& config, QString& error)
         qint64 address = -1;
         if (!simParseNumber(QJsonValue(it.key()), address))
             address = registerModel->getRegisterAddress(it.key());
-        const auto mask = m_registerMasks.constFind(int(qBound<qint64>(-1, address, maxInt)));
+        const auto mask = m_registerMasks.constFind(int(qBound<qint64>(-1, address, intMax)));
         if (mask == m_registerMasks.constEnd()) {
             error = QStringLiteral("\"registers\": \"%1\" is not a register of %2 at %3")
                         .arg(it.key(), m_model, m_revision);
@@ -434,7 +425,7 @@ bool SimulatedFamilyDevice::readOtpContents(const QJsonObject& config, QString& 
         fillDefaultConfiguration(given);
 
     QString serial;
-    if (!readText(config, "serial", serial, error))
+    if (!readTrimmedText(config, "serial", serial, error))
         return false;
     if (serial.isEmpty() && !config.contains(QLatin1String("serial")))
         return true;
@@ -462,7 +453,7 @@ bool SimulatedFamilyDevice::readOtpWords(const QJsonObject& config, QSet<int>& g
     const QJsonObject otp = config.value(QLatin1String("otp")).toObject();
     for (auto it = otp.begin(); it != otp.end(); ++it) {
         qint64 address = -1;
-        if (!simParseNumber(QJsonValue(it.key()), address) || address > maxInt
+        if (!simParseNumber(QJsonValue(it.key()), address) || address > intMax
             || !m_otp.contains(int(address))) {
             error = QStringLiteral("\"otp\": address \"%1\" is outside 0x%2..0x%3")
                         .arg(it.key())
@@ -679,9 +670,9 @@ bool SimulatedFamilyDevice::readVotpAndFaults(const QJsonObject& config, QString
         qint64 count = fault.count, after = fault.after, times = fault.times;
         if (!simReadNumber(json, QStringLiteral("count"), count, 0, 511, error,
                 field + QStringLiteral(".count"))
-            || !simReadNumber(json, QStringLiteral("after"), after, 0, maxInt, error,
+            || !simReadNumber(json, QStringLiteral("after"), after, 0, intMax, error,
                 field + QStringLiteral(".after"))
-            || !simReadNumber(json, QStringLiteral("times"), times, -1, maxInt, error,
+            || !simReadNumber(json, QStringLiteral("times"), times, -1, intMax, error,
                 field + QStringLiteral(".times")))
             return false;
         fault.count = int(count);

@@ -3,47 +3,13 @@
 #include "AdapterClock.h"
 #include "DeviceSecrets.h"
 #include "Revision.h"
+#include "SimulatedFamilyCommands.h"
 
 #include <cmath>
 
 namespace {
 
-// PMBus commands with codes fixed by the devices.
-enum : quint8 {
-    PAGE = 0x00,
-    OPERATION = 0x01,
-    ON_OFF_CONFIG = 0x02,
-    CLEAR_FAULTS = 0x03,
-    PHASE = 0x04,
-    VOUT_MODE = 0x20,
-    STATUS_BYTE = 0x78,
-    STATUS_WORD = 0x79,
-    STATUS_VOUT = 0x7A,
-    STATUS_IOUT = 0x7B,
-    STATUS_INPUT = 0x7C,
-    STATUS_TEMPERATURE = 0x7D,
-    STATUS_CML = 0x7E,
-    STATUS_MFR_SPECIFIC = 0x80,
-    READ_VIN = 0x88,
-    READ_VOUT = 0x8B,
-    READ_IOUT = 0x8C,
-    READ_TEMPERATURE_1 = 0x8D,
-    READ_TEMPERATURE_2 = 0x8E,
-    READ_TEMPERATURE_3 = 0x8F,
-    PMBUS_REVISION = 0x98,
-    MFR_ID = 0x99,
-    MFR_SERIAL = 0x9E,
-    ANOMALY_STATUS = 0xD3,
-    ANOMALY_DATA = 0xD9,
-    MFR_STORE_CONFIG_BEGIN = 0xEC,
-    MFR_STORE_CONFIG_ADDR_WRITE = 0xED,
-    MFR_STORE_CONFIG_END = 0xEE,
-    MFR_OTP_STATUS = 0xEF,
-    MFR_OTP_WRITE_DATA = 0xF0,
-    MFR_OTP_READ_DATA = 0xF1,
-    MFR_SOFTWARE_RESET = 0xF7,
-    MFR_JUMP_APPLICATION = 0xFC,
-};
+using namespace SimulatedFamilyCommands;
 
 // STATUS_CML bits that a refused command sets.
 constexpr int cmlInvalidCommand = 0x80;
@@ -65,7 +31,7 @@ const char* const anomalyFrom = "RevA 01.05.01";
 // board senses the output without a divider.
 constexpr double readingStepVolts = 0.000703125;
 
-QByteArray littleEndian(quint32 value, int width)
+QByteArray littleEndian32(quint32 value, int width)
 {
     QByteArray bytes;
     for (int i = 0; i < width; ++i)
@@ -73,7 +39,7 @@ QByteArray littleEndian(quint32 value, int width)
     return bytes;
 }
 
-quint32 fromLittleEndian(const QByteArray& bytes)
+quint32 fromLittleEndian32(const QByteArray& bytes)
 {
     quint32 value = 0;
     for (int i = qMin(bytes.size(), 4) - 1; i >= 0; --i)
@@ -82,7 +48,7 @@ quint32 fromLittleEndian(const QByteArray& bytes)
 }
 
 // The answer cut or padded to the length read.
-QByteArray fitted(const QByteArray& bytes, int length, char fill)
+QByteArray fittedWith(const QByteArray& bytes, int length, char fill)
 {
     QByteArray out = bytes.left(length);
     if (out.size() < length)
@@ -105,13 +71,6 @@ int linear11Word(double value)
     return ((exponent & 0x1F) << 11) | (mantissa & 0x7FF);
 }
 
-int bitCount(quint32 value)
-{
-    int count = 0;
-    for (; value; value &= value - 1)
-        ++count;
-    return count;
-}
 
 // The controller's programming timing for a clock divider field and a pass;
 // each field is eight bits wide.
@@ -344,7 +303,7 @@ I2cStatus SimulatedFamilyDevice::firmwareWrite(
     if (securityWrite(code, data, bytes))
         return I2cStatus::Ack;
 
-    const quint32 value = fromLittleEndian(data);
+    const quint32 value = fromLittleEndian32(data);
     switch (code) {
     case MFR_ACCESS_MODE:
         if (data.size() != 2)
@@ -436,7 +395,7 @@ I2cStatus SimulatedFamilyDevice::bootloaderWrite(
         if (data.size() != 2)
             break;
         noteTransaction(bytes);
-        return setAccessMode(int(fromLittleEndian(data)));
+        return setAccessMode(int(fromLittleEndian32(data)));
     case MFR_ADDRESS_POINTER:
     case MFR_WRITE_DATA:
     case MFR_READ_DATA:
@@ -445,7 +404,7 @@ I2cStatus SimulatedFamilyDevice::bootloaderWrite(
         if (data.size() != 2)
             break;
         noteTransaction(bytes);
-        return jump(int(fromLittleEndian(data)));
+        return jump(int(fromLittleEndian32(data)));
     default:
         break;
     }
@@ -491,10 +450,10 @@ I2cStatus SimulatedFamilyDevice::read(int code, const QByteArray& input, int rxL
     }
     switch (code) {
     case PMBUS_REVISION:
-        rx = fitted(littleEndian(0x22, 1), rxLen, 0);
+        rx = fittedWith(littleEndian32(0x22, 1), rxLen, 0);
         return I2cStatus::Ack;
     case MFR_ID:
-        rx = fitted(QByteArray::fromHex("8000000080"), rxLen, char(0xFF));
+        rx = fittedWith(QByteArray::fromHex("8000000080"), rxLen, char(0xFF));
         return I2cStatus::Ack;
     case MFR_READ_DATA:
         return readData(rxLen, rx);
@@ -509,7 +468,7 @@ I2cStatus SimulatedFamilyDevice::firmwareRead(
 {
     // Byte commands read as words answer a zero high byte.
     const auto answer = [&](quint32 value, int width) {
-        rx = fitted(littleEndian(value, width), rxLen, 0);
+        rx = fittedWith(littleEndian32(value, width), rxLen, 0);
         return I2cStatus::Ack;
     };
 
@@ -518,9 +477,9 @@ I2cStatus SimulatedFamilyDevice::firmwareRead(
     if (code == m_unlockCode) {
         const QByteArray challenge = unlockChallenge();
         if (m_deviceType == 5)
-            rx = fitted(char(challenge.size()) + challenge, rxLen, char(0xFF));
+            rx = fittedWith(char(challenge.size()) + challenge, rxLen, char(0xFF));
         else
-            rx = fitted(challenge, rxLen, 0);
+            rx = fittedWith(challenge, rxLen, 0);
         return I2cStatus::Ack;
     }
     if (code == m_statusExt1Code)
@@ -555,7 +514,7 @@ I2cStatus SimulatedFamilyDevice::firmwareRead(
     case READ_TEMPERATURE_3:
         return answer(quint32(telemetryWord(code)) & 0xFFFF, 2);
     case MFR_SERIAL:
-        rx = fitted(char(12) + serialBytes(), rxLen, char(0xFF));
+        rx = fittedWith(char(12) + serialBytes(), rxLen, char(0xFF));
         return I2cStatus::Ack;
     case MFR_OTP_READ_DATA:
         return answer(quint32(firmwareOtpRead()), 2);
@@ -602,13 +561,13 @@ I2cStatus SimulatedFamilyDevice::readData(int rxLen, QByteArray& rx)
     if (m_accessMode != AccessOtpStream) {
         const I2cStatus status = SimulatedPmBusDevice::readData(rxLen, rx);
         if (status == I2cStatus::Ack)
-            logRegisterAccess(false, fromLittleEndian(rx), 0xFFFFFFFFu);
+            logRegisterAccess(false, fromLittleEndian32(rx), 0xFFFFFFFFu);
         return status;
     }
     quint32 value = 0;
     if (!loadRegister(m_pointer, value))
         return I2cStatus::DataNak;
-    rx = fitted(littleEndian(value & 0xFFFF, 2), rxLen, char(0xFF));
+    rx = fittedWith(littleEndian32(value & 0xFFFF, 2), rxLen, char(0xFF));
     return I2cStatus::Ack;
 }
 
@@ -617,10 +576,10 @@ I2cStatus SimulatedFamilyDevice::writeData(const QByteArray& data)
     if (m_accessMode != AccessOtpStream) {
         const I2cStatus status = SimulatedPmBusDevice::writeData(data);
         if (status == I2cStatus::Ack)
-            logRegisterAccess(true, fromLittleEndian(data), 0xFFFFFFFFu);
+            logRegisterAccess(true, fromLittleEndian32(data), 0xFFFFFFFFu);
         return status;
     }
-    if (data.size() != 2 || !storeRegister(m_pointer, fromLittleEndian(data)))
+    if (data.size() != 2 || !storeRegister(m_pointer, fromLittleEndian32(data)))
         return I2cStatus::DataNak;
     return I2cStatus::Ack;
 }
@@ -635,7 +594,7 @@ I2cStatus SimulatedFamilyDevice::readModifyWrite(const QByteArray& data)
         // Value in the low half, mask in the high half (16 or 32 bits each).
         const int half = data.size() / 2;
         logRegisterAccess(
-            true, fromLittleEndian(data.left(half)), fromLittleEndian(data.mid(half)));
+            true, fromLittleEndian32(data.left(half)), fromLittleEndian32(data.mid(half)));
     }
     return status;
 }
@@ -803,7 +762,7 @@ void SimulatedFamilyDevice::programCell(ProgramStatus& status, int address, quin
     const quint16 refused = m_otp.program(address, cell);
     if (refused) {
         m_run.failed = true;
-        m_run.bitErrors += bitCount(refused);
+        m_run.bitErrors += qPopulationCount(refused);
     }
 }
 
@@ -848,8 +807,8 @@ void SimulatedFamilyDevice::unlockResponse(const QByteArray& data)
         quint32 constant = 0;
         if (DeviceSecrets::belvantaUnlockConstant(constant, error)) {
             const quint32 response
-                = DeviceSecrets::belvantaUnlockResponse(fromLittleEndian(challenge), constant);
-            accepted = data == littleEndian(response, 4);
+                = DeviceSecrets::belvantaUnlockResponse(fromLittleEndian32(challenge), constant);
+            accepted = data == littleEndian32(response, 4);
         }
     }
     if (accepted && fires(Fault::UnlockRejected))
@@ -957,7 +916,7 @@ QByteArray SimulatedFamilyDevice::serialBytes() const
     QByteArray bytes;
     const int first = m_layout.waferInfo.isEmpty() ? -1 : m_layout.waferInfo.first().first;
     for (int i = 0; i < 6; ++i)
-        bytes += littleEndian(quint32(first < 0 ? 0 : m_otp.word(first + i)), 2);
+        bytes += littleEndian32(quint32(first < 0 ? 0 : m_otp.word(first + i)), 2);
     return bytes;
 }
 
@@ -984,7 +943,7 @@ QByteArray SimulatedFamilyDevice::anomalyAnswer(int rxLen)
             m_anomalyOverwrite = false;
         }
     }
-    return fitted(block, rxLen, char(0xFF));
+    return fittedWith(block, rxLen, char(0xFF));
 }
 
 // ---- Virtual OTP -----------------------------------------------------------

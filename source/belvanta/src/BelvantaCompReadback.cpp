@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void setField(DMTDouble& value, int word, int hi, int lo)
-{
-    value.setValue(bits(word, hi, lo));
-}
-
 // The switches of a compensator section, steady-state scaling (0) and
 // non-linear gain (1): bits 14-15 of TD2_S2 from RevB 0.9.6.0, bits 10-11
 // of KPNL_3 from RevB 0.9.3.0; older images keep none.

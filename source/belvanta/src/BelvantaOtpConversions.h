@@ -89,6 +89,12 @@ inline int bits(int word, int hi, int lo)
     return int((quint32(word) >> lo) & ((quint64(1) << (hi - lo + 1)) - 1));
 }
 
+// A bit field into a number parameter.
+inline void setField(DMTDouble& value, int word, int hi, int lo)
+{
+    value.setValue(bits(word, hi, lo));
+}
+
 inline bool bit(int word, int n)
 {
     return (quint32(word) >> n) & 1;

@@ -17,12 +17,6 @@ using namespace belvanta;
 
 namespace {
 
-// A bit field into a number parameter.
-void setField(DMTDouble& value, int word, int hi, int lo)
-{
-    value.setValue(bits(word, hi, lo));
-}
-
 // Resistor settings of the RD51xx dividers by output scale, first match wins.
 struct SDividerRow {
     double low;

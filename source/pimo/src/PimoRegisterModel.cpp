@@ -22,10 +22,10 @@ int widthOf(Block block)
 const char* const fromRevA010247 = "RevA 01.02.47";
 const char* const fromRevA010253 = "RevA 01.02.53";
 const char* const fromRevA010258 = "RevA 01.02.58";
-const char* const fromRevA010263 = "RevA 01.02.63";
+const char* const registersFromRevA010263 = "RevA 01.02.63";
 
 // The revision thresholds in the order their rules run.
-const char* const thresholds[] = { fromRevA010247, fromRevA010253, fromRevA010258, fromRevA010263 };
+const char* const thresholds[] = { fromRevA010247, fromRevA010253, fromRevA010258, registersFromRevA010263 };
 
 struct SRegisterRow {
     Block block;
@@ -628,7 +628,7 @@ const SRegisterRow registerRows[] = {
     { Cmc, "CMC_POWER_GOOD_ON", -1, nullptr, fromRevA010258 },
     { Cmc, "CMC_VOUT_OV_WARN_LIMIT", -1, nullptr, fromRevA010258 },
     { Cmc, "CMC_VOUT_UV_WARN_LIMIT", -1, nullptr, fromRevA010258 },
-    { Cmc, "CMC_MFR_DRV_NOT_RDY_FLT_DLY", -1, nullptr, fromRevA010263 },
+    { Cmc, "CMC_MFR_DRV_NOT_RDY_FLT_DLY", -1, nullptr, registersFromRevA010263 },
 };
 
 static_assert(sizeof(registerRows) / sizeof(registerRows[0]) == PimoRegisterModel::registerCount,
@@ -659,7 +659,7 @@ const SAddressChange addressChanges[] = {
     { fromRevA010258, "CMC_FLT_DLY_OT", 0x1520 },
     { fromRevA010258, "CMC_FLT_DLY_IOT", 0x1524 },
     { fromRevA010258, "CMC_MFR_CBC_PDCHS0_TH", 0x1538 },
-    { fromRevA010263, "CMC_MFR_DRV_NOT_RDY_FLT_DLY", 0x0038 },
+    { registersFromRevA010263, "CMC_MFR_DRV_NOT_RDY_FLT_DLY", 0x0038 },
 };
 
 // A revision of four characters or fewer ("RevA" alone) means the newest one.
@@ -674,7 +674,7 @@ QString effectiveRevision(const QString& revision)
 // from each threshold on.
 constexpr int revisionClassCount = int(sizeof(thresholds) / sizeof(thresholds[0])) + 1;
 const char* const classRevisions[revisionClassCount]
-    = { "RevA 01.02.46", fromRevA010247, fromRevA010253, fromRevA010258, fromRevA010263 };
+    = { "RevA 01.02.46", fromRevA010247, fromRevA010253, fromRevA010258, registersFromRevA010263 };
 
 int revisionClass(const QString& revision)
 {

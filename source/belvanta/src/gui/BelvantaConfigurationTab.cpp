@@ -5,12 +5,12 @@
 
 namespace {
 
-const int pageBit = 3;
+const int configurationPageBit = 3;
 
 } // namespace
 
 BelvantaConfigurationTab::BelvantaConfigurationTab(QWidget* parent, QObject* dataModel)
     : ConfigurationPage(parent)
 {
-    build<BelvantaDataModel>(this, dataModel, belvantaConfigurationFamily, pageBit);
+    build<BelvantaDataModel>(this, dataModel, belvantaConfigurationFamily, configurationPageBit);
 }

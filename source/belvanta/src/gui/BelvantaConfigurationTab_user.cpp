@@ -5,12 +5,12 @@
 
 namespace {
 
-const int pageBit = 13;
+const int userConfigurationPageBit = 13;
 
 } // namespace
 
 BelvantaConfigurationTab_user::BelvantaConfigurationTab_user(QWidget* parent, QObject* dataModel)
     : ConfigurationPage(parent)
 {
-    build<BelvantaDataModel>(this, dataModel, belvantaConfigurationFamily, pageBit);
+    build<BelvantaDataModel>(this, dataModel, belvantaConfigurationFamily, userConfigurationPageBit);
 }

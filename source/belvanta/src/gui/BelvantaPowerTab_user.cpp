@@ -12,7 +12,7 @@
 
 namespace {
 
-const int pageBit = 12;
+const int userPowerPageBit = 12;
 
 void setNameLabel(QLabel* label, const QString& name)
 {
@@ -84,7 +84,7 @@ BelvantaPowerTab_user::BelvantaPowerTab_user(QWidget* parent, QObject* dataModel
 
 void BelvantaPowerTab_user::refreshUi()
 {
-    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Power Stage"), pageBit);
+    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Power Stage"), userPowerPageBit);
     setNameLabel(lModelName, facts.powerStageModel);
     setNameLabel(lDriverName, facts.powerStageText);
     iPowerStage->setPixmap(QPixmap(getImagePath(facts.powerStagePicture)));

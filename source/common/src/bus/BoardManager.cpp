@@ -4,6 +4,7 @@
 #include "BusMetaTypes.h"
 #include "Ftdi_i2c.h"
 #include "PmBusWorker.h"
+#include "StateDump.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -11,18 +12,12 @@
 
 namespace {
 
-const int scanIntervalMs = 100;
-const int dumpIntervalMs = 180000;
+const int boardScanIntervalMs = 100;
 // An adapter is not opened again within this time after its reset.
 const qint64 reopenAfterResetMs = 7000;
 // A failed open resets the adapter only when it has been listed, and not
 // reset, for longer than this.
 const qint64 resetOnErrorAfterMs = 10000;
-
-QString dumpLine(const QString& name, const QString& value)
-{
-    return QStringLiteral("  %1 = %2\n").arg(name.leftJustified(20), value);
-}
 
 } // namespace
 
@@ -111,8 +106,8 @@ QString BoardManager::dongleVersion(const QString& serialNumber)
 
 void BoardManager::start()
 {
-    m_scanTimer = startTimer(scanIntervalMs, Qt::CoarseTimer);
-    m_dumpTimer = startTimer(dumpIntervalMs, Qt::CoarseTimer);
+    m_scanTimer = startTimer(boardScanIntervalMs, Qt::CoarseTimer);
+    m_dumpTimer = startTimer(stateDump::intervalMs, Qt::CoarseTimer);
     m_replies.setImmediate(false);
 }
 
@@ -317,11 +312,11 @@ void BoardManager::show()
     }
 
     QString text = QStringLiteral("--- BOARD MANAGER DUMP ---\n");
-    text += dumpLine(QStringLiteral("Elapsed"), QString::number(now()));
-    text += dumpLine(QStringLiteral("LastScan"), QString::number(m_lastScan));
-    text += dumpLine(QStringLiteral("OpenBoards"), boards);
-    text += dumpLine(QStringLiteral("DiscoveryTS"), discovery);
-    text += dumpLine(QStringLiteral("ResetTS"), resets);
-    text += dumpLine(QStringLiteral("ControlPin"), controlPins);
+    text += stateDump::line(QStringLiteral("Elapsed"), QString::number(now()));
+    text += stateDump::line(QStringLiteral("LastScan"), QString::number(m_lastScan));
+    text += stateDump::line(QStringLiteral("OpenBoards"), boards);
+    text += stateDump::line(QStringLiteral("DiscoveryTS"), discovery);
+    text += stateDump::line(QStringLiteral("ResetTS"), resets);
+    text += stateDump::line(QStringLiteral("ControlPin"), controlPins);
     qDebug("%s", qPrintable(text));
 }

@@ -6,6 +6,7 @@
 #include "BusMetaTypes.h"
 #include "Ftdi_i2c.h"
 #include "Globals.h"
+#include "StateDump.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -13,16 +14,10 @@
 
 namespace {
 
-const int dumpIntervalMs = 180000;
 const int pmBusRevision = 0x98;
 const int statusWord = 0x79;
 
 const QString cancelledText = QStringLiteral("Operation cancelled");
-
-QString dumpLine(const QString& name, const QString& value)
-{
-    return QStringLiteral("  %1 = %2\n").arg(name.leftJustified(20), value);
-}
 
 // What instance() creates; a plain worker while none is installed.
 using WorkerFactory = PmBusWorker* (*)();
@@ -94,7 +89,7 @@ void PmBusWorker::requestStop()
 
 void PmBusWorker::start()
 {
-    m_dumpTimer = startTimer(dumpIntervalMs, Qt::CoarseTimer);
+    m_dumpTimer = startTimer(stateDump::intervalMs, Qt::CoarseTimer);
 }
 
 void PmBusWorker::stop()
@@ -115,8 +110,8 @@ void PmBusWorker::timerEvent(QTimerEvent* event)
 void PmBusWorker::show()
 {
     QString text = QStringLiteral("--- PMBUS MANAGER DUMP ---\n");
-    text += dumpLine(QStringLiteral("Elapsed"), QString::number(m_upTime.elapsed()));
-    text += dumpLine(QStringLiteral("FtdiI2cEnabled"), ftdiI2cIsEnabled() ? "1" : "0");
+    text += stateDump::line(QStringLiteral("Elapsed"), QString::number(m_upTime.elapsed()));
+    text += stateDump::line(QStringLiteral("FtdiI2cEnabled"), ftdiI2cIsEnabled() ? "1" : "0");
     qDebug("%s", qPrintable(text));
     Logger::logCommandsUsed();
 }

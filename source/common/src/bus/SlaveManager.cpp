@@ -6,21 +6,16 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "PmBusWorker.h"
+#include "StateDump.h"
 
 #include <QThread>
 #include <QTimerEvent>
 
 namespace {
 
-const int scanIntervalMs = 10;
-const int dumpIntervalMs = 180000;
+const int slaveScanIntervalMs = 10;
 const int lowestScanAddress = 9;
 const int highestScanAddress = 119;
-
-QString dumpLine(const QString& name, const QString& value)
-{
-    return QStringLiteral("  %1 = %2\n").arg(name.leftJustified(20), value);
-}
 
 QString hexAddress(char address)
 {
@@ -115,7 +110,7 @@ void SlaveManager::start()
 {
     m_started = true;
     updateScanTimer();
-    m_dumpTimer = startTimer(dumpIntervalMs, Qt::CoarseTimer);
+    m_dumpTimer = startTimer(stateDump::intervalMs, Qt::CoarseTimer);
 }
 
 void SlaveManager::updateScanTimer()
@@ -123,7 +118,7 @@ void SlaveManager::updateScanTimer()
     // The scan ticks only while there is an adapter to probe.
     const bool wanted = m_started && !m_excluded.isEmpty();
     if (wanted && m_scanTimer == 0) {
-        m_scanTimer = startTimer(scanIntervalMs, Qt::CoarseTimer);
+        m_scanTimer = startTimer(slaveScanIntervalMs, Qt::CoarseTimer);
     } else if (!wanted && m_scanTimer != 0) {
         killTimer(m_scanTimer);
         m_scanTimer = 0;
@@ -345,13 +340,13 @@ void SlaveManager::show()
         queued += QStringLiteral("%1:%2;").arg(id.serialNumber, hexAddress(id.address));
 
     QString text = QStringLiteral("--- SLAVE MANAGER DUMP ---\n");
-    text += dumpLine(QStringLiteral("Elapsed"), QString::number(now()));
-    text += dumpLine(QStringLiteral("LastScan"), QString::number(m_lastScan));
-    text += dumpLine(QStringLiteral("Suspended"), m_suspended ? "1" : "0");
-    text += dumpLine(QStringLiteral("CurrentAddress"), hexAddress(m_currentAddress));
-    text += dumpLine(QStringLiteral("ScanAddresses"), addresses);
-    text += dumpLine(QStringLiteral("Boards"), boards);
-    text += dumpLine(QStringLiteral("Slaves"), slaves);
-    text += dumpLine(QStringLiteral("DeviceIdsQueued"), queued);
+    text += stateDump::line(QStringLiteral("Elapsed"), QString::number(now()));
+    text += stateDump::line(QStringLiteral("LastScan"), QString::number(m_lastScan));
+    text += stateDump::line(QStringLiteral("Suspended"), m_suspended ? "1" : "0");
+    text += stateDump::line(QStringLiteral("CurrentAddress"), hexAddress(m_currentAddress));
+    text += stateDump::line(QStringLiteral("ScanAddresses"), addresses);
+    text += stateDump::line(QStringLiteral("Boards"), boards);
+    text += stateDump::line(QStringLiteral("Slaves"), slaves);
+    text += stateDump::line(QStringLiteral("DeviceIdsQueued"), queued);
     qDebug("%s", qPrintable(text));
 }

@@ -29,8 +29,6 @@ const qint64 maxRampWaitMs = 5000;
 const int pwmOffRounds = 100;
 const int pwmOffPollMs = 10;
 const int pwmChannelOn = 0x100;
-// After a jump or a reset the device needs a moment before it answers.
-const int restartPauseMs = 10;
 
 // Output off under OPERATION only, then OPERATION "off".
 const int onOffConfigByOperation = 0x18;
@@ -54,11 +52,6 @@ void jumpTo(const SDeviceId& target, int jumpAddress, QString& error)
 {
     ftdiI2cPmBusWriteWord(target.serialNumber, target.address, MFR_JUMP_APPLICATION,
         jumpAddress, error, true);
-}
-
-QString notListed(const SDeviceId& deviceId)
-{
-    return QStringLiteral("Device %1 is not in the device list").arg(deviceId.toString());
 }
 
 } // namespace

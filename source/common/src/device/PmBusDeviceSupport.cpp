@@ -94,6 +94,11 @@ QString otpWordList(const int* words, int count)
     return texts.join(QLatin1String(", "));
 }
 
+QString notListed(const SDeviceId& deviceId)
+{
+    return QStringLiteral("Device %1 is not in the device list").arg(deviceId.toString());
+}
+
 QString cancelledText()
 {
     return QStringLiteral("Operation cancelled");

@@ -69,6 +69,10 @@ enum AccessMode : int {
 
 // Registers up to this address are the CMC block's 16-bit registers.
 constexpr int lastCmcRegister = 0x7F;
+// Registers per adapter command of a register read or scan.
+constexpr int registerRunLength = 32;
+// After a jump or a reset the device needs a moment before it answers.
+constexpr int restartPauseMs = 10;
 // Words of one OTP transfer.
 constexpr int maxOtpRunWords = 64;
 // MFR_OTP_STATUS and the controllers' OTP_STATUS: the failed flag, the error
@@ -97,6 +101,8 @@ void writeRegisterValue(const SDeviceId& deviceId, int address, int value, QStri
 // The address of a register by name for a device type and firmware revision.
 int registerAddress(int deviceType, const char* name, const QString& revision);
 
+// "Device ... is not in the device list"
+QString notListed(const SDeviceId& deviceId);
 // A listed device's record (see DeviceManager::snapshotDevice).
 bool lookupDevice(const SDeviceId& deviceId, SDeviceInfo& info, bool* initialized = nullptr);
 // The OTP layout of a listed device, else that of the current global model.

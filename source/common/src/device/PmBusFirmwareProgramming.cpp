@@ -16,11 +16,6 @@
 
 using namespace PmBusDevice;
 
-namespace {
-
-const int restartPauseMs = 10;
-
-} // namespace
 
 void PmBusManager::programFirmware(void* correlator, const SDeviceId& deviceId,
     const QMap<int, int>& data, bool verify, int& bitErrorCount, QString& error)

@@ -21,8 +21,6 @@ using namespace PmBusDevice;
 namespace {
 
 const QByteArray bootloaderMfrId = QByteArray::fromHex("8000000080");
-// Register reads of the register image go in runs of this many registers.
-const int registerRunLength = 32;
 
 QString reversed(const QString& text)
 {
@@ -42,11 +40,6 @@ bool isOneRepeatedCharacter(const QString& text)
         }
     }
     return true;
-}
-
-QString notListed(const SDeviceId& deviceId)
-{
-    return QStringLiteral("Device %1 is not in the device list").arg(deviceId.toString());
 }
 
 // Makes the record being filled visible to the steps that look the device up.

@@ -26,8 +26,6 @@ namespace {
 const int untouchedCommands[] = { 0x11, 0x12, 0x13, 0x14, 0xFC };
 // The access-rights query: this byte and the command code, low byte first.
 const char accessRightsQuery = char(0xB0);
-// Registers per adapter command of a register scan.
-const int registerRunLength = 32;
 
 enum ScanType { RepeatPasses = 0, RepeatForSeconds = 1 };
 

@@ -30,7 +30,7 @@ int deviceTypeOf(const QString& model)
 }
 
 // The family's OTP map, or the generic one for a type without a family.
-std::unique_ptr<OtpMapBase> otpMapFor(int deviceType)
+std::unique_ptr<OtpMapBase> workspaceOtpMap(int deviceType)
 {
     std::unique_ptr<OtpMapBase> map = DeviceImageServices::newFamilyOtpMap(deviceType);
     return map ? std::move(map) : std::make_unique<OtpMapBase>();
@@ -43,7 +43,7 @@ bool loadDefaultProject(CommonDataModel& model, const QString& mfrModel, const Q
     const QString path = VendorManager::getDefaultProjectPath(mfrModel);
     if (path.isEmpty())
         return false;
-    const std::unique_ptr<OtpMapBase> otpMap = otpMapFor(model.deviceType());
+    const std::unique_ptr<OtpMapBase> otpMap = workspaceOtpMap(model.deviceType());
     otpMap->setRevisionAndModel(revision, mfrModel);
     ConfigFile file;
     QStringList groups;

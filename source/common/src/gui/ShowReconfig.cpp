@@ -24,7 +24,7 @@
 
 namespace {
 
-const int voutModeCode = 0x20;
+const int voutModeCommand = 0x20;
 // The word a content cell showed when the table was built.
 const int wordRole = Qt::UserRole + 1;
 
@@ -211,7 +211,7 @@ void ShowReconfig::buildTable(const Device& device, const QMap<int, int>& otpDat
     setCursor(Qt::WaitCursor);
     lStatus->setText(tr("OTP data received, populating table...."));
     const SDeviceInfo& info = device.getDeviceInfo();
-    exponent = decodeLinearExponent(info.pmBusValues.value(voutModeCode, 0));
+    exponent = decodeLinearExponent(info.pmBusValues.value(voutModeCommand, 0));
     const RomFileLayout layout(info.mfrModel, info.mfrRevision);
     const int firstHeader = otpAddresses.indexOf(-1);
 

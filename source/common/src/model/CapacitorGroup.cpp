@@ -5,7 +5,7 @@
 namespace {
 
 // A total cut toward zero; a result that is no finite number shows as 0.
-qint64 truncated(double x)
+qint64 truncated64(double x)
 {
     if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
         return 0;
@@ -35,8 +35,8 @@ QString SCompCap::toString(double scale) const
         resistance += group->RxTotal.value();
     }
     return QStringLiteral("%1 %2 total capacitance, %3 %4 total resistance")
-        .arg(truncated(capacitance * scale))
+        .arg(truncated64(capacitance * scale))
         .arg(groupList.first()->CxTotal.units())
-        .arg(truncated(resistance / scale))
+        .arg(truncated64(resistance / scale))
         .arg(groupList.first()->RxTotal.units());
 }

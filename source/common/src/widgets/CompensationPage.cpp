@@ -10,7 +10,7 @@
 
 namespace {
 
-const int pageBit = 2;
+const int compensationPageBit = 2;
 
 } // namespace
 
@@ -32,7 +32,7 @@ void CompensationPage::connectAndRefresh()
 
 void CompensationPage::refreshUi()
 {
-    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Compensation"), pageBit);
+    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Compensation"), compensationPageBit);
     simplisButton->setVisible(facts.phaseCount != 0 && ModeFlags::expertOrAdvanced);
 }
 

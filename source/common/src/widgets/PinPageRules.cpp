@@ -4,7 +4,7 @@
 
 namespace {
 
-bool bit(int word, int n)
+bool isSet(int word, int n)
 {
     return (word >> n) & 1;
 }
@@ -22,29 +22,29 @@ namespace PinPageRules {
 Visibility visibility(int general, int pinPage)
 {
     Visibility shown;
-    shown.padPicture = bit(pinPage, 0);
+    shown.padPicture = isSet(pinPage, 0);
     shown.pinFunctions = (pinPage & 0x70) != 0;
-    shown.pwm = bit(pinPage, 4);
-    shown.lse = bit(pinPage, 5);
-    shown.gpio = bit(pinPage, 6);
+    shown.pwm = isSet(pinPage, 4);
+    shown.lse = isSet(pinPage, 5);
+    shown.gpio = isSet(pinPage, 6);
     shown.pinTop = (pinPage & 0x71) != 0;
-    shown.addressing = bit(general, 1) && (pinPage & 0x300) != 0;
-    shown.withResistors = bit(pinPage, 8);
-    shown.withoutResistors = bit(pinPage, 9);
-    shown.strapping = (pinPage & 0xF000) != 0 && bit(general, 2);
-    shown.usePercentages = !bit(pinPage, 16);
-    shown.equation = bit(pinPage, 12);
-    shown.resistorSeries = bit(pinPage, 13);
-    shown.strappingFrame = bit(pinPage, 14);
-    shown.tables = bit(pinPage, 15);
-    shown.strappingTabEnabled = bit(general, 2);
-    shown.addressingTabEnabled = bit(general, 1);
+    shown.addressing = isSet(general, 1) && (pinPage & 0x300) != 0;
+    shown.withResistors = isSet(pinPage, 8);
+    shown.withoutResistors = isSet(pinPage, 9);
+    shown.strapping = (pinPage & 0xF000) != 0 && isSet(general, 2);
+    shown.usePercentages = !isSet(pinPage, 16);
+    shown.equation = isSet(pinPage, 12);
+    shown.resistorSeries = isSet(pinPage, 13);
+    shown.strappingFrame = isSet(pinPage, 14);
+    shown.tables = isSet(pinPage, 15);
+    shown.strappingTabEnabled = isSet(general, 2);
+    shown.addressingTabEnabled = isSet(general, 1);
     return shown;
 }
 
 bool addressScheme8(int general)
 {
-    return bit(general, 3);
+    return isSet(general, 3);
 }
 
 Columns columns(int table, double vOutPinConfig, double compPinConfig, bool usePercent)

@@ -11,7 +11,7 @@ namespace PmBusScanTable {
 
 namespace {
 
-qint64 number(const QString& text)
+qint64 parsedNumber(const QString& text)
 {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok, 0);
@@ -80,7 +80,7 @@ Targets parseTargets(const QString& text, int maxTarget, const std::function<boo
     for (const QString& entry : text.split(QLatin1Char(','))) {
         const int colon = entry.indexOf(QLatin1Char(':'));
         if (colon < 0) {
-            const qint64 code = number(entry);
+            const qint64 code = parsedNumber(entry);
             if (outside(code)) {
                 targets.error = code > maxTarget ? singleAbove : TargetError::OutOfBounds;
                 break;
@@ -88,8 +88,8 @@ Targets parseTargets(const QString& text, int maxTarget, const std::function<boo
             targets.codes << int(code);
             continue;
         }
-        const qint64 first = number(entry.left(colon));
-        const qint64 last = number(entry.mid(colon + 1));
+        const qint64 first = parsedNumber(entry.left(colon));
+        const qint64 last = parsedNumber(entry.mid(colon + 1));
         if (outside(first) || outside(last)) {
             targets.error = TargetError::OutOfBounds;
             break;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const int pageBit = 7;
+const int powerBlockPageBit = 7;
 
 } // namespace
 
@@ -28,7 +28,7 @@ void PowerBlockPage::bind(QLabel* picture, DMWLineEdit* vIn, DMWLineEdit* vOut, 
 
 void PowerBlockPage::refreshUi()
 {
-    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Power Stage"), pageBit);
+    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Power Stage"), powerBlockPageBit);
     picture->setPixmap(QPixmap(getImagePath(facts.powerStagePicture)));
     picture->setScaledContents(false);
 }

@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "PimoCalibrateCurrent.h"
 
+#include "PimoPmBusCommands.h"
 #include "ui_PCCWPMeasure.h"
 
 #include <QDebug>
@@ -18,14 +19,7 @@
 
 namespace {
 
-enum : int {
-    PHASE = 0x04,
-    STATUS_WORD = 0x79,
-    READ_VIN = 0x88,
-    READ_IOUT = 0x8C,
-    READ_TEMPERATURE_1 = 0x8D,
-    READ_TEMPERATURE_2 = 0x8E,
-};
+using namespace PimoPmBusCommands;
 
 constexpr int powerGoodLow = 0x0800; // POWER_GOOD# of STATUS_WORD
 constexpr int settleMs = 1000;

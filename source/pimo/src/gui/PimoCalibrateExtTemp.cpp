@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 
+#include "PimoPmBusCommands.h"
 #include "ui_PCETWPIntroduction.h"
 #include "ui_PCETWPMeasure.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum : int { PHASE = 0x04, READ_TEMPERATURE_1 = 0x8D, READ_TEMPERATURE_2 = 0x8E };
+using namespace PimoPmBusCommands;
 
 constexpr double maxOffsetMv = 2880;
 const QChar degree(0x00B0);

@@ -5,12 +5,12 @@
 
 namespace {
 
-const int pageBit = 3;
+const int configurationPageBit = 3;
 
 } // namespace
 
 PimoConfigurationTab::PimoConfigurationTab(QWidget* parent, QObject* dataModel)
     : ConfigurationPage(parent)
 {
-    build<PimoDataModel>(this, dataModel, pimoConfigurationFamily, pageBit);
+    build<PimoDataModel>(this, dataModel, pimoConfigurationFamily, configurationPageBit);
 }

@@ -5,12 +5,12 @@
 
 namespace {
 
-const int pageBit = 13;
+const int userConfigurationPageBit = 13;
 
 } // namespace
 
 PimoConfigurationTab_user::PimoConfigurationTab_user(QWidget* parent, QObject* dataModel)
     : ConfigurationPage(parent)
 {
-    build<PimoDataModel>(this, dataModel, pimoConfigurationFamily, pageBit);
+    build<PimoDataModel>(this, dataModel, pimoConfigurationFamily, userConfigurationPageBit);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const int pageBit = 12;
+const int userPowerPageBit = 12;
 
 QString centredBold(const QString& text)
 {
@@ -90,7 +90,7 @@ PimoPowerTab_user::PimoPowerTab_user(QWidget* parent, QObject* dataModel) : QScr
 
 void PimoPowerTab_user::refreshUi()
 {
-    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Power Stage"), pageBit);
+    const ModelInformation facts = PageFrame::showByPageMask(this, tr("Power Stage"), userPowerPageBit);
     const Device* device = DeviceManager::instance()->getSelectedDevice();
 
     setNameLabel(lModelName, facts.powerStageModel);

@@ -22,7 +22,7 @@ using namespace PimoSecurityRights;
 
 namespace {
 
-const int pageBit = 18;
+const int securityPageBit = 18;
 const int presenceIntervalMs = 1000;
 const int pimoDeviceType = 5;
 
@@ -156,7 +156,7 @@ DMTHexCode* PimoSecurityTab::commandOf(int code) const
 
 void PimoSecurityTab::refreshUi()
 {
-    PageFrame::showByPageMask(this, tr("Security"), pageBit);
+    PageFrame::showByPageMask(this, tr("Security"), securityPageBit);
     const Device* device = targetDevice();
     const bool enabled = device && device->isConfigurationKnown();
     twRights->setEnabled(enabled);

@@ -18,7 +18,7 @@ using namespace QtCharts;
 namespace {
 
 // Every plot, for the theme key of the views.
-QList<QPointer<MonitoringPlot>>& registry()
+QList<QPointer<MonitoringPlot>>& livePlots()
 {
     static QList<QPointer<MonitoringPlot>> plots;
     return plots;
@@ -45,7 +45,7 @@ MonitoringPlot::MonitoringPlot(
     : m_decimals(decimals)
 {
     Q_UNUSED(owner)
-    registry().append(this);
+    livePlots().append(this);
     setTitle(title);
     setTheme(QChart::ChartThemeLight);
 
@@ -64,7 +64,7 @@ MonitoringPlot::MonitoringPlot(
 
 MonitoringPlot::~MonitoringPlot()
 {
-    QList<QPointer<MonitoringPlot>>& plots = registry();
+    QList<QPointer<MonitoringPlot>>& plots = livePlots();
     plots.erase(std::remove_if(plots.begin(), plots.end(),
                     [this](const QPointer<MonitoringPlot>& plot) {
                         return plot.isNull() || plot.data() == this;
@@ -75,7 +75,7 @@ MonitoringPlot::~MonitoringPlot()
 QList<MonitoringPlot*> MonitoringPlot::plots()
 {
     QList<MonitoringPlot*> plots;
-    for (const QPointer<MonitoringPlot>& plot : qAsConst(registry())) {
+    for (const QPointer<MonitoringPlot>& plot : qAsConst(livePlots())) {
         if (plot)
             plots << plot.data();
     }
