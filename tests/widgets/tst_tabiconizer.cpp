@@ -18,6 +18,7 @@ private slots:
     void hiddenAndDeletedPages();
     void widgetsBoundAfterTheIconizer();
     void pageWithoutBoundWidgets();
+    void unchangedStateKeepsTheTabsIcon();
 };
 
 namespace {
@@ -152,6 +153,38 @@ void TestTabIconizer::pageWithoutBoundWidgets()
     TabIconizerManager::instance()->whenTimerTicks();
     delete orphan;
     TabIconizerManager::instance()->whenTimerTicks();
+}
+
+
+// A tick whose state is the one shown leaves the tab's icon alone (no new
+// icon, so no new tab-bar layout); an icon someone else put on the tab is
+// replaced all the same.
+void TestTabIconizer::unchangedStateKeepsTheTabsIcon()
+{
+    DMTDouble a;
+    initValue(a, "A", 1);
+    QTabWidget tabs;
+    Page page(tabs, "Pin");
+    auto* iconizer = new TabIconizer(page.area);
+    page.first->setDMT(&a);
+    TabIconizerManager* manager = TabIconizerManager::instance();
+    manager->whenTimerTicks();
+    const qint64 shown = tabs.tabIcon(0).cacheKey();
+    QCOMPARE(iconImage(tabs.tabIcon(0)), stateImage(DMTValue::OK));
+
+    iconizer->markDirty();
+    manager->whenTimerTicks();
+    QCOMPARE(tabs.tabIcon(0).cacheKey(), shown);
+    QVERIFY(!iconizer->isDirty());
+
+    tabs.setTabIcon(0, QIcon());
+    iconizer->markDirty();
+    manager->whenTimerTicks();
+    QCOMPARE(iconImage(tabs.tabIcon(0)), stateImage(DMTValue::OK));
+
+    a.setValue(9);
+    manager->whenTimerTicks();
+    QCOMPARE(iconImage(tabs.tabIcon(0)), stateImage(DMTValue::WARN));
 }
 
 VRC_TEST_MAIN(TestTabIconizer)

@@ -3,6 +3,7 @@
 #include "MonitorAveragingWindow.h"
 #include "MonitorStatusDecoder.h"
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -228,6 +229,8 @@ private:
     // The checked state of the power buttons as the device last reported it.
     void restoreOperationButton();
     void restoreControlPinButton();
+    // Whether the page's tab still shows the icon this page last set.
+    bool tabShowsOwnIcon() const;
 
     QScrollArea* page;
     MonitorPageWidgets w;
@@ -255,6 +258,10 @@ private:
     MonitorAveragingWindow intTempSamples;
 
     MonitorStatusDecoder statusDecoder;
+    // The LED the tab shows (a severity, or -1 for the grey one while not
+    // monitored) and its icon: a tab that shows it already is left alone.
+    int tabLed = -2;
+    QIcon tabLedIcon;
     // Before the first sample the lines hold no state: grey.
     StatusSeverity lineSeverity[MonitorPageWidgets::statusLineCount] = { StatusSeverity::Off,
         StatusSeverity::Off, StatusSeverity::Off, StatusSeverity::Off, StatusSeverity::Off,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -40,6 +41,9 @@ private:
     QSet<const QWidget*> m_known;
     bool m_initialized = false;
     bool m_dirty = true;
+    // The state whose icon the tab was last given, and that icon.
+    int m_shownState = -2;
+    QIcon m_shownIcon;
 };
 
 // The singleton that refreshes the tab icons of all pages every 500 ms.

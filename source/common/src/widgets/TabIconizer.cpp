@@ -67,8 +67,13 @@ void TabIconizer::refreshIcon()
     if (index < 0)
         return;
     const int state = highestState();
-    tabs->setTabIcon(index, state < 0 ? QIcon() : QIcon(DMTValue::stateIcon(state)));
     m_dirty = false;
+    // Setting the same icon again would lay out and paint the tab bar anew.
+    if (state == m_shownState && tabs->tabIcon(index).cacheKey() == m_shownIcon.cacheKey())
+        return;
+    m_shownState = state;
+    m_shownIcon = state < 0 ? QIcon() : QIcon(DMTValue::stateIcon(state));
+    tabs->setTabIcon(index, m_shownIcon);
 }
 
 TabIconizerManager* TabIconizerManager::s_instance = nullptr;

@@ -237,6 +237,14 @@ bool MonitorPageCore::setTabIcon(const QIcon& icon)
     return true;
 }
 
+bool MonitorPageCore::tabShowsOwnIcon() const
+{
+    QTabWidget* tabs = findParentTabWidget(page);
+    const int index = tabs ? getTabPageIndex(tabs, page) : -1;
+    return index >= 0 && !tabLedIcon.isNull()
+        && tabs->tabIcon(index).cacheKey() == tabLedIcon.cacheKey();
+}
+
 QLabel* MonitorPageCore::createPlotMessageLabel(QWidget* parent)
 {
     return createPlotValueLabel(parent);

@@ -216,15 +216,28 @@ void MonitorPageCore::logStatusChange(QString name, QString oldStatus, QString n
 void MonitorPageCore::updateTabIcon()
 {
     const Device* device = DeviceManager::instance()->getSelectedDevice();
+    int led = -1;
     if (device && device->hasActiveConfiguration() && device->isFwSupported()
         && MonitoringManager::instance()->isRunning()) {
         StatusSeverity worst = StatusSeverity::Ok;
         for (StatusSeverity severity : lineSeverity)
             worst = qMax(worst, severity);
-        setTabIcon(QIcon(statusLedPixmap(worst)));
-        return;
+        led = int(worst);
     }
-    const QIcon grey(getImagePath(QStringLiteral("led_grey_small.png")));
-    const QSize size = grey.availableSizes().value(0);
-    setTabIcon(QIcon(grey.pixmap(size, QIcon::Disabled, QIcon::Off)));
+    // Every sample comes here: an unchanged LED neither loads its image again
+    // nor lays out the tab bar.
+    if (led == tabLed && tabShowsOwnIcon())
+        return;
+    QIcon icon;
+    if (led >= 0) {
+        icon = QIcon(statusLedPixmap(StatusSeverity(led)));
+    } else {
+        const QIcon grey(getImagePath(QStringLiteral("led_grey_small.png")));
+        const QSize size = grey.availableSizes().value(0);
+        icon = QIcon(grey.pixmap(size, QIcon::Disabled, QIcon::Off));
+    }
+    if (setTabIcon(icon)) {
+        tabLed = led;
+        tabLedIcon = icon;
+    }
 }
