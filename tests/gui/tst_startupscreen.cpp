@@ -154,6 +154,49 @@ private slots:
         QVERIFY(button->isEnabled());
     }
 
+    // Device changes in quick succession (a scan finding and identifying
+    // devices) do not put off a highlight that is already due; after the
+    // check box's 5 s wait a change still highlights within 200 ms.
+    void highlightNotPutOffByDeviceChanges()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        const QTimer& timer = screen.highlightTimer();
+        QVERIFY(timer.isActive());
+        int due = timer.remainingTime();
+        for (int i = 0; i < 20; ++i) {
+            screen.deviceChange();
+            QVERIFY(timer.isActive());
+            QVERIFY(timer.remainingTime() <= due);
+            due = timer.remainingTime();
+        }
+        screen.cDeviceRequired->setChecked(false);
+        QCOMPARE(timer.interval(), 5000);
+        QVERIFY(timer.remainingTime() > 200);
+        screen.deviceChange();
+        QVERIFY(timer.remainingTime() <= 200);
+    }
+
+    // A click on an enabled model opens it, also when highlight passes run
+    // between its press and its release.
+    void clickOnAnEnabledModelOpensIt()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.cDeviceRequired->setChecked(false);
+        screen.highlightButtons();
+        QPushButton* button = screen.findChild<QPushButton*>("pbRD5401P01");
+        QVERIFY(button->isEnabled());
+        QTest::mousePress(button, Qt::LeftButton);
+        screen.deviceChange();
+        screen.highlightButtons();
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(screen.getSelectionType(), int(ShowStartup::NewProject));
+        QCOMPARE(screen.getDeviceModel(), QStringLiteral("RD5401P01"));
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
+    }
+
     void onlyTheOpenButtonIsTakenAtOnce()
     {
         startupValues().familyId = 6;

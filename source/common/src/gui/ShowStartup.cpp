@@ -246,6 +246,11 @@ QList<Device*> ShowStartup::getMatchingDevices(const QString& model) const
 
 void ShowStartup::deviceChange()
 {
+    // A highlight already due within the 200 ms is kept: while the scan
+    // reports one change after another, restarting would put it off until
+    // the changes pause, and the buttons would stay as they were.
+    if (highlightDelay.isActive() && highlightDelay.remainingTime() <= 200)
+        return;
     highlightDelay.start(200);
 }
 
@@ -267,7 +272,11 @@ void ShowStartup::highlightButtons()
         if (present)
             border = released ? QStringLiteral("border: 4px solid purple;")
                               : QStringLiteral("border: 4px solid orange;");
-        it.key()->setStyleSheet(buttonStyleFormat.arg(border));
+        // Restyled only when the frame changes: each new style sheet
+        // repolishes the button.
+        const QString style = buttonStyleFormat.arg(border);
+        if (it.key()->styleSheet() != style)
+            it.key()->setStyleSheet(style);
         it.key()->setEnabled(!cDeviceRequired->isChecked() || present);
     }
 }
