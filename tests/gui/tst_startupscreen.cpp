@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
@@ -162,18 +163,24 @@ private slots:
         ShowStartup screen(nullptr, Qt::Dialog, nullptr);
         const QTimer& timer = screen.highlightTimer();
         QVERIFY(timer.isActive());
-        int due = timer.remainingTime();
-        for (int i = 0; i < 20; ++i) {
+        // The QTimer takes no clock of ours: changes every 20 ms for 600 ms
+        // of real time, where a restart on each would never let it fire.
+        QSignalSpy fired(&timer, &QTimer::timeout);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 600) {
             screen.deviceChange();
-            QVERIFY(timer.isActive());
-            QVERIFY(timer.remainingTime() <= due);
-            due = timer.remainingTime();
+            QTest::qWait(20);
         }
+        QVERIFY(fired.count() >= 1);
+        QCOMPARE(timer.interval(), 200);
         screen.cDeviceRequired->setChecked(false);
         QCOMPARE(timer.interval(), 5000);
-        QVERIFY(timer.remainingTime() > 200);
+        QVERIFY(timer.remainingTime() > 1000);
         screen.deviceChange();
-        QVERIFY(timer.remainingTime() <= 200);
+        QCOMPARE(timer.interval(), 200);
+        // A coarse timer may round its due time up by a few milliseconds.
+        QVERIFY(timer.remainingTime() <= 250);
     }
 
     // A click on an enabled model opens it, also when highlight passes run
