@@ -84,6 +84,42 @@ private slots:
         }
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     }
+
+    void monitorReadings_data() { addDemoDevices(); }
+
+    // What the monitor page shows once the configuration is read: calibrated
+    // temperatures of the controller and of every power stage at plausible
+    // values, and the duty-cycle saturation the device runs with.
+    void monitorReadings()
+    {
+        QFETCH(DemoDevice, device);
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        QVERIFY(road.chooseModel());
+        QVERIFY(road.findAndLoad());
+        Device* found = road.device();
+        const CommonDataModel* own = found->getDataModel();
+        QVERIFY(own);
+        QCOMPARE(road.working()->MaxDutyCycle.value(), 100.0);
+
+        QString error;
+        const SDeviceMonitorData data = road.monitor(error);
+        QCOMPARE(error, QString());
+        const auto plausible = [](double celsius) { return celsius > 15 && celsius < 90; };
+        QVERIFY(found->isIntTempCalibrated());
+        const double controller = found->convertIntTemp(data.readTemperature2);
+        QVERIFY2(plausible(controller), qPrintable(QString::number(controller)));
+        QVERIFY(own->ExtTempSenEnable.value() != 0);
+        QVERIFY(found->isExtTempCalibrated(-1));
+        const int sensors = found->getDeviceInfo().getPhaseCount();
+        for (int e = 0; e < sensors; ++e) {
+            QVERIFY2(own->hasExtTempCalParams(e), qPrintable(QString::number(e)));
+            const double stage = found->convertExtTemp(data.readTemperature1[e], e);
+            QVERIFY2(plausible(stage),
+                qPrintable(QStringLiteral("sensor %1: %2 (%3)").arg(e).arg(stage).arg(data.readTemperature1[e])));
+        }
+    }
 };
 
 VRC_TEST_MAIN(TestDemoRoad)

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
@@ -152,6 +153,55 @@ private slots:
         QCOMPARE(screen.highlightTimer().interval(), 5000);
         screen.highlightButtons();
         QVERIFY(button->isEnabled());
+    }
+
+    // Device changes in quick succession (a scan finding and identifying
+    // devices) do not put off a highlight that is already due; after the
+    // check box's 5 s wait a change still highlights within 200 ms.
+    void highlightNotPutOffByDeviceChanges()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        const QTimer& timer = screen.highlightTimer();
+        QVERIFY(timer.isActive());
+        // The QTimer takes no clock of ours: changes every 20 ms for 600 ms
+        // of real time, where a restart on each would never let it fire.
+        QSignalSpy fired(&timer, &QTimer::timeout);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 600) {
+            screen.deviceChange();
+            QTest::qWait(20);
+        }
+        QVERIFY(fired.count() >= 1);
+        QCOMPARE(timer.interval(), 200);
+        screen.cDeviceRequired->setChecked(false);
+        QCOMPARE(timer.interval(), 5000);
+        QVERIFY(timer.remainingTime() > 1000);
+        screen.deviceChange();
+        QCOMPARE(timer.interval(), 200);
+        // A coarse timer may round its due time up by a few milliseconds.
+        QVERIFY(timer.remainingTime() <= 250);
+    }
+
+    // A click on an enabled model opens it, also when highlight passes run
+    // between its press and its release.
+    void clickOnAnEnabledModelOpensIt()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.cDeviceRequired->setChecked(false);
+        screen.highlightButtons();
+        QPushButton* button = screen.findChild<QPushButton*>("pbRD5401P01");
+        QVERIFY(button->isEnabled());
+        QTest::mousePress(button, Qt::LeftButton);
+        screen.deviceChange();
+        screen.highlightButtons();
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(screen.getSelectionType(), int(ShowStartup::NewProject));
+        QCOMPARE(screen.getDeviceModel(), QStringLiteral("RD5401P01"));
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
     }
 
     void onlyTheOpenButtonIsTakenAtOnce()

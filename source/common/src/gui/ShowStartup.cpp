@@ -25,6 +25,9 @@ const QString buttonTextFormat = QStringLiteral(
 const QString buttonStyleFormat
     = QStringLiteral("QPushButton {text-align: left; padding-left: 25px; %1 }");
 
+const int deviceChangeDelayMs = 200;
+const int checkBoxDelayMs = 5000;
+
 QString projectsFolder()
 {
     return applicationFolder() + QStringLiteral("/") + QStringLiteral("projects/");
@@ -112,7 +115,7 @@ ShowStartup::ShowStartup(QWidget* parent, Qt::WindowFlags f, SDeviceId* deviceId
 
     highlightDelay.setSingleShot(true);
     connect(&highlightDelay, &QTimer::timeout, this, &ShowStartup::highlightButtons);
-    highlightDelay.start(200);
+    highlightDelay.start(deviceChangeDelayMs);
 }
 
 QPushButton* ShowStartup::createButton(const QString& name, const QString& toolTip,
@@ -246,12 +249,18 @@ QList<Device*> ShowStartup::getMatchingDevices(const QString& model) const
 
 void ShowStartup::deviceChange()
 {
-    highlightDelay.start(200);
+    // A refresh already due after a device change is kept: while the scan
+    // reports one change after another, restarting it would put it off until
+    // the changes pause, and the buttons would stay as they were. The check
+    // box's longer wait is cut short.
+    if (highlightDelay.isActive() && highlightDelay.interval() == deviceChangeDelayMs)
+        return;
+    highlightDelay.start(deviceChangeDelayMs);
 }
 
 void ShowStartup::delayedHighlightButtons()
 {
-    highlightDelay.start(5000);
+    highlightDelay.start(checkBoxDelayMs);
 }
 
 void ShowStartup::highlightButtons()
@@ -267,7 +276,11 @@ void ShowStartup::highlightButtons()
         if (present)
             border = released ? QStringLiteral("border: 4px solid purple;")
                               : QStringLiteral("border: 4px solid orange;");
-        it.key()->setStyleSheet(buttonStyleFormat.arg(border));
+        // Restyled only when the frame changes: each new style sheet
+        // repolishes the button.
+        const QString style = buttonStyleFormat.arg(border);
+        if (it.key()->styleSheet() != style)
+            it.key()->setStyleSheet(style);
         it.key()->setEnabled(!cDeviceRequired->isChecked() || present);
     }
 }
