@@ -7,12 +7,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QWidget>
 
@@ -26,38 +26,43 @@ inline QFont demoDefaultFont()
 
 namespace detail {
 
-    inline QString cutLine(const QWidget& w, const QString& text, int needed, int has)
-    {
-        return QStringLiteral("%1 (%2): \"%3\" needs %4 px, has %5 px")
-            .arg(w.objectName(), QString::fromLatin1(w.metaObject()->className()), text)
-            .arg(needed)
-            .arg(has);
-    }
+inline QString cutLine(const QWidget& w, const QString& text, int needed, int has)
+{
+    return QStringLiteral("%1 (%2): \"%3\" needs %4 px, has %5 px")
+        .arg(w.objectName(), QString::fromLatin1(w.metaObject()->className()), text)
+        .arg(needed)
+        .arg(has);
+}
 
-    inline int groupTitleRight(const QGroupBox& box)
-    {
-        QStyleOptionGroupBox option;
-        option.initFrom(&box);
-        option.text = box.title();
-        option.lineWidth = 1;
-        option.midLineWidth = 0;
-        option.textAlignment = Qt::Alignment(box.alignment());
-        option.subControls = QStyle::SC_GroupBoxFrame;
-        if (!box.title().isEmpty())
-            option.subControls |= QStyle::SC_GroupBoxLabel;
-        if (box.isCheckable())
-            option.subControls |= QStyle::SC_GroupBoxCheckBox;
-        if (box.isFlat())
-            option.features |= QStyleOptionFrame::Flat;
-        const QRect label = box.style()->subControlRect(
-            QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
-        return label.right() + 1;
-    }
+inline int groupTitleRight(const QGroupBox& box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = Qt::Alignment(box.alignment());
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!box.title().isEmpty())
+        option.subControls |= QStyle::SC_GroupBoxLabel;
+    if (box.isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box.isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    const QRect label
+        = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    return label.right() + 1;
+}
 
 } // namespace detail
 
 inline QString cutCaption(const QWidget& w)
 {
+    // These show a text too wide for them elided, with the whole text as tool
+    // tip (tested on their own).
+    if (w.inherits("ElidedLabel") || w.inherits("ElidedComboBox") || w.inherits("ElidedPushButton")
+        || w.inherits("DMWComboBox"))
+        return {};
     if (auto* label = qobject_cast<const QLabel*>(&w)) {
         if (label->text().isEmpty() || label->wordWrap() || label->hasScaledContents())
             return {};
@@ -77,11 +82,10 @@ inline QString cutCaption(const QWidget& w)
         if (button->text().isEmpty())
             return {};
         // The text may reach into the margins, not over the frame.
-        const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const int frame
+            = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
         const int has = button->width() - 2 * frame;
-        int needed = button->fontMetrics()
-                         .size(Qt::TextShowMnemonic, button->text())
-                         .width();
+        int needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
         if (!button->icon().isNull())
             needed += button->iconSize().width() + 4;
         return needed > has ? detail::cutLine(w, button->text(), needed, has) : QString();
@@ -95,8 +99,8 @@ inline QString cutCaption(const QWidget& w)
         option.editable = false;
         option.frame = combo->hasFrame();
         const int has = combo->style()
-                            ->subControlRect(QStyle::CC_ComboBox, &option,
-                                QStyle::SC_ComboBoxEditField, combo)
+                            ->subControlRect(
+                                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
                             .width();
         int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
         if (!combo->itemIcon(combo->currentIndex()).isNull())
