@@ -193,8 +193,9 @@ private slots:
         page->refreshUi();
         QVERIFY(!page->lVin->isVisibleTo(page));
         QVERIFY(!page->lVinStatus->isVisibleTo(page));
-        for (QPushButton* button : { page->pbClearFaults, page->pbApplyVout, page->pbOperationCmd,
-                 page->pbOperationCode, page->pbControlPin })
+        for (QPushButton* button :
+            { static_cast<QPushButton*>(page->pbClearFaults), page->pbApplyVout,
+                page->pbOperationCmd, page->pbOperationCode, page->pbControlPin })
             QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
         QVERIFY(page->pbMonitoring->isEnabled());
         QCOMPARE(page->gbPowerOnOff->title(), QStringLiteral("Startup (no device)"));

@@ -89,6 +89,15 @@ inline QStringList errorsOf(CommonDataModel& model)
     return list;
 }
 
+// Every device of the list removed, as an unplug would.
+inline void removeAllDevices()
+{
+    for (Device* device : DeviceManager::instance()->getDevices(true)) {
+        const SDeviceId& id = device->getDeviceId();
+        emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
+    }
+}
+
 class DemoRoad {
 public:
     DemoRoad(MainWindow& window, const DemoDevice& device) : m_window(window), m_device(device) { }

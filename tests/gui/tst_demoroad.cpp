@@ -23,10 +23,7 @@ private slots:
 
     void cleanup()
     {
-        for (Device* device : DeviceManager::instance()->getDevices(true)) {
-            const SDeviceId& id = device->getDeviceId();
-            emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
-        }
+        removeAllDevices();
         bus.reset();
     }
 

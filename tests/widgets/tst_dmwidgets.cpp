@@ -104,6 +104,18 @@ int cornerInk(QWidget& widget, Qt::Alignment corner, const QColor& color)
     return count;
 }
 
+// Pixels of one colour in an area of the widget.
+int regionInk(QWidget& widget, const QRect& area, const QColor& color)
+{
+    const QImage image = widget.grab().toImage();
+    int count = 0;
+    for (int y = qMax(0, area.top()); y <= qMin(image.height() - 1, area.bottom()); ++y) {
+        for (int x = qMax(0, area.left()); x <= qMin(image.width() - 1, area.right()); ++x)
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 void TestDMWidgets::initTestCase()
@@ -239,14 +251,20 @@ void TestDMWidgets::lineEditTypedNumbers_data()
     const double inf = 1e200;
     for (const QString locale : { "C", "de_DE" }) {
         const QByteArray l = locale.toLatin1();
-        QTest::newRow(QByteArray(l + " comma refused").constData()) << locale << "1,5" << 2.0 << "2";
+        QTest::newRow(QByteArray(l + " comma refused").constData())
+            << locale << "1,5" << 2.0 << "2";
         QTest::newRow(QByteArray(l + " point").constData()) << locale << "1.5" << 1.5 << "1.5";
-        QTest::newRow(QByteArray(l + " exponent").constData()) << locale << "1.5e2" << 150.0 << "150";
-        QTest::newRow(QByteArray(l + " infinity sign").constData()) << locale << "\u221E" << inf << "\u221E";
-        QTest::newRow(QByteArray(l + " negative infinity").constData()) << locale << "-\u221E" << -inf << "-\u221E";
-        QTest::newRow(QByteArray(l + " beyond double range").constData()) << locale << "1e999" << 2.0 << "2";
+        QTest::newRow(QByteArray(l + " exponent").constData())
+            << locale << "1.5e2" << 150.0 << "150";
+        QTest::newRow(QByteArray(l + " infinity sign").constData())
+            << locale << "\u221E" << inf << "\u221E";
+        QTest::newRow(QByteArray(l + " negative infinity").constData())
+            << locale << "-\u221E" << -inf << "-\u221E";
+        QTest::newRow(QByteArray(l + " beyond double range").constData())
+            << locale << "1e999" << 2.0 << "2";
         QTest::newRow(QByteArray(l + " not a number").constData()) << locale << "nan" << 2.0 << "2";
-        QTest::newRow(QByteArray(l + " grouping refused").constData()) << locale << "1,000.5" << 2.0 << "2";
+        QTest::newRow(QByteArray(l + " grouping refused").constData())
+            << locale << "1,000.5" << 2.0 << "2";
     }
 }
 
@@ -524,8 +542,8 @@ void TestDMWidgets::sixWidgetsOnOneValue()
     auto* dsbVOut = new DMWDoubleSpinBox(&page);
     auto* hsVOut = new DMWSlider(&page);
     auto* dVOut = new DMWDial(&page);
-    for (DMWBase* widget : std::initializer_list<DMWBase*> { lVOut, lcdVOut, leVOut, dsbVOut,
-             hsVOut, dVOut })
+    for (DMWBase* widget :
+        std::initializer_list<DMWBase*> { lVOut, lcdVOut, leVOut, dsbVOut, hsVOut, dVOut })
         QVERIFY(widget->setDMT(vOut));
     QCOMPARE(vOut->attachedWidgets(), 6);
     QCOMPARE(lVOut->alignment(), Qt::AlignRight | Qt::AlignVCenter);
@@ -641,8 +659,8 @@ void TestDMWidgets::iconKeepsPicture()
 void TestDMWidgets::stateDisplay()
 {
     DMTDouble overlaid;
-    overlaid.init(nullptr, "Overlayed", "Overlayed", "V", "Overlayed description...", false, -3,
-        0, 10, 5, 3, -1, -1);
+    overlaid.init(nullptr, "Overlayed", "Overlayed", "V", "Overlayed description...", false, -3, 0,
+        10, 5, 3, -1, -1);
     overlaid.setInfo("The info");
     overlaid.setSelfValidating(true);
     DMWLineEdit edit;
@@ -788,19 +806,44 @@ void TestDMWidgets::markersArePainted()
     QCOMPARE(ink(Qt::AlignRight, Qt::red), redRight);
     QCOMPARE(ink(Qt::AlignRight, Qt::black), blackRight);
     const int blackLeft = ink(Qt::AlignLeft, Qt::black);
+    // Value fields carry the on-the-fly marker beside them, just right of the
+    // top right corner; other widgets in that corner.
+    QLineEdit* field = qobject_cast<QLineEdit*>(painted);
+    const bool beside = field != nullptr;
+    const QRect besideArea(widget->geometry().right() + 1, widget->geometry().top() - 12, 14, 16);
+    const auto besideInk = [&] { return regionInk(window, besideArea, Qt::black); };
+    const int blackBeside = besideInk();
     value.setOnTheFly(true);
     value.emitSignalModified(true);
-    QVERIFY2(ink(Qt::AlignRight, Qt::black) >= blackRight + 5, "no black asterisk top right");
+    if (beside) {
+        QVERIFY2(besideInk() >= blackBeside + 5, "no black asterisk beside the field");
+        QCOMPARE(ink(Qt::AlignRight, Qt::black), blackRight);
+    } else {
+        QVERIFY2(ink(Qt::AlignRight, Qt::black) >= blackRight + 5, "no black asterisk top right");
+    }
     QCOMPARE(ink(Qt::AlignLeft, Qt::black), blackLeft);
-    // The text of an edit field stays clear of the markers.
-    QLineEdit* field = qobject_cast<QLineEdit*>(painted);
+    // The text of an edit field stays clear of the markers and keeps the
+    // whole width on the right.
     if (field)
-        QVERIFY(field->textMargins().left() > 0 && field->textMargins().right() > 0);
+        QVERIFY(field->textMargins().left() > 0 && field->textMargins().right() == 0);
     value.setWriteRequired(false);
     QCOMPARE(ink(Qt::AlignLeft, Qt::red), redLeft);
-    QVERIFY(ink(Qt::AlignRight, Qt::black) >= blackRight + 5);
+    if (beside)
+        QVERIFY(besideInk() >= blackBeside + 5);
+    else
+        QVERIFY(ink(Qt::AlignRight, Qt::black) >= blackRight + 5);
     if (field)
-        QVERIFY(field->textMargins().left() == 0 && field->textMargins().right() > 0);
+        QVERIFY(field->textMargins().left() == 0 && field->textMargins().right() == 0);
+    // The beside marker follows the field, and goes with the flag.
+    if (beside) {
+        widget->hide();
+        QCOMPARE(besideInk(), blackBeside);
+        widget->show();
+        QVERIFY(besideInk() >= blackBeside + 5);
+        value.setOnTheFly(false);
+        value.emitSignalModified(false);
+        QCOMPARE(besideInk(), blackBeside);
+    }
 
     // drawn, not made of widgets: nothing a page's search by name or class
     // would find, nothing the Tab key would reach

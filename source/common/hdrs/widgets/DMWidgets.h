@@ -81,15 +81,22 @@ protected:
     QMargins markerMargins() const;
     // The markers shown may have changed.
     virtual void markersChanged() { }
+    // Value fields: the on-the-fly marker stands beside the field, clear of
+    // its text and frame, rather than in its corner.
+    void setOnTheFlyBeside() { m_onTheFlyBeside = true; }
 
 private:
     void release();
+    bool onTheFlyBeside() const;
+    void updateMarkers();
     void refreshStyleSheet();
     void followSelfValidation();
     void setDisplayState(int state);
 
     QWidget* const m_widget;
     QPointer<DMTValue> m_value;
+    QPointer<QWidget> m_sideMarker;
+    bool m_onTheFlyBeside = false;
     QMetaObject::Connection m_connections[4];
     QString m_formStyleSheet;
     bool m_formStyleTaken = false;
@@ -137,8 +144,11 @@ public:
 
     void refreshValue() override;
     void writeValue(int index);
+    // The current text as painted: elided where the box is too narrow.
+    QString shownText() const;
 
 protected:
+    bool event(QEvent* event) override;
     void setupFromValue() override;
     void optionsChanged() override;
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "WidgetResources.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -46,6 +47,61 @@ void drawAsterisk(QPainter& painter, const QRect& rect, Qt::Alignment corner, co
     painter.drawText(origin, asterisk);
 }
 
+// The on-the-fly marker of a value field: a small mark in the field's parent,
+// just right of the field's top right corner, following the field.
+class SideMarker : public QWidget {
+public:
+    explicit SideMarker(QWidget* field) : QWidget(field->parentWidget()), m_field(field)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        field->installEventFilter(this);
+        follow();
+    }
+
+    void follow()
+    {
+        if (parentWidget() != m_field->parentWidget())
+            setParent(m_field->parentWidget());
+        const QRect ink = QFontMetrics(markerFont(font())).tightBoundingRect(QStringLiteral("*"));
+        const QRect field = m_field->geometry();
+        // One pixel of ring around the ink, which ends just below the field's top.
+        setGeometry(
+            field.right() + 1, field.top() + 2 - ink.height(), ink.width() + 2, ink.height() + 2);
+        setVisible(parentWidget() && !m_field->isHidden());
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            follow();
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(markerFont(font()));
+        const QColor background = parentWidget()->palette().color(parentWidget()->backgroundRole());
+        drawAsterisk(
+            painter, rect().adjusted(1, 1, -1, -1), Qt::AlignLeft, onTheFlyColor, background);
+    }
+
+private:
+    QWidget* m_field;
+};
+
 QString withUnits(const QString& range, const QString& units)
 {
     if (range.isEmpty())
@@ -66,6 +122,7 @@ DMWBase::DMWBase(QWidget* widget) : m_widget(widget)
 DMWBase::~DMWBase()
 {
     release();
+    delete m_sideMarker.data();
 }
 
 void DMWBase::release()
@@ -102,17 +159,30 @@ bool DMWBase::setDMT(DMTValue* value)
             value, &DMTValue::signalState, m_widget, [this] { refreshDisplayState(); });
         m_connections[2] = QObject::connect(
             value, &DMTValue::signalOptions, m_widget, [this] { optionsChanged(); });
-        m_connections[3] = QObject::connect(value, &DMTValue::signalModified, m_widget, [this] {
-            markersChanged();
-            m_widget->update();
-        });
+        m_connections[3] = QObject::connect(
+            value, &DMTValue::signalModified, m_widget, [this] { updateMarkers(); });
         refreshing([this] { setupFromValue(); });
     }
     refreshValue();
     refreshDisplayState();
+    updateMarkers();
+    return true;
+}
+
+bool DMWBase::onTheFlyBeside() const
+{
+    return m_onTheFlyBeside && m_widget->parentWidget();
+}
+
+void DMWBase::updateMarkers()
+{
     markersChanged();
     m_widget->update();
-    return true;
+    const bool beside = m_value && m_value->isOnTheFly() && onTheFlyBeside();
+    if (beside && !m_sideMarker)
+        m_sideMarker = new SideMarker(m_widget);
+    else if (!beside && m_sideMarker)
+        delete m_sideMarker.data();
 }
 
 void DMWBase::followSelfValidation()
@@ -215,7 +285,7 @@ void DMWBase::paintMarkers(QWidget* target) const
         = target->rect().adjusted(markerInset, markerInset, -markerInset, -markerInset);
     if (m_value->isWriteRequired())
         drawAsterisk(painter, corners, Qt::AlignLeft, modifiedColor, background);
-    if (m_value->isOnTheFly())
+    if (m_value->isOnTheFly() && !onTheFlyBeside())
         drawAsterisk(painter, corners, Qt::AlignRight, onTheFlyColor, background);
 }
 
@@ -225,5 +295,6 @@ QMargins DMWBase::markerMargins() const
         return {};
     const QFontMetrics metrics(markerFont(m_widget->font()));
     const int room = markerInset + metrics.tightBoundingRect(QStringLiteral("*")).width() + 1;
-    return QMargins(m_value->isWriteRequired() ? room : 0, 0, m_value->isOnTheFly() ? room : 0, 0);
+    const bool right = m_value->isOnTheFly() && !onTheFlyBeside();
+    return QMargins(m_value->isWriteRequired() ? room : 0, 0, right ? room : 0, 0);
 }

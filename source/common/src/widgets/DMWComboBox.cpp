@@ -2,6 +2,9 @@
 
 #include "DMTDouble.h"
 #include "DMTString.h"
+#include "ElidedCaptions.h"
+
+#include <QHelpEvent>
 
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -81,20 +84,35 @@ void DMWComboBox::writeValue(int index)
     refreshValue();
 }
 
-void DMWComboBox::paintEvent(QPaintEvent* event)
+QString DMWComboBox::shownText() const
 {
-    const QMargins markers = markerMargins();
-    if (markers.left() == 0) {
-        QComboBox::paintEvent(event);
-    } else {
-        // As QComboBox paints itself, with the text kept clear of the marker.
-        QStylePainter painter(this);
-        painter.setPen(palette().color(QPalette::Text));
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        option.rect = option.rect.marginsRemoved(QMargins(markers.left(), 0, 0, 0));
-        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-    }
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = option.rect.marginsRemoved(QMargins(markerMargins().left(), 0, 0, 0));
+    ElidedCaptions::elideComboText(*this, option);
+    return option.currentText;
+}
+
+bool DMWComboBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip
+        && ElidedCaptions::showWholeText(
+            *this, *static_cast<QHelpEvent*>(event), currentText(), shownText() != currentText()))
+        return true;
+    return QComboBox::event(event);
+}
+
+void DMWComboBox::paintEvent(QPaintEvent*)
+{
+    // As QComboBox paints itself, with the text kept clear of the marker and
+    // elided where the box is too narrow for it.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.rect = option.rect.marginsRemoved(QMargins(markerMargins().left(), 0, 0, 0));
+    ElidedCaptions::elideComboText(*this, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     paintMarkers(this);
 }

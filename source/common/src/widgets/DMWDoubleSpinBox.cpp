@@ -41,6 +41,7 @@ int decimalsOf(const DMTDouble* number)
 DMWDoubleSpinBox::DMWDoubleSpinBox(QWidget* parent, DMTValue* value)
     : QDoubleSpinBox(parent), DMWBase(this)
 {
+    setOnTheFlyBeside();
     setLineEdit(new DMWSpinEdit(this));
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
         &DMWDoubleSpinBox::writeValue);

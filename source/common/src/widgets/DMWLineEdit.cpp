@@ -36,6 +36,7 @@ QValidator* numberValidator()
 
 DMWLineEdit::DMWLineEdit(QWidget* parent, DMTValue* value) : QLineEdit(parent), DMWBase(this)
 {
+    setOnTheFlyBeside();
     connect(this, &QLineEdit::editingFinished, this, &DMWLineEdit::writeValue);
     if (value)
         setDMT(value);

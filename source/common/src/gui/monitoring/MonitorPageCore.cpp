@@ -75,6 +75,21 @@ QString onOff(bool on)
     return on ? QObject::tr("on") : QObject::tr("off");
 }
 
+// The group's width is fixed: a value too long for the label is elided, the
+// whole line is the label's tool tip.
+void setDetectedText(QLabel* label, const QString& format, const QString& value)
+{
+    const QWidget* area = label->parentWidget();
+    const int width = area && area->layout() ? area->contentsRect().width() : label->width();
+    QFont bold = label->font();
+    bold.setBold(true);
+    const QString plain = QString(format).remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+    const int caption = label->fontMetrics().horizontalAdvance(plain.arg(QString()));
+    const QString shown = QFontMetrics(bold).elidedText(value, Qt::ElideRight, width - caption - 2);
+    label->setText(format.arg(shown.toHtmlEscaped()));
+    label->setToolTip(shown == value ? QString() : plain.arg(value));
+}
+
 QLabel* createPlotValueLabel(QWidget* chartView)
 {
     auto* label = new QLabel(chartView);
@@ -294,10 +309,10 @@ void MonitorPageCore::refreshUi()
 
     if (device) {
         const PinStrapInfo pins(device->getDeviceInfo());
-        w.lDetectedConfig0->setText(
-            tr("RVSet Index: <b>%1</b>").arg(PinStrapIndex::rvSetText(pins.rvSet)));
-        w.lDetectedConfig1->setText(
-            tr("RTune Index: <b>%1</b>").arg(PinStrapIndex::rTuneText(pins.rTune, false)));
+        setDetectedText(w.lDetectedConfig0, tr("RVSet Index: <b>%1</b>"),
+            PinStrapIndex::rvSetText(pins.rvSet));
+        setDetectedText(w.lDetectedConfig1, tr("RTune Index: <b>%1</b>"),
+            PinStrapIndex::rTuneText(pins.rTune, false));
     }
 
     QString readingsText = QStringLiteral(" ") + tr("Readings");

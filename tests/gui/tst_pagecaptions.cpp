@@ -1,0 +1,127 @@
+// Every page of both families with the demo's device and its configuration
+// read, and the family dialogs, at the demo's default font: no caption of a
+// label, check box, radio button, push button or group box is cut.
+// VRC_CAPTION_SHOTS names a folder for a picture of each page.
+#include "CutCaptions.h"
+#include "DemoRoad.h"
+
+#include "BelvantaExportOptions.h"
+#include "PimoExportOptions.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTabWidget>
+
+#include <memory>
+
+using namespace vrctest;
+
+class TestPageCaptions : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<bustest::BusFixture> bus;
+
+private slots:
+    void initTestCase()
+    {
+        initGlobalModels();
+        DeviceManager::instance()->initialize();
+        window = std::make_unique<MainWindow>();
+        window->resize(1400, 900);
+    }
+
+    void cleanup()
+    {
+        removeAllDevices();
+        bus.reset();
+    }
+
+    void cleanupTestCase() { window.reset(); }
+
+    void pages_data() { addDemoDevices(); }
+
+    void pages()
+    {
+        QFETCH(DemoDevice, device);
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QVERIFY2(bus->sim.isValid(), qPrintable(bus->sim.error()));
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        QVERIFY(road.chooseModel());
+        QVERIFY(road.findAndLoad());
+        window->show();
+
+        const QString name = device.model == QLatin1String("RD5401P01")
+            ? QStringLiteral("tbwPimo")
+            : QStringLiteral("tbwBelvanta");
+        auto* tabs = window->findChild<QTabWidget*>(name);
+        QVERIFY(tabs);
+        QVERIFY(tabs->count() > 5);
+        QStringList cut;
+        int shown = 0;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            auto* area = qobject_cast<QScrollArea*>(tabs->widget(i));
+            QWidget* content = area && area->widget() ? area->widget() : tabs->widget(i);
+            for (const QString& line : cutCaptions(*content))
+                cut << tabs->tabText(i) + ": " + line;
+            shot(*content, device.model + '-' + tabs->tabText(i));
+            ++shown;
+        }
+        QVERIFY(shown > 5);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        window->hide();
+    }
+
+    void exportDialogs()
+    {
+        QStringList cut;
+        setGlobalModel(QStringLiteral("RD5401P01"), QString(), true);
+        cut << dialogCaptions<PimoExportOptions>(QStringLiteral("PimoExportOptions"));
+        setGlobalModel(QStringLiteral("RM6430L02"), QString(), true);
+        cut << dialogCaptions<BelvantaExportOptions>(QStringLiteral("BelvantaExportOptions"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    }
+
+private:
+    template <class Dialog>
+    static QStringList dialogCaptions(const QString& name)
+    {
+        Dialog dialog;
+        dialog.show();
+        QCoreApplication::processEvents();
+        shot(dialog, name);
+        QStringList cut;
+        for (const QString& line : cutCaptions(dialog))
+            cut << name + ": " + line;
+        return cut;
+    }
+
+    static void shot(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("VRC_CAPTION_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QString file = name;
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+        widget.grab().save(folder + '/' + file + QStringLiteral(".png"));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    prepareEnvironment();
+    QApplication app(argc, argv);
+    QApplication::setFont(demoDefaultFont());
+    TestPageCaptions test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pagecaptions.moc"
