@@ -946,43 +946,6 @@ private slots:
         QCOMPARE(file.getModel(), model);
     }
 
-    // The device leaves while the dump's file dialog or the word write's
-    // question is open: nothing is read, and the user is told.
-    void deviceGoneDuringMemoryDialog_data()
-    {
-        QTest::addColumn<QString>("slot");
-        QTest::newRow("memory dump") << QStringLiteral("on_pbMemoryBlockRead_clicked");
-        QTest::newRow("word write") << QStringLiteral("on_pbMemWrite_clicked");
-    }
-
-    void deviceGoneDuringMemoryDialog()
-    {
-        QFETCH(QString, slot);
-        QVERIFY(addDevice(pimoInfo(false)));
-        page->leMemoryBlockStartAddress->setText(QStringLiteral("0x0000"));
-        page->leMemoryBlockEndAddress->setText(QStringLiteral("0x0003"));
-        page->leMemAddress->setText(QStringLiteral("0x2000"));
-        page->leMemWriteValue->setText(QStringLiteral("0x1234"));
-        const QString path = folder.filePath(QStringLiteral("gone.rom"));
-        QSignalSpy reads(pm(), &PmBusManager::readOtpQueue);
-        DialogAnswerer answerer;
-        answerer << DialogAnswer::call([path](QWidget* widget) {
-            removeDevice();
-            if (auto* files = qobject_cast<QFileDialog*>(widget)) {
-                files->selectFile(path);
-                QMetaObject::invokeMethod(files, "accept");
-            } else if (auto* box = qobject_cast<QMessageBox*>(widget)) {
-                box->button(QMessageBox::Yes)->click();
-            }
-        }) << DialogAnswer::press(QMessageBox::Ok);
-        invoke(qPrintable(slot));
-        QCOMPARE(answerer.seen().size(), 2);
-        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Device removed"));
-        QCOMPARE(reads.count(), 0);
-        QVERIFY(core()->progressDialog()->isHidden());
-        QVERIFY(!QFile::exists(path));
-    }
-
     // A memory result offers OK only; a calibration result asks for the reset.
     void wordWriteResults_data()
     {

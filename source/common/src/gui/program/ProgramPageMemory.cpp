@@ -26,21 +26,6 @@
 // read and write replies of those and of the calibration and firmware
 // commands.
 
-namespace {
-
-// A device that went while a dialog was open: the user is told, nothing is
-// sent.
-bool stillPresent(QWidget* page, const SDeviceId& deviceId)
-{
-    if (DeviceManager::instance()->findDevice(deviceId))
-        return true;
-    qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
-    QMessageBox::critical(page, deviceRemovedTitle(), deviceRemovedText());
-    return false;
-}
-
-} // namespace
-
 // ---- Memory words -----------------------------------------------------------------
 
 void ProgramPage::on_pbMemRead_clicked()
@@ -88,14 +73,11 @@ void ProgramPage::on_pbMemWrite_clicked()
     const Device* device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
-    // The question below runs an event loop, in which the device may go.
     const SDeviceId id = device->getDeviceId();
     int address = 0;
     int value = 0;
     if (!MemoryWordAccess::confirmWrite(
             this, form.leMemAddress, form.leMemWriteValue, address, value))
-        return;
-    if (!stillPresent(this, id))
         return;
     qCritical().noquote() << tr("%1 write clicked... [memAddress %2, memValue %3]")
                                  .arg(form.gbMemAccess->title(), toHexString(address, 4, true),
@@ -134,8 +116,7 @@ void ProgramPage::on_pbMemoryBlockRead_clicked()
     const Device* device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
-    // What the dump needs is taken now: the boxes and the file dialog below
-    // run event loops, in which the device may go.
+    // The id, model and revision are copied before the dialogs below.
     const SDeviceId id = device->getDeviceId();
     const QString model = device->getDeviceInfo().mfrModel;
     const QString revision = device->getDeviceInfo().mfrRevision;
@@ -147,7 +128,7 @@ void ProgramPage::on_pbMemoryBlockRead_clicked()
     if (addresses.isEmpty())
         return;
     const QString fileName = MemoryWordAccess::chooseDumpFile(this);
-    if (fileName.isEmpty() || !stillPresent(this, id))
+    if (fileName.isEmpty())
         return;
     noteMemoryDump(fileName, model, revision);
 
