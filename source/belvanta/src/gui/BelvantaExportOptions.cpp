@@ -1,24 +1,10 @@
 #include "BelvantaExportOptions.h"
 
 #include "BelvantaOtpMap.h"
-#include "CommonDataModel.h"
 #include "ConfigurationExport.h"
-#include "ConfigurationExportDialog.h"
-#include "GlobalModelRecords.h"
-#include "Globals.h"
-#include "ModelInformation.h"
 #include "Revision.h"
-#include "RomFileLayout.h"
-#include "Settings.h"
-#include "Util.h"
-
-#include <QUrl>
-
-#include <memory>
 
 namespace {
-
-const int belvantaDeviceType = 4;
 
 // Every word address a laid-out value occupies.
 void appendWords(QList<int>& list, const OtpValue& value)
@@ -63,43 +49,23 @@ QList<int> unusedWords(const BelvantaOtpMap& map)
     return unused;
 }
 
+ConfigurationExportFamily belvantaExport()
+{
+    ConfigurationExportFamily family;
+    family.setMap<BelvantaOtpMap>(4, &BelvantaExportOptions::exportWords);
+    family.excludedRevisions = BelvantaExportOptions::excludedRevisions();
+    family.firstCompensatorAdvancedOnly = true;
+    return family;
+}
+
 } // namespace
 
 BelvantaExportOptions::BelvantaExportOptions(QWidget* parent)
-    : QDialog(parent), models(currentGlobalModel)
+    : ConfigurationExportDialog(parent, belvantaExport())
 {
     setupUi(this);
-    setWindowTitle(QStringLiteral("Export Configuration"));
-
-    const bool reconfigurable
-        = models && models->romFileLayout && !models->romFileLayout->reconfiguration.isEmpty();
-    const bool userCompensators = models && models->modelInformation
-        && (models->modelInformation->generalFeatures & (1 << 15)) && ModeFlags::matlab;
-    fUdCfgFTA->setVisible(ModeFlags::expert);
-    fUdCfg->setVisible(ModeFlags::expert);
-    fCdUcompsRs->setVisible(userCompensators && reconfigurable);
-    fCdUcomps->setVisible(userCompensators);
-    fCdRs->setVisible(reconfigurable);
-
-    cOpenExportFile->setChecked(true);
-    cbFwVersion->setEnabled(true);
-    leDeviceModel->setReadOnly(true);
-    leExportFile->setReadOnly(true);
-
-    setup();
-
-    gbFirstCompensator->setVisible(ModeFlags::advanced);
-    for (QRadioButton* button : kindRadios())
-        connect(button, &QRadioButton::clicked, this,
-            &BelvantaExportOptions::autoChooseExportFileType);
-    autoChooseExportFileType();
-
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
-    setFixedSize(size());
+    buildDialog(ConfigurationExportForm::of(this));
 }
-
-BelvantaExportOptions::~BelvantaExportOptions() = default;
 
 QStringList BelvantaExportOptions::excludedRevisions()
 {
@@ -134,91 +100,4 @@ bool BelvantaExportOptions::exportWords(OtpMapBase& map, ConfigurationExportWord
     }
     words.unusedAddresses = unusedWords(*belvanta);
     return true;
-}
-
-void BelvantaExportOptions::setup()
-{
-    const ModelInformation facts
-        = models && models->modelInformation ? *models->modelInformation : ModelInformation();
-    leDeviceModel->setText(facts.model);
-
-    ConfigurationExportDialog::fillFirmwareList(
-        cbFwVersion, facts, ModeFlags::expert, excludedRevisions());
-    ConfigurationExportDialog::groupKinds(exportTypeGroup, kindRadios());
-
-    cbFirstCompensator->clear();
-    const int compensators
-        = models && models->dataModel ? models->dataModel->compensatorList.size() : 0;
-    for (int i = 0; i < compensators; ++i)
-        cbFirstCompensator->addItem(QStringLiteral("Comp%1").arg(i), i);
-    cbFirstCompensator->setCurrentIndex(0);
-
-    leExportFile->setText(lastRomFile_Config);
-    updateExportEnabled();
-}
-
-QList<QRadioButton*> BelvantaExportOptions::kindRadios() const
-{
-    return { cUdCfgFTA, cUdCfg, cCdUcompsRs, cCdUcomps, cCdRs };
-}
-
-void BelvantaExportOptions::updateExportEnabled()
-{
-    const QString reason = ConfigurationExportDialog::exportBlockReason(
-        models ? models->modelInformation : nullptr, cbFwVersion->count(),
-        exportTypeGroup.checkedButton() != nullptr);
-    pbExport->setEnabled(reason.isEmpty());
-    pbExport->setToolTip(reason);
-}
-
-void BelvantaExportOptions::autoChooseExportFileType()
-{
-    ConfigurationExportDialog::applySuffix(leExportFile, cUdCfgFTA->isChecked());
-}
-
-void BelvantaExportOptions::on_pbChooseExportFile_clicked()
-{
-    ConfigurationExportDialog::chooseFile(this, leExportFile, cUdCfgFTA->isChecked());
-}
-
-void BelvantaExportOptions::on_pbExport_clicked()
-{
-    const QString fileName = leExportFile->text();
-    if (!ConfigurationExportDialog::confirmExport(this, cbFwVersion->currentText(), fileName))
-        return;
-    if (doExportToFile() && cOpenExportFile->isChecked())
-        launchUrl(QUrl::fromLocalFile(fileName));
-    close();
-}
-
-void BelvantaExportOptions::on_pbCancel_clicked()
-{
-    close();
-}
-
-bool BelvantaExportOptions::doExportToFile()
-{
-    if (!models || !models->dataModel)
-        return false;
-    ConfigurationExportRequest request;
-    request.fileName = leExportFile->text();
-    request.model = leDeviceModel->text();
-    request.revision = cbFwVersion->currentData().toString();
-    request.firstCompensator = cbFirstCompensator->currentData().toInt();
-    ConfigurationExportDialog::chooseKind(kindRadios(), request);
-    // Nothing chosen would write an empty image.
-    if (request.kind == ConfigurationExportKind::None)
-        return false;
-
-    const ModelInformation info(request.model, false);
-    std::unique_ptr<OtpMapBase> map;
-    if (info.deviceType == belvantaDeviceType)
-        map = std::make_unique<BelvantaOtpMap>();
-    else
-        map = std::make_unique<OtpMapBase>();
-    ConfigurationExport exporter(std::move(map), exportWords);
-    const ConfigurationExportResult result = exporter.write(*models->dataModel, request);
-    if (!result.ok)
-        ConfigurationExportDialog::showResult(this, result);
-    return result.ok;
 }

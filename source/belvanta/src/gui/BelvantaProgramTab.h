@@ -2,72 +2,35 @@
 
 #include "ui_BelvantaProgramTab.h"
 
-#include "DiagnosticsCollector.h"
-#include "SDeviceId.h"
+#include "ProgramPage.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QMap>
-#include <QPair>
-#include <QPointer>
-#include <QScrollArea>
-#include <QString>
-
-#include <functional>
-#include <memory>
-
-class CommonDataModel;
-class Device;
 class BelvantaOtpMap;
-class PmBusManager;
-class ProgramPageAccess;
-class ProgramPageCore;
-class QDialog;
-class QLabel;
-class QProgressDialog;
-class QPushButton;
-class TabIconizer;
-struct SGlobalModel;
 
-// The Belvanta "Control && Program" page: programs the selected device's OTP
-// (configuration, ROM files, calibrations, firmware), exports the model
-// configuration, gives direct PMBus, register and memory access, scans and
-// number converters. The progress dialog, the OTP checks and the
-// configuration flow are the shared program page core's; the page gives it
-// its buttons, result names and the calibration copy of this family.
-class BelvantaProgramTab : public QScrollArea, public Ui::BelvantaProgramTab {
+// The Belvanta "Control && Program" page: the shared program page on the
+// Belvanta form, with the Belvanta calibration tables (both trims of each
+// phase), words and wizards and the Belvanta export dialog.
+class BelvantaProgramTab : public ProgramPage, public Ui::BelvantaProgramTab {
     Q_OBJECT
 
 public:
     BelvantaProgramTab(QWidget* parent, SGlobalModel* models);
-    ~BelvantaProgramTab() override;
 
-    ProgramPageCore* core() const { return pageCore; }
+    // The name this family's tests and callers use for romFileUsesMfrStore:
+    // a ROM file without FTA output goes through the manufacturer store.
+    bool& romFileWithoutFtaOutput = romFileUsesMfrStore;
 
-    // The checks before an OTP write (the core's, with their boxes).
-    bool safeToProgram(const SDeviceId& deviceId, QMap<int, int>& newData,
-        const QMap<int, int>& oldData, const QList<QPair<int, int>>* exemptRanges);
-    bool spaceToReprogram(const SDeviceId& deviceId, QMap<int, int>& newData,
-        const QMap<int, int>& oldData, int reconfigStart, int reconfigEnd, int freeAddress);
+private:
+    void bindCalibrationTables() override;
+    OtpMapBase* calibrationWords(bool current, QList<const OtpValue*>& words) const override;
 
-    void showProgress(void* correlator, const QString& text);
-    void hideProgress();
+    BelvantaOtpMap* otpMap = nullptr;
+    // Above 1 the second calibration row is bound.
+    int familyIndex = 0;
 
-    // Item name and reset question of a write result, by the correlator
-    // that started the write.
-    QString itemName(void* correlator) const;
-    bool offersReset(void* correlator) const;
-    // The single-word and calibration writes that go through the
-    // read-check-write step of otpReadDone.
-    bool isOtpWriteCorrelator(void* correlator) const;
-
-    // Never shown: the tag of the patch flow of a ROM file.
-    QPushButton* romFileCorrelator = nullptr;
-    // Set by the ROM-file command before every use: the file is no FTA
-    // output, so its configuration goes through the manufacturer store.
-    bool romFileWithoutFtaOutput = false;
-
-    // All slots are private, in the order of the page's meta-object.
+    // The page's slots are ProgramPage's handlers of the same names: they
+    // are listed for moc alone, which gives them to this class's meta-object
+    // (the form's widgets connect to them by name) and calls the handlers.
+#ifdef Q_MOC_RUN
 private slots:
     void init_dropdowns();
     void when_cEOLEditable_changed();
@@ -169,59 +132,5 @@ private slots:
     void on_pbMemoryBlockRead_clicked();
 
     void progressDialogCancelled();
-
-private:
-    void bindCalibrationRow(int row);
-
-    TabIconizer* tabIconizer = nullptr;
-    SGlobalModel* models = nullptr;
-    CommonDataModel* dataModel = nullptr;
-    BelvantaOtpMap* otpMap = nullptr;
-    // Above 1 the second calibration row is bound.
-    int familyIndex = 0;
-    ProgramPageCore* pageCore = nullptr;
-
-    // ---- Direct PMBus and register access, scans and converters
-    std::unique_ptr<ProgramPageAccess> access;
-    template <class Page> friend void connectBusReplies(PmBusManager*, Page*);
-    template <class Page> friend void connectPanelSignals(Page*);
-
-    // ---- ROM files and memory dumps
-    // The memory part of init_dropdowns: the named OTP words.
-    void init_memoryDropdown();
-    QString memoryDumpFileName;
-    // The dumped device's model and revision, noted at the click: the reply
-    // may come after the device left.
-    QString memoryDumpModel;
-    QString memoryDumpRevision;
-    // The address of the last single-word read.
-    int memReadAddress = -1;
-    // The read value's mask of the form; "----" needs none.
-    QString memReadValueMask;
-
-    // ---- Diagnostics, firmware, Empty RAM, calibration, jumps and reset
-public:
-    // Writes the dump of the last diagnostics run and reports it.
-    void logDiagnostics();
-    const DiagnosticsCollector& diagnosticsRun() const { return diagnostics; }
-
-    // Builds the calibration wizard the page runs (current or external
-    // temperature) on the working data model; tests install their own.
-    using CalibrationWizardFactory
-        = std::function<QDialog*(bool current, QWidget* parent, QObject* dataModel)>;
-    static void setCalibrationWizardFactory(CalibrationWizardFactory factory);
-
-private:
-    // The STATUS_WORD reply of "Calibrate Current"; false for any other reply.
-    bool calibrationWordRead(
-        void* correlator, SDeviceId deviceId, int command, int value, QString error);
-    // Runs a calibration wizard with monitoring stopped around it.
-    void runCalibrationWizard(bool current);
-    void programCalibration(bool current);
-    // A jump or reset reply of this page: the button's, or the reset a
-    // write result offered.
-    bool isResetCorrelator(void* correlator) const;
-
-    // Results kept per device identifier, one run at a time.
-    DiagnosticsCollector diagnostics;
+#endif
 };

@@ -1,20 +1,193 @@
 #include "ConfigurationExportDialog.h"
 
+#include "CommonDataModel.h"
 #include "ConfigurationExport.h"
 #include "DeviceManager.h"
+#include "GlobalModelRecords.h"
+#include "Globals.h"
 #include "Helpers.h"
 #include "ModelInformation.h"
+#include "OtpMap.h"
 #include "OverwriteQuestion.h"
+#include "RomFile.h"
+#include "RomFileLayout.h"
 #include "Settings.h"
+#include "Util.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
+
+ConfigurationExportDialog::ConfigurationExportDialog(
+    QWidget* parent, const ConfigurationExportFamily& family)
+    : QDialog(parent), family(family), models(currentGlobalModel)
+{
+}
+
+ConfigurationExportDialog::~ConfigurationExportDialog() = default;
+
+void ConfigurationExportDialog::buildDialog(const ConfigurationExportForm& built)
+{
+    form = built;
+    setWindowTitle(QStringLiteral("Export Configuration"));
+
+    const bool reconfigurable
+        = models && models->romFileLayout && !models->romFileLayout->reconfiguration.isEmpty();
+    const bool userCompensators = models && models->modelInformation
+        && (models->modelInformation->generalFeatures & (1 << 15)) && ModeFlags::matlab;
+    form.fUdCfgFTA->setVisible(ModeFlags::expert);
+    form.fUdCfg->setVisible(ModeFlags::expert);
+    form.fCdUcompsRs->setVisible(userCompensators && reconfigurable);
+    form.fCdUcomps->setVisible(userCompensators);
+    form.fCdRs->setVisible(reconfigurable);
+
+    form.cOpenExportFile->setChecked(true);
+    form.cbFwVersion->setEnabled(true);
+    form.leDeviceModel->setReadOnly(true);
+    form.leExportFile->setReadOnly(true);
+
+    setup();
+
+    form.gbFirstCompensator->setVisible(
+        family.firstCompensatorAdvancedOnly ? ModeFlags::advanced : ModeFlags::expertOrAdvanced);
+    for (QRadioButton* button : kindRadios()) {
+        connect(button, &QRadioButton::clicked, this,
+            &ConfigurationExportDialog::autoChooseExportFileType);
+    }
+    autoChooseExportFileType();
+
+    // The layout keeps the size fixed to its hint, also once polishing at the
+    // first show has changed the wrapped labels' heights.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    setFixedSize(size());
+}
+
+void ConfigurationExportDialog::setup()
+{
+    const ModelInformation facts
+        = models && models->modelInformation ? *models->modelInformation : ModelInformation();
+    form.leDeviceModel->setText(facts.model);
+
+    fillFirmwareList(form.cbFwVersion, facts, ModeFlags::expert, family.excludedRevisions);
+    groupKinds(exportTypeGroup, kindRadios());
+
+    form.cbFirstCompensator->clear();
+    const int compensators
+        = models && models->dataModel ? models->dataModel->compensatorList.size() : 0;
+    for (int i = 0; i < compensators; ++i)
+        form.cbFirstCompensator->addItem(QStringLiteral("Comp%1").arg(i), i);
+    form.cbFirstCompensator->setCurrentIndex(
+        family.firstCompensatorSecondOfMany && compensators > 2 ? 1 : 0);
+
+    form.leExportFile->setText(lastRomFile_Config);
+    updateExportEnabled();
+}
+
+QList<QRadioButton*> ConfigurationExportDialog::kindRadios() const
+{
+    return { form.cUdCfgFTA, form.cUdCfg, form.cCdUcompsRs, form.cCdUcomps, form.cCdRs };
+}
+
+void ConfigurationExportDialog::updateExportEnabled()
+{
+    const QString reason = exportBlockReason(models ? models->modelInformation : nullptr,
+        form.cbFwVersion->count(), exportTypeGroup.checkedButton() != nullptr);
+    form.pbExport->setEnabled(reason.isEmpty());
+    form.pbExport->setToolTip(reason);
+}
+
+void ConfigurationExportDialog::autoChooseExportFileType()
+{
+    applySuffix(form.leExportFile, form.cUdCfgFTA->isChecked());
+}
+
+void ConfigurationExportDialog::on_pbChooseExportFile_clicked()
+{
+    chooseFile(this, form.leExportFile, form.cUdCfgFTA->isChecked());
+}
+
+void ConfigurationExportDialog::on_pbExport_clicked()
+{
+    const QString fileName = form.leExportFile->text();
+    if (!confirmExport(this, form.cbFwVersion->currentText(), fileName))
+        return;
+    if (doExportToFile() && form.cOpenExportFile->isChecked())
+        launchUrl(QUrl::fromLocalFile(fileName));
+    close();
+}
+
+void ConfigurationExportDialog::on_pbCancel_clicked()
+{
+    close();
+}
+
+bool ConfigurationExportDialog::chooseFirmware(
+    bool& withFirmware, QMap<int, int>& words, const QString& revision)
+{
+    withFirmware = false;
+    if (!askFirstChoice(this, tr("Add firmware image"),
+            tr("Would you like to add a firmware image to this FTA export file ?"),
+            tr("Add FW image"), tr("Do not add FW image")))
+        return true;
+
+    const QString filter = RomFile::getFileFilter();
+    QString selectedFilter = getSelectedFilter(filter, QFileInfo(lastRomFile_Firmware).suffix());
+    const QString chosen
+        = appendFilterExtension(QFileDialog::getOpenFileName(this, tr("Open Firmware Image"),
+                                    QFileInfo(lastRomFile_Firmware).path(), filter, &selectedFilter,
+                                    getFileDialogOptions()),
+            selectedFilter);
+    if (chosen.isEmpty())
+        return false; // cancelled: no export
+    lastRomFile_Firmware = chosen;
+
+    const ConfigurationExportResult loaded
+        = ConfigurationExport::loadFirmware(chosen, revision, words);
+    if (!loaded.ok) {
+        showResult(this, loaded);
+        return false;
+    }
+    withFirmware = true;
+    return true;
+}
+
+bool ConfigurationExportDialog::doExportToFile()
+{
+    if (!models || !models->dataModel)
+        return false;
+    ConfigurationExportRequest request;
+    request.fileName = form.leExportFile->text();
+    request.model = form.leDeviceModel->text();
+    request.revision = form.cbFwVersion->currentData().toString();
+    request.firstCompensator = form.cbFirstCompensator->currentData().toInt();
+    chooseKind(kindRadios(), request);
+    // Nothing chosen would write an empty image.
+    if (request.kind == ConfigurationExportKind::None)
+        return false;
+    if (family.ftaAddsFirmware && request.kind == ConfigurationExportKind::FullWithFirmware
+        && !chooseFirmware(request.withFirmware, request.firmware, request.revision))
+        return false;
+
+    const ModelInformation info(request.model, false);
+    std::unique_ptr<OtpMapBase> map = info.deviceType == family.deviceType && family.newMap
+        ? family.newMap()
+        : std::make_unique<OtpMapBase>();
+    ConfigurationExport exporter(std::move(map), family.exportWords);
+    const ConfigurationExportResult result = exporter.write(*models->dataModel, request);
+    if (!result.ok)
+        showResult(this, result);
+    return result.ok;
+}
+
+// ---- The widget steps --------------------------------------------------------------
 
 bool ConfigurationExportDialog::askFirstChoice(QWidget* parent, const QString& title,
     const QString& text, const QString& first, const QString& second)

@@ -2,65 +2,29 @@
 
 #include "ui_PimoProgramTab.h"
 
-#include "DiagnosticsCollector.h"
-#include "SDeviceId.h"
+#include "ProgramPage.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QMap>
-#include <QPair>
-#include <QPointer>
-#include <QScrollArea>
-#include <QString>
-
-#include <memory>
-
-class CommonDataModel;
-class Device;
-class QComboBox;
 class PimoOtpMap;
-class PmBusManager;
-class ProgramPageAccess;
-class ProgramPageCore;
-class QLabel;
-class QProgressDialog;
-class QPushButton;
-class TabIconizer;
-struct SGlobalModel;
 
-// The Pimo "Control && Program" page: programs the selected device's OTP
-// (configuration, ROM files, calibrations, firmware), exports the model
-// configuration, gives direct PMBus, register and memory access, scans and
-// number calculators. The progress dialog, the OTP checks and the
-// configuration flow are the shared program page core's.
-class PimoProgramTab : public QScrollArea, public Ui::PimoProgramTab {
+// The Pimo "Control && Program" page: the shared program page on the Pimo
+// form, with the Pimo calibration tables, words and wizards and the Pimo
+// export dialog.
+class PimoProgramTab : public ProgramPage, public Ui::PimoProgramTab {
     Q_OBJECT
 
 public:
     PimoProgramTab(QWidget* parent, SGlobalModel* models);
-    ~PimoProgramTab() override;
 
-    ProgramPageCore* core() const { return pageCore; }
+private:
+    void bindCalibrationTables() override;
+    OtpMapBase* calibrationWords(bool current, QList<const OtpValue*>& words) const override;
 
-    // The checks before an OTP write (the core's, with their boxes).
-    bool safeToProgram(const SDeviceId& deviceId, QMap<int, int>& newData,
-        const QMap<int, int>& oldData, const QList<QPair<int, int>>* exemptRanges);
-    bool spaceToReprogram(const SDeviceId& deviceId, QMap<int, int>& newData,
-        const QMap<int, int>& oldData, int reconfigStart, int reconfigEnd, int freeAddress);
+    PimoOtpMap* otpMap = nullptr;
 
-    void showProgress(void* correlator, const QString& text);
-    void hideProgress();
-
-    // A memory dump starts: the file it goes to, and the device's model and
-    // revision, with which it is saved also when the device leaves before
-    // the reply.
-    void noteMemoryDump(const QString& fileName, const QString& model, const QString& revision);
-
-    QPushButton* romFileCorrelator = nullptr;
-    // Set by the ROM-file command before every use.
-    bool romFileUsesMfrStore = false;
-
-    // All slots are private, in the order of the page's meta-object.
+    // The page's slots are ProgramPage's handlers of the same names: they
+    // are listed for moc alone, which gives them to this class's meta-object
+    // (the form's widgets connect to them by name) and calls the handlers.
+#ifdef Q_MOC_RUN
 private slots:
     void init_dropdowns();
     void when_cEOLEditable_changed();
@@ -162,55 +126,5 @@ private slots:
     void on_pbMemoryBlockRead_clicked();
 
     void progressDialogCancelled();
-
-private:
-    // ---- Direct access: PMBus, registers, memory words and dump ----
-    // The command and register panels with their replies.
-    std::unique_ptr<ProgramPageAccess> access;
-    template <class Page> friend void connectBusReplies(PmBusManager*, Page*);
-    template <class Page> friend void connectPanelSignals(Page*);
-
-    // ROM files, firmware, Empty RAM, jumps and reset.
-    // A failed jump or reset (its reply's error) is logged and shown.
-    void deviceJumpDone(const QString& error, const QString& title, const QString& text);
-    // The single-word writes whose results otpWriteDone reports, their item
-    // name in the result ("Memory", "Calibration") and whether the success
-    // offers a software reset.
-    bool isOtpWriteCorrelator(void* correlator) const;
-    QString otpWriteItem(void* correlator) const;
-    bool otpWriteOffersReset(void* correlator) const;
-    QString memoryDumpModel;
-    QString memoryDumpRevision;
-
-    void bindCalibrationTables();
-
-    TabIconizer* tabIconizer = nullptr;
-    SGlobalModel* models = nullptr;
-    CommonDataModel* dataModel = nullptr;
-    PimoOtpMap* otpMap = nullptr;
-    ProgramPageCore* pageCore = nullptr;
-    QString memoryDumpFileName;
-
-    // ---- Calibration and diagnostics ----
-public:
-    // Writes the dump of the last diagnostics run and reports it.
-    void logDiagnostics();
-    const DiagnosticsCollector& diagnosticsRun() const { return diagnostics; }
-
-private:
-    bool isCalibrationCorrelator(void* correlator) const;
-    // The calibration branches of the shared replies; each returns false for
-    // a reply that is not a calibration's.
-    bool calibrationStatusRead(void* correlator, const SDeviceId& deviceId, int command,
-        int value, const QString& error);
-    bool calibrationOtpRead(void* correlator, const SDeviceId& deviceId,
-        const QMap<int, int>& otpData, const QString& error);
-    bool calibrationOtpWritten(void* correlator, const SDeviceId& deviceId, int bitErrorCount,
-        const QString& error);
-    // Runs a calibration wizard with monitoring stopped around it.
-    template <typename Wizard> void runCalibrationWizard();
-    void programCalibration(bool current);
-    void resetCalibration(bool current);
-
-    DiagnosticsCollector diagnostics;
+#endif
 };

@@ -1,8 +1,5 @@
-#include "BelvantaProgramTab.h"
+#include "ProgramPage.h"
 
-#include "BelvantaCalibrateCurrent.h"
-#include "BelvantaCalibrateExtTemp.h"
-#include "BelvantaOtpMap.h"
 #include "CalibrationFlows.h"
 #include "CommonDataModel.h"
 #include "Device.h"
@@ -10,25 +7,25 @@
 #include "DeviceManager.h"
 #include "DeviceUtilities.h"
 #include "GlobalModelRecords.h"
+#include "Globals.h"
 #include "MonitoringManager.h"
 #include "PmBusManager.h"
 #include "ProgramPageCore.h"
 
 #include <QDebug>
+#include <QDialog>
 #include <QPushButton>
 
-#include <memory>
-
-// Diagnostics, firmware images, Empty RAM, the EOL calibrations and their
-// programming, jumps and the software reset.
+// Diagnostics, the EOL calibrations and their programming, firmware images,
+// Empty RAM, jumps and the software reset.
 
 namespace {
 
 constexpr int statusWordCommand = 0x79;
 
-BelvantaProgramTab::CalibrationWizardFactory& wizardFactory()
+ProgramPage::CalibrationWizardFactory& wizardFactory()
 {
-    static BelvantaProgramTab::CalibrationWizardFactory factory;
+    static ProgramPage::CalibrationWizardFactory factory;
     return factory;
 }
 
@@ -36,46 +33,42 @@ BelvantaProgramTab::CalibrationWizardFactory& wizardFactory()
 
 // ---- Diagnostics ------------------------------------------------------------------
 
-void BelvantaProgramTab::on_pbLogDiagnostics_clicked()
+void ProgramPage::on_pbLogDiagnostics_clicked()
 {
-    DeviceUtilities::startDiagnostics(this, pageCore, diagnostics, pbLogDiagnostics, models);
+    DeviceUtilities::startDiagnostics(this, pageCore, diagnostics, form.pbLogDiagnostics, models);
 }
 
-void BelvantaProgramTab::collectDiagnosticsDone(void* correlator, SDeviceId deviceId,
+void ProgramPage::collectDiagnosticsDone(void* correlator, SDeviceId deviceId,
     QMap<int, int> otpData, QMap<int, int> regData, QString error)
 {
-    if (!correlator || correlator != pbLogDiagnostics)
+    if (!correlator || correlator != form.pbLogDiagnostics)
         return;
     DeviceUtilities::diagnosticsCollected(
         this, pageCore, diagnostics, correlator, deviceId, otpData, regData, error, models);
 }
 
-void BelvantaProgramTab::logDiagnostics()
+void ProgramPage::logDiagnostics()
 {
     DeviceUtilities::logDiagnostics(this, diagnostics, models);
 }
 
 // ---- Calibration wizards ----------------------------------------------------------
 
-void BelvantaProgramTab::setCalibrationWizardFactory(CalibrationWizardFactory factory)
+void ProgramPage::setCalibrationWizardFactory(CalibrationWizardFactory factory)
 {
     wizardFactory() = std::move(factory);
 }
 
-void BelvantaProgramTab::runCalibrationWizard(bool current)
+void ProgramPage::runCalibrationWizard(bool current)
 {
     MonitoringManager* monitoring = MonitoringManager::instance();
     const bool wasRunning = monitoring->isRunning();
     if (wasRunning)
         monitoring->stop();
     QObject* working = models ? models->dataModel : nullptr;
-    std::unique_ptr<QDialog> wizard;
-    if (wizardFactory())
-        wizard.reset(wizardFactory()(current, this, working));
-    else if (current)
-        wizard = std::make_unique<BelvantaCalibrateCurrent>(this, working);
-    else
-        wizard = std::make_unique<BelvantaCalibrateExtTemp>(this, working);
+    const CalibrationWizardFactory& factory
+        = wizardFactory() ? wizardFactory() : family.calibrationWizard;
+    std::unique_ptr<QDialog> wizard(factory ? factory(current, this, working) : nullptr);
     if (wizard) {
         wizard->setModal(true);
         wizard->show();
@@ -85,7 +78,7 @@ void BelvantaProgramTab::runCalibrationWizard(bool current)
         monitoring->start();
 }
 
-void BelvantaProgramTab::on_pbCalibrateCurrent_clicked()
+void ProgramPage::on_pbCalibrateCurrent_clicked()
 {
     qCritical().noquote() << tr("Calibrate Current button has been clicked...");
     const QString operation = tr("current calibration");
@@ -94,24 +87,25 @@ void BelvantaProgramTab::on_pbCalibrateCurrent_clicked()
         || !DeviceCheck::checkFwSupported(this, device, operation)
         || !DeviceCheck::checkConfigurationKnown(this, device, operation)
         || !DeviceCheck::checkExtTempCalibrated(this, device, operation)
-        || !DeviceCheck::checkTcmpSourceValid(this, device, operation))
+        || (family.temperatureCompensationValid
+            && !family.temperatureCompensationValid(this, device, operation)))
         return;
     PmBusManager::instance()->requestPmBusReadWord(
-        pbCalibrateCurrent, device->getDeviceId(), statusWordCommand);
+        form.pbCalibrateCurrent, device->getDeviceId(), statusWordCommand);
 }
 
-bool BelvantaProgramTab::calibrationWordRead(
-    void* correlator, SDeviceId deviceId, int command, int value, QString error)
+bool ProgramPage::calibrationWordRead(
+    void* correlator, int command, int value, const QString& error)
 {
-    Q_UNUSED(deviceId)
-    if (!correlator || correlator != pbCalibrateCurrent)
+    if (!correlator || correlator != form.pbCalibrateCurrent)
         return false;
-    if (CalibrationFlows::powerGoodForCalibration(this, command, value, error, false))
+    const bool ignorePowerGood = family.debugIgnoresPowerGood && ModeFlags::debug;
+    if (CalibrationFlows::powerGoodForCalibration(this, command, value, error, ignorePowerGood))
         runCalibrationWizard(true);
     return true;
 }
 
-void BelvantaProgramTab::on_pbCalibrateExtTemp_clicked()
+void ProgramPage::on_pbCalibrateExtTemp_clicked()
 {
     qCritical().noquote() << tr("Calibrate External Temperature button has been clicked...");
     const QString operation = tr("external temperature calibration");
@@ -126,64 +120,58 @@ void BelvantaProgramTab::on_pbCalibrateExtTemp_clicked()
 
 // ---- Calibration programming and reset --------------------------------------------
 
-void BelvantaProgramTab::on_pbProgramCurrentCalibration_clicked()
+void ProgramPage::on_pbProgramCurrentCalibration_clicked()
 {
     programCalibration(true);
 }
 
-void BelvantaProgramTab::on_pbProgramExtTempCalibration_clicked()
+void ProgramPage::on_pbProgramExtTempCalibration_clicked()
 {
     programCalibration(false);
 }
 
-void BelvantaProgramTab::programCalibration(bool current)
+void ProgramPage::programCalibration(bool current)
 {
     // The read reply goes through the read-check-write step of otpReadDone,
     // the write result through otpWriteDone.
     QList<const OtpValue*> words;
-    if (otpMap && current) {
-        words << &otpMap->PMB_IOUT_CAL_GAIN << &otpMap->PMB_IOUT_CAL_OFFSET
-              << &otpMap->PMB_IOUT_CAL_GAIN_1 << &otpMap->PMB_IOUT_CAL_OFFSET_1;
-    } else if (otpMap) {
-        words << &otpMap->MFR_TSENSE_EXT_REFV << &otpMap->MFR_TSENSE_EXT_REFV_1;
-    }
-    void* owner = current ? static_cast<QPushButton*>(pbProgramCurrentCalibration)
-                          : static_cast<QPushButton*>(pbProgramExtTempCalibration);
-    CalibrationFlows::programCalibration(this, pageCore, models, otpMap, current, owner,
+    OtpMapBase* map = calibrationWords(current, words);
+    void* owner = current ? form.pbProgramCurrentCalibration : form.pbProgramExtTempCalibration;
+    CalibrationFlows::programCalibration(this, pageCore, models, map, current, owner,
         current ? QStringLiteral("MFR_IOUT_RD_FACTOR") : QStringLiteral("MFR_TSENSE_EXT_SEN"),
         words);
 }
 
-void BelvantaProgramTab::on_pbResetCurrent_clicked()
+void ProgramPage::on_pbResetCurrent_clicked()
 {
     CalibrationFlows::resetCalibration(this, dataModel, true);
 }
 
-void BelvantaProgramTab::on_pbResetExtTemp_clicked()
+void ProgramPage::on_pbResetExtTemp_clicked()
 {
     CalibrationFlows::resetCalibration(this, dataModel, false);
 }
 
 // ---- Firmware and Empty RAM -------------------------------------------------------
 
-void BelvantaProgramTab::on_pbProgramFirmware_clicked()
+void ProgramPage::on_pbProgramFirmware_clicked()
 {
-    DeviceUtilities::programFirmware(this, pageCore, pbProgramFirmware);
+    DeviceUtilities::programFirmware(this, pageCore, form.pbProgramFirmware);
 }
 
-void BelvantaProgramTab::on_pbEmptyRAM_clicked()
+void ProgramPage::on_pbEmptyRAM_clicked()
 {
-    DeviceUtilities::emptyRam(this, pageCore, pbProgramFirmware);
+    DeviceUtilities::emptyRam(this, pageCore, form.pbProgramFirmware);
 }
 
-void BelvantaProgramTab::programFirmwareDone(void* correlator, SDeviceId deviceId,
-    QMap<int, int> data, bool verify, int bitErrorCount, QString error)
+void ProgramPage::programFirmwareDone(void* correlator, SDeviceId deviceId, QMap<int, int> data,
+    bool verify, int bitErrorCount, QString error)
 {
     Q_UNUSED(deviceId)
     Q_UNUSED(data)
     Q_UNUSED(verify)
     if (!correlator
-        || (correlator != pbProgramFirmware && correlator != pbEmptyRAM
+        || (correlator != form.pbProgramFirmware && correlator != form.pbEmptyRAM
             && correlator != romFileCorrelator))
         return;
     DeviceUtilities::firmwareProgrammed(this, pageCore, correlator, bitErrorCount, error);
@@ -191,7 +179,7 @@ void BelvantaProgramTab::programFirmwareDone(void* correlator, SDeviceId deviceI
 
 // ---- Jumps and software reset -----------------------------------------------------
 
-void BelvantaProgramTab::on_pbJumpToBootloader_clicked()
+void ProgramPage::on_pbJumpToBootloader_clicked()
 {
     qCritical().noquote() << tr("Jump To Bootloader button has been clicked...");
     const Device* device = DeviceManager::instance()->getSelectedDevice();
@@ -199,53 +187,51 @@ void BelvantaProgramTab::on_pbJumpToBootloader_clicked()
         return;
     // A reply on this thread can remove the device: keep a copy of its id.
     const SDeviceId deviceId = device->getDeviceId();
-    PmBusManager::instance()->requestJumpToBootloader(pbJumpToBootloader, deviceId);
+    PmBusManager::instance()->requestJumpToBootloader(form.pbJumpToBootloader, deviceId);
 }
 
-void BelvantaProgramTab::on_pbJumpToApplication_clicked()
+void ProgramPage::on_pbJumpToApplication_clicked()
 {
     qCritical().noquote() << tr("Jump To Application button has been clicked...");
     const Device* device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
-    // A reply on this thread can remove the device: keep a copy of its id.
     const SDeviceId deviceId = device->getDeviceId();
-    PmBusManager::instance()->requestJumpToApplication(pbJumpToApplication, deviceId);
+    PmBusManager::instance()->requestJumpToApplication(form.pbJumpToApplication, deviceId);
 }
 
-void BelvantaProgramTab::on_pbSoftwareReset_clicked()
+void ProgramPage::on_pbSoftwareReset_clicked()
 {
     qCritical().noquote() << tr("Software Reset button has been clicked...");
     const Device* device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
-    // A reply on this thread can remove the device: keep a copy of its id.
     const SDeviceId deviceId = device->getDeviceId();
-    PmBusManager::instance()->requestSoftwareReset(pbSoftwareReset, deviceId, true, false);
+    PmBusManager::instance()->requestSoftwareReset(form.pbSoftwareReset, deviceId, true, false);
 }
 
 // Success shows nothing: the device list follows these replies and
 // identifies the device again. A failure is logged and shown.
 
-void BelvantaProgramTab::jumpToBootloaderDone(void* correlator, SDeviceId deviceId, QString error)
+void ProgramPage::jumpToBootloaderDone(void* correlator, SDeviceId deviceId, QString error)
 {
     Q_UNUSED(deviceId)
-    if (correlator && correlator == pbJumpToBootloader) {
+    if (correlator && correlator == form.pbJumpToBootloader) {
         DeviceUtilities::reportControlResult(
             this, error, tr("Jump To Bootloader Failed"), tr("Jump to bootloader failed"));
     }
 }
 
-void BelvantaProgramTab::jumpToApplicationDone(void* correlator, SDeviceId deviceId, QString error)
+void ProgramPage::jumpToApplicationDone(void* correlator, SDeviceId deviceId, QString error)
 {
     Q_UNUSED(deviceId)
-    if (correlator && correlator == pbJumpToApplication) {
+    if (correlator && correlator == form.pbJumpToApplication) {
         DeviceUtilities::reportControlResult(
             this, error, tr("Jump To Application Failed"), tr("Jump to application failed"));
     }
 }
 
-void BelvantaProgramTab::softwareResetDone(
+void ProgramPage::softwareResetDone(
     void* correlator, SDeviceId deviceId, bool powerDown, bool jumpToApplication, QString error)
 {
     Q_UNUSED(deviceId)
@@ -257,10 +243,10 @@ void BelvantaProgramTab::softwareResetDone(
     }
 }
 
-bool BelvantaProgramTab::isResetCorrelator(void* correlator) const
+bool ProgramPage::isResetCorrelator(void* correlator) const
 {
     // The reset button's, and the reset a write result offered.
     return correlator
-        && (correlator == pbSoftwareReset || correlator == romFileCorrelator
+        && (correlator == form.pbSoftwareReset || correlator == romFileCorrelator
             || pageCore->isConfigurationCorrelator(correlator) || isOtpWriteCorrelator(correlator));
 }
