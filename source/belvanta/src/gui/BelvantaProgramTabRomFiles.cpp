@@ -22,6 +22,7 @@
 
 #include <QDebug>
 #include <QFileDialog>
+#include <QPointer>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -115,22 +116,22 @@ void BelvantaProgramTab::on_leMemoryBlockLength_editingFinished()
 void BelvantaProgramTab::on_pbMemoryBlockRead_clicked()
 {
     qCritical().noquote() << tr("Memory Block Read button has been clicked...");
-    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    const QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
+    // Noted at the click: the dialogs below let the device go.
     const SDeviceId id = device->getDeviceId();
-    const SDeviceInfo& info = device->getDeviceInfo();
+    const QString model = device->getDeviceInfo().mfrModel;
+    const QString revision = device->getDeviceInfo().mfrRevision;
 
     // The range is checked before a file is asked for.
-    const RomFileLayout layout(info.mfrModel, info.mfrRevision);
+    const RomFileLayout layout(model, revision);
     const QList<int> addresses = MemoryWordAccess::dumpAddresses(
         this, leMemoryBlockStartAddress, leMemoryBlockEndAddress, layout.getOtpEndAddress());
     if (addresses.isEmpty())
         return;
-    const QString model = info.mfrModel;
-    const QString revision = info.mfrRevision;
     const QString fileName = MemoryWordAccess::chooseDumpFile(this);
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || !DeviceUtilities::deviceAfterDialog(this, device, id))
         return;
     memoryDumpFileName = fileName;
     memoryDumpModel = model;

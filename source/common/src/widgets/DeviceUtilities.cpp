@@ -15,6 +15,7 @@
 #include "RomFile.h"
 #include "RomFileAcceptance.h"
 #include "RomFileLayout.h"
+#include "SafeToProgram.h"
 #include "Settings.h"
 
 #include <QDebug>
@@ -279,6 +280,17 @@ void DeviceUtilities::programFirmware(QWidget* page, ProgramPageCore* core, void
 
     core->showProgress(correlator, tr("Checking existing firmware ..."));
     PmBusManager::instance()->requestReadOtp(correlator, deviceId, pending.keys());
+}
+
+Device* DeviceUtilities::deviceAfterDialog(
+    QWidget* page, const QPointer<Device>& before, const SDeviceId& deviceId)
+{
+    Device* device = DeviceManager::instance()->findDevice(deviceId);
+    if (device && device == before.data())
+        return device;
+    qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
+    QMessageBox::critical(page, deviceRemovedTitle(), deviceRemovedText());
+    return nullptr;
 }
 
 void DeviceUtilities::emptyRam(QWidget* page, ProgramPageCore* core, void* correlator)

@@ -297,6 +297,10 @@ void ProgramPageCore::programConfiguration()
         box.addButton(tr("Retain device"), QMessageBox::RejectRole);
         box.setDefaultButton(overwrite);
         box.exec();
+        if (!device) {
+            deviceRemoved();
+            return;
+        }
         if (box.clickedButton() != overwrite) {
             qDebug().noquote() << QStringLiteral("Reading device calibration data");
             recordCopy([device, model] { device->copyCalibrationValues(model, true, false); });

@@ -3,6 +3,7 @@
 #include "DMTHexCode.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceUtilities.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -23,6 +24,7 @@
 
 #include <QDebug>
 #include <QFileDialog>
+#include <QPointer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -265,23 +267,25 @@ void PimoProgramTab::on_leMemoryBlockLength_editingFinished()
 void PimoProgramTab::on_pbMemoryBlockRead_clicked()
 {
     qCritical().noquote() << tr("Memory Block Read button has been clicked...");
-    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    const QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
+    // Noted at the click: the dialogs below let the device go.
     const SDeviceId id = device->getDeviceId();
+    const QString model = device->getDeviceInfo().mfrModel;
+    const QString revision = device->getDeviceInfo().mfrRevision;
 
     // The range is checked before a file is asked for.
-    const SDeviceInfo& info = device->getDeviceInfo();
-    const RomFileLayout layout(info.mfrModel, info.mfrRevision);
+    const RomFileLayout layout(model, revision);
     const QList<int> addresses = MemoryWordAccess::dumpAddresses(
         this, leMemoryBlockStartAddress, leMemoryBlockEndAddress, layout.getOtpEndAddress());
     if (addresses.isEmpty())
         return;
 
     const QString fileName = MemoryWordAccess::chooseDumpFile(this);
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || !DeviceUtilities::deviceAfterDialog(this, device, id))
         return;
-    noteMemoryDump(fileName, info.mfrModel, info.mfrRevision);
+    noteMemoryDump(fileName, model, revision);
 
     PmBusManager::instance()->clearCancelled(pbMemoryBlockRead);
     PmBusManager::instance()->requestReadOtp(pbMemoryBlockRead, id, addresses);
