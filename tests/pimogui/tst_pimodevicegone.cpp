@@ -12,9 +12,12 @@
 #include "PmBusManager.h"
 #include "SlaveManager.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -24,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace vrctest;
 
@@ -32,8 +36,14 @@ namespace {
 const QString adapterSerial = QStringLiteral("RM6COM0001");
 const SDeviceId deviceId(adapterSerial, char(0x40), 5);
 
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
+DeviceManager* dm()
+{
+    return DeviceManager::instance();
+}
+PmBusManager* pm()
+{
+    return PmBusManager::instance();
+}
 
 SDeviceInfo pimoInfo()
 {
@@ -51,6 +61,33 @@ void removeDevice()
 {
     emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x40));
 }
+
+// Every request signal of the PMBus manager, each with a spy.
+class RequestSpies {
+public:
+    explicit RequestSpies(QObject* manager)
+    {
+        const QMetaObject* meta = manager->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Queue"))
+                spies.emplace_back(std::make_unique<QSignalSpy>(
+                    manager, QByteArray("2" + method.methodSignature()).constData()));
+        }
+    }
+    QStringList sent() const
+    {
+        QStringList names;
+        for (const auto& spy : spies) {
+            if (spy->count() > 0)
+                names << QString::fromLatin1(spy->signal());
+        }
+        return names;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+};
 
 } // namespace
 
@@ -104,20 +141,42 @@ private slots:
         tabs.reset();
     }
 
-    // Each case opens its dialog; the answer removes the device first.
+    // Each case opens its dialog; the answer removes the device first (a
+    // question is answered to go on). Then the page says the device is gone,
+    // and no request of any kind is queued.
     void removedWhileTheDialogIsOpen_data()
     {
         QTest::addColumn<QString>("dialog");
         QTest::newRow("monitor page: OPERATION code list") << "operation";
         QTest::newRow("program page: memory dump file") << "dump";
+        QTest::newRow("program page: memory write question") << "write";
+        QTest::newRow("program page: configuration question") << "configuration";
+        QTest::newRow("program page: configuration ROM file") << "romfile";
     }
     void removedWhileTheDialogIsOpen()
     {
         QFETCH(QString, dialog);
         QVERIFY(addDevice());
-        QSignalSpy writes(pm(), &PmBusManager::pmBusWriteByteQueue);
-        QSignalSpy reads(pm(), &PmBusManager::readOtpQueue);
+        RequestSpies requests(pm());
+        const auto removeAndPress = [](QMessageBox::StandardButton button) {
+            return DialogAnswer::call([button](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QVERIFY(box);
+                removeDevice();
+                box->button(button)->click();
+            });
+        };
+        const auto removeAndChoose = [](const QString& path) {
+            return DialogAnswer::call([path](QWidget* w) {
+                auto* files = qobject_cast<QFileDialog*>(w);
+                QVERIFY(files);
+                removeDevice();
+                files->selectFile(path);
+                QMetaObject::invokeMethod(files, "accept");
+            });
+        };
         DialogAnswerer answerer;
+        std::function<bool()> act;
         if (dialog == "operation") {
             answerer << DialogAnswer::call([](QWidget* w) {
                 auto* input = qobject_cast<QInputDialog*>(w);
@@ -126,32 +185,45 @@ private slots:
                 input->setTextValue(input->comboBoxItems().value(0));
                 input->accept();
             });
-        } else {
-            const QString path = dir.filePath(QStringLiteral("dump.rom"));
-            answerer << DialogAnswer::call([path](QWidget* w) {
-                auto* files = qobject_cast<QFileDialog*>(w);
-                QVERIFY(files);
-                removeDevice();
-                files->selectFile(path);
-                QMetaObject::invokeMethod(files, "accept");
-            });
-        }
-        answerer << DialogAnswer::press(QMessageBox::Ok);
-
-        if (dialog == "operation") {
-            QVERIFY(QMetaObject::invokeMethod(monitor->page, "on_pbOperationCode_clicked"));
-        } else {
+            act = [this] {
+                return QMetaObject::invokeMethod(monitor->page, "on_pbOperationCode_clicked");
+            };
+        } else if (dialog == "dump") {
+            answerer << removeAndChoose(dir.filePath(QStringLiteral("dump.rom")));
             program->leMemoryBlockStartAddress->setText(QStringLiteral("0x0100"));
             program->leMemoryBlockEndAddress->setText(QStringLiteral("0x0103"));
-            QVERIFY(QMetaObject::invokeMethod(program, "on_pbMemoryBlockRead_clicked"));
+            act = [this] {
+                return QMetaObject::invokeMethod(program, "on_pbMemoryBlockRead_clicked");
+            };
+        } else if (dialog == "write") {
+            answerer << removeAndPress(QMessageBox::Yes);
+            program->leMemAddress->setText(QStringLiteral("0x0100"));
+            program->leMemWriteValue->setText(QStringLiteral("0x1234"));
+            act = [this] { return QMetaObject::invokeMethod(program, "on_pbMemWrite_clicked"); };
+        } else if (dialog == "configuration") {
+            answerer << removeAndPress(QMessageBox::Yes);
+            act = [this] {
+                return QMetaObject::invokeMethod(program, "on_pbProgramConfiguration_clicked");
+            };
+        } else {
+            const QString rom = dir.filePath(QStringLiteral("configuration.rom"));
+            QFile file(rom);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            answerer << DialogAnswer::press(QMessageBox::Yes) << removeAndChoose(rom);
+            act = [this] {
+                return QMetaObject::invokeMethod(
+                    program, "on_pbProgramConfigurationFromRomFile_clicked");
+            };
         }
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        QVERIFY(act());
 
         QVERIFY(!dm()->findDevice(deviceId));
         QCOMPARE(answerer.pending(), 0);
-        QCOMPARE(answerer.seen().size(), 2);
-        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Device removed"));
-        QCOMPARE(writes.count(), 0);
-        QCOMPARE(reads.count(), 0);
+        QVERIFY(answerer.seen().size() >= 2);
+        QCOMPARE(answerer.seen().last().title, QStringLiteral("Device removed"));
+        QVERIFY2(requests.sent().isEmpty(), qPrintable(requests.sent().join(", ")));
     }
 };
 

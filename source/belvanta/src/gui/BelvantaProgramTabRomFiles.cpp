@@ -74,13 +74,14 @@ void BelvantaProgramTab::on_pbMemRead_clicked()
 
 void BelvantaProgramTab::on_pbMemWrite_clicked()
 {
-    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    const QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
     const SDeviceId id = device->getDeviceId();
     int address = 0;
     int value = 0;
-    if (!MemoryWordAccess::confirmWrite(this, leMemAddress, leMemWriteValue, address, value))
+    if (!MemoryWordAccess::confirmWrite(this, leMemAddress, leMemWriteValue, address, value)
+        || !DeviceUtilities::deviceAfterDialog(this, device, id))
         return;
     qCritical().noquote() << tr("%1 write clicked... [memAddress %2, memValue %3]")
                                  .arg(gbMemAccess->title(), toHexString(address, 4, true),

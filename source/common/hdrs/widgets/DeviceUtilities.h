@@ -66,6 +66,9 @@ public:
     // tells the user ("Device removed") and gives null.
     static Device* deviceAfterDialog(
         QWidget* page, const QPointer<Device>& before, const SDeviceId& deviceId);
+    // The same test without a word: the device of the id is still listed and
+    // still the one taken before the dialog.
+    static bool isPresent(const QPointer<Device>& before, const SDeviceId& deviceId);
 
     // ---- Jumps and software reset
     // A failed jump or reset is logged and shown; success shows nothing (the
