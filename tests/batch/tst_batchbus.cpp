@@ -344,8 +344,7 @@ private slots:
         QFETCH(QString, revision);
         updateModel(model);
         // A blank device: one that holds a configuration takes no other.
-        simulate(withDeviceField(
-            address == 0x40 ? 0 : 1, QStringLiteral("otp"), QJsonObject()));
+        simulate(withDeviceField(address == 0x40 ? 0 : 1, QStringLiteral("otp"), QJsonObject()));
         const QString script = QStringLiteral("device_select RM6COM0001:0x%1; skip_reset true; "
                                               "program_config_nonvolatile")
                                    .arg(address, 0, 16);

@@ -429,8 +429,8 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(int, written);
         // Listed: the page looks the device up again after the list.
-        ListedDevice selected(SDeviceId(adapterSerial, char(0x40), 5),
-            monitoringtest::pimoRecord(true, false));
+        ListedDevice selected(
+            SDeviceId(adapterSerial, char(0x40), 5), monitoringtest::pimoRecord(true, false));
         QVERIFY(selected.device);
         selected.device->getDataModel()->StartCond.setValue(1);
         if (lastRead >= 0)
