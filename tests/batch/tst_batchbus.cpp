@@ -68,6 +68,22 @@ QByteArray withTelemetry(const QJsonObject& telemetry)
     return QJsonDocument(root).toJson();
 }
 
+// The scenario with a field of the device at the index on the first adapter set.
+QByteArray withDeviceField(int index, const QString& key, const QJsonValue& value)
+{
+    QJsonObject root = QJsonDocument::fromJson(scenarioText()).object();
+    QJsonArray adapters = root.value(QLatin1String("adapters")).toArray();
+    QJsonObject first = adapters.at(0).toObject();
+    QJsonArray devices = first.value(QLatin1String("devices")).toArray();
+    QJsonObject device = devices.at(index).toObject();
+    device.insert(key, value);
+    devices.replace(index, device);
+    first.insert(QStringLiteral("devices"), devices);
+    adapters.replace(0, first);
+    root.insert(QStringLiteral("adapters"), adapters);
+    return QJsonDocument(root).toJson();
+}
+
 QMap<QString, QStringList> readCache()
 {
     QMap<QString, QStringList> map;
@@ -310,45 +326,78 @@ private slots:
         QVERIFY(device(0x41).virtualOtp().isEmpty());
     }
 
-    void nonvolatileProgrammingWritesTheConfigurationOnly()
+    // Both families: the configuration words only are written, the device
+    // then holds the image (a second run finds nothing to write), and a
+    // device whose words would need bits cleared is refused untouched.
+    void nonvolatileProgramming_data()
     {
-        updateModel(QStringLiteral("RD5401P01"));
-        const QMap<int, int> before = device(0x41).otp().programmedWords();
-        QCOMPARE(run(QStringLiteral("device_select RM6COM0001:0x41; skip_reset true; "
-                                    "program_config_nonvolatile")),
-            RC_OK);
-        const QMap<int, int> after = device(0x41).otp().programmedWords();
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("revision");
+        QTest::newRow("pimo") << 0x41 << "RD5401P01" << "RevA 01.02.70";
+        QTest::newRow("belvanta") << 0x40 << "RM6430L02" << "RevB 00.94.42";
+    }
+    void nonvolatileProgramming()
+    {
+        QFETCH(int, address);
+        QFETCH(QString, model);
+        QFETCH(QString, revision);
+        updateModel(model);
+        // A blank device: one that holds a configuration takes no other.
+        simulate(withDeviceField(address == 0x40 ? 0 : 1, QStringLiteral("otp"), QJsonObject()));
+        const QString script = QStringLiteral("device_select RM6COM0001:0x%1; skip_reset true; "
+                                              "program_config_nonvolatile")
+                                   .arg(address, 0, 16);
+        const QMap<int, int> before = device(address).otp().programmedWords();
+        QVERIFY2(run(script) == RC_OK, qPrintable(m_output));
+        const QMap<int, int> after = device(address).otp().programmedWords();
         QVERIFY(after.size() > before.size());
-        const RomFileLayout layout(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"));
+        const RomFileLayout layout(model, revision);
         for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
             if (before.value(it.key(), -1) != it.value())
                 QVERIFY2(RomFileLayout::findRange(it.key(), layout.configuration) >= 0,
                     qPrintable(QString::number(it.key(), 16)));
         }
-        QCOMPARE(countCode(device(0x41).transactions(), 0xF7), 0);
-    }
+        QCOMPARE(countCode(device(address).transactions(), 0xF7), 0);
 
-    void nonvolatileProgrammingRefusesToClearBits()
-    {
-        updateModel(QStringLiteral("RD5401P01"));
-        const RomFileLayout layout(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"));
+        QVERIFY2(run(script) == RC_OK, qPrintable(m_output));
+        QVERIFY2(m_output.contains(QStringLiteral("no configuration changes to program")),
+            qPrintable(m_output));
+        QCOMPARE(device(address).otp().programmedWords(), after);
+
         // Every bit of the configuration words programmed: the image would
         // have to clear bits.
+        simulate(scenarioText());
         int programmed = 0;
         for (int a : RomFileLayout::rangesToAddresses(layout.configuration)) {
             if (RomFileLayout::findRange(a, layout.mayConfigure) >= 0
-                && a != layout.getParamStatusAddress() && device(0x41).otp().contains(a)) {
-                device(0x41).otp().setWord(a, 0x0000);
+                && a != layout.getParamStatusAddress() && device(address).otp().contains(a)) {
+                device(address).otp().setCell(a, 0x0000);
                 ++programmed;
             }
         }
         QVERIFY(programmed > 0);
-        const QMap<int, int> before = device(0x41).otp().programmedWords();
-        QCOMPARE(run(QStringLiteral("device_select RM6COM0001:0x41; program_config_nonvolatile")),
-            RC_ERR_PROGRAM_CFG_NVM);
+        const QMap<int, int> full = device(address).otp().programmedWords();
+        QCOMPARE(run(script), RC_ERR_PROGRAM_CFG_NVM);
         QVERIFY2(m_output.contains(QStringLiteral("Configuration Data Differences")),
             qPrintable(m_output));
-        QCOMPARE(device(0x41).otp().programmedWords(), before);
+        QCOMPARE(device(address).otp().programmedWords(), full);
+    }
+
+    // A map that was made is success, whatever the family.
+    void otpMapGenerated_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("pimo") << "RD5401P01";
+        QTest::newRow("belvanta RM6430L02") << "RM6430L02";
+        QTest::newRow("belvanta RM6420L01") << "RM6420L01";
+    }
+    void otpMapGenerated()
+    {
+        QFETCH(QString, model);
+        QVERIFY2(run(QStringLiteral("device_type %1; gen_otp_map").arg(model)) == RC_OK,
+            qPrintable(m_output));
+        QVERIFY(!currentGlobalModel->otpMap->getOtpData().isEmpty());
     }
 
     void firmwareFromAnotherModelRefused()
@@ -360,10 +409,55 @@ private slots:
             qPrintable(rom.getError()));
         QCOMPARE(run(QStringLiteral("device_select RM6COM0001:0x41; program_firmware ") + file),
             RC_ERR_PROGRAM_FIRMWARE);
-        QVERIFY(m_output.contains(QStringLiteral("RM6430L02")));
+        QVERIFY2(m_output.contains(QStringLiteral(
+                     "The firmware is for device model RM6430L02 but the device is a RD5401P01")),
+            qPrintable(m_output));
         QCOMPARE(countCode(device(0x41).transactions(), 0xF7), 0);
         QCOMPARE(run(QStringLiteral("device_select RM6COM0001:0x41; program_firmware /no/such.rom")),
             RC_ERR_PROGRAM_FIRMWARE);
+    }
+
+    // A device in its bootloader names only its family: an image of that
+    // family is programmed and the device takes its identity; another
+    // family's image is refused.
+    void firmwareIntoTheBootloader_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<bool>("programmed");
+        QTest::newRow("pimo") << 1 << "RD5401P01" << "RevA 01.02.70" << true;
+        QTest::newRow("belvanta") << 0 << "RM6430L02" << "RevB 00.94.42" << true;
+        QTest::newRow("pimo image into belvanta") << 0 << "RD5401P01" << "RevA 01.02.70" << false;
+    }
+    void firmwareIntoTheBootloader()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, model);
+        QFETCH(QString, revision);
+        QFETCH(bool, programmed);
+        simulate(withDeviceField(index, QStringLiteral("mode"), QStringLiteral("bootloader")));
+        const RomFileLayout layout(model, revision);
+        const int address = layout.firmware.value(0).first + 0x10;
+        const QString file = vrctest::freshDir(QStringLiteral("rom")) + QStringLiteral("/f.rom");
+        RomFile rom;
+        QVERIFY2(rom.save(file, { { address, 0x1234 } }, model, revision, QString()),
+            qPrintable(rom.getError()));
+        const int bus = index == 0 ? 0x40 : 0x41;
+        const QMap<int, int> before = device(bus).otp().programmedWords();
+        const eBatchRC code = run(
+            QStringLiteral("device_select RM6COM0001:0x0F; skip_reset true; program_firmware ")
+            + file);
+        if (programmed) {
+            QVERIFY2(code == RC_OK, qPrintable(m_output));
+            QCOMPARE(device(bus).otp().programmedWords().value(address), 0x1234);
+            QCOMPARE(globalDeviceModel.toString(), model);
+        } else {
+            QCOMPARE(code, RC_ERR_PROGRAM_FIRMWARE);
+            QVERIFY2(m_output.contains(QStringLiteral("The firmware is for device model RD5401P01")),
+                qPrintable(m_output));
+            QCOMPARE(device(bus).otp().programmedWords(), before);
+        }
     }
 
     void currentCalibrationAcrossRuns()

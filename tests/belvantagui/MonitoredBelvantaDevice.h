@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BelvantaOtpMap.h"
 #include "CommonDataModel.h"
 #include "Device.h"
 #include "DeviceManager.h"
@@ -32,7 +33,8 @@ inline SDeviceInfo belvantaRecord(bool preConfigured, bool votpLoaded)
 }
 
 // A pre-configured record of a catalogue model, its VOUT_MODE direct so that
-// the readings scale by the own model's factors.
+// the readings scale by the own model's factors, with the external sensors'
+// calibration words stored.
 inline SDeviceInfo configuredBelvantaRecord(const QString& model, const QString& revision)
 {
     SDeviceInfo info;
@@ -47,6 +49,13 @@ inline SDeviceInfo configuredBelvantaRecord(const QString& model, const QString&
         deviceRegAddress(4, QStringLiteral("VRC_FGFREQ2"), true, revision), 0x190);
     info.registers.insert(deviceRegAddress(4, QStringLiteral("CMC_VOTPCS"), true, revision), 0x2);
     info.pmBusValues.insert(0x20, 0x40);
+    // Both external sensors' calibration stored, so that the page reads them.
+    if (const auto* map = info.globalModel
+            ? qobject_cast<const BelvantaOtpMap*>(info.globalModel->otpMap)
+            : nullptr) {
+        info.otp.insert(map->MFR_TSENSE_EXT_REFV.startAddress(), 0x0400);
+        info.otp.insert(map->MFR_TSENSE_EXT_REFV_1.startAddress(), 0x0400);
+    }
     return info;
 }
 

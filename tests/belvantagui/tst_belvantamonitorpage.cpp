@@ -428,12 +428,15 @@ private slots:
         QFETCH(QString, preselected);
         QFETCH(QString, choice);
         QFETCH(int, written);
-        MonitoredBelvantaDevice selected(true, false, false);
-        selected.own().StartCond.setValue(4);
+        // Listed: the page looks the device up again after the list.
+        ListedDevice selected(
+            SDeviceId(QStringLiteral("RM6COM0001"), char(0x41), 4), belvantaRecord(true, false));
+        QVERIFY(selected.device);
+        selected.device->getDataModel()->StartCond.setValue(4);
         if (recorded >= 0)
-            selected.device.getDeviceInfo().pmBusValues.insert(1, recorded);
+            selected.device->getDeviceInfo().pmBusValues.insert(1, recorded);
         else
-            selected.device.getDeviceInfo().pmBusValues.remove(1);
+            selected.device->getDeviceInfo().pmBusValues.remove(1);
         page->refreshUi();
         QVERIFY(page->pbOperationCode->isEnabled());
         QSignalSpy writes(PmBusManager::instance(), &PmBusManager::pmBusWriteByteQueue);

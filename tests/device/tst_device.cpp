@@ -3,6 +3,7 @@
 #include "DMTString.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
+#include "BelvantaOtpMap.h"
 #include "PimoOtpMap.h"
 #include "PimoRegisterModel.h"
 #include "TestEnvironment.h"
@@ -166,6 +167,71 @@ private slots:
             info.otp[address] = word;
         QCOMPARE(info.isFirstSectionProgrammed(), firmware);
         QCOMPARE(info.isTrimmingSectionProgrammed(), trimming);
+    }
+
+    // The stored external-temperature calibration the monitor page reads:
+    // a Belvanta slot counts only with a word greater than 1 (0 and 1 mean
+    // no calibration), a Pimo phase with any word but 1.
+    void extTempCalProgrammable_data()
+    {
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<int>("word"); // -1: the image lacks the word
+        QTest::addColumn<bool>("programmable");
+        QTest::newRow("belvanta absent") << 4 << -1 << false;
+        QTest::newRow("belvanta 0") << 4 << 0 << false;
+        QTest::newRow("belvanta 1") << 4 << 1 << false;
+        QTest::newRow("belvanta 2") << 4 << 2 << true;
+        QTest::newRow("belvanta 0x234") << 4 << 0x234 << true;
+        QTest::newRow("pimo absent") << 5 << -1 << true;
+        QTest::newRow("pimo 0") << 5 << 0 << true;
+        QTest::newRow("pimo 1") << 5 << 1 << false;
+        QTest::newRow("pimo 0x234") << 5 << 0x234 << true;
+    }
+    void extTempCalProgrammable()
+    {
+        QFETCH(int, deviceType);
+        QFETCH(int, word);
+        QFETCH(bool, programmable);
+        SDeviceInfo info = pimoRecord();
+        if (deviceType == 4) {
+            info.deviceType = 4;
+            info.mfrModel = QStringLiteral("RM6430L02");
+            info.mfrRevision = QStringLiteral("RevB 00.94.42");
+        }
+        // The family's record at the device's model, as identification finds it.
+        getGlobalModel(deviceType, true)
+            ->otpMap->setRevisionAndModel(info.mfrRevision, info.mfrModel);
+        info.initializeForDeviceType();
+        QVERIFY(info.globalModel && info.globalModel->otpMap);
+        // Every sensor's word holds the same.
+        QList<const OtpValue*> words;
+        const OtpValue* status = nullptr;
+        if (const auto* map = qobject_cast<const BelvantaOtpMap*>(info.globalModel->otpMap)) {
+            words = { &map->MFR_TSENSE_EXT_REFV, &map->MFR_TSENSE_EXT_REFV_1 };
+            status = &map->PARAM_STATUS;
+        } else if (const auto* map = qobject_cast<const PimoOtpMap*>(info.globalModel->otpMap)) {
+            for (const OtpValue* value : map->tsenseExtRefvs)
+                words << value;
+            status = &map->PARAM_STATUS;
+        }
+        QVERIFY(status && !words.isEmpty());
+        QVERIFY(status->startAddress() != words.at(0)->startAddress());
+        info.otp[status->startAddress()] = deviceType == 4 ? 0x0002 : 0x0000;
+        info.registers[deviceRegAddress(
+            deviceType, QStringLiteral("VRC_FGFREQ2"), true, info.mfrRevision)]
+            = 1;
+        QVERIFY(info.isPreConfigured());
+        for (const OtpValue* value : words) {
+            if (word < 0)
+                info.otp.remove(value->startAddress());
+            else
+                info.otp[value->startAddress()] = word;
+        }
+        QCOMPARE(info.isExtTempCalProgrammable(0), programmable);
+        QCOMPARE(info.isExtTempCalProgrammable(-1), programmable);
+        // Not pre-configured: nothing is read from the stored calibration.
+        info.otp[status->startAddress()] = deviceType == 4 ? 0x0000 : 0x0002;
+        QVERIFY(!info.isExtTempCalProgrammable(0));
     }
 
     // The keys that identification reads come from the family's own map.

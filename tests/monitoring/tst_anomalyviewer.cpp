@@ -14,6 +14,7 @@
 #include "LogCapture.h"
 #include "MonitoringPlot.h"
 #include "MonitoringTestSupport.h"
+#include "MonitoringZoomChartView.h"
 #include "PimoOtpMap.h"
 #include "ShowEigen.h"
 #include "SlaveManager.h"
@@ -25,6 +26,7 @@
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChartView>
 #include <QtCharts/QXYSeries>
+#include <QFontMetrics>
 #include <QtTest>
 
 using namespace anomalytest;
@@ -171,6 +173,20 @@ private slots:
     {
         dm()->selectDevice(anomalyDevice);
         mm()->start();
+    }
+
+    // The four statistics plots label their values as every monitoring plot
+    // does, each with the height its labels need.
+    void statisticPlotsLabelElevenTicks()
+    {
+        AnomalyViewer dock;
+        dock.initializePlots();
+        for (MonitoringPlot* plot :
+            { dock.loadCurrent(), dock.outputVoltage(), dock.minor(), dock.major() }) {
+            QCOMPARE(plot->valueAxis()->tickCount(), 11);
+            const int line = QFontMetrics(plot->valueAxis()->labelsFont()).lineSpacing();
+            QVERIFY(plot->chartView()->minimumHeight() >= 11 * line);
+        }
     }
 
     void statusFollowsMonitoringAndDevice()

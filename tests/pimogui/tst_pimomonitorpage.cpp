@@ -428,10 +428,13 @@ private slots:
         QFETCH(QString, preselected);
         QFETCH(QString, choice);
         QFETCH(int, written);
-        MonitoredPimoDevice selected(true, false, false);
-        selected.own().StartCond.setValue(1);
+        // Listed: the page looks the device up again after the list.
+        ListedDevice selected(
+            SDeviceId(adapterSerial, char(0x40), 5), monitoringtest::pimoRecord(true, false));
+        QVERIFY(selected.device);
+        selected.device->getDataModel()->StartCond.setValue(1);
         if (lastRead >= 0)
-            selected.device.getDeviceInfo().pmBusValues.insert(1, lastRead);
+            selected.device->getDeviceInfo().pmBusValues.insert(1, lastRead);
         page->refreshUi();
         QSignalSpy writes(PmBusManager::instance(), &PmBusManager::pmBusWriteByteQueue);
         QString shown;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Device.h"
 #include "DeviceManager.h"
 #include "PmBusManager.h"
 #include "SlaveManager.h"
@@ -15,3 +16,28 @@ inline void startDeviceListWithParkedWorkers(QThread& parked)
     PmBusManager::instance()->moveToThread(&parked);
     DeviceManager::instance()->initialize();
 }
+
+// A device listed from its identification record as discovery lists it,
+// supported, with a model of its own, and selected; removed again at the end
+// of the scope. A page that looks the device up again finds it.
+struct ListedDevice {
+    ListedDevice(const SDeviceId& deviceId, const SDeviceInfo& record) : id(deviceId)
+    {
+        emit SlaveManager::instance()->slaveAdded(id.serialNumber, id.address);
+        emit PmBusManager::instance()->discoverDeviceDone(
+            DeviceManager::instance(), id, record, QString());
+        device = DeviceManager::instance()->findDevice(id);
+        if (!device)
+            return;
+        device->setFwSupported(true);
+        if (!device->getDataModel())
+            device->createDataModel();
+        DeviceManager::instance()->selectDevice(device);
+    }
+    ~ListedDevice() { emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address); }
+    ListedDevice(const ListedDevice&) = delete;
+    ListedDevice& operator=(const ListedDevice&) = delete;
+
+    const SDeviceId id;
+    Device* device = nullptr;
+};

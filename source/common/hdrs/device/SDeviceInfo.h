@@ -63,6 +63,10 @@ struct SDeviceInfo {
     bool isIoutCalProgrammed(int index) const;
     bool isExtTempCalProgrammed(int index) const;
     bool hasExtTempCalWordNotOne(int index) const;
+    // Whether the monitor page reads the external sensor from the stored
+    // calibration: Belvanta, a slot word greater than 1; Pimo, a word other
+    // than 1.
+    bool isExtTempCalProgrammable(int index) const;
     bool isFwConfigBit0Set() const;
     bool isFwConfigBit1Set() const;
     bool isFwConfigBit2Set() const;

@@ -147,7 +147,7 @@ private:
     static QString getDMTHexCodeAddress(const QString& name, const QList<DMTValue*>& values);
     // Refuses a configuration or image made for another model than the
     // current device's.
-    bool checkModel(const QString& model, QString& error) const;
+    bool checkModel(const QString& model, QString& error, bool firmware = false) const;
 
     // Calibration records in the cache (BatchModeProgramming.cpp).
     static constexpr int calibrationSize = 11;

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
+class Device;
 class DiagnosticsCollector;
 class ProgramPageCore;
 class QWidget;
@@ -57,6 +59,16 @@ public:
     // The reply of a firmware programming request the page accepted.
     static void firmwareProgrammed(QWidget* page, ProgramPageCore* core, void* correlator,
         int bitErrorCount, const QString& error);
+
+    // ---- A device across a dialog
+    // The device of the id after a dialog, when it is still the one taken
+    // before it (a device removed meanwhile is deleted); otherwise logs,
+    // tells the user ("Device removed") and gives null.
+    static Device* deviceAfterDialog(
+        QWidget* page, const QPointer<Device>& before, const SDeviceId& deviceId);
+    // The same test without a word: the device of the id is still listed and
+    // still the one taken before the dialog.
+    static bool isPresent(const QPointer<Device>& before, const SDeviceId& deviceId);
 
     // ---- Jumps and software reset
     // A failed jump or reset is logged and shown; success shows nothing (the

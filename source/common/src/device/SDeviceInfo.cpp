@@ -410,6 +410,13 @@ bool SDeviceInfo::hasExtTempCalWordNotOne(int index) const
     return familyKnown && result && isPreConfigured();
 }
 
+bool SDeviceInfo::isExtTempCalProgrammable(int index) const
+{
+    if (belvantaMap(*this))
+        return isExtTempCalProgrammed(index);
+    return hasExtTempCalWordNotOne(index);
+}
+
 bool SDeviceInfo::isFwConfigBitSet(int bit) const
 {
     return (otp.value(romFileLayout.getFwConfigAddress()) >> bit) & 1;

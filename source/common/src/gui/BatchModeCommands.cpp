@@ -147,7 +147,9 @@ eBatchRC BatchMode::doGenOtpMap(QStringList& command, QString& error)
 {
     Q_UNUSED(command)
     SGlobalModel& record = *currentGlobalModel;
-    if (!record.otpMap->generate(*record.dataModel, QString(), false)) {
+    // A family's generate may answer false for a map it made: the map decides.
+    record.otpMap->generate(*record.dataModel, QString(), false);
+    if (record.otpMap->getOtpData().isEmpty()) {
         error = tr("OTP map generation failed");
         return RC_ERR_GEN_OTP_MAP;
     }

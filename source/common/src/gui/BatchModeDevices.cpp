@@ -488,12 +488,14 @@ eBatchRC BatchMode::doRegisterWrite(QStringList& command, QString& error)
     return error.isEmpty() ? RC_OK : RC_ERR_REGISTER_WRITE;
 }
 
-bool BatchMode::checkModel(const QString& model, QString& error) const
+bool BatchMode::checkModel(const QString& model, QString& error, bool firmware) const
 {
     const QString deviceModel = device->getDeviceInfo().mfrModel;
     if (!model.isEmpty() && model.compare(deviceModel, Qt::CaseInsensitive) == 0)
         return true;
-    error = tr("The configuration is for device model %1 but the device is a %2")
-                .arg(model, deviceModel);
+    error = firmware ? tr("The firmware is for device model %1 but the device is a %2")
+                           .arg(model, deviceModel)
+                     : tr("The configuration is for device model %1 but the device is a %2")
+                           .arg(model, deviceModel);
     return false;
 }

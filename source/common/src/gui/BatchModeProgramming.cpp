@@ -9,6 +9,7 @@
 #include "DeviceImageServices.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "FirmwareChecks.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
 #include "ModelRecords.h"
@@ -135,8 +136,8 @@ QMap<int, int> BatchMode::configurationImage() const
     if (!map)
         return {};
     map->setRevisionAndModel(info.mfrRevision, info.mfrModel);
-    if (!map->generate(*currentGlobalModel->dataModel, info.mfrRevision, false))
-        return {};
+    // The image decides: a family's generate may answer false for a good one.
+    map->generate(*currentGlobalModel->dataModel, info.mfrRevision, false);
     QMap<int, int> image = map->getOtpData();
     const RomFileLayout layout(info.mfrModel, info.mfrRevision);
     // An OTP part keeps its configured marker as it is; a RAM part gets it.
@@ -198,8 +199,22 @@ eBatchRC BatchMode::doProgramFirmware(QStringList& command, QString& error)
         error = romFile.getError();
         return RC_ERR_PROGRAM_FIRMWARE;
     }
-    if (!checkModel(romFile.getModel(), error))
-        return RC_ERR_PROGRAM_FIRMWARE;
+    if (device->getDeviceInfo().isFirmware) {
+        if (!checkModel(romFile.getModel(), error, true))
+            return RC_ERR_PROGRAM_FIRMWARE;
+    } else {
+        // A device in its bootloader names only its family: an image of that
+        // family gives it its model and revision.
+        const QString model = romFile.getModel();
+        SDeviceInfo& info = device->getDeviceInfo();
+        if (int(globalDeviceModel.optionValue(model)) != info.deviceType) {
+            error = tr("The firmware is for device model %1 but the device is a %2")
+                        .arg(model, info.mfrModel);
+            return RC_ERR_PROGRAM_FIRMWARE;
+        }
+        setGlobalModel(model, romFile.getMfrRevision(), true);
+        FirmwareChecks::adoptImage(info, model, romFile.getMfrRevision());
+    }
     int bitErrors = 0;
     PmBusManager::instance()->programFirmware(
         this, device->getDeviceId(), image, true, bitErrors, error);

@@ -6,6 +6,7 @@
 #include "Device.h"
 #include "DeviceCheck.h"
 #include "DeviceManager.h"
+#include "DeviceUtilities.h"
 #include "GlobalModelRecords.h"
 #include "MatlabCalculator.h"
 #include "OtpMap.h"
@@ -135,6 +136,8 @@ bool CalibrationFlows::programCalibration(QWidget* page, ProgramPageCore* core,
                 : QStringLiteral("Aborting program external temperature calibration"));
         return false;
     }
+    if (!DeviceUtilities::deviceAfterDialog(page, device, deviceId))
+        return false;
 
     core->pendingOtpData = CalibrationApplicability::calibrationWords(words);
 

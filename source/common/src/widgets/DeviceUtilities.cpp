@@ -15,6 +15,7 @@
 #include "RomFile.h"
 #include "RomFileAcceptance.h"
 #include "RomFileLayout.h"
+#include "SafeToProgram.h"
 #include "Settings.h"
 
 #include <QDebug>
@@ -109,7 +110,7 @@ void DeviceUtilities::programConfigurationFromRomFile(QWidget* page, ProgramPage
     void* correlator, void* patchCorrelator, bool& usesMfrStore)
 {
     qCritical().noquote() << tr("Program Configuration from ROM file button has been clicked...");
-    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    const QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
     const SDeviceId deviceId = device->getDeviceId();
@@ -135,7 +136,7 @@ void DeviceUtilities::programConfigurationFromRomFile(QWidget* page, ProgramPage
 
     const QString fileName = chooseRomFile(
         page, tr("Open Configuration ROM file"), lastRomFile_Config);
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || !deviceAfterDialog(page, device, deviceId))
         return;
 
     QMap<int, int>& pending = core->pendingOtpData;
@@ -222,7 +223,7 @@ void DeviceUtilities::programFirmware(QWidget* page, ProgramPageCore* core, void
     }
 
     const auto gone = [page, &device, &deviceId] {
-        if (device && DeviceManager::instance()->findDevice(deviceId) == device.data())
+        if (isPresent(device, deviceId))
             return false;
         qWarning().noquote() << QStringLiteral(
             "Device no longer present, aborting program firmware operation");
@@ -279,6 +280,23 @@ void DeviceUtilities::programFirmware(QWidget* page, ProgramPageCore* core, void
 
     core->showProgress(correlator, tr("Checking existing firmware ..."));
     PmBusManager::instance()->requestReadOtp(correlator, deviceId, pending.keys());
+}
+
+Device* DeviceUtilities::deviceAfterDialog(
+    QWidget* page, const QPointer<Device>& before, const SDeviceId& deviceId)
+{
+    if (isPresent(before, deviceId))
+        return before.data();
+    qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
+    QMessageBox::critical(page, deviceRemovedTitle(), deviceRemovedText());
+    return nullptr;
+}
+
+bool DeviceUtilities::isPresent(const QPointer<Device>& before, const SDeviceId& deviceId)
+{
+    // A removed device the device cache keeps is not deleted: the list decides.
+    const Device* device = DeviceManager::instance()->findDevice(deviceId);
+    return device && device == before.data();
 }
 
 void DeviceUtilities::emptyRam(QWidget* page, ProgramPageCore* core, void* correlator)

@@ -5,6 +5,7 @@
 #include "DataModelCheck.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceUtilities.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -160,6 +161,8 @@ bool ProgramPageCore::spaceToReprogram(const SDeviceId& deviceId, QMap<int, int>
         box.setDefaultButton(fullButton);
         box.exec();
         full = box.clickedButton() == fullButton;
+        // The device may have gone while the question was open.
+        device = DeviceManager::instance()->findDevice(deviceId);
     }
     const SReprogramSpace result = ::spaceToReprogram(device ? &device->getDeviceInfo() : nullptr,
         newData, oldData, reconfigStart, reconfigEnd, freeAddress, full);
@@ -282,7 +285,7 @@ void ProgramPageCore::programConfiguration()
         restoreCopiedValues();
         return;
     }
-    if (!device) {
+    if (!DeviceUtilities::isPresent(device, deviceId)) {
         deviceRemoved();
         return;
     }
@@ -297,6 +300,10 @@ void ProgramPageCore::programConfiguration()
         box.addButton(tr("Retain device"), QMessageBox::RejectRole);
         box.setDefaultButton(overwrite);
         box.exec();
+        if (!DeviceUtilities::isPresent(device, deviceId)) {
+            deviceRemoved();
+            return;
+        }
         if (box.clickedButton() != overwrite) {
             qDebug().noquote() << QStringLiteral("Reading device calibration data");
             recordCopy([device, model] { device->copyCalibrationValues(model, true, false); });
@@ -312,7 +319,7 @@ void ProgramPageCore::programConfiguration()
            "non-volatile memory.\n\nAre you sure you wish to continue?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     // The device may have gone while the question was open.
-    if (answer != QMessageBox::Yes || !device) {
+    if (answer != QMessageBox::Yes || !DeviceUtilities::isPresent(device, deviceId)) {
         qDebug().noquote() << QStringLiteral("Aborting program configuration");
         restoreCopiedValues();
         if (answer == QMessageBox::Yes)
@@ -409,7 +416,7 @@ void ProgramPageCore::configurationRead(void* owner, const SDeviceId& deviceId, 
         return;
     }
     // The device may have gone while a question was open.
-    if (!device) {
+    if (!DeviceUtilities::isPresent(device, deviceId)) {
         deviceRemoved();
         return;
     }

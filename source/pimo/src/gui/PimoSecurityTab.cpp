@@ -10,6 +10,7 @@
 #include "PimoSecurityEdit.h"
 #include "PimoSecurityRights.h"
 #include "PmBusManager.h"
+#include "SafeToProgram.h"
 #include "Settings.h"
 
 #include <QDebug>
@@ -136,6 +137,15 @@ bool PimoSecurityTab::stillSelected(const SDeviceId& deviceId) const
 {
     const Device* device = targetDevice();
     return device && sameDevice(device->getDeviceId(), deviceId);
+}
+
+bool PimoSecurityTab::presentAfterDialog(const SDeviceId& deviceId)
+{
+    if (stillSelected(deviceId))
+        return true;
+    qWarning().noquote() << QStringLiteral("Device no longer present, aborting operation");
+    QMessageBox::critical(this, deviceRemovedTitle(), deviceRemovedText());
+    return false;
 }
 
 QString PimoSecurityTab::cellText(int row, int column) const
@@ -283,7 +293,7 @@ void PimoSecurityTab::editButtonClicked(int row)
     dialog.cStoreAccess->setChecked(before & (1 << StoreAccess));
     dialog.cRemoteAccess->setChecked(before & (1 << RemoteAccess));
     dialog.cNoPassword->setChecked(before & (1 << PasswordDisabled));
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || !presentAfterDialog(deviceId))
         return;
 
     const bool boxes[RightCount]
@@ -301,7 +311,7 @@ void PimoSecurityTab::editButtonClicked(int row)
             tr("This removes %1 from %2 (%3) of device %4.\n\nRemoved permissions cannot be "
                "reinstated. Do you want to continue?")
                 .arg(removed.join(QStringLiteral(", ")), name, codeLabel, deviceId.toString()));
-        if (!yes || !stillSelected(deviceId))
+        if (!yes || !presentAfterDialog(deviceId))
             return;
     }
 

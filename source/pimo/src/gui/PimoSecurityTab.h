@@ -54,6 +54,8 @@ private:
     QString cellText(int row, int column) const;
     // Whether the device still selected is the one an action was asked for.
     bool stillSelected(const SDeviceId& deviceId) const;
+    // Still selected after a dialog; otherwise says the device is gone.
+    bool presentAfterDialog(const SDeviceId& deviceId);
 
     void buildTable(const QList<int>& codes, const QList<int>& rights);
     void updateRow(int code, int rights);

@@ -8,7 +8,6 @@
 #include "DeviceManager.h"
 #include "GaussianPlot.h"
 #include "GlobalModelRecords.h"
-#include "MonitoringEasyReadValueAxis.h"
 #include "MonitoringManager.h"
 #include "MonitoringPlot.h"
 #include "MonitoringZoomChartView.h"
@@ -18,7 +17,9 @@
 #include "Settings.h"
 #include "ShowEigen.h"
 
+#include <QFontMetrics>
 #include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
 
 #include <cmath>
 
@@ -33,7 +34,6 @@ const QString noteStyle = QStringLiteral("color: blue; background-color: white; 
 // The four statistics of a record: minimum, maximum, mean, standard deviation.
 constexpr int statisticCount = 4;
 constexpr int meanWord = 2;
-constexpr int dockTickCount = 5;
 
 QLabel* newNote(QWidget* parent)
 {
@@ -43,6 +43,16 @@ QLabel* newNote(QWidget* parent)
     note->setAutoFillBackground(true);
     note->hide();
     return note;
+}
+
+// The value labels of a plot one line apart, with its title and its time
+// axis labels.
+int heightForValueLabels(const MonitoringPlot& plot)
+{
+    const QtCharts::QValueAxis* axis = plot.valueAxis();
+    const int line = QFontMetrics(axis->labelsFont()).lineSpacing();
+    const int title = QFontMetrics(plot.titleFont()).lineSpacing();
+    return (axis->tickCount() + 1) * line + 2 * title + line;
 }
 
 QString flagText(bool flag)
@@ -77,6 +87,9 @@ AnomalyViewer::AnomalyViewer(QWidget* parent) : QDockWidget(parent), ui(new Ui::
     ui->glAnomalyDetection->addWidget(majorNote, 0, 0, Qt::AlignCenter);
     ui->glAnomalyDetection->addWidget(minorPlot->chartView(), 1, 0);
     ui->glAnomalyDetection->addWidget(minorNote, 1, 0, Qt::AlignCenter);
+    // Each plot keeps the height its value labels need, one line each.
+    for (MonitoringPlot* plot : statisticPlots())
+        plot->chartView()->setMinimumHeight(heightForValueLabels(*plot));
     // Over the views, which came into the group boxes after them.
     for (QLabel* note : statusNotes())
         note->raise();
@@ -134,12 +147,6 @@ void AnomalyViewer::initializePlots()
         plot->removeAllSeries();
         for (const QString& name : { tr("min"), tr("max"), tr("mean"), tr("stddev") })
             plot->addSeries(name);
-        // Half the labels of a page's plot: the dock's plots are about half
-        // as high, and denser labels would be elided.
-        if (auto* axis = qobject_cast<MonitoringEasyReadValueAxis*>(plot->valueAxis())) {
-            axis->setTickCount(dockTickCount);
-            axis->layoutLabels();
-        }
     }
     minorPlot->setTheme(QtCharts::QChart::ChartThemeBlueCerulean);
     majorPlot->setTheme(QtCharts::QChart::ChartThemeBlueCerulean);

@@ -5,6 +5,7 @@
 #include "DMWidgets.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceUtilities.h"
 #include "Globals.h"
 #include "Helpers.h"
 #include "ModelInformation.h"
@@ -22,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QPointer>
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
@@ -719,8 +721,9 @@ void MonitorPageCore::operationCmd()
 void MonitorPageCore::operationCode()
 {
     qCritical().noquote() << tr("Operation code button has been clicked");
-    Device* device = DeviceManager::instance()->getSelectedDevice();
+    QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
     if (device && !operationPending) {
+        const SDeviceId deviceId = device->getDeviceId();
         const QString current = toHexString(lastOperation(*device), 2, true);
         QMap<QString, int> codes;
         if (hooks.operation) {
@@ -738,10 +741,12 @@ void MonitorPageCore::operationCode()
         bool accepted = false;
         const QString chosen = QInputDialog::getItem(page, tr("Select operation code"), tr("Code:"),
             items, preselected, false, &accepted, Qt::MSWindowsFixedSizeDialogHint);
-        if (accepted && !chosen.isEmpty()) {
+        // The device may have gone while the list was open.
+        if (accepted && !chosen.isEmpty()
+            && DeviceUtilities::deviceAfterDialog(page, device, deviceId)) {
             operationPending = true;
             PmBusManager::instance()->requestPmBusWriteByte(
-                page, device->getDeviceId(), operationCommand, codes.value(chosen, 0));
+                page, deviceId, operationCommand, codes.value(chosen, 0));
         }
     }
     refreshUi();

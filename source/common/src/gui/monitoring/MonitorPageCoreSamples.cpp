@@ -104,7 +104,7 @@ void MonitorPageCore::updateReadings(const Device& device, bool updateLabels)
         const int sensors = qMin(plots[W::TempChart]->seriesCount() - 1, n);
         for (int e = 0; e < sensors; ++e) {
             const bool counted = info.isVirtualOtpLoaded() ? device.hasVirtualExtTempCalParams(e)
-                                                           : info.hasExtTempCalWordNotOne(e);
+                                                           : info.isExtTempCalProgrammable(e);
             if (!counted)
                 continue;
             extTemp[e] = device.convertExtTemp(data.readTemperature1[e], e);

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 // Single OTP words, memory dumps, ROM files and the model export; the OTP
@@ -70,14 +71,15 @@ void ProgramPage::showMemoryWord(const QMap<int, int>& otpData)
 
 void ProgramPage::on_pbMemWrite_clicked()
 {
-    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    const QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
     const SDeviceId id = device->getDeviceId();
     int address = 0;
     int value = 0;
     if (!MemoryWordAccess::confirmWrite(
-            this, form.leMemAddress, form.leMemWriteValue, address, value))
+            this, form.leMemAddress, form.leMemWriteValue, address, value)
+        || !DeviceUtilities::deviceAfterDialog(this, device, id))
         return;
     qCritical().noquote() << tr("%1 write clicked... [memAddress %2, memValue %3]")
                                  .arg(form.gbMemAccess->title(), toHexString(address, 4, true),
@@ -113,7 +115,7 @@ void ProgramPage::on_leMemoryBlockLength_editingFinished()
 void ProgramPage::on_pbMemoryBlockRead_clicked()
 {
     qCritical().noquote() << tr("Memory Block Read button has been clicked...");
-    const Device* device = DeviceManager::instance()->getSelectedDevice();
+    const QPointer<Device> device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return;
     // The id, model and revision are copied before the dialogs below.
@@ -128,7 +130,7 @@ void ProgramPage::on_pbMemoryBlockRead_clicked()
     if (addresses.isEmpty())
         return;
     const QString fileName = MemoryWordAccess::chooseDumpFile(this);
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || !DeviceUtilities::deviceAfterDialog(this, device, id))
         return;
     noteMemoryDump(fileName, model, revision);
 

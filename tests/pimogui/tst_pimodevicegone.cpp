@@ -1,0 +1,231 @@
+// A device that goes while one of a page's own dialogs is open: the page
+// looks it up again after the dialog, says it is gone and sends nothing, and
+// reads nothing of the deleted device. The PMBus manager is parked, so every
+// request stays a queued signal the test counts.
+#include "PimoPageFixture.h"
+
+#include "DialogAnswerer.h"
+#include "MonitoringManager.h"
+#include "ParkedWorkers.h"
+#include "PimoMonitorTab.h"
+#include "PimoProgramTab.h"
+#include "PmBusManager.h"
+#include "SlaveManager.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace vrctest;
+
+namespace {
+
+const QString adapterSerial = QStringLiteral("RM6COM0001");
+const SDeviceId deviceId(adapterSerial, char(0x40), 5);
+
+DeviceManager* dm()
+{
+    return DeviceManager::instance();
+}
+PmBusManager* pm()
+{
+    return PmBusManager::instance();
+}
+
+SDeviceInfo pimoInfo()
+{
+    SDeviceInfo info;
+    info.deviceType = 5;
+    info.isFirmware = true;
+    info.isOtp = true;
+    info.mfrModel = QStringLiteral("RD5401P01");
+    info.mfrRevision = QStringLiteral("RevA 01.02.70");
+    info.initializeForDeviceType();
+    return info;
+}
+
+void removeDevice()
+{
+    emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x40));
+}
+
+// Every request signal of the PMBus manager, each with a spy.
+class RequestSpies {
+public:
+    explicit RequestSpies(QObject* manager)
+    {
+        const QMetaObject* meta = manager->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Queue"))
+                spies.emplace_back(std::make_unique<QSignalSpy>(
+                    manager, QByteArray("2" + method.methodSignature()).constData()));
+        }
+    }
+    QStringList sent() const
+    {
+        QStringList names;
+        for (const auto& spy : spies) {
+            if (spy->count() > 0)
+                names << QString::fromLatin1(spy->signal());
+        }
+        return names;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+};
+
+} // namespace
+
+class TestPimoDeviceGone : public QObject {
+    Q_OBJECT
+
+private:
+    QThread parked;
+    std::unique_ptr<PageInTabs<PimoMonitorTab>> monitor;
+    std::unique_ptr<QTabWidget> tabs;
+    PimoProgramTab* program = nullptr;
+    QTemporaryDir dir;
+
+    Device* addDevice()
+    {
+        DialogAnswerer answerer; // declines any offer to read the device
+        emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x40));
+        emit pm()->discoverDeviceDone(dm(), deviceId, pimoInfo(), QString());
+        Device* device = dm()->findDevice(deviceId);
+        if (!device)
+            return nullptr;
+        device->setFwSupported(true);
+        dm()->selectDevice(device);
+        return device;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PimoDataModel* model = currentPimoModel();
+        QVERIFY(model);
+        startDeviceListWithParkedWorkers(parked);
+        MonitoringManager::instance()->stop();
+        monitor = std::make_unique<PageInTabs<PimoMonitorTab>>(model);
+        tabs = std::make_unique<QTabWidget>();
+        program = new PimoProgramTab(tabs.get(), getGlobalModel(5, false));
+        program->setProperty("myOriginalTabIndex", 0);
+        tabs->addTab(program, program->objectName());
+        QVERIFY(dir.isValid());
+    }
+
+    void cleanup()
+    {
+        dm()->selectDevice(static_cast<Device*>(nullptr));
+        removeDevice();
+    }
+
+    void cleanupTestCase()
+    {
+        monitor.reset();
+        tabs.reset();
+    }
+
+    // Each case opens its dialog; the answer removes the device first (a
+    // question is answered to go on). Then the page says the device is gone,
+    // and no request of any kind is queued.
+    void removedWhileTheDialogIsOpen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("monitor page: OPERATION code list") << "operation";
+        QTest::newRow("program page: memory dump file") << "dump";
+        QTest::newRow("program page: memory write question") << "write";
+        QTest::newRow("program page: configuration question") << "configuration";
+        QTest::newRow("program page: configuration ROM file") << "romfile";
+    }
+    void removedWhileTheDialogIsOpen()
+    {
+        QFETCH(QString, dialog);
+        QVERIFY(addDevice());
+        RequestSpies requests(pm());
+        const auto removeAndPress = [](QMessageBox::StandardButton button) {
+            return DialogAnswer::call([button](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QVERIFY(box);
+                removeDevice();
+                box->button(button)->click();
+            });
+        };
+        const auto removeAndChoose = [](const QString& path) {
+            return DialogAnswer::call([path](QWidget* w) {
+                auto* files = qobject_cast<QFileDialog*>(w);
+                QVERIFY(files);
+                removeDevice();
+                files->selectFile(path);
+                QMetaObject::invokeMethod(files, "accept");
+            });
+        };
+        DialogAnswerer answerer;
+        std::function<bool()> act;
+        if (dialog == "operation") {
+            answerer << DialogAnswer::call([](QWidget* w) {
+                auto* input = qobject_cast<QInputDialog*>(w);
+                QVERIFY(input);
+                removeDevice();
+                input->setTextValue(input->comboBoxItems().value(0));
+                input->accept();
+            });
+            act = [this] {
+                return QMetaObject::invokeMethod(monitor->page, "on_pbOperationCode_clicked");
+            };
+        } else if (dialog == "dump") {
+            answerer << removeAndChoose(dir.filePath(QStringLiteral("dump.rom")));
+            program->leMemoryBlockStartAddress->setText(QStringLiteral("0x0100"));
+            program->leMemoryBlockEndAddress->setText(QStringLiteral("0x0103"));
+            act = [this] {
+                return QMetaObject::invokeMethod(program, "on_pbMemoryBlockRead_clicked");
+            };
+        } else if (dialog == "write") {
+            answerer << removeAndPress(QMessageBox::Yes);
+            program->leMemAddress->setText(QStringLiteral("0x0100"));
+            program->leMemWriteValue->setText(QStringLiteral("0x1234"));
+            act = [this] { return QMetaObject::invokeMethod(program, "on_pbMemWrite_clicked"); };
+        } else if (dialog == "configuration") {
+            answerer << removeAndPress(QMessageBox::Yes);
+            act = [this] {
+                return QMetaObject::invokeMethod(program, "on_pbProgramConfiguration_clicked");
+            };
+        } else {
+            const QString rom = dir.filePath(QStringLiteral("configuration.rom"));
+            QFile file(rom);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            answerer << DialogAnswer::press(QMessageBox::Yes) << removeAndChoose(rom);
+            act = [this] {
+                return QMetaObject::invokeMethod(
+                    program, "on_pbProgramConfigurationFromRomFile_clicked");
+            };
+        }
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        QVERIFY(act());
+
+        QVERIFY(!dm()->findDevice(deviceId));
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.seen().size() >= 2);
+        QCOMPARE(answerer.seen().last().title, QStringLiteral("Device removed"));
+        QVERIFY2(requests.sent().isEmpty(), qPrintable(requests.sent().join(", ")));
+    }
+};
+
+QTEST_MAIN(TestPimoDeviceGone)
+#include "tst_pimodevicegone.moc"
