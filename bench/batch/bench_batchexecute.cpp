@@ -16,10 +16,14 @@ const int largeScriptLines = 100000;
 QString largeScript()
 {
     const QString path = vrctest::freshDir(QStringLiteral("large")) + QStringLiteral("/large.txt");
+    // Plain appends: a builder's += reserves the exact size, so it can copy
+    // the whole text per line where realloc cannot grow in place.
     QByteArray text;
-    for (int i = 1; i <= largeScriptLines; ++i)
-        text += QByteArrayLiteral("print_value line ") + QByteArray::number(i)
-            + QByteArrayLiteral("; of the script\n");
+    for (int i = 1; i <= largeScriptLines; ++i) {
+        text.append("print_value line ");
+        text.append(QByteArray::number(i));
+        text.append("; of the script\n");
+    }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(text);
