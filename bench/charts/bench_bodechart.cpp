@@ -19,13 +19,19 @@ QByteArray seriesText()
     QByteArray text;
     const char* names[] = { "Open Loop", "Compensator", "Plant" };
     for (int curve = 0; curve < 3; ++curve) {
-        text += QByteArray(names[curve]) + "\nFrequency Magnitude Phase\n";
+        text += names[curve];
+        text += "\nFrequency Magnitude Phase\n";
         for (int i = 0; i < 2000; ++i) {
             const double frequency = 100 * std::pow(5000.0, i / 1999.0);
             const double magnitude = 60 - 20 * std::log10(frequency / 100) - curve;
             const double phase = -90 - 80 * i / 1999.0;
-            text += QByteArray::number(frequency, 'g', 10) + ' ' + QByteArray::number(magnitude)
-                + ' ' + QByteArray::number(phase) + '\n';
+            // Separate appends: an appended concatenation reserves exactly.
+            text += QByteArray::number(frequency, 'g', 10);
+            text += ' ';
+            text += QByteArray::number(magnitude);
+            text += ' ';
+            text += QByteArray::number(phase);
+            text += '\n';
         }
         text += '\n';
     }

@@ -13,7 +13,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
@@ -34,10 +37,16 @@ void say(const QString& text)
 // Work that the thread manager may terminate. The cancelled thread unwinds
 // through here; AddressSanitizer learns that the frames below are gone (as it
 // does for a thrown exception), so their stale poisoning is not read later.
+// It waits on a condition variable, not in QThread::msleep(): a thread
+// cancelled in a sleep leaves ThreadSanitizer's state of the blocking call
+// behind, while a cancelled condition wait is undone in full.
 void busyFor(unsigned long ms)
 {
+    std::mutex mutex;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> lock(mutex);
     try {
-        QThread::msleep(ms);
+        never.wait_for(lock, std::chrono::milliseconds(ms), [] { return false; });
     } catch (...) {
 #ifdef __SANITIZE_ADDRESS__
         __asan_handle_no_return();
@@ -217,11 +226,6 @@ void TestThreadManager::stuckProgrammingIsTerminatedAfterTheLimit()
 
 void TestThreadManager::busyThreadsAreTerminated()
 {
-#ifdef __SANITIZE_THREAD__
-    // QThread::terminate() cancels a thread wherever it is, inside Qt's own
-    // locks too; ThreadSanitizer cannot follow what such a thread leaves.
-    QSKIP("Terminated threads cannot be followed by ThreadSanitizer");
-#endif
     const QStringList lines = run("busy");
     // The board manager's thread uses the whole budget; the slave manager's
     // finished meanwhile; the calculation manager's gets 0 ms and is terminated.

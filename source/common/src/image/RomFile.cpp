@@ -676,9 +676,10 @@ void RomFile::buildText(QString& out)
             if (recordComments) {
                 const int original
                     = records.value(i).first == address ? records.value(i).second : value;
-                out += commentPrefix + QLatin1Char(' ')
-                    + map->getAddressName(address).leftJustified(25, QLatin1Char(' '))
-                    + QLatin1Char(' ');
+                out += commentPrefix;
+                out += QLatin1Char(' ');
+                out += map->getAddressName(address).leftJustified(25, QLatin1Char(' '));
+                out += QLatin1Char(' ');
                 if (original != value) {
                     out += QLatin1String("Inverted ");
                     appendHex(out, original, 4);
@@ -716,10 +717,16 @@ void RomFile::buildText(QString& out)
                 + QLatin1String(" Printing a sorted CELL MAP to make comparisons across firmwares "
                                 "easier\n");
             out += commentPrefix + QLatin1Char('\n');
-            for (auto it = cells.cbegin(); it != cells.cend(); ++it)
-                out += commentPrefix + QLatin1Char(' ')
-                    + it.key().leftJustified(40, QLatin1Char(' ')) + QLatin1Char(' ')
-                    + toHexString(it.value(), 4, true) + QLatin1Char('\n');
+            // One append per part: an appended concatenation would reserve
+            // exactly its own length, once per line.
+            for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+                out += commentPrefix;
+                out += QLatin1Char(' ');
+                out += it.key().leftJustified(40, QLatin1Char(' '));
+                out += QLatin1Char(' ');
+                out += toHexString(it.value(), 4, true);
+                out += QLatin1Char('\n');
+            }
         }
     }
 }

@@ -41,6 +41,15 @@ void appendEscaped(QString& out, const QString& text)
     }
 }
 
+// One append per part: an appended concatenation would reserve exactly its
+// own length, once per attribute of the whole document.
+void appendAttributeStart(QString& out, const QString& name)
+{
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+}
+
 bool onlyElements(const QDomNode& node)
 {
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
@@ -59,7 +68,7 @@ void appendElement(QString& out, const QDomElement& element, int depth)
     const int count = attributes.count();
     if (count == 1) {
         const QDomAttr attribute = attributes.item(0).toAttr();
-        out += QLatin1Char(' ') + attribute.name() + QLatin1String("=\"");
+        appendAttributeStart(out, attribute.name());
         appendEscaped(out, attribute.value());
         out += QLatin1Char('"');
     } else if (count > 1) {
@@ -69,7 +78,7 @@ void appendElement(QString& out, const QDomElement& element, int depth)
             sorted.insert(attribute.name(), attribute.value());
         }
         for (auto it = sorted.constBegin(); it != sorted.constEnd(); ++it) {
-            out += QLatin1Char(' ') + it.key() + QLatin1String("=\"");
+            appendAttributeStart(out, it.key());
             appendEscaped(out, it.value());
             out += QLatin1Char('"');
         }
@@ -80,7 +89,9 @@ void appendElement(QString& out, const QDomElement& element, int depth)
              child = child.nextSiblingElement())
             appendElement(out, child, depth + 1);
         out += QString(depth, QLatin1Char(' '));
-        out += QLatin1String("</") + element.tagName() + QLatin1String(">\n");
+        out += QLatin1String("</");
+        out += element.tagName();
+        out += QLatin1String(">\n");
     } else {
         out += QLatin1String("/>\n");
     }
