@@ -125,18 +125,43 @@ private:
         const QString pageName = m_model.startsWith(QLatin1String("RD"))
             ? QStringLiteral("PimoMonitorTab")
             : QStringLiteral("BelvantaMonitorTab");
-        if (auto* page = m_main->findChild<QWidget*>(pageName)) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
-                tabs->setCurrentWidget(page);
-            if (qEnvironmentVariableIntValue("VRCX_RUN_MONITOR") == 1) {
-                if (auto* button
-                    = page->findChild<QAbstractButton*>(QStringLiteral("pbMonitoring")))
-                    if (!button->isChecked())
-                        button->click();
-            }
+        auto* page = m_main->findChild<QWidget*>(pageName);
+        if (!page || !showTabOf(page)) {
+            report("monitor page not found\n");
+            QCoreApplication::exit(1);
+            return;
         }
         report("%8.1f s device read, monitor page shown\n", m_clock.elapsed() / 1000.0);
+        if (qEnvironmentVariableIntValue("VRCX_RUN_MONITOR") == 1) {
+            auto* button = page->findChild<QAbstractButton*>(QStringLiteral("pbMonitoring"));
+            if (!button) {
+                report("monitoring button not found\n");
+                QCoreApplication::exit(1);
+                return;
+            }
+            if (!button->isChecked())
+                button->click();
+            std::printf("%8.1f s monitoring %s\n", m_clock.elapsed() / 1000.0,
+                button->isChecked() ? "on" : "still off");
+            std::fflush(stdout);
+        }
         startMeasuring();
+    }
+
+    // Shows the tab that holds the page, however deep the page sits in it.
+    static bool showTabOf(QWidget* page)
+    {
+        for (QWidget* up = page->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page)) {
+                        tabs->setCurrentIndex(i);
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
     }
 
     void startMeasuring()
