@@ -96,8 +96,8 @@ private slots:
         }
         for (MonitoringPlot* plot :
             { m_dock->loadCurrent(), m_dock->outputVoltage(), m_dock->major(), m_dock->minor() }) {
-            for (QtCharts::QAbstractSeries* series : plot->series()) {
-                const int count = static_cast<QtCharts::QXYSeries*>(series)->count();
+            for (int series = 0; series < plot->seriesCount(); ++series) {
+                const int count = plot->samples(series).size();
                 QVERIFY(count > MonitoringPlot::maxPoints - MonitoringPlot::trimPoints
                     && count <= MonitoringPlot::maxPoints);
             }

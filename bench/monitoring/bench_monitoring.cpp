@@ -2,12 +2,14 @@
 // device list and the monitoring manager to a listener that feeds four
 // plots of five series each, every series at its 1024-point bound (so the
 // trim runs as often as it does in a long session); and drawing one plot of
-// 5 x 1024 points offscreen.
+// 5 x 1024 points offscreen; and the window of a chart with four minutes of
+// samples moving on.
 #include "Device.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "MonitoringManager.h"
 #include "MonitoringPlot.h"
+#include "MonitoringPlotPoints.h"
 #include "MonitoringTestSupport.h"
 #include "MonitoringZoomChartView.h"
 #include "PmBusManager.h"
@@ -16,6 +18,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QThread>
+#include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 #include <QtTest>
 
@@ -97,8 +103,8 @@ private slots:
         }
         QCOMPARE(m_fed - fedBefore, n);
         for (MonitoringPlot* plot : m_plots) {
-            for (QtCharts::QAbstractSeries* series : plot->series()) {
-                const int count = static_cast<QtCharts::QXYSeries*>(series)->count();
+            for (int series = 0; series < plot->seriesCount(); ++series) {
+                const int count = plot->samples(series).size();
                 QVERIFY(count > MonitoringPlot::maxPoints - MonitoringPlot::trimPoints
                     && count <= MonitoringPlot::maxPoints);
             }
@@ -120,6 +126,67 @@ private slots:
             for (MonitoringPlot* plot : m_plots)
                 plot->refresh();
         }
+    }
+
+    // Ten series of 1024 samples 250 ms apart (four minutes of monitoring) on
+    // a shown chart whose 44 s time window moves on by a sample, as a plot's
+    // refresh moves it: the lines hold every sample, or what a plot draws of
+    // them (the window's samples, at most four per pixel column).
+    void movingWindowOfTenSeries_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("every sample") << false;
+        QTest::newRow("drawn points") << true;
+    }
+
+    void movingWindowOfTenSeries()
+    {
+        QFETCH(bool, reduced);
+        using namespace QtCharts;
+        auto* chart = new QChart();
+        QChartView view(chart);
+        auto* time = new QDateTimeAxis();
+        chart->addAxis(time, Qt::AlignBottom);
+        auto* value = new QValueAxis();
+        value->setRange(0, 100);
+        chart->addAxis(value, Qt::AlignLeft);
+        const int seriesCount = 10;
+        const double period = 250;
+        double latest = 1.7e12;
+        QVector<QVector<QPointF>> samples(seriesCount);
+        QVector<QLineSeries*> lines;
+        for (int s = 0; s < seriesCount; ++s) {
+            for (int i = 0; i < MonitoringPlot::maxPoints; ++i)
+                samples[s] << QPointF(latest + i * period, 50 + s + (i % 20));
+            auto* line = new QLineSeries();
+            chart->addSeries(line);
+            line->attachAxis(time);
+            line->attachAxis(value);
+            lines << line;
+        }
+        latest += (MonitoringPlot::maxPoints - 1) * period;
+        view.resize(700, 450);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        int drawn = 0;
+        QBENCHMARK {
+            latest += period;
+            const double from = latest - 40000;
+            const double to = latest + 4000;
+            const int columns = int(std::ceil(chart->plotArea().width()));
+            for (int s = 0; s < seriesCount; ++s) {
+                samples[s] << QPointF(latest, 50 + s + int(latest / period) % 20);
+                if (samples[s].size() > MonitoringPlot::maxPoints)
+                    samples[s].remove(0, MonitoringPlot::trimPoints);
+                const QSignalBlocker quiet(lines[s]);
+                lines[s]->replace(
+                    reduced ? MonitoringPlotPoints::drawn(samples[s], from, to, columns) : samples[s]);
+            }
+            time->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from)),
+                QDateTime::fromMSecsSinceEpoch(qint64(to)));
+            drawn = lines[0]->count();
+        }
+        qInfo("points per line: %d", drawn);
     }
 
     void renderOnePlot()

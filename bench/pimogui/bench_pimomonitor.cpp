@@ -162,8 +162,9 @@ private:
         int points = 0;
         for (auto chart : { MonitorPageWidgets::VInChart, MonitorPageWidgets::VOutChart,
                  MonitorPageWidgets::IOutChart, MonitorPageWidgets::TempChart }) {
-            for (auto* series : page->core()->plot(chart)->series())
-                points += static_cast<QtCharts::QXYSeries*>(series)->count();
+            MonitoringPlot* plot = page->core()->plot(chart);
+            for (int series = 0; series < plot->seriesCount(); ++series)
+                points += plot->samples(series).size();
         }
         return points;
     }

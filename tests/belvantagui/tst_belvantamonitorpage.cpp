@@ -695,10 +695,8 @@ private:
     static int pointCount(MonitoringPlot* plot)
     {
         int count = 0;
-        for (QtCharts::QAbstractSeries* series : plot->series()) {
-            if (auto* line = qobject_cast<QtCharts::QXYSeries*>(series))
-                count += line->count();
-        }
+        for (int series = 0; series < plot->seriesCount(); ++series)
+            count += plot->samples(series).size();
         return count;
     }
 

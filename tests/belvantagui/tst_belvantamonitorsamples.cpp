@@ -81,7 +81,7 @@ QImage disabledGrey()
 
 int pointCount(MonitoringPlot* plot, int series)
 {
-    return static_cast<QtCharts::QXYSeries*>(plot->series().at(series))->count();
+    return plot->samples(series).size();
 }
 
 QStringList seriesNames(MonitoringPlot* plot)

@@ -972,6 +972,9 @@ private slots:
         QTEST(page->leLinearCvtNormal->text(), "normal");
         QTEST(page->leLinearCvtEncHex->text(), "hex");
         QTEST(page->lLinearCvtExplained->text(), "explanation");
+        // The read-only binary field shows the start of its value.
+        QVERIFY(page->leLinearCvtEncBin->text().startsWith(QLatin1String("0b N(")));
+        QCOMPARE(page->leLinearCvtEncBin->cursorPosition(), 0);
         QCOMPARE(page->lLinearCvtExplained->toolTip(),
             flagged ? QStringLiteral("Real world value cannot be encoded") : QString());
         QCOMPARE(page->lLinearCvtExplained->styleSheet(),
@@ -1021,6 +1024,7 @@ private slots:
         QTEST(page->leCompCvtNormal->text(), "normal");
         QTEST(page->leCompCvtEncHex->text(), "hex");
         QTEST(page->leCompCvtEncBin->text(), "binary");
+        QCOMPARE(page->leCompCvtEncBin->cursorPosition(), 0);
         QTEST(page->lCompCvtExplained->text(), "explanation");
         QCOMPARE(page->lCompCvtExplained->toolTip(),
             flagged ? QStringLiteral("Real world value cannot be encoded") : QString());

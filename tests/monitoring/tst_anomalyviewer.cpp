@@ -60,8 +60,8 @@ QByteArray anomalyBuffer()
 int pointCount(const MonitoringPlot* plot)
 {
     int count = 0;
-    for (QtCharts::QAbstractSeries* series : plot->series())
-        count += static_cast<QtCharts::QXYSeries*>(series)->count();
+    for (int series = 0; series < plot->seriesCount(); ++series)
+        count += plot->samples(series).size();
     return count;
 }
 
@@ -73,8 +73,8 @@ int pointsEverywhere(const AnomalyViewer& dock)
 
 double lastValue(const MonitoringPlot* plot, int series)
 {
-    const auto* line = static_cast<QtCharts::QXYSeries*>(plot->series().at(series));
-    return line->count() ? line->at(line->count() - 1).y() : qQNaN();
+    const QVector<QPointF> samples = plot->samples(series);
+    return samples.isEmpty() ? qQNaN() : samples.last().y();
 }
 
 bool plotsRunning(const AnomalyViewer& dock)

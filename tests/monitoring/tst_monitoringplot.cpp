@@ -3,6 +3,7 @@
 // the theme key shared by all plots.
 #include "MonitoringEasyReadValueAxis.h"
 #include "MonitoringPlot.h"
+#include "MonitoringPlotPoints.h"
 #include "MonitoringZoomChartView.h"
 #include "TestEnvironment.h"
 
@@ -28,6 +29,27 @@ using Limits = QList<QPair<QString, double>>;
 QXYSeries* seriesAt(const MonitoringPlot& plot, int index)
 {
     return static_cast<QXYSeries*>(plot.series().at(index));
+}
+
+QVector<QPointF> points(std::initializer_list<double> xy)
+{
+    QVector<QPointF> out;
+    for (auto it = xy.begin(); it != xy.end(); it += 2)
+        out << QPointF(*it, *(it + 1));
+    return out;
+}
+
+// Equal points, a value that is not a number equal to another.
+bool samePoints(const QVector<QPointF>& a, const QVector<QPointF>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const bool bothNan = std::isnan(a.at(i).y()) && std::isnan(b.at(i).y());
+        if (a.at(i).x() != b.at(i).x() || (!bothNan && a.at(i).y() != b.at(i).y()))
+            return false;
+    }
+    return true;
 }
 
 // A plot in a shown view of a fixed size, as a page has it.
@@ -94,11 +116,11 @@ private slots:
         QCOMPARE(plot.seriesCount(), 2);
         for (int i = 0; i < MonitoringPlot::maxPoints; ++i)
             plot.addSample(0, i);
-        QCOMPARE(seriesAt(plot, 0)->count(), 1024);
+        QCOMPARE(plot.samples(0).size(), 1024);
         plot.addSample(0, 1024);
-        QCOMPARE(seriesAt(plot, 0)->count(), 923);
-        QCOMPARE(seriesAt(plot, 0)->at(0).y(), 102.0);
-        QCOMPARE(seriesAt(plot, 1)->count(), 0);
+        QCOMPARE(plot.samples(0).size(), 923);
+        QCOMPARE(plot.samples(0).at(0).y(), 102.0);
+        QCOMPARE(plot.samples(1).size(), 0);
         // Out of range: no point, the time window still moves.
         plot.refresh();
         const QDateTime before = plot.timeAxis()->max();
@@ -106,11 +128,14 @@ private slots:
         plot.addSample(2, 1);
         plot.addSample(-1, 1);
         plot.refresh();
-        QCOMPARE(seriesAt(plot, 0)->count() + seriesAt(plot, 1)->count(), 923);
+        QCOMPARE(plot.samples(0).size() + plot.samples(1).size(), 923);
+        QVERIFY(plot.samples(2).isEmpty() && plot.samples(-1).isEmpty());
         QVERIFY(plot.timeAxis()->max() > before);
 
         plot.clearSeries();
         QCOMPARE(plot.seriesCount(), 2);
+        QCOMPARE(plot.samples(0).size(), 0);
+        plot.refresh();
         QCOMPARE(seriesAt(plot, 0)->count(), 0);
         plot.removeAllSeries();
         QCOMPARE(plot.seriesCount(), 0);
@@ -121,7 +146,7 @@ private slots:
         MonitoringPlot plot(nullptr, QString(), 0, 10, 1);
         plot.addSeries(QStringLiteral("VOut"));
         plot.addSample(0, 1.2);
-        const qint64 stamp = qint64(seriesAt(plot, 0)->at(0).x());
+        const qint64 stamp = qint64(plot.samples(0).at(0).x());
         // The window moves with the next pass of the event loop.
         QTRY_COMPARE(plot.timeAxis()->max().toMSecsSinceEpoch(), stamp + 4000);
         QCOMPARE(plot.timeAxis()->min().toMSecsSinceEpoch(), stamp - 40000);
@@ -137,17 +162,19 @@ private slots:
         plot->addSample(0, 1.0);
         QCoreApplication::processEvents();
         const QDateTime first = plot->timeAxis()->max();
-        QCOMPARE(first.toMSecsSinceEpoch(), qint64(seriesAt(*plot, 0)->at(0).x()) + 4000);
+        QCOMPARE(first.toMSecsSinceEpoch(), qint64(plot->samples(0).at(0).x()) + 4000);
 
         shown.view->hide();
         QTest::qWait(2);
         plot->addSample(0, 2.0);
         QCoreApplication::processEvents();
         QCOMPARE(plot->timeAxis()->max(), first);
-        QCOMPARE(seriesAt(*plot, 0)->count(), 2);
+        QCOMPARE(plot->samples(0).size(), 2);
+        QCOMPARE(seriesAt(*plot, 0)->count(), 1);
 
         shown.view->show();
         QVERIFY(plot->timeAxis()->max() > first);
+        QCOMPARE(seriesAt(*plot, 0)->pointsVector(), plot->samples(0));
 
         // The drawn line holds both points: rendering shows the second one.
         const QImage image = shown.view->grab().toImage();
@@ -158,6 +185,89 @@ private slots:
             for (int dy = -2; dy <= 2 && !drawn; ++dy)
                 drawn = image.pixelColor(pixel + QPoint(dx, dy)) != image.pixelColor(5, 5);
         QVERIFY(drawn);
+    }
+
+    // The window runs from 0 to 100 in ten columns of 10.
+    void drawnPoints_data()
+    {
+        const double nan = std::nan("");
+        QTest::addColumn<QVector<QPointF>>("samples");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QVector<QPointF>>("drawn");
+        QTest::newRow("none") << QVector<QPointF>() << 10 << QVector<QPointF>();
+        QTest::newRow("sparse: the window's and the last before it")
+            << points({ -20, 1, -5, 2, 5, 3, 15, 4, 25, 5 }) << 10
+            << points({ -5, 2, 5, 3, 15, 4, 25, 5 });
+        QTest::newRow("all before the window") << points({ -30, 1, -20, 2 }) << 10
+                                               << points({ -20, 2 });
+        QTest::newRow("four in a column stay") << points({ 10, 4, 11, 3, 12, 2, 13, 1 }) << 10
+                                               << points({ 10, 4, 11, 3, 12, 2, 13, 1 });
+        QTest::newRow("first, lowest, highest, last")
+            << points({ 10, 3, 11, 1, 12, 4, 13, 1, 14, 5, 15, 9, 16, 2, 17, 6, 18, 5, 19, 3 }) << 10
+            << points({ 10, 3, 11, 1, 15, 9, 19, 3 });
+        QTest::newRow("the first is the lowest")
+            << points({ 10, 0, 11, 5, 12, 3, 13, 2, 14, 4, 15, 1 }) << 10
+            << points({ 10, 0, 11, 5, 15, 1 });
+        QTest::newRow("columns apart")
+            << points({ 10, 3, 11, 1, 12, 9, 13, 2, 14, 4, 20, 7, 21, 8, 22, 0, 23, 1, 24, 5 })
+            << 10 << points({ 10, 3, 11, 1, 12, 9, 14, 4, 20, 7, 21, 8, 22, 0, 24, 5 });
+        QTest::newRow("not a number ends a group")
+            << points({ 10, 1, 11, 5, 12, 2, 13, 3, 14, nan, 15, 4, 16, 0, 17, 7, 18, 1, 19, 2 })
+            << 10
+            << points({ 10, 1, 11, 5, 12, 2, 13, 3, 14, nan, 15, 4, 16, 0, 17, 7, 19, 2 });
+        QTest::newRow("no columns: every sample")
+            << points({ -5, 2, 10, 3, 11, 1, 12, 4, 13, 1, 14, 5 }) << 0
+            << points({ -5, 2, 10, 3, 11, 1, 12, 4, 13, 1, 14, 5 });
+    }
+
+    void drawnPoints()
+    {
+        QFETCH(QVector<QPointF>, samples);
+        QFETCH(int, columns);
+        QFETCH(QVector<QPointF>, drawn);
+        const QVector<QPointF> result = MonitoringPlotPoints::drawn(samples, 0, 100, columns);
+        QVERIFY2(samePoints(result, drawn), qPrintable(QString::number(result.size())));
+    }
+
+    // Many samples in a few pixel columns: the line draws a few of them, and
+    // still the last one and the peaks.
+    void fullChartDrawsTheLastSampleAndThePeaks()
+    {
+        ShownPlot shown;
+        MonitoringPlot* plot = shown.plot;
+        for (int s = 0; s < 10; ++s) {
+            plot->addSeries(QStringLiteral("S%1").arg(s));
+            for (int i = 0; i < 1000; ++i)
+                plot->addSample(s, 50 + s + (i % 20) + (i == 500 ? 100 : 0) - (i == 700 ? 90 : 0));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(plot->plotArea().width() > 100);
+        for (int s = 0; s < 10; ++s) {
+            const QVector<QPointF> samples = plot->samples(s);
+            QCOMPARE(samples.size(), 1000);
+            const QVector<QPointF> line = seriesAt(*plot, s)->pointsVector();
+            // 10,000 samples took far less than a column of the 44 s window
+            // each.
+            QVERIFY2(line.size() >= 2 && line.size() < 100, qPrintable(QString::number(line.size())));
+            QCOMPARE(line.last(), samples.last());
+            double lowest = 1e9;
+            double highest = -1e9;
+            for (const QPointF& point : line) {
+                QVERIFY(samples.contains(point));
+                lowest = std::min(lowest, point.y());
+                highest = std::max(highest, point.y());
+            }
+            QCOMPARE(highest, 150.0 + s + 500 % 20);
+            QCOMPARE(lowest, -40.0 + s + 700 % 20);
+        }
+        // The axis widened for the peak.
+        QVERIFY(plot->valueAxis()->max() >= 150.0 + 9);
+
+        // A wider view draws from the same samples again.
+        shown.view->resize(900, 400);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(seriesAt(*plot, 0)->pointsVector().last(), plot->samples(0).last());
     }
 
     void valueAxisWidens_data()
@@ -327,7 +437,7 @@ private slots:
         plot.addSeries(QStringLiteral("a"));
         plot.addSeries(QStringLiteral("b"));
         for (int i = 0; i < values.size(); ++i)
-            seriesAt(plot, i % 2)->append(i, values.at(i));
+            plot.addSample(i % 2, values.at(i));
         plot.adjustYaxis();
         QCOMPARE(plot.valueAxis()->min(), newMin);
         QCOMPARE(plot.valueAxis()->max(), newMax);
@@ -350,15 +460,15 @@ private slots:
         QCOMPARE(stopped.count(), 0);
         plot.start();
         QCOMPARE(started.count(), 1);
-        QCOMPARE(seriesAt(plot, 0)->count(), 0);
+        QCOMPARE(plot.samples(0).size(), 0);
         plot.addSample(0, 1);
         plot.start();
         QCOMPARE(started.count(), 1);
-        QCOMPARE(seriesAt(plot, 0)->count(), 1);
+        QCOMPARE(plot.samples(0).size(), 1);
         plot.stop();
         plot.stop();
         QCOMPARE(stopped.count(), 1);
-        QCOMPARE(seriesAt(plot, 0)->count(), 1);
+        QCOMPARE(plot.samples(0).size(), 1);
     }
 
     void legendHidesAndShowsASeries()

@@ -62,7 +62,7 @@ QImage iconImage(const QIcon& icon)
 
 int pointCount(MonitoringPlot* plot, int series)
 {
-    return static_cast<QtCharts::QXYSeries*>(plot->series().at(series))->count();
+    return plot->samples(series).size();
 }
 
 } // namespace

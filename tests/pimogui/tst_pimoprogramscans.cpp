@@ -434,6 +434,8 @@ private slots:
         QTEST(page->leLinearCvtNormal->text(), "normal");
         QTEST(page->leLinearCvtEncHex->text(), "hex");
         QTEST(page->leLinearCvtEncBin->text(), "binary");
+        // The read-only binary field shows the start of its value.
+        QCOMPARE(page->leLinearCvtEncBin->cursorPosition(), 0);
         QTEST(page->lLinearCvtExplained->text(), "explanation");
         QFETCH(bool, error);
         QCOMPARE(page->lLinearCvtExplained->toolTip(),
@@ -486,6 +488,7 @@ private slots:
         QTEST(page->leCompCvtNormal->text(), "normal");
         QTEST(page->leCompCvtEncHex->text(), "hex");
         QTEST(page->leCompCvtEncBin->text(), "binary");
+        QCOMPARE(page->leCompCvtEncBin->cursorPosition(), 0);
         QTEST(page->lCompCvtExplained->text(), "explanation");
         QCOMPARE(page->lCompCvtExplained->toolTip(),
             error ? QStringLiteral("Real world value cannot be encoded") : QString());

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointF>
 #include <QSet>
 #include <QString>
+#include <QVector>
 #include <QtCharts/QChart>
 
 namespace QtCharts {
@@ -18,7 +21,9 @@ class MonitoringZoomChartView;
 // time axis that scrolls with the wall clock (the last 45 s), a value axis
 // labelled with round numbers, optional limit lines on a second axis at the
 // right, and legend entries that hide and show their series. Each series
-// keeps its last 1024 points at most.
+// keeps its last 1024 samples at most; its line draws the samples the time
+// window shows, at most four per pixel column (the first, lowest, highest and
+// last), so peaks and the last sample stay in sight.
 class MonitoringPlot : public QtCharts::QChart {
     Q_OBJECT
 
@@ -44,6 +49,9 @@ public:
     // event-loop pass, and only while the view is shown.
     void addSample(int seriesIndex, double value);
     int seriesCount() const;
+    // The samples a series keeps, oldest first: (milliseconds since the
+    // epoch, value). Its line series holds what of them is drawn.
+    QVector<QPointF> samples(int seriesIndex) const;
     // Removes every point; the series stay.
     void clearSeries();
     void removeAllSeries();
@@ -82,6 +90,8 @@ public slots:
 private:
     void scheduleRefresh();
     void refreshIfShown();
+    // Hands every changed series (all with allSeries) the points it draws.
+    void updateDrawnPoints(bool allSeries, bool quiet);
 
     MonitoringZoomChartView* view = nullptr;
     QtCharts::QCategoryAxis* limitAxis = nullptr;
@@ -93,5 +103,11 @@ private:
     // The series whose points changed since the drawing was last brought up
     // to date.
     QSet<QtCharts::QAbstractSeries*> changedSeries;
+    QHash<QtCharts::QAbstractSeries*, QVector<QPointF>> kept;
     QDateTime latestSample;
+    // The time window of the drawn points (milliseconds since the epoch) and
+    // the pixel columns they were reduced to.
+    double windowFrom = 0;
+    double windowTo = 0;
+    int drawnColumns = 0;
 };

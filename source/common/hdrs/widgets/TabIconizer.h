@@ -25,6 +25,13 @@ public:
     // Finds the page's data-model widgets again and recomputes at the next tick.
     void initialize();
     bool isInitialized() const { return m_initialized; }
+    // The page has widgets the last scan did not find: it scans again when
+    // the icon is next due (once for a page that binds many at once).
+    void invalidate()
+    {
+        m_initialized = false;
+        m_dirty = true;
+    }
     void markDirty() { m_dirty = true; }
     bool isDirty() const { return m_dirty; }
     bool knows(const QWidget* widget) const { return m_known.contains(widget); }

@@ -24,6 +24,8 @@ bool show(const ConverterWidgets& c, const NumberConverters::Result& result,
     c.normal->setText(result.realWorld);
     c.hex->setText(result.hex);
     c.binary->setText(result.binary);
+    // The read-only field shows the start of a value longer than the field.
+    c.binary->setCursorPosition(0);
     c.explained->setText(result.explanation);
     c.explained->setStyleSheet(
         DMTValue::stateStyleSheet(result.error ? DMTValue::ERROR : DMTValue::OK, false, false));

@@ -109,9 +109,9 @@ void TabIconizerManager::displayStateChanged(const QWidget* widget)
         QScrollArea* page = iconizer ? iconizer->page() : nullptr;
         if (!page || !page->isAncestorOf(widget))
             continue;
-        // A widget made after the last scan: scan again.
+        // A widget made after the last scan: scan again before the next icon.
         if (!iconizer->knows(widget))
-            iconizer->initialize();
+            iconizer->invalidate();
         iconizer->markDirty();
     }
 }

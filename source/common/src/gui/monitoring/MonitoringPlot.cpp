@@ -1,6 +1,7 @@
 #include "MonitoringPlot.h"
 
 #include "MonitoringEasyReadValueAxis.h"
+#include "MonitoringPlotPoints.h"
 #include "MonitoringZoomChartView.h"
 
 #include <QDateTime>
@@ -60,6 +61,16 @@ MonitoringPlot::MonitoringPlot(
     value->setTickCount(11);
     value->setRange(yMin, yMax);
     addAxis(value, Qt::AlignLeft);
+
+    // A new width draws with another number of columns.
+    connect(this, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+        const int columns = int(std::ceil(area.width()));
+        if (columns == drawnColumns)
+            return;
+        for (QAbstractSeries* s : series())
+            changedSeries.insert(s);
+        scheduleRefresh();
+    });
 }
 
 MonitoringPlot::~MonitoringPlot()
@@ -112,6 +123,7 @@ void MonitoringPlot::addSeries(const QString& name)
         line->attachAxis(time);
     if (QValueAxis* value = valueAxis())
         line->attachAxis(value);
+    kept.insert(line, {});
     legend()->setVisible(series().count() > 1);
     for (QLegendMarker* marker : legend()->markers(line))
         connect(marker, &QLegendMarker::clicked, this, &MonitoringPlot::handleMarkerClicked);
@@ -122,12 +134,12 @@ void MonitoringPlot::addSample(int seriesIndex, double value)
     const QDateTime now = QDateTime::currentDateTime();
     const QList<QAbstractSeries*> all = series();
     if (seriesIndex >= 0 && seriesIndex < all.size()) {
-        auto* line = static_cast<QXYSeries*>(all.at(seriesIndex));
-        // The chart catches up with the points once per event-loop pass.
-        const QSignalBlocker quiet(line);
-        line->append(double(now.toMSecsSinceEpoch()), value);
-        if (line->count() > maxPoints)
-            line->removePoints(0, trimPoints);
+        // The line catches up with the samples once per event-loop pass.
+        QAbstractSeries* line = all.at(seriesIndex);
+        QVector<QPointF>& points = kept[line];
+        points.append(QPointF(double(now.toMSecsSinceEpoch()), value));
+        if (points.size() > maxPoints)
+            points.remove(0, trimPoints);
         changedSeries.insert(line);
     }
     latestSample = now;
@@ -168,20 +180,41 @@ void MonitoringPlot::refresh()
         const QDateTime from = latestSample.addSecs(int(-0.9 * windowSeconds));
         const QDateTime to = latestSample.addSecs(int(0.1 * windowSeconds));
         if (time->min() != from || time->max() != to) {
-            // A new time window recomputes every series from its points.
-            changedSeries.clear();
+            // A new time window recomputes every series from its points: they
+            // take their new points quietly first.
+            windowFrom = double(from.toMSecsSinceEpoch());
+            windowTo = double(to.toMSecsSinceEpoch());
+            updateDrawnPoints(true, true);
             time->setRange(from, to);
             return;
         }
     }
-    // Only the series that took points: each is recomputed whole.
+    updateDrawnPoints(false, false);
+}
+
+void MonitoringPlot::updateDrawnPoints(bool allSeries, bool quiet)
+{
+    const int columns = int(std::ceil(plotArea().width()));
+    drawnColumns = columns;
     for (QAbstractSeries* s : series()) {
-        if (!changedSeries.contains(s))
+        if (!allSeries && !changedSeries.contains(s))
             continue;
         auto* line = static_cast<QXYSeries*>(s);
-        line->replace(line->pointsVector());
+        const QVector<QPointF> points = latestSample.isValid()
+            ? MonitoringPlotPoints::drawn(kept.value(s), windowFrom, windowTo, columns)
+            : kept.value(s);
+        const QSignalBlocker blocker(quiet ? line : nullptr);
+        line->replace(points);
     }
     changedSeries.clear();
+}
+
+QVector<QPointF> MonitoringPlot::samples(int seriesIndex) const
+{
+    const QList<QAbstractSeries*> all = series();
+    if (seriesIndex < 0 || seriesIndex >= all.size())
+        return {};
+    return kept.value(all.at(seriesIndex));
 }
 
 int MonitoringPlot::seriesCount() const
@@ -192,6 +225,7 @@ int MonitoringPlot::seriesCount() const
 void MonitoringPlot::clearSeries()
 {
     for (QAbstractSeries* s : series()) {
+        kept[s].clear();
         const QSignalBlocker quiet(s);
         static_cast<QXYSeries*>(s)->clear();
         changedSeries.insert(s);
@@ -203,6 +237,7 @@ void MonitoringPlot::removeAllSeries()
 {
     clearSeries();
     changedSeries.clear();
+    kept.clear();
     QChart::removeAllSeries();
 }
 
@@ -269,7 +304,8 @@ void MonitoringPlot::adjustYaxis()
     double highest = -9999;
     int count = 0;
     for (QAbstractSeries* s : series()) {
-        for (const QPointF& point : static_cast<QXYSeries*>(s)->pointsVector()) {
+        const QVector<QPointF> points = kept.value(s);
+        for (const QPointF& point : points) {
             if (!std::isfinite(point.y()))
                 continue;
             lowest = std::min(lowest, point.y());
