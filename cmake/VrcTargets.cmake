@@ -112,6 +112,14 @@ set(VRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor applied to every test's time-
 # Test sources are built at VRC_TEST_OPTIMIZATION outside Debug builds;
 # benchmarks keep the build type's level, as the program does.
 set(VRC_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimisation level of test sources (not Debug)")
+
+# The classes of a folder's program compile in batches too (one unit per
+# batch of classes built with the same definitions and options), which pays
+# the precompiled header and the headers they share once per batch. A class
+# whose source must stay a unit of its own sets SKIP_UNITY_BUILD_INCLUSION on
+# that source.
+option(VRC_UNITY_TESTS "Build the test and benchmark classes in batches" ON)
+set(VRC_UNITY_TEST_BATCH_SIZE 6 CACHE STRING "Classes per batch of a test or benchmark program")
 set(VRC_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
 
 # Fails the build of a shared program when two of its sources define the same
@@ -246,7 +254,19 @@ function(_vrc_add_class name kind sources libs)
         CONTENT "#!/bin/sh\nexec \"$<TARGET_FILE:${program}>\" ${key} \"$@\"\n"
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
             WORLD_READ WORLD_EXECUTE)
-    target_link_libraries(${program} PRIVATE ${name} ${libs})
+    if(VRC_UNITY_TESTS AND program STREQUAL group AND NOT resources)
+        # Linked by the folder's batches once the folder is read, when the
+        # class's own definitions and options are known.
+        get_property(batched DIRECTORY PROPERTY VRC_${kind}_BATCHED)
+        if(NOT batched)
+            # (the arguments of a deferred call are read when it runs)
+            cmake_language(EVAL CODE "cmake_language(DEFER CALL _vrc_batch_classes ${kind})")
+        endif()
+        set_property(DIRECTORY APPEND PROPERTY VRC_${kind}_BATCHED ${name})
+        target_link_libraries(${program} PRIVATE ${libs})
+    else()
+        target_link_libraries(${program} PRIVATE ${name} ${libs})
+    endif()
     set(arguments ${key})
     if(headers)
         # Headers with Q_OBJECT are moc'd once per program, with the class's
@@ -260,8 +280,74 @@ function(_vrc_add_class name kind sources libs)
     set(_vrc_arguments ${arguments} PARENT_SCOPE)
 endfunction()
 
-# Slow builds (sanitizers) give every test program this many times its time.
-set(VRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor applied to every test's time-out")
+# Called at the end of a folder: the classes of the folder's program that
+# share their definitions and compile options are compiled together, as one
+# object library in batches; the classes' own object libraries are then left
+# out of the build. A class alike to no other is linked as it is.
+function(_vrc_batch_classes kind)
+    get_property(classes DIRECTORY PROPERTY VRC_${kind}_BATCHED)
+    get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(program ${area}_${kind})
+    set(keys)
+    foreach(class ${classes})
+        get_target_property(definitions ${class} COMPILE_DEFINITIONS)
+        get_target_property(options ${class} COMPILE_OPTIONS)
+        get_target_property(features ${class} COMPILE_FEATURES)
+        string(MD5 key "${definitions}|${options}|${features}")
+        if(NOT key IN_LIST keys)
+            list(APPEND keys ${key})
+        endif()
+        list(APPEND members_${key} ${class})
+    endforeach()
+    set(count 0)
+    foreach(key ${keys})
+        set(members ${members_${key}})
+        list(LENGTH members size)
+        if(size LESS 2)
+            target_link_libraries(${program} PRIVATE ${members})
+            continue()
+        endif()
+        set(batch ${program}_batch${count})
+        math(EXPR count "${count} + 1")
+        foreach(property SOURCES INCLUDE_DIRECTORIES LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
+            set(${property})
+        endforeach()
+        set(forms FALSE)
+        foreach(class ${members})
+            foreach(property SOURCES INCLUDE_DIRECTORIES LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
+                get_target_property(value ${class} ${property})
+                if(value)
+                    list(APPEND ${property} ${value})
+                endif()
+            endforeach()
+            get_target_property(value ${class} AUTOUIC)
+            if(value)
+                set(forms TRUE)
+            endif()
+            set_target_properties(${class} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+        endforeach()
+        list(REMOVE_DUPLICATES INCLUDE_DIRECTORIES)
+        list(REMOVE_DUPLICATES LINK_LIBRARIES)
+        list(GET members 0 first)
+        add_library(${batch} OBJECT ${SOURCES})
+        set_target_properties(${batch} PROPERTIES
+            AUTOMOC OFF AUTOUIC ${forms} AUTORCC OFF
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VRC_UNITY_TEST_BATCH_SIZE}
+            INCLUDE_DIRECTORIES "${INCLUDE_DIRECTORIES}")
+        foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES)
+            get_target_property(value ${first} ${property})
+            if(value)
+                set_target_properties(${batch} PROPERTIES ${property} "${value}")
+            endif()
+        endforeach()
+        target_link_libraries(${batch} PRIVATE ${LINK_LIBRARIES})
+        target_precompile_headers(${batch} REUSE_FROM vrc_pch_test)
+        if(MANUALLY_ADDED_DEPENDENCIES)
+            add_dependencies(${batch} ${MANUALLY_ADDED_DEPENDENCIES})
+        endif()
+        target_link_libraries(${program} PRIVATE ${batch})
+    endforeach()
+endfunction()
 
 # vrc_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
 # Builds a Qt Test class and registers it with CTest. Every test runs with

@@ -21,13 +21,18 @@ int registerTest(const char* file, TestEntry entry);
 
 } // namespace vrctest
 
-#define VRC_REGISTER_TEST_ENTRY(...)                                                       \
+// Numbered names: the classes of a program may share one unit (batched build).
+#define VRC_TEST_CONCAT_(a, b) a##b
+#define VRC_TEST_CONCAT(a, b) VRC_TEST_CONCAT_(a, b)
+#define VRC_REGISTER_TEST_ENTRY(...) VRC_REGISTER_TEST_ENTRY_N(__COUNTER__, __VA_ARGS__)
+#define VRC_REGISTER_TEST_ENTRY_N(n, ...)                                                  \
     namespace {                                                                            \
-    int vrcTestEntry(int argc, char* argv[])                                               \
+    int VRC_TEST_CONCAT(vrcTestEntry, n)(int argc, char* argv[])                           \
     {                                                                                      \
         __VA_ARGS__                                                                        \
     }                                                                                      \
-    const int vrcTestRegistered = vrctest::registerTest(__FILE__, &vrcTestEntry);           \
+    const int VRC_TEST_CONCAT(vrcTestRegistered, n)                                        \
+        = vrctest::registerTest(__FILE__, &VRC_TEST_CONCAT(vrcTestEntry, n));              \
     }
 
 #undef QTEST_MAIN
