@@ -2,15 +2,19 @@
 // named by VRCX_RUN_MODEL (RD5401P01 when unset) on the start-up screen once
 // its button is enabled, answers the questions that follow with Yes, selects
 // the found device and, once its configuration is read, shows its monitor
-// page; with VRCX_RUN_MONITOR=1 it turns monitoring on. It then prints, every
-// VRCX_RUN_INTERVAL seconds (30 when unset), the CPU used in that interval
-// as a percentage of one core and the resident memory, and quits after
-// VRCX_RUN_SECONDS (600 when unset).
+// page; monitoring runs from the start, VRCX_RUN_MONITOR=0 turns it off and
+// 1 makes sure it is on. It then prints, every VRCX_RUN_INTERVAL seconds (30
+// when unset), the CPU used in that interval as a percentage of one core, the
+// resident memory and, per thread, its CPU and wake-ups per second, and quits
+// after VRCX_RUN_SECONDS (600 when unset). With VRCX_RUN_BASELINE_MS set, a
+// thread of its own runs only a timer of that interval: what such a timer
+// alone costs on this machine, left out of the program's figure.
 #include "Device.h"
 #include "DeviceManager.h"
 #include "MainWindow.h"
 #include "ProgramRun.h"
 #include "ShowStartup.h"
+#include "ThreadUsage.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -23,6 +27,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -132,17 +137,19 @@ private:
             return;
         }
         report("%8.1f s device read, monitor page shown\n", m_clock.elapsed() / 1000.0);
-        if (qEnvironmentVariableIntValue("VRCX_RUN_MONITOR") == 1) {
+        const int monitor = setting("VRCX_RUN_MONITOR", -1);
+        if (monitor == 0 || monitor == 1) {
+            const bool wanted = monitor == 1;
             auto* button = page->findChild<QAbstractButton*>(QStringLiteral("pbMonitoring"));
             if (!button) {
                 report("monitoring button not found\n");
                 QCoreApplication::exit(1);
                 return;
             }
-            if (!button->isChecked())
+            if (button->isChecked() != wanted)
                 button->click();
             std::printf("%8.1f s monitoring %s\n", m_clock.elapsed() / 1000.0,
-                button->isChecked() ? "on" : "still off");
+                button->isChecked() ? "on" : "off");
             std::fflush(stdout);
         }
         startMeasuring();
@@ -166,7 +173,11 @@ private:
 
     void startMeasuring()
     {
+        const int baselineMs = setting("VRCX_RUN_BASELINE_MS", 0);
+        if (baselineMs > 0)
+            m_baseline = std::make_unique<threadusage::BareTimerThread>(baselineMs);
         m_lastCpu = cpuSeconds();
+        m_lastThreads = threadusage::sample();
         m_lastWall.start();
         m_start = m_clock.elapsed();
         connect(&m_sample, &QTimer::timeout, this, &Driver::sample);
@@ -177,14 +188,23 @@ private:
     {
         const double cpu = cpuSeconds();
         const double wall = m_lastWall.nsecsElapsed() / 1e9;
+        const QMap<QString, threadusage::Sample> threads = threadusage::sample();
+        const double processCpu = 100.0 * (cpu - m_lastCpu) / wall;
         std::printf("%8.1f s cpu %5.2f %% of a core, VmRSS %s\n",
-            (m_clock.elapsed() - m_start) / 1000.0, 100.0 * (cpu - m_lastCpu) / wall,
-            residentMemory().constData());
+            (m_clock.elapsed() - m_start) / 1000.0, processCpu, residentMemory().constData());
+        const double baselineCpu
+            = threadusage::print(m_lastThreads, threads, wall, threadusage::bareTimerName());
+        if (m_baseline)
+            std::printf(
+                "  program without the bare timer: %5.2f %% of a core\n", processCpu - baselineCpu);
         std::fflush(stdout);
+        m_lastThreads = threads;
         m_lastCpu = cpu;
         m_lastWall.start();
-        if (m_clock.elapsed() - m_start >= setting("VRCX_RUN_SECONDS", 600) * 1000LL)
+        if (m_clock.elapsed() - m_start >= setting("VRCX_RUN_SECONDS", 600) * 1000LL) {
+            m_baseline.reset();
             QCoreApplication::exit(0);
+        }
     }
 
     QString m_model;
@@ -192,6 +212,8 @@ private:
     QElapsedTimer m_lastWall;
     qint64 m_start = 0;
     double m_lastCpu = 0;
+    QMap<QString, threadusage::Sample> m_lastThreads;
+    std::unique_ptr<threadusage::BareTimerThread> m_baseline;
     QTimer m_poll;
     QTimer m_sample;
     QPointer<ShowStartup> m_screen;

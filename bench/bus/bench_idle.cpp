@@ -1,10 +1,9 @@
 #include "Simulation.h"
 #include "TestEnvironment.h"
 #include "ThreadManager.h"
+#include "ThreadUsage.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QMap>
 #include <QTimer>
 #include <QtTest>
@@ -28,41 +27,6 @@
 // threads are compared with it.
 namespace {
 
-struct ThreadSample {
-    QString name;
-    qint64 cpuNs = 0;
-    qint64 switches = 0;
-};
-
-
-qint64 statusField(const QByteArray& status, const char* field)
-{
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-    }
-    return 0;
-}
-
-QMap<QString, ThreadSample> sampleThreads()
-{
-    QMap<QString, ThreadSample> samples;
-    const QString tasks = QStringLiteral("/proc/self/task");
-    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString base = tasks + QLatin1Char('/') + tid + QLatin1Char('/');
-        ThreadSample sample;
-        sample.name = QString::fromUtf8(vrctest::fileContents(base + "comm").trimmed());
-        sample.cpuNs = vrctest::fileContents(base + "schedstat").split(' ').value(0).toLongLong();
-        const QByteArray status = vrctest::fileContents(base + "status");
-        // Each time the thread went to sleep it was woken once; preemptions
-        // (involuntary switches) are no wake-ups.
-        sample.switches = statusField(status, "voluntary_ctxt_switches");
-        samples.insert(tid, sample);
-    }
-    return samples;
-}
-
 qint64 processCpuUs()
 {
     rusage usage {};
@@ -84,60 +48,25 @@ void runEventLoop(int ms)
     loop.exec();
 }
 
-// A thread whose event loop only runs a timer of the given interval.
-class BareTimerThread {
-public:
-    explicit BareTimerThread(int intervalMs)
-    {
-        m_thread.setObjectName(QStringLiteral("Bare timer"));
-        m_timer.setInterval(intervalMs);
-        m_timer.setTimerType(Qt::CoarseTimer);
-        m_timer.moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::started, &m_timer, qOverload<>(&QTimer::start));
-        QObject::connect(&m_thread, &QThread::finished, &m_timer, &QTimer::stop);
-        m_thread.start();
-    }
-    ~BareTimerThread()
-    {
-        QMetaObject::invokeMethod(&m_timer, &QTimer::stop, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-private:
-    QThread m_thread;
-    QTimer m_timer;
-};
-
 // Runs the GUI thread's event loop for one window and prints the figures.
 void measureWindow(const char* title, int baselineIntervalMs)
 {
-    BareTimerThread baseline(baselineIntervalMs);
+    threadusage::BareTimerThread baseline(baselineIntervalMs);
     runEventLoop(200);
     const int seconds = windowSeconds();
-    const QMap<QString, ThreadSample> before = sampleThreads();
+    const QMap<QString, threadusage::Sample> before = threadusage::sample();
     const qint64 cpuBefore = processCpuUs();
     QElapsedTimer wall;
     wall.start();
     runEventLoop(seconds * 1000);
     const double elapsedS = wall.nsecsElapsed() / 1e9;
     const qint64 cpuUs = processCpuUs() - cpuBefore;
-    const QMap<QString, ThreadSample> after = sampleThreads();
+    const QMap<QString, threadusage::Sample> after = threadusage::sample();
 
     std::printf("\n%s, %.1f s\n", title, elapsedS);
-    std::printf("  %-18s %12s %8s\n", "thread", "wake-ups/s", "CPU %");
-    double baselineCpu = 0;
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        const ThreadSample start = before.value(it.key(), ThreadSample { it->name, 0, 0 });
-        const double cpu = 100.0 * (it->cpuNs - start.cpuNs) / (elapsedS * 1e9);
-        QString name = it->name;
-        if (name == QLatin1String("Bare timer")) {
-            baselineCpu = cpu;
-            name = QStringLiteral("(baseline %1 ms)").arg(baselineIntervalMs);
-        }
-        std::printf("  %-18s %12.1f %8.3f\n", qPrintable(name),
-            (it->switches - start.switches) / elapsedS, cpu);
-    }
+    const double baselineCpu
+        = threadusage::print(before, after, elapsedS, threadusage::bareTimerName());
+    std::printf("  (the bare timer is the baseline of %d ms)\n", baselineIntervalMs);
     const double processCpu = 100.0 * cpuUs / (elapsedS * 1e6) - baselineCpu;
     std::printf("  %-18s %12s %8.3f  (%.1f x the baseline)\n", "process w/o base", "", processCpu,
         baselineCpu > 0 ? processCpu / baselineCpu : 0.0);
