@@ -1,5 +1,6 @@
 #include "MonitorPageCore.h"
 
+#include "Bits.h"
 #include "BoardManager.h"
 #include "CommonDataModel.h"
 #include "DMWidgets.h"
@@ -59,11 +60,6 @@ QString chartTitle(int chart)
 ModelInformation currentModel()
 {
     return ModelInformation(globalDeviceModel.toString(), false);
-}
-
-bool bit(int mask, int index)
-{
-    return (mask >> index) & 1;
 }
 
 // The device's last known OPERATION value; 0 when never read.
@@ -186,7 +182,7 @@ void MonitorPageCore::buildCharts()
 
 bool MonitorPageCore::singleTemperature()
 {
-    return bit(currentModel().generalFeatures, 12);
+    return isBitSet(currentModel().generalFeatures, 12);
 }
 
 // Visibility and enablement of the areas change only when asked to change.
@@ -297,17 +293,17 @@ void MonitorPageCore::refreshUi()
     const bool readingsOn = supported && running && known;
     const bool statusOn = supported && running && active;
 
-    showTabPage(page, page->objectName(), bit(model.pageFeatures, pageBit));
+    showTabPage(page, page->objectName(), isBitSet(model.pageFeatures, pageBit));
 
     const int groups = model.monitorPageFeatures;
-    w.gbViewOptions->setVisible(bit(groups, 0));
-    w.gbReadings->setVisible(bit(groups, 1));
-    w.gbStatus->setVisible(bit(groups, 2));
-    w.gbApplyVOut->setVisible(bit(groups, 3));
-    w.gbPowerOnOff->setVisible(bit(groups, 4));
-    w.gbMonitor->setVisible(bit(groups, 5));
-    w.gbDetected->setVisible(bit(groups, 6) && bit(model.generalFeatures, 2));
-    w.pbOperationCode->setVisible(bit(model.generalFeatures, 7));
+    w.gbViewOptions->setVisible(isBitSet(groups, 0));
+    w.gbReadings->setVisible(isBitSet(groups, 1));
+    w.gbStatus->setVisible(isBitSet(groups, 2));
+    w.gbApplyVOut->setVisible(isBitSet(groups, 3));
+    w.gbPowerOnOff->setVisible(isBitSet(groups, 4));
+    w.gbMonitor->setVisible(isBitSet(groups, 5));
+    w.gbDetected->setVisible(isBitSet(groups, 6) && isBitSet(model.generalFeatures, 2));
+    w.pbOperationCode->setVisible(isBitSet(model.generalFeatures, 7));
 
     if (device) {
         const PinStrapInfo pins(device->getDeviceInfo());
@@ -638,7 +634,7 @@ void MonitorPageCore::deviceMonitored(const SDeviceId& deviceId, bool monitorRea
     setStatusEnabled(true);
     w.lStatusIndicator->setVisible(phase < half);
     if (!operationPending) {
-        const bool on = bit(lastOperation(*device), 7);
+        const bool on = isBitSet(lastOperation(*device), 7);
         w.pbOperationCmd->setChecked(on);
         w.lOperationCmd->setText(on && w.pbOperationCmd->isEnabled() ? greenLed() : greyLed());
     }
@@ -840,7 +836,7 @@ void MonitorPageCore::setControlPinDone(
 void MonitorPageCore::restoreOperationButton()
 {
     if (const Device* device = DeviceManager::instance()->getSelectedDevice())
-        w.pbOperationCmd->setChecked(bit(lastOperation(*device), 7));
+        w.pbOperationCmd->setChecked(isBitSet(lastOperation(*device), 7));
 }
 
 void MonitorPageCore::restoreControlPinButton()
