@@ -15,6 +15,7 @@
 #include "MonitoringPlot.h"
 #include "MonitoringZoomChartView.h"
 #include "PinStrapIndex.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "SDeviceInfo.h"
 #include "Settings.h"
@@ -65,7 +66,7 @@ ModelInformation currentModel()
 // The device's last known OPERATION value; 0 when never read.
 int lastOperation(const Device& device)
 {
-    return device.getDeviceInfo().pmBusValues.value(MonitorPageCore::operationCommand, 0);
+    return device.getDeviceInfo().pmBusValues.value(PmBusCommands::OPERATION, 0);
 }
 
 QString onOff(bool on)
@@ -651,7 +652,8 @@ void MonitorPageCore::clearFaults()
         return;
     // The guard is set first: a manager on this thread answers at once.
     clearFaultsPending = true;
-    PmBusManager::instance()->requestPmBusSendByte(page, device->getDeviceId(), clearFaultsCommand);
+    PmBusManager::instance()->requestPmBusSendByte(
+        page, device->getDeviceId(), PmBusCommands::CLEAR_FAULTS);
 }
 
 void MonitorPageCore::applyVOut()
@@ -675,7 +677,7 @@ void MonitorPageCore::applyVOut()
     }
     voutPending = true;
     PmBusManager::instance()->requestPmBusWriteWord(
-        page, device->getDeviceId(), voutCommand, device->encodeVOut(volts));
+        page, device->getDeviceId(), PmBusCommands::VOUT_COMMAND, device->encodeVOut(volts));
 }
 
 QString MonitorPageCore::voutRefusal(const Device& device, double volts) const
@@ -709,7 +711,7 @@ void MonitorPageCore::operationCmd()
     if (device && !operationPending) {
         operationPending = true;
         PmBusManager::instance()->requestPmBusWriteByte(
-            page, device->getDeviceId(), operationCommand, on ? 0x80 : 0x40);
+            page, device->getDeviceId(), PmBusCommands::OPERATION, on ? 0x80 : 0x40);
     }
     refreshUi();
 }
@@ -742,7 +744,7 @@ void MonitorPageCore::operationCode()
             && DeviceUtilities::deviceAfterDialog(page, device, deviceId)) {
             operationPending = true;
             PmBusManager::instance()->requestPmBusWriteByte(
-                page, deviceId, operationCommand, codes.value(chosen, 0));
+                page, deviceId, PmBusCommands::OPERATION, codes.value(chosen, 0));
         }
     }
     refreshUi();
@@ -784,7 +786,7 @@ void MonitorPageCore::pmBusSendByteDone(
     void* correlator, const SDeviceId& deviceId, int command, const QString& error)
 {
     Q_UNUSED(deviceId)
-    if (correlator != page || command != clearFaultsCommand)
+    if (correlator != page || command != PmBusCommands::CLEAR_FAULTS)
         return;
     clearFaultsPending = false;
     if (!error.isEmpty())
@@ -796,7 +798,7 @@ void MonitorPageCore::pmBusWriteWordDone(
 {
     Q_UNUSED(deviceId)
     Q_UNUSED(value)
-    if (correlator != page || command != voutCommand)
+    if (correlator != page || command != PmBusCommands::VOUT_COMMAND)
         return;
     voutPending = false;
     if (!error.isEmpty())
@@ -808,7 +810,7 @@ void MonitorPageCore::pmBusWriteByteDone(
 {
     Q_UNUSED(deviceId)
     Q_UNUSED(value)
-    if (correlator != page || command != operationCommand)
+    if (correlator != page || command != PmBusCommands::OPERATION)
         return;
     operationPending = false;
     if (error.isEmpty())
