@@ -1,5 +1,6 @@
 #include "SimulatedAdapter.h"
 
+#include "PmBusCommands.h"
 #include "SimulatedPmBusDevice.h"
 
 #include <QRegularExpression>
@@ -556,12 +557,12 @@ QByteArray SimulatedAdapter::registerSequence(const QByteArray& line, bool words
         const bool cmc = reg < 0x80;
         const int width = cmc ? 2 : 4;
         QByteArray tx;
-        tx.append(char(SimulatedPmBusDevice::MFR_ACCESS_MODE))
+        tx.append(char(PmBusCommands::MFR_ACCESS_MODE))
             .append(leBytes(
-                cmc ? SimulatedPmBusDevice::Access16Bit : SimulatedPmBusDevice::Access32Bit, 2));
+                cmc ? PmBusCommands::Access16BitRegister : PmBusCommands::Access32BitRegister, 2));
         I2cStatus status = m_bus.write(address, tx);
         if (status == I2cStatus::Ack) {
-            tx = QByteArray(1, char(SimulatedPmBusDevice::MFR_ADDRESS_POINTER))
+            tx = QByteArray(1, char(PmBusCommands::MFR_ADDRESS_POINTER))
                 + leBytes(quint32(cmc ? 2 * reg : reg), 2);
             status = m_bus.write(address, tx);
         }
@@ -569,13 +570,12 @@ QByteArray SimulatedAdapter::registerSequence(const QByteArray& line, bool words
             if (read) {
                 QByteArray rx;
                 status = m_bus.writeRead(
-                    address, QByteArray(1, char(SimulatedPmBusDevice::MFR_READ_DATA)), width, rx);
+                    address, QByteArray(1, char(PmBusCommands::MFR_READ_DATA)), width, rx);
                 if (status == I2cStatus::Ack)
                     values += leBytes(le32(rx, 0, width), 4);
             } else {
                 const quint32 value = le32(bytes, i * step + 2, 4);
-                tx = QByteArray(1, char(SimulatedPmBusDevice::MFR_WRITE_DATA))
-                    + leBytes(value, width);
+                tx = QByteArray(1, char(PmBusCommands::MFR_WRITE_DATA)) + leBytes(value, width);
                 status = m_bus.write(address, tx);
             }
         }

@@ -1,5 +1,6 @@
 #include "SimulatedDevice.h"
 
+#include "PmBusCommands.h"
 #include "SimulatedFamilyDevice.h"
 #include "SimulatedPmBusDevice.h"
 
@@ -44,7 +45,7 @@ I2cStatus SimulatedDevice::readWordBlock(quint8 command, int count, QByteArray& 
 I2cStatus SimulatedDevice::writeDataSequence(quint8 parameter, const QList<quint16>& words)
 {
     Q_UNUSED(parameter)
-    return writeCommandSequence(SimulatedPmBusDevice::MFR_WRITE_DATA, words);
+    return writeCommandSequence(PmBusCommands::MFR_WRITE_DATA, words);
 }
 
 I2cStatus SimulatedDevice::writeCommandSequence(quint8 command, const QList<quint16>& words)

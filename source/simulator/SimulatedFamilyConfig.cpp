@@ -8,8 +8,8 @@
 #include "ImageServices.h"
 #include "ModelInformation.h"
 #include "PimoPmBusModel.h"
+#include "PmBusCommands.h"
 #include "RegisterModel.h"
-#include "SimulatedFamilyCommands.h"
 #include "VendorManager.h"
 
 #include <QJsonArray>
@@ -26,7 +26,7 @@ constexpr qint64 intMax = std::numeric_limits<int>::max();
 constexpr int maxAnomalyBlocks = 0x1FFF; // the unread count of the anomaly status
 constexpr int maxVotpOffset = 0xFFF;
 
-using namespace SimulatedFamilyCommands;
+using namespace PmBusCommands;
 
 QString familyName(int deviceType)
 {

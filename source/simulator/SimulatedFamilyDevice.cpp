@@ -2,14 +2,14 @@
 
 #include "AdapterClock.h"
 #include "DeviceSecrets.h"
+#include "PmBusCommands.h"
 #include "Revision.h"
-#include "SimulatedFamilyCommands.h"
 
 #include <cmath>
 
 namespace {
 
-using namespace SimulatedFamilyCommands;
+using namespace PmBusCommands;
 
 // STATUS_CML bits that a refused command sets.
 constexpr int cmlInvalidCommand = 0x80;
@@ -415,10 +415,10 @@ I2cStatus SimulatedFamilyDevice::bootloaderWrite(
 I2cStatus SimulatedFamilyDevice::setAccessMode(int value)
 {
     switch (value) {
-    case 0:
-    case AccessOtpStream:
-    case Access32Bit:
-    case Access16Bit:
+    case AccessEnd:
+    case AccessBootloaderOtp:
+    case Access32BitRegister:
+    case Access16BitRegister:
         m_accessMode = value;
         return I2cStatus::Ack;
     default:
@@ -426,8 +426,8 @@ I2cStatus SimulatedFamilyDevice::setAccessMode(int value)
     }
     if (m_mode == Mode::Bootloader)
         return I2cStatus::DataNak;
-    if (value == AccessOtp) {
-        m_accessMode = AccessOtp;
+    if (value == AccessFirmwareOtp) {
+        m_accessMode = AccessFirmwareOtp;
         return I2cStatus::Ack;
     }
     quint16 code = 0;
@@ -520,12 +520,12 @@ I2cStatus SimulatedFamilyDevice::firmwareRead(
         return answer(quint32(firmwareOtpRead()), 2);
     case MFR_OTP_STATUS:
         return answer(m_firmwareOtpStatus.value(), 4);
-    case ANOMALY_STATUS:
-    case ANOMALY_DATA:
+    case MFR_ANOMALY_STATUS:
+    case MFR_ANOMALY_DATA:
         // Firmware before the anomaly buffer does not know these commands.
         if (!hasAnomalyBuffer())
             rx = QByteArray(rxLen, char(0xFF));
-        else if (code == ANOMALY_STATUS)
+        else if (code == MFR_ANOMALY_STATUS)
             return answer(quint32(anomalyStatus()), 2);
         else
             rx = anomalyAnswer(rxLen);
@@ -545,7 +545,7 @@ void SimulatedFamilyDevice::logRegisterAccess(bool write, quint32 value, quint32
 {
     RegisterAccess access;
     access.write = write;
-    if (m_accessMode == AccessOtpStream)
+    if (m_accessMode == AccessBootloaderOtp)
         access.address = m_pointer;
     else if (!registerIndex(access.address))
         return;
@@ -558,7 +558,7 @@ void SimulatedFamilyDevice::logRegisterAccess(bool write, quint32 value, quint32
 
 I2cStatus SimulatedFamilyDevice::readData(int rxLen, QByteArray& rx)
 {
-    if (m_accessMode != AccessOtpStream) {
+    if (m_accessMode != AccessBootloaderOtp) {
         const I2cStatus status = SimulatedPmBusDevice::readData(rxLen, rx);
         if (status == I2cStatus::Ack)
             logRegisterAccess(false, fromLittleEndian32(rx), 0xFFFFFFFFu);
@@ -573,7 +573,7 @@ I2cStatus SimulatedFamilyDevice::readData(int rxLen, QByteArray& rx)
 
 I2cStatus SimulatedFamilyDevice::writeData(const QByteArray& data)
 {
-    if (m_accessMode != AccessOtpStream) {
+    if (m_accessMode != AccessBootloaderOtp) {
         const I2cStatus status = SimulatedPmBusDevice::writeData(data);
         if (status == I2cStatus::Ack)
             logRegisterAccess(true, fromLittleEndian32(data), 0xFFFFFFFFu);
@@ -712,7 +712,7 @@ bool SimulatedFamilyDevice::otpAccessAllowed(int address) const
 {
     if (m_accessMode == AccessOtpUnrestricted)
         return true;
-    return m_accessMode == AccessOtp && !m_layout.requiresUnrestrictedAccess({ address });
+    return m_accessMode == AccessFirmwareOtp && !m_layout.requiresUnrestrictedAccess({ address });
 }
 
 int SimulatedFamilyDevice::firmwareOtpRead()

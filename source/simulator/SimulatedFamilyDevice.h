@@ -208,12 +208,9 @@ protected:
     bool storeRegister(int address, quint32 value) override;
 
 private:
-    // Access modes besides the register modes of the base.
-    enum : int {
-        AccessOtpStream = 1, // 16-bit words of the register at the pointer
-        AccessOtp = 5, // OTP words within the firmware's restrictions
-        AccessOtpUnrestricted = 0x10000, // OTP words, restrictions lifted by the access code
-    };
+    // The access mode the access code selects: OTP words with the firmware's
+    // restrictions lifted.
+    enum : int { AccessOtpUnrestricted = 0x10000 };
 
     // Programming status: a failed flag and a nine-bit error count.
     struct ProgramStatus {

@@ -1,8 +1,12 @@
 #include "SimulatedPmBusDevice.h"
 
+#include "PmBusCommands.h"
+
 #include <QJsonObject>
 
 namespace {
+
+using namespace PmBusCommands;
 
 constexpr int transactionLogCapacity = 10000;
 
@@ -315,13 +319,13 @@ void SimulatedPmBusDevice::sendByte(quint8 code)
 
 bool SimulatedPmBusDevice::registerIndex(int& address) const
 {
-    if (m_accessMode == Access16Bit) {
+    if (m_accessMode == Access16BitRegister) {
         if (m_pointer & 1)
             return false;
         address = m_pointer / 2;
         return address < 0x80;
     }
-    if (m_accessMode == Access32Bit) {
+    if (m_accessMode == Access32BitRegister) {
         address = m_pointer;
         return address >= 0x80;
     }
@@ -346,7 +350,7 @@ I2cStatus SimulatedPmBusDevice::readData(int rxLen, QByteArray& rx)
     quint32 value = 0;
     if (!registerIndex(address) || !loadRegister(address, value))
         return I2cStatus::DataNak;
-    const int width = m_accessMode == Access16Bit ? 2 : 4;
+    const int width = m_accessMode == Access16BitRegister ? 2 : 4;
     rx = fitted(littleEndian(value, width), rxLen);
     return I2cStatus::Ack;
 }
@@ -354,7 +358,7 @@ I2cStatus SimulatedPmBusDevice::readData(int rxLen, QByteArray& rx)
 I2cStatus SimulatedPmBusDevice::writeData(const QByteArray& data)
 {
     int address = 0;
-    const int width = m_accessMode == Access16Bit ? 2 : 4;
+    const int width = m_accessMode == Access16BitRegister ? 2 : 4;
     if (!registerIndex(address) || data.size() != width
         || !storeRegister(address, quint32(fromLittleEndian(data))))
         return I2cStatus::DataNak;
@@ -368,10 +372,10 @@ I2cStatus SimulatedPmBusDevice::readModifyWrite(const QByteArray& data)
         return I2cStatus::DataNak;
     const quint64 raw = fromLittleEndian(data);
     quint32 value, mask;
-    if (m_accessMode == Access16Bit && data.size() == 4) {
+    if (m_accessMode == Access16BitRegister && data.size() == 4) {
         value = quint32(raw & 0xFFFF);
         mask = quint32((raw >> 16) & 0xFFFF);
-    } else if (m_accessMode == Access32Bit && data.size() == 8) {
+    } else if (m_accessMode == Access32BitRegister && data.size() == 8) {
         value = quint32(raw & 0xFFFFFFFFu);
         mask = quint32(raw >> 32);
     } else {

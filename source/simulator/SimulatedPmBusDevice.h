@@ -23,15 +23,6 @@
 // others 32-bit (addressed as a).
 class SimulatedPmBusDevice : public SimulatedDevice {
 public:
-    enum : quint8 {
-        MFR_ADDRESS_POINTER = 0xF8,
-        MFR_ACCESS_MODE = 0xF9,
-        MFR_WRITE_DATA = 0xFA,
-        MFR_READ_DATA = 0xFB,
-        MFR_READ_MODIFY_WRITE = 0xFD,
-    };
-    enum AccessMode { Access32Bit = 0x0002, Access16Bit = 0x0008 };
-
     enum class Kind { SendByte, Byte, Word, DoubleWord, QuadWord, Block, ProcessCall };
 
     struct Command {

@@ -14,6 +14,7 @@
 #include "MonitorPageCore.h"
 #include "MonitoringManager.h"
 #include "MonitoringTestSupport.h"
+#include "PmBusCommands.h"
 #include "Settings.h"
 #include "SlaveManager.h"
 
@@ -28,7 +29,6 @@ using namespace vrctest;
 namespace {
 
 const int address = 0x41;
-const int statusWord = 0x79;
 
 // Configured, with an output-voltage fault latched.
 const QByteArray entry = R"("otp": { "0x100A": "0x0006" }, "registers": { "VRC_FGFREQ2": "0x190" },
@@ -82,12 +82,12 @@ private slots:
 
     void clearFaultsClearsTheStatus()
     {
-        QVERIFY(bench->readWord(address, statusWord) & 0x8000);
+        QVERIFY(bench->readWord(address, PmBusCommands::STATUS_WORD) & 0x8000);
         bench->device(address).clearTransactions();
         page->pbClearFaults->click();
         QCOMPARE(transactions(), (QList<QByteArray> { QByteArray("\x03", 1) }));
         QVERIFY(!page->core()->isClearFaultsPending());
-        QVERIFY(!(bench->readWord(address, statusWord) & 0x8000));
+        QVERIFY(!(bench->readWord(address, PmBusCommands::STATUS_WORD) & 0x8000));
     }
 
     // Soft off shows in STATUS_WORD bit 6; on clears it.
@@ -98,11 +98,11 @@ private slots:
         page->pbOperationCmd->click();
         QVERIFY(!page->pbOperationCmd->isChecked());
         QCOMPARE(transactions(), (QList<QByteArray> { QByteArray("\x01\x40", 2) }));
-        QVERIFY(bench->readWord(address, statusWord) & 0x40);
+        QVERIFY(bench->readWord(address, PmBusCommands::STATUS_WORD) & 0x40);
         bench->device(address).clearTransactions();
         page->pbOperationCmd->click();
         QCOMPARE(transactions(), (QList<QByteArray> { QByteArray("\x01\x80", 2) }));
-        QVERIFY(!(bench->readWord(address, statusWord) & 0x40));
+        QVERIFY(!(bench->readWord(address, PmBusCommands::STATUS_WORD) & 0x40));
         QVERIFY(!page->core()->isOperationPending());
     }
 

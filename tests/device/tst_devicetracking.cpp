@@ -4,6 +4,7 @@
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "LogCapture.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
@@ -282,7 +283,7 @@ private slots:
     void pmBusWrites()
     {
         Device* device = addDevice(0x40, pimo());
-        const int operation = 0x01;
+        const int operation = PmBusCommands::OPERATION;
         QVERIFY(device->getDeviceInfo().pmBusValues.contains(operation));
         emit pm()->pmBusWriteByteDone(this, id(0x40), operation, 0x80, QString());
         QCOMPARE(device->getDeviceInfo().pmBusValues.value(operation), 0x80);

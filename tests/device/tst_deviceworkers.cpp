@@ -6,6 +6,7 @@
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "LogCapture.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "SimulatedPmBusDevice.h"
 #include "SlaveManager.h"
@@ -179,7 +180,9 @@ private slots:
         QTest::addColumn<int>("mask");
         QTest::addColumn<quint32>("result");
         QTest::addColumn<QList<int>>("commands");
-        const int mode = 0xF9, pointer = 0xF8, write = 0xFA, read = 0xFB, rmw = 0xFD, id = 0x99;
+        using namespace PmBusCommands;
+        const int mode = MFR_ACCESS_MODE, pointer = MFR_ADDRESS_POINTER, write = MFR_WRITE_DATA,
+                  read = MFR_READ_DATA, rmw = MFR_READ_MODIFY_WRITE, id = MFR_ID;
         QTest::newRow("16-bit, whole") << 0x10 << 0x40 << 0xABCD << 0xFFFF << 0xABCDu
                                        << QList<int> { mode, pointer, write };
         QTest::newRow("16-bit, mask -1") << 0x10 << 0x40 << 0x1ABCD << -1 << 0xABCDu

@@ -2,13 +2,15 @@
 
 #include "BusTestSupport.h"
 #include "CalibrationRequests.h"
+#include "PmBusCommands.h"
 #include "TestEnvironment.h"
 
+using namespace PmBusCommands;
 using namespace caltest;
 
 namespace {
 
-enum : int { PHASE = 0x04, MFR_PHASE_ENABLE = 0xE8, READ_IOUT = 0x8C, READ_TEMPERATURE_1 = 0x8D };
+enum : int { MFR_PHASE_ENABLE = 0xE8 };
 
 // Every reply a batch passes on, as "kind code value [error]".
 class Recorder : public QObject {

@@ -15,6 +15,7 @@
 #include "PimoDataModel.h"
 #include "PimoMonitorTab.h"
 #include "PimoOtpMap.h"
+#include "PmBusCommands.h"
 #include "Settings.h"
 #include "SlaveManager.h"
 
@@ -29,7 +30,6 @@ using namespace vrctest;
 namespace {
 
 const int address = 0x40;
-const int statusWord = 0x79;
 // A reverse current: LINEAR11 -200 x 2^-5 A, written as a negative word.
 const int reverseCurrent = -8392;
 
@@ -97,9 +97,9 @@ private slots:
         page->pbOperationCmd->setChecked(true);
         page->pbOperationCmd->click();
         QVERIFY(!page->pbOperationCmd->isChecked());
-        QVERIFY(bench->readWord(address, statusWord) & 0x40);
+        QVERIFY(bench->readWord(address, PmBusCommands::STATUS_WORD) & 0x40);
         page->pbOperationCmd->click();
-        QVERIFY(!(bench->readWord(address, statusWord) & 0x40));
+        QVERIFY(!(bench->readWord(address, PmBusCommands::STATUS_WORD) & 0x40));
         QCOMPARE(transactions().mid(0, 1), (QList<QByteArray> { QByteArray("\x01\x40", 2) }));
         QVERIFY(transactions().contains(QByteArray("\x01\x80", 2)));
         QVERIFY(!page->core()->isOperationPending());

@@ -1,7 +1,8 @@
-#include "GlobalModelRecords.h"
 #include "CommonDataModel.h"
+#include "GlobalModelRecords.h"
 #include "LogCapture.h"
 #include "OperationsTestSupport.h"
+#include "PmBusCommands.h"
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -9,21 +10,10 @@
 
 #include <cmath>
 
+using namespace PmBusCommands;
 using namespace optest;
 
 namespace {
-
-enum : int {
-    OPERATION = 0x01,
-    ON_OFF_CONFIG = 0x02,
-    CLEAR_FAULTS = 0x03,
-    STORE_DEFAULT_ALL = 0x11,
-    READ_VOUT = 0x8B,
-    MFR_ID = 0x99,
-    MFR_SOFTWARE_RESET = 0xF7,
-    MFR_JUMP_APPLICATION = 0xFC,
-    MFR_READ_MODIFY_WRITE = 0xFD,
-};
 
 // The values of the transactions that write a command with `dataBytes`.
 QList<quint32> valuesOf(const QList<QByteArray>& transactions, int code, int dataBytes)

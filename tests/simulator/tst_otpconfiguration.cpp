@@ -1,19 +1,14 @@
 #include "OperationsTestSupport.h"
+#include "PmBusCommands.h"
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace PmBusCommands;
 using namespace optest;
 
 namespace {
-
-enum : int {
-    MFR_STORE_CONFIG_BEGIN = 0xEC,
-    MFR_STORE_CONFIG_ADDR_WRITE = 0xED,
-    MFR_STORE_CONFIG_END = 0xEE,
-    MFR_JUMP_APPLICATION = 0xFC,
-};
 
 // A chain record as the test writes it into the simulated OTP.
 struct Record {

@@ -1,19 +1,14 @@
 #include "OperationsTestSupport.h"
+#include "PmBusCommands.h"
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace PmBusCommands;
 using namespace optest;
 
 namespace {
-
-enum : int {
-    MFR_OTP_STATUS = 0xEF,
-    MFR_OTP_WRITE_DATA = 0xF0,
-    MFR_ADDRESS_POINTER = 0xF8,
-    MFR_ACCESS_MODE = 0xF9,
-};
 
 using Progress = QList<QPair<int, int>>;
 

@@ -1,11 +1,13 @@
 #include "DeviceSecrets.h"
 #include "FamilyTestSupport.h"
 #include "GlobalModelRecords.h"
+#include "PmBusCommands.h"
 #include "TestEnvironment.h"
 #include "VendorManager.h"
 
 #include <QtTest>
 
+using namespace PmBusCommands;
 using namespace familytest;
 
 namespace {
@@ -17,10 +19,6 @@ constexpr int GLUE_HWREV = 0x1430;
 constexpr int VRC_FBDAC = 0x84C0;
 constexpr int VRC_PCTL0 = 0x9C80;
 constexpr int VRC_PHCTL = 0xA000;
-
-constexpr int MFR_ACCESS_MODE = 0xF9;
-constexpr int MFR_ADDRESS_POINTER = 0xF8;
-constexpr int MFR_READ_MODIFY_WRITE = 0xFD;
 
 QByteArray hex(const QByteArray& bytes)
 {

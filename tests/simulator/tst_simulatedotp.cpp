@@ -1,29 +1,13 @@
 #include "FamilyTestSupport.h"
+#include "PmBusCommands.h"
 #include "TestEnvironment.h"
 
 #include <QtTest>
 
+using namespace PmBusCommands;
 using namespace familytest;
 
 namespace {
-
-enum : int {
-    OPERATION = 0x01,
-    ON_OFF_CONFIG = 0x02,
-    STATUS_WORD = 0x79,
-    STATUS_CML = 0x7E,
-    MFR_STORE_CONFIG_BEGIN = 0xEC,
-    MFR_STORE_CONFIG_ADDR_WRITE = 0xED,
-    MFR_STORE_CONFIG_END = 0xEE,
-    MFR_OTP_STATUS = 0xEF,
-    MFR_OTP_WRITE_DATA = 0xF0,
-    MFR_OTP_READ_DATA = 0xF1,
-    MFR_SOFTWARE_RESET = 0xF7,
-    MFR_ADDRESS_POINTER = 0xF8,
-    MFR_ACCESS_MODE = 0xF9,
-    MFR_READ_DATA = 0xFB,
-    MFR_JUMP_APPLICATION = 0xFC,
-};
 
 constexpr int bootloader = SimulatedFamilyDevice::bootloaderAddress;
 constexpr int otpStatusFailed = 0x4;

@@ -60,8 +60,7 @@ inline QString cutCaption(const QWidget& w)
 {
     // These show a text too wide for them elided, with the whole text as tool
     // tip (tested on their own).
-    if (w.inherits("ElidedLabel") || w.inherits("ElidedComboBox") || w.inherits("ElidedPushButton")
-        || w.inherits("DMWComboBox"))
+    if (w.inherits("ElidedLabel") || w.inherits("ElidedComboBox") || w.inherits("ElidedPushButton"))
         return {};
     if (auto* label = qobject_cast<const QLabel*>(&w)) {
         if (label->text().isEmpty() || label->wordWrap() || label->hasScaledContents())

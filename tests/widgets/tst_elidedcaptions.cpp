@@ -133,6 +133,15 @@ void TestElidedCaptions::comboBoxes()
     QCOMPARE(combo->currentText(), items[0]);
     QVERIFY2(elidedToFit(shown(), items[0], combo->fontMetrics(), 120), qPrintable(shown()));
     QVERIFY(toolTipShown(*combo).startsWith(items[0]));
+    if (bound) {
+        // The modified marker takes room left of the text: less of it shows.
+        const QString unmarked = shown();
+        value.setWriteRequired(true);
+        QVERIFY2(shown().size() < unmarked.size(), qPrintable(shown()));
+        QVERIFY2(elidedToFit(shown(), items[0], combo->fontMetrics(), 120), qPrintable(shown()));
+        value.setWriteRequired(false);
+        QCOMPARE(shown(), unmarked);
+    }
     combo->setCurrentIndex(2);
     QCOMPARE(shown(), items[2]);
     QVERIFY(!toolTipShown(*combo).startsWith(items[2]));

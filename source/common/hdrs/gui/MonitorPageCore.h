@@ -116,9 +116,6 @@ class MonitorPageCore : public QObject {
 
 public:
     static constexpr int pageBit = 6;
-    static constexpr int clearFaultsCommand = 0x03;
-    static constexpr int operationCommand = 0x01;
-    static constexpr int voutCommand = 0x21;
 
     // Builds charts, overlay titles and message labels into the form and
     // binds the option widgets and leVout. Connects nothing.

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "DMTValue.h"
+#include "ElidedCaptions.h"
 
 // The part every data-model widget shares: the bound value, the copy of the
 // value into the widget, the write-back of user changes, the state display
@@ -135,8 +136,9 @@ private:
 };
 
 // Items are the value's options (data: the option's number); writes the
-// chosen number, or the chosen text for a string value.
-class DMWComboBox : public QComboBox, public DMWBase {
+// chosen number, or the chosen text for a string value. The current text
+// keeps clear of the marker and is elided where the box is too narrow.
+class DMWComboBox : public ElidedComboBox, public DMWBase {
     Q_OBJECT
 
 public:
@@ -144,14 +146,12 @@ public:
 
     void refreshValue() override;
     void writeValue(int index);
-    // The current text as painted: elided where the box is too narrow.
-    QString shownText() const;
 
 protected:
-    bool event(QEvent* event) override;
     void setupFromValue() override;
     void optionsChanged() override;
     void paintEvent(QPaintEvent* event) override;
+    int textIndent() const override;
 
 private:
     void rebuildItems();

@@ -7,9 +7,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 
 class QHelpEvent;
-class QStyleOptionComboBox;
 
 namespace ElidedCaptions {
 
@@ -45,11 +45,17 @@ class ElidedComboBox : public QComboBox {
 public:
     explicit ElidedComboBox(QWidget* parent = nullptr);
 
+    // The current text as painted: elided where the box is too narrow.
     QString shownText() const;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Room kept clear left of the text (a subclass paints there).
+    virtual int textIndent() const { return 0; }
+
+private:
+    QStyleOptionComboBox textOption() const;
 };
 
 class ElidedPushButton : public QPushButton {

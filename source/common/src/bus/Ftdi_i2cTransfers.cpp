@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "Helpers.h"
+#include "PmBusCommands.h"
 
 #include <cstring>
 
@@ -11,15 +12,7 @@ namespace {
 
 const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-enum : uchar {
-    MFR_ADDRESS_POINTER = 0xF8,
-    MFR_ACCESS_MODE = 0xF9,
-    MFR_WRITE_DATA = 0xFA,
-    MFR_READ_DATA = 0xFB,
-};
-constexpr int accessMode16Bit = 0x0008;
-constexpr int accessMode32Bit = 0x0002;
-constexpr uchar MFR_ID = 0x99;
+using namespace PmBusCommands;
 
 int hexDigit(char c)
 {
@@ -500,7 +493,7 @@ void ftdiI2cPmBusReadRegisterSequenceInternal(const QString& serialNumber, char 
             const int reg = regAddresses[i];
             const bool cmc = reg < 0x80;
             ftdiI2cPmBusWriteWord(serialNumber, address, MFR_ACCESS_MODE,
-                cmc ? accessMode16Bit : accessMode32Bit, error, retry);
+                cmc ? Access16BitRegister : Access32BitRegister, error, retry);
             if (error.isEmpty())
                 ftdiI2cPmBusWriteWord(
                     serialNumber, address, MFR_ADDRESS_POINTER, cmc ? 2 * reg : reg, error, retry);
@@ -533,7 +526,7 @@ void ftdiI2cPmBusReadRegisterSequenceInternal(const QString& serialNumber, char 
             readRegisterCommand(serialNumber, address, 'a', words, values + i, error, retry);
         } else {
             ftdiI2cPmBusWriteWord(
-                serialNumber, address, MFR_ACCESS_MODE, accessMode16Bit, error, retry);
+                serialNumber, address, MFR_ACCESS_MODE, Access16BitRegister, error, retry);
             for (int k = i; k < end && error.isEmpty(); ++k) {
                 ftdiI2cPmBusWriteWord(
                     serialNumber, address, MFR_ADDRESS_POINTER, 2 * regAddresses[k], error, retry);
@@ -555,7 +548,7 @@ void ftdiI2cPmBusWriteRegisterSequenceInternal(const QString& serialNumber, char
             const int reg = regAddresses[i];
             const bool cmc = reg < 0x80;
             ftdiI2cPmBusWriteWord(serialNumber, address, MFR_ACCESS_MODE,
-                cmc ? accessMode16Bit : accessMode32Bit, error, retry);
+                cmc ? Access16BitRegister : Access32BitRegister, error, retry);
             if (error.isEmpty())
                 ftdiI2cPmBusWriteWord(
                     serialNumber, address, MFR_ADDRESS_POINTER, cmc ? 2 * reg : reg, error, retry);
@@ -585,7 +578,7 @@ void ftdiI2cPmBusWriteRegisterSequenceInternal(const QString& serialNumber, char
             writeRegisterCommand(serialNumber, address, 'a', words, values + i, error, retry);
         } else {
             ftdiI2cPmBusWriteWord(
-                serialNumber, address, MFR_ACCESS_MODE, accessMode16Bit, error, retry);
+                serialNumber, address, MFR_ACCESS_MODE, Access16BitRegister, error, retry);
             for (int k = i; k < end && error.isEmpty(); ++k) {
                 ftdiI2cPmBusWriteWord(
                     serialNumber, address, MFR_ADDRESS_POINTER, 2 * regAddresses[k], error, retry);

@@ -6,6 +6,7 @@
 #include "BusMetaTypes.h"
 #include "Ftdi_i2c.h"
 #include "Globals.h"
+#include "PmBusCommands.h"
 #include "StateDump.h"
 
 #include <QMutexLocker>
@@ -13,9 +14,6 @@
 #include <QTimerEvent>
 
 namespace {
-
-const int pmBusRevision = 0x98;
-const int statusWord = 0x79;
 
 const QString cancelledText = QStringLiteral("Operation cancelled");
 
@@ -276,8 +274,8 @@ void PmBusWorker::scanSlave(void* correlator, const SDeviceId& deviceId, bool al
     QString error;
     char revision = 0;
     // A new address is probed without retries: silence is the usual answer.
-    ftdiI2cPmBusReadByte(
-        deviceId.serialNumber, deviceId.address, pmBusRevision, revision, error, alreadyPresent);
+    ftdiI2cPmBusReadByte(deviceId.serialNumber, deviceId.address, PmBusCommands::PMBUS_REVISION,
+        revision, error, alreadyPresent);
     if (alreadyPresent)
         logError(QStringLiteral("Scan discovered slave"), error);
     emit scanSlaveDone(correlator, deviceId, alreadyPresent, error);
@@ -325,7 +323,7 @@ void PmBusWorker::pmBusReadWord(void* correlator, const SDeviceId& deviceId, int
     QString error;
     int value = 0;
     ftdiI2cPmBusReadWord(deviceId.serialNumber, deviceId.address, command, value, error, true);
-    if (ModeFlags::fpga && (command & 0xFF) == statusWord)
+    if (ModeFlags::fpga && (command & 0xFF) == PmBusCommands::STATUS_WORD)
         value &= ~0x800;
     logError(QStringLiteral("PmBus read word"), error);
     emit pmBusReadWordDone(correlator, deviceId, command, value, error);
@@ -337,7 +335,7 @@ void PmBusWorker::pmBusReadDoubleWord(void* correlator, const SDeviceId& deviceI
     int value = 0;
     ftdiI2cPmBusReadDoubleWord(
         deviceId.serialNumber, deviceId.address, command, value, error, true);
-    if (ModeFlags::fpga && (command & 0xFF) == statusWord)
+    if (ModeFlags::fpga && (command & 0xFF) == PmBusCommands::STATUS_WORD)
         value &= ~0x800;
     logError(QStringLiteral("PmBus read double word"), error);
     emit pmBusReadDoubleWordDone(correlator, deviceId, command, value, error);

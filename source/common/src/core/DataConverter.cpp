@@ -1,5 +1,6 @@
 #include "DataConverter.h"
 
+#include "Bits.h"
 #include "Helpers.h"
 #include "QFormat.h"
 
@@ -56,7 +57,7 @@ DataConverter::DataConverter(QObject* parent) : QObject(parent) { }
 
 int DataConverter::getBit(int value, int bit) const
 {
-    return (value >> bit) & 1;
+    return isBitSet(value, bit);
 }
 
 int DataConverter::getBits(int value, int highBit, int lowBit) const

@@ -7,6 +7,7 @@
 #include "Helpers.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
+#include "PmBusCommands.h"
 #include "QFormat.h"
 #include "Settings.h"
 
@@ -21,7 +22,6 @@ namespace {
 // VOUT_COMMAND step.
 const double readingStep = 0.000703125;
 const double voutCommandStep = 0.00140625;
-const int pmBusVoutCommand = 0x21;
 
 double rounded(const DMTDouble& value)
 {
@@ -141,7 +141,7 @@ void Device::recordPmBusWrite(int command, int value)
     if (wordValue == deviceInfo.pmBusWordValues.end()) {
         return;
     }
-    if (command != pmBusVoutCommand) {
+    if (command != PmBusCommands::VOUT_COMMAND) {
         *wordValue = value;
         return;
     }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <iterator>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 
 // Shared pieces of the PmBus manager's device operations (the PmBus*.cpp
-// files of this folder): command codes, block texts, single-register access
+// files of this folder): block texts, single-register access
 // and the device lookups of the workers.
 
+#include "PmBusCommands.h"
 #include "SDeviceId.h"
 
 #include <QByteArray>
@@ -14,58 +15,6 @@ class RomFileLayout;
 struct SDeviceInfo;
 
 namespace PmBusDevice {
-
-// Standard PMBus command codes.
-enum Command : int {
-    OPERATION = 0x01,
-    ON_OFF_CONFIG = 0x02,
-    PHASE = 0x04,
-    VOUT_MODE = 0x20,
-    STATUS_WORD = 0x79,
-    STATUS_VOUT = 0x7A,
-    STATUS_IOUT = 0x7B,
-    STATUS_INPUT = 0x7C,
-    STATUS_TEMPERATURE = 0x7D,
-    STATUS_CML = 0x7E,
-    STATUS_MFR_SPECIFIC = 0x80,
-    READ_VIN = 0x88,
-    READ_VOUT = 0x8B,
-    READ_IOUT = 0x8C,
-    READ_TEMPERATURE_1 = 0x8D,
-    READ_TEMPERATURE_2 = 0x8E,
-    READ_TEMPERATURE_3 = 0x8F,
-    MFR_ID = 0x99,
-    MFR_MODEL = 0x9A,
-    MFR_REVISION = 0x9B,
-    MFR_SERIAL = 0x9E,
-    IC_DEVICE_ID = 0xAD,
-    IC_DEVICE_REV = 0xAE,
-    // Manufacturer commands of both families.
-    MFR_ANOMALY_STATUS = 0xD3,
-    MFR_ANOMALY_DATA = 0xD9,
-    MFR_STORE_CONFIG_BEGIN = 0xEC,
-    MFR_STORE_CONFIG_ADDR_WRITE = 0xED,
-    MFR_STORE_CONFIG_END = 0xEE,
-    MFR_OTP_STATUS = 0xEF,
-    MFR_OTP_WRITE_DATA = 0xF0,
-    MFR_OTP_READ_DATA = 0xF1,
-    MFR_ADDRESS_POINTER = 0xF8,
-    MFR_SOFTWARE_RESET = 0xF7,
-    MFR_ACCESS_MODE = 0xF9,
-    MFR_WRITE_DATA = 0xFA,
-    MFR_READ_DATA = 0xFB,
-    MFR_JUMP_APPLICATION = 0xFC,
-    MFR_READ_MODIFY_WRITE = 0xFD,
-};
-
-// Access modes of MFR_ACCESS_MODE.
-enum AccessMode : int {
-    AccessEnd = 0,
-    AccessBootloaderOtp = 1,
-    Access32BitRegister = 2,
-    AccessFirmwareOtp = 5,
-    Access16BitRegister = 8,
-};
 
 // Registers up to this address are the CMC block's 16-bit registers.
 constexpr int lastCmcRegister = 0x7F;

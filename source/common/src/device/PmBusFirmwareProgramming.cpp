@@ -14,6 +14,7 @@
 
 #include <QDebug>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 

@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QVector>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 namespace {

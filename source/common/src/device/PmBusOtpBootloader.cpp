@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 namespace {

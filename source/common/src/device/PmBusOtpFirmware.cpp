@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QVector>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 void PmBusManager::readOtp(

@@ -18,6 +18,7 @@
 
 #include <atomic>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 namespace {

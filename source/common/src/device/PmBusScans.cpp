@@ -18,6 +18,7 @@
 
 #include <climits>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 namespace {

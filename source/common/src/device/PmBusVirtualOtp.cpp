@@ -13,6 +13,7 @@
 
 #include <QDebug>
 
+using namespace PmBusCommands;
 using namespace PmBusDevice;
 
 namespace {

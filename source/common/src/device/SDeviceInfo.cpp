@@ -3,9 +3,10 @@
 #include "BelvantaOtpMap.h"
 #include "DMTHexCode.h"
 #include "DeviceTables.h"
-#include "Globals.h"
 #include "GlobalModelRecords.h"
+#include "Globals.h"
 #include "PimoOtpMap.h"
+#include "PmBusCommands.h"
 #include "QFormat.h"
 #include "RegisterModel.h"
 #include "Revision.h"
@@ -13,9 +14,6 @@
 #include <QDebug>
 
 namespace {
-
-const int pmBusOperation = 0x01;
-const int pmBusVoutMode = 0x20;
 
 // The OTP words of family values: the global model's OTP map names them.
 const PimoOtpMap* pimoMap(const SDeviceInfo& info)
@@ -88,8 +86,8 @@ void SDeviceInfo::initializeForDeviceType()
     romFileLayout.init(mfrModel, mfrRevision);
     globalModel = getGlobalModel(deviceType, false);
 
-    pmBusValues.insert(pmBusOperation, 0);
-    pmBusValues.insert(pmBusVoutMode, 0);
+    pmBusValues.insert(PmBusCommands::OPERATION, 0);
+    pmBusValues.insert(PmBusCommands::VOUT_MODE, 0);
 
     const SDeviceTables tables = DeviceTables::tables(deviceType, mfrModel, mfrRevision);
     if ((deviceType == 4 || deviceType == 5) && !ModeFlags::htol) {
@@ -160,12 +158,12 @@ QString SDeviceInfo::getMfrSerialSuffix() const
 
 int SDeviceInfo::getVoutMode() const
 {
-    return pmBusValues.value(pmBusVoutMode) & 0xFF;
+    return pmBusValues.value(PmBusCommands::VOUT_MODE) & 0xFF;
 }
 
 bool SDeviceInfo::isVoutModeDirect() const
 {
-    return pmBusValues.contains(pmBusVoutMode) && ((getVoutMode() >> 5) & 0x7) == 2;
+    return pmBusValues.contains(PmBusCommands::VOUT_MODE) && ((getVoutMode() >> 5) & 0x7) == 2;
 }
 
 int SDeviceInfo::getFamilyIndex() const

@@ -12,6 +12,7 @@
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "PmBusModel.h"
 #include "RegisterModel.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int pmBusRevision = 0x98;
 // How long a run waits for the PmBus manager's queued requests.
 constexpr int queueWaitMs = 5000;
 
@@ -138,7 +138,7 @@ bool BatchMode::probe(const QString& serialNumber, char address)
 {
     char value = 0;
     QString error;
-    ftdiI2cPmBusReadByte(serialNumber, address, pmBusRevision, value, error, true);
+    ftdiI2cPmBusReadByte(serialNumber, address, PmBusCommands::PMBUS_REVISION, value, error, true);
     return error.isEmpty();
 }
 

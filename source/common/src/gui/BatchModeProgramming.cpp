@@ -6,19 +6,20 @@
 
 #include "CommonDataModel.h"
 #include "DMTDouble.h"
-#include "DeviceImageServices.h"
 #include "Device.h"
+#include "DeviceImageServices.h"
 #include "DeviceManager.h"
 #include "FirmwareChecks.h"
 #include "Ftdi_i2c.h"
 #include "GlobalModelRecords.h"
 #include "ModelRecords.h"
 #include "OtpMap.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "RomFile.h"
 #include "RomFileLayout.h"
-#include "SafeToProgram.h"
 #include "SDeviceInfo.h"
+#include "SafeToProgram.h"
 #include "Settings.h"
 
 #include <QDebug>
@@ -28,9 +29,6 @@
 
 namespace {
 
-constexpr int readIOut = 0x8C;
-constexpr int readTemperature1 = 0x8D;
-constexpr int readTemperature2 = 0x8E;
 constexpr int seriesLength = 20;
 
 enum CalibrationEntry {
@@ -98,10 +96,10 @@ bool BatchMode::readSeries(int command, double& average, QString& error)
         if (!error.isEmpty())
             return false;
         switch (command) {
-        case readIOut:
+        case PmBusCommands::READ_IOUT:
             sum += device->convertIOut(raw, false);
             break;
-        case readTemperature1:
+        case PmBusCommands::READ_TEMPERATURE_1:
             sum += device->convertExtTemp(raw, 0);
             break;
         default:
@@ -232,7 +230,7 @@ eBatchRC BatchMode::doMeasureExttemp(QStringList& command, QString& error)
         return RC_ERR_MEASURE_EXTTEMP;
     }
     double reading = 0;
-    if (!readSeries(readTemperature1, reading, error))
+    if (!readSeries(PmBusCommands::READ_TEMPERATURE_1, reading, error))
         return RC_ERR_MEASURE_EXTTEMP;
     double record[calibrationSize];
     loadCalibration(calibrationKey(), record);
@@ -251,12 +249,14 @@ eBatchRC BatchMode::doMeasureCurrent(QStringList& command, QString& error)
         return RC_ERR_MEASURE_CURRENT;
     }
     double current = 0;
-    if (!readSeries(readIOut, current, error))
+    if (!readSeries(PmBusCommands::READ_IOUT, current, error))
         return RC_ERR_MEASURE_CURRENT;
     double temperature = 0;
     const int source = int(currentGlobalModel->dataModel->TcmpSource.value());
     if (source != -1
-        && !readSeries(source == 1 ? readTemperature2 : readTemperature1, temperature, error))
+        && !readSeries(
+            source == 1 ? PmBusCommands::READ_TEMPERATURE_2 : PmBusCommands::READ_TEMPERATURE_1,
+            temperature, error))
         return RC_ERR_MEASURE_CURRENT;
 
     const bool high = command.at(0).compare(

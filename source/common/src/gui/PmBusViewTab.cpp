@@ -11,6 +11,7 @@
 #include "NumberConverters.h"
 #include "PageFrame.h"
 #include "PmBusCommandAccess.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "PmBusModel.h"
 #include "PmBusScanTable.h"
@@ -34,9 +35,6 @@ using namespace PmBusCommandAccess;
 namespace {
 
 const QString pageTitle = QStringLiteral("PmBus");
-const int phaseCode = 0x04;
-const int voutModeCode = 0x20;
-const int readIoutCode = 0x8C;
 const int allPhases = 0xFF;
 // Codes from here on are the makers' own commands.
 const int firstManufacturerCode = 0xC0;
@@ -242,7 +240,8 @@ int PmBusViewTab::voutModeExponent() const
     const Device* device = DeviceManager::instance()->getSelectedDevice();
     if (!device)
         return 0;
-    return decodeLinearExponent(device->getDeviceInfo().pmBusValues.value(voutModeCode, 0));
+    return decodeLinearExponent(
+        device->getDeviceInfo().pmBusValues.value(PmBusCommands::VOUT_MODE, 0));
 }
 
 // Single transactions.
@@ -259,10 +258,10 @@ void PmBusViewTab::on_pbPmBusRead_clicked()
                                  .arg(pageTitle, toHexString(code, 2, true));
 
     PmBusManager* pm = PmBusManager::instance();
-    if (code == readIoutCode && !ModeFlags::advanced) {
+    if (code == PmBusCommands::READ_IOUT && !ModeFlags::advanced) {
         MonitoringManager::instance()->pause();
-        pm->requestPmBusWriteByte(pbPmBusRead, id, phaseCode, allPhases);
-        pm->requestPmBusReadWord(pbPmBusRead, id, readIoutCode);
+        pm->requestPmBusWriteByte(pbPmBusRead, id, PmBusCommands::PHASE, allPhases);
+        pm->requestPmBusReadWord(pbPmBusRead, id, PmBusCommands::READ_IOUT);
         MonitoringManager::instance()->resume();
         return;
     }
@@ -303,7 +302,7 @@ void PmBusViewTab::pmBusReadWordDone(
 {
     // The word of a READ_IOUT read whose PHASE write failed is of one phase.
     const bool onePhase
-        = correlator == pbPmBusRead && command == readIoutCode && phaseFailedReads > 0;
+        = correlator == pbPmBusRead && command == PmBusCommands::READ_IOUT && phaseFailedReads > 0;
     if (onePhase)
         --phaseFailedReads;
     if (!acceptRead(correlator, error, "PMbus read word failed with error",
@@ -385,7 +384,7 @@ void PmBusViewTab::pmBusWriteByteDone(
     void* correlator, const SDeviceId&, int command, int, const QString& error)
 {
     // The PHASE write ahead of a READ_IOUT read carries the read button.
-    const bool phaseOfRead = correlator == pbPmBusRead && command == phaseCode;
+    const bool phaseOfRead = correlator == pbPmBusRead && command == PmBusCommands::PHASE;
     if (phaseOfRead && !error.isEmpty())
         ++phaseFailedReads;
     reportWrite(phaseOfRead ? pbPmBusWrite : correlator, error,

@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "Helpers.h"
 #include "OtpMap.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "RomFileLayout.h"
 #include "SDeviceInfo.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const int voutModeCommand = 0x20;
 // The word a content cell showed when the table was built.
 const int wordRole = Qt::UserRole + 1;
 
@@ -211,7 +211,7 @@ void ShowReconfig::buildTable(const Device& device, const QMap<int, int>& otpDat
     setCursor(Qt::WaitCursor);
     lStatus->setText(tr("OTP data received, populating table...."));
     const SDeviceInfo& info = device.getDeviceInfo();
-    exponent = decodeLinearExponent(info.pmBusValues.value(voutModeCommand, 0));
+    exponent = decodeLinearExponent(info.pmBusValues.value(PmBusCommands::VOUT_MODE, 0));
     const RomFileLayout layout(info.mfrModel, info.mfrRevision);
     const int firstHeader = otpAddresses.indexOf(-1);
 

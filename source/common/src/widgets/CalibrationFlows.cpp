@@ -10,6 +10,7 @@
 #include "GlobalModelRecords.h"
 #include "MatlabCalculator.h"
 #include "OtpMap.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "ProgramPageCore.h"
 #include "SafeToProgram.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int statusWordCommand = 0x79;
 constexpr int powerGoodNotMask = 0x800;
 
 } // namespace
@@ -36,7 +36,7 @@ bool CalibrationFlows::powerGoodForCalibration(
             page, tr("PMBus Read Word Failed"), tr("PMBus read word failed"), QMessageBox::Ok);
         return false;
     }
-    if (command != statusWordCommand)
+    if (command != PmBusCommands::STATUS_WORD)
         return false;
     if ((value & powerGoodNotMask) && !ignorePowerGood) {
         qWarning().noquote() << QStringLiteral(

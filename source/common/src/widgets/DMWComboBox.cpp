@@ -2,14 +2,8 @@
 
 #include "DMTDouble.h"
 #include "DMTString.h"
-#include "ElidedCaptions.h"
 
-#include <QHelpEvent>
-
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
-
-DMWComboBox::DMWComboBox(QWidget* parent, DMTValue* value) : QComboBox(parent), DMWBase(this)
+DMWComboBox::DMWComboBox(QWidget* parent, DMTValue* value) : ElidedComboBox(parent), DMWBase(this)
 {
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &DMWComboBox::writeValue);
     if (value)
@@ -84,35 +78,13 @@ void DMWComboBox::writeValue(int index)
     refreshValue();
 }
 
-QString DMWComboBox::shownText() const
+int DMWComboBox::textIndent() const
 {
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.rect = option.rect.marginsRemoved(QMargins(markerMargins().left(), 0, 0, 0));
-    ElidedCaptions::elideComboText(*this, option);
-    return option.currentText;
+    return markerMargins().left();
 }
 
-bool DMWComboBox::event(QEvent* event)
+void DMWComboBox::paintEvent(QPaintEvent* event)
 {
-    if (event->type() == QEvent::ToolTip
-        && ElidedCaptions::showWholeText(
-            *this, *static_cast<QHelpEvent*>(event), currentText(), shownText() != currentText()))
-        return true;
-    return QComboBox::event(event);
-}
-
-void DMWComboBox::paintEvent(QPaintEvent*)
-{
-    // As QComboBox paints itself, with the text kept clear of the marker and
-    // elided where the box is too narrow for it.
-    QStylePainter painter(this);
-    painter.setPen(palette().color(QPalette::Text));
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    option.rect = option.rect.marginsRemoved(QMargins(markerMargins().left(), 0, 0, 0));
-    ElidedCaptions::elideComboText(*this, option);
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    ElidedComboBox::paintEvent(event);
     paintMarkers(this);
 }

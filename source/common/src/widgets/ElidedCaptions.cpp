@@ -105,12 +105,18 @@ void ElidedLabel::paintEvent(QPaintEvent* event)
 
 ElidedComboBox::ElidedComboBox(QWidget* parent) : QComboBox(parent) { }
 
-QString ElidedComboBox::shownText() const
+QStyleOptionComboBox ElidedComboBox::textOption() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    option.rect = option.rect.marginsRemoved(QMargins(textIndent(), 0, 0, 0));
     ElidedCaptions::elideComboText(*this, option);
-    return option.currentText;
+    return option;
+}
+
+QString ElidedComboBox::shownText() const
+{
+    return textOption().currentText;
 }
 
 bool ElidedComboBox::event(QEvent* event)
@@ -130,8 +136,7 @@ void ElidedComboBox::paintEvent(QPaintEvent*)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    ElidedCaptions::elideComboText(*this, option);
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, textOption());
 }
 
 ElidedPushButton::ElidedPushButton(QWidget* parent) : QPushButton(parent) { }

@@ -1,38 +1,31 @@
 #include "PowerStageRules.h"
 
+#include "Bits.h"
+
 namespace PowerStageRules {
-
-namespace {
-
-bool has(int flags, int bit)
-{
-    return (flags >> bit) & 1;
-}
-
-} // namespace
 
 Rules rules(int flags)
 {
     Rules r;
-    r.switchingFrequency = has(flags, 0);
-    r.voltageCurrent = has(flags, 1);
-    r.feedbackDivider = has(flags, 2);
-    r.vInDivider = has(flags, 3);
-    r.extTemperature = has(flags, 4);
-    r.currentSensing = has(flags, 5);
-    r.inductorCapacitor = has(flags, 6);
-    r.vOut = has(flags, 7);
-    r.validate = has(flags, 8) && r.feedbackDivider;
-    r.operatingPointMin = has(flags, 9) && r.voltageCurrent;
-    r.vOutMin = has(flags, 9) && r.vOut;
-    r.inductors = has(flags, 10) && r.inductorCapacitor;
-    r.capacitors = has(flags, 11) && r.inductorCapacitor;
-    r.inductorTitle = has(flags, 10);
-    r.dividersFixed = has(flags, 16);
-    r.cDiv = !has(flags, 17);
-    r.iOutMax = !has(flags, 18);
-    r.temperatureCompensation = !has(flags, 19);
-    r.frequencyAsText = has(flags, 20);
+    r.switchingFrequency = isBitSet(flags, 0);
+    r.voltageCurrent = isBitSet(flags, 1);
+    r.feedbackDivider = isBitSet(flags, 2);
+    r.vInDivider = isBitSet(flags, 3);
+    r.extTemperature = isBitSet(flags, 4);
+    r.currentSensing = isBitSet(flags, 5);
+    r.inductorCapacitor = isBitSet(flags, 6);
+    r.vOut = isBitSet(flags, 7);
+    r.validate = isBitSet(flags, 8) && r.feedbackDivider;
+    r.operatingPointMin = isBitSet(flags, 9) && r.voltageCurrent;
+    r.vOutMin = isBitSet(flags, 9) && r.vOut;
+    r.inductors = isBitSet(flags, 10) && r.inductorCapacitor;
+    r.capacitors = isBitSet(flags, 11) && r.inductorCapacitor;
+    r.inductorTitle = isBitSet(flags, 10);
+    r.dividersFixed = isBitSet(flags, 16);
+    r.cDiv = !isBitSet(flags, 17);
+    r.iOutMax = !isBitSet(flags, 18);
+    r.temperatureCompensation = !isBitSet(flags, 19);
+    r.frequencyAsText = isBitSet(flags, 20);
     return r;
 }
 

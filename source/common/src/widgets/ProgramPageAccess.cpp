@@ -5,6 +5,7 @@
 #include "DeviceManager.h"
 #include "Globals.h"
 #include "Helpers.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "PmBusModel.h"
 #include "ProgramPageLists.h"
@@ -23,9 +24,6 @@ using namespace ProgramPageLists;
 
 namespace {
 
-const int phaseCode = 0x04;
-const int voutModeCode = 0x20;
-const int readIoutCode = 0x8C;
 const int allPhases = 0xFF;
 
 QString tr(const char* text)
@@ -107,7 +105,7 @@ int ProgramPageAccess::voutModeExponent(const Device* device)
     if (!device)
         return 0;
     const QMap<int, int>& values = device->getDeviceInfo().pmBusValues;
-    const auto mode = values.constFind(voutModeCode);
+    const auto mode = values.constFind(PmBusCommands::VOUT_MODE);
     return mode == values.constEnd() ? 0 : decodeLinearExponent(*mode);
 }
 
@@ -150,12 +148,12 @@ void ProgramPageAccess::read(PmBusManager* bus, const SDeviceId& deviceId)
     qCritical().noquote() << tr("%1 read clicked... [command %2]")
                                  .arg(QStringLiteral("PmBus"), toHexString(code, 2, true));
 
-    if (code == readIoutCode && !ModeFlags::advanced) {
+    if (code == PmBusCommands::READ_IOUT && !ModeFlags::advanced) {
         // All phases, then the read, with no monitoring request between.
         if (pauseMonitoring)
             pauseMonitoring();
-        bus->requestPmBusWriteByte(w.pmBusRead, deviceId, phaseCode, allPhases);
-        bus->requestPmBusReadWord(w.pmBusRead, deviceId, readIoutCode);
+        bus->requestPmBusWriteByte(w.pmBusRead, deviceId, PmBusCommands::PHASE, allPhases);
+        bus->requestPmBusReadWord(w.pmBusRead, deviceId, PmBusCommands::READ_IOUT);
         if (resumeMonitoring)
             resumeMonitoring();
         return;
@@ -210,7 +208,7 @@ void ProgramPageAccess::valueRead(Reply kind, void* correlator, const SDeviceId&
         return;
     // The word of a READ_IOUT read whose PHASE write failed is of one phase.
     const bool onePhase
-        = kind == Reply::ReadWord && command == readIoutCode && phaseFailedReads > 0;
+        = kind == Reply::ReadWord && command == PmBusCommands::READ_IOUT && phaseFailedReads > 0;
     if (onePhase)
         --phaseFailedReads;
     if (!error.isEmpty()) {
@@ -239,7 +237,7 @@ void ProgramPageAccess::written(Reply kind, void* correlator, int command, const
 {
     // The PHASE write ahead of a READ_IOUT read carries the read button.
     const bool phaseOfRead
-        = kind == Reply::WriteByte && correlator == w.pmBusRead && command == phaseCode;
+        = kind == Reply::WriteByte && correlator == w.pmBusRead && command == PmBusCommands::PHASE;
     if ((correlator != w.pmBusWrite && !phaseOfRead) || error.isEmpty())
         return;
     if (phaseOfRead)

@@ -7,8 +7,7 @@
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "PimoCalibrateCurrent.h"
-
-#include "PimoPmBusCommands.h"
+#include "PmBusCommands.h"
 #include "ui_PCCWPMeasure.h"
 
 #include <QDebug>
@@ -19,7 +18,7 @@
 
 namespace {
 
-using namespace PimoPmBusCommands;
+using namespace PmBusCommands;
 
 constexpr int powerGoodLow = 0x0800; // POWER_GOOD# of STATUS_WORD
 constexpr int settleMs = 1000;

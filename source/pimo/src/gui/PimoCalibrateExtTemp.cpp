@@ -7,8 +7,7 @@
 #include "DeviceManager.h"
 #include "Globals.h"
 #include "Helpers.h"
-
-#include "PimoPmBusCommands.h"
+#include "PmBusCommands.h"
 #include "ui_PCETWPIntroduction.h"
 #include "ui_PCETWPMeasure.h"
 
@@ -21,7 +20,7 @@
 
 namespace {
 
-using namespace PimoPmBusCommands;
+using namespace PmBusCommands;
 
 constexpr double maxOffsetMv = 2880;
 const QChar degree(0x00B0);

@@ -1,5 +1,6 @@
 #include "MonitorPageCore.h"
 
+#include "Bits.h"
 #include "BoardManager.h"
 #include "CommonDataModel.h"
 #include "DMWidgets.h"
@@ -14,6 +15,7 @@
 #include "MonitoringPlot.h"
 #include "MonitoringZoomChartView.h"
 #include "PinStrapIndex.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "SDeviceInfo.h"
 #include "Settings.h"
@@ -61,15 +63,10 @@ ModelInformation currentModel()
     return ModelInformation(globalDeviceModel.toString(), false);
 }
 
-bool bit(int mask, int index)
-{
-    return (mask >> index) & 1;
-}
-
 // The device's last known OPERATION value; 0 when never read.
 int lastOperation(const Device& device)
 {
-    return device.getDeviceInfo().pmBusValues.value(MonitorPageCore::operationCommand, 0);
+    return device.getDeviceInfo().pmBusValues.value(PmBusCommands::OPERATION, 0);
 }
 
 QString onOff(bool on)
@@ -186,7 +183,7 @@ void MonitorPageCore::buildCharts()
 
 bool MonitorPageCore::singleTemperature()
 {
-    return bit(currentModel().generalFeatures, 12);
+    return isBitSet(currentModel().generalFeatures, 12);
 }
 
 // Visibility and enablement of the areas change only when asked to change.
@@ -297,17 +294,17 @@ void MonitorPageCore::refreshUi()
     const bool readingsOn = supported && running && known;
     const bool statusOn = supported && running && active;
 
-    showTabPage(page, page->objectName(), bit(model.pageFeatures, pageBit));
+    showTabPage(page, page->objectName(), isBitSet(model.pageFeatures, pageBit));
 
     const int groups = model.monitorPageFeatures;
-    w.gbViewOptions->setVisible(bit(groups, 0));
-    w.gbReadings->setVisible(bit(groups, 1));
-    w.gbStatus->setVisible(bit(groups, 2));
-    w.gbApplyVOut->setVisible(bit(groups, 3));
-    w.gbPowerOnOff->setVisible(bit(groups, 4));
-    w.gbMonitor->setVisible(bit(groups, 5));
-    w.gbDetected->setVisible(bit(groups, 6) && bit(model.generalFeatures, 2));
-    w.pbOperationCode->setVisible(bit(model.generalFeatures, 7));
+    w.gbViewOptions->setVisible(isBitSet(groups, 0));
+    w.gbReadings->setVisible(isBitSet(groups, 1));
+    w.gbStatus->setVisible(isBitSet(groups, 2));
+    w.gbApplyVOut->setVisible(isBitSet(groups, 3));
+    w.gbPowerOnOff->setVisible(isBitSet(groups, 4));
+    w.gbMonitor->setVisible(isBitSet(groups, 5));
+    w.gbDetected->setVisible(isBitSet(groups, 6) && isBitSet(model.generalFeatures, 2));
+    w.pbOperationCode->setVisible(isBitSet(model.generalFeatures, 7));
 
     if (device) {
         const PinStrapInfo pins(device->getDeviceInfo());
@@ -638,7 +635,7 @@ void MonitorPageCore::deviceMonitored(const SDeviceId& deviceId, bool monitorRea
     setStatusEnabled(true);
     w.lStatusIndicator->setVisible(phase < half);
     if (!operationPending) {
-        const bool on = bit(lastOperation(*device), 7);
+        const bool on = isBitSet(lastOperation(*device), 7);
         w.pbOperationCmd->setChecked(on);
         w.lOperationCmd->setText(on && w.pbOperationCmd->isEnabled() ? greenLed() : greyLed());
     }
@@ -655,7 +652,8 @@ void MonitorPageCore::clearFaults()
         return;
     // The guard is set first: a manager on this thread answers at once.
     clearFaultsPending = true;
-    PmBusManager::instance()->requestPmBusSendByte(page, device->getDeviceId(), clearFaultsCommand);
+    PmBusManager::instance()->requestPmBusSendByte(
+        page, device->getDeviceId(), PmBusCommands::CLEAR_FAULTS);
 }
 
 void MonitorPageCore::applyVOut()
@@ -679,7 +677,7 @@ void MonitorPageCore::applyVOut()
     }
     voutPending = true;
     PmBusManager::instance()->requestPmBusWriteWord(
-        page, device->getDeviceId(), voutCommand, device->encodeVOut(volts));
+        page, device->getDeviceId(), PmBusCommands::VOUT_COMMAND, device->encodeVOut(volts));
 }
 
 QString MonitorPageCore::voutRefusal(const Device& device, double volts) const
@@ -713,7 +711,7 @@ void MonitorPageCore::operationCmd()
     if (device && !operationPending) {
         operationPending = true;
         PmBusManager::instance()->requestPmBusWriteByte(
-            page, device->getDeviceId(), operationCommand, on ? 0x80 : 0x40);
+            page, device->getDeviceId(), PmBusCommands::OPERATION, on ? 0x80 : 0x40);
     }
     refreshUi();
 }
@@ -746,7 +744,7 @@ void MonitorPageCore::operationCode()
             && DeviceUtilities::deviceAfterDialog(page, device, deviceId)) {
             operationPending = true;
             PmBusManager::instance()->requestPmBusWriteByte(
-                page, deviceId, operationCommand, codes.value(chosen, 0));
+                page, deviceId, PmBusCommands::OPERATION, codes.value(chosen, 0));
         }
     }
     refreshUi();
@@ -788,7 +786,7 @@ void MonitorPageCore::pmBusSendByteDone(
     void* correlator, const SDeviceId& deviceId, int command, const QString& error)
 {
     Q_UNUSED(deviceId)
-    if (correlator != page || command != clearFaultsCommand)
+    if (correlator != page || command != PmBusCommands::CLEAR_FAULTS)
         return;
     clearFaultsPending = false;
     if (!error.isEmpty())
@@ -800,7 +798,7 @@ void MonitorPageCore::pmBusWriteWordDone(
 {
     Q_UNUSED(deviceId)
     Q_UNUSED(value)
-    if (correlator != page || command != voutCommand)
+    if (correlator != page || command != PmBusCommands::VOUT_COMMAND)
         return;
     voutPending = false;
     if (!error.isEmpty())
@@ -812,7 +810,7 @@ void MonitorPageCore::pmBusWriteByteDone(
 {
     Q_UNUSED(deviceId)
     Q_UNUSED(value)
-    if (correlator != page || command != operationCommand)
+    if (correlator != page || command != PmBusCommands::OPERATION)
         return;
     operationPending = false;
     if (error.isEmpty())
@@ -840,7 +838,7 @@ void MonitorPageCore::setControlPinDone(
 void MonitorPageCore::restoreOperationButton()
 {
     if (const Device* device = DeviceManager::instance()->getSelectedDevice())
-        w.pbOperationCmd->setChecked(bit(lastOperation(*device), 7));
+        w.pbOperationCmd->setChecked(isBitSet(lastOperation(*device), 7));
 }
 
 void MonitorPageCore::restoreControlPinButton()

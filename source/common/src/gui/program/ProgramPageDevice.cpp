@@ -9,6 +9,7 @@
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "MonitoringManager.h"
+#include "PmBusCommands.h"
 #include "PmBusManager.h"
 #include "ProgramPageCore.h"
 
@@ -20,8 +21,6 @@
 // Empty RAM, jumps and the software reset.
 
 namespace {
-
-constexpr int statusWordCommand = 0x79;
 
 ProgramPage::CalibrationWizardFactory& wizardFactory()
 {
@@ -91,7 +90,7 @@ void ProgramPage::on_pbCalibrateCurrent_clicked()
             && !family.temperatureCompensationValid(this, device, operation)))
         return;
     PmBusManager::instance()->requestPmBusReadWord(
-        form.pbCalibrateCurrent, device->getDeviceId(), statusWordCommand);
+        form.pbCalibrateCurrent, device->getDeviceId(), PmBusCommands::STATUS_WORD);
 }
 
 bool ProgramPage::calibrationWordRead(
