@@ -128,6 +128,14 @@ inline void* doneKey(const void* object)
     return const_cast<char*>(static_cast<const char*>(object)) + 1;
 }
 
+// Released when a connection of the sender is made, acquired by each
+// emission of the sender: an emission sees the connections made before it,
+// the functor a slot object carries included.
+inline void* connectedKey(const void* object)
+{
+    return const_cast<char*>(static_cast<const char*>(object)) + 2;
+}
+
 // The key a thread's finish is waited for on.
 inline void* finishKey(const void* thread)
 {
@@ -364,12 +372,30 @@ QT_SYNC_EXPORT void _ZN10QSemaphore7releaseEi(QSemaphore* s, int n)
 // event over at once; the acquire after it orders a blocking call's slot
 // before what the caller does next.
 
+// QMetaObject::Connection QObject::connectImpl(const QObject*, void**,
+// const QObject*, void**, QtPrivate::QSlotObjectBase*, Qt::ConnectionType,
+// const int*, const QMetaObject*): connect with a function or a functor. The
+// Connection it returns has a destructor, so it is returned through a hidden
+// first argument, the address of the result, which the function returns.
+QT_SYNC_EXPORT void*
+_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject(
+    void* result, const QObject* sender, void** signal, const QObject* receiver, void** slot,
+    void* slotObject, int type, const int* types, const QMetaObject* senderMeta)
+{
+    static const auto f = real<void* (*)(void*, const QObject*, void**, const QObject*, void**,
+        void*, int, const int*, const QMetaObject*)>(
+        "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    __tsan_release(connectedKey(sender));
+    return f(result, sender, signal, receiver, slot, slotObject, type, types, senderMeta);
+}
+
 // void QMetaObject::activate(QObject*, const QMetaObject*, int, void**)
 QT_SYNC_EXPORT void _ZN11QMetaObject8activateEP7QObjectPKS_iPPv(
     QObject* sender, const QMetaObject* meta, int index, void** argv)
 {
     static const auto f = real<void (*)(QObject*, const QMetaObject*, int, void**)>(
         "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    __tsan_acquire(connectedKey(sender));
     __tsan_release(sender);
     f(sender, meta, index, argv);
     __tsan_acquire(doneKey(sender));
@@ -381,6 +407,7 @@ QT_SYNC_EXPORT void _ZN11QMetaObject8activateEP7QObjectiiPPv(
 {
     static const auto f
         = real<void (*)(QObject*, int, int, void**)>("_ZN11QMetaObject8activateEP7QObjectiiPPv");
+    __tsan_acquire(connectedKey(sender));
     __tsan_release(sender);
     f(sender, offset, index, argv);
     __tsan_acquire(doneKey(sender));
@@ -391,6 +418,7 @@ QT_SYNC_EXPORT void _ZN11QMetaObject8activateEP7QObjectiPPv(QObject* sender, int
 {
     static const auto f
         = real<void (*)(QObject*, int, void**)>("_ZN11QMetaObject8activateEP7QObjectiPPv");
+    __tsan_acquire(connectedKey(sender));
     __tsan_release(sender);
     f(sender, index, argv);
     __tsan_acquire(doneKey(sender));

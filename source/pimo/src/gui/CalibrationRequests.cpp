@@ -14,10 +14,10 @@ struct CalibrationRequests::Inbox {
     // unless it is already woken.
     void put(void* replyContext, Kind kind, int code, int value, int mask, const QString& error)
     {
-        if (replyContext != context)
-            return;
+        // Under the lock, other batches' replies too: the batch's destructor
+        // takes it, so whatever a reply read is behind it.
         QMutexLocker lock(&mutex);
-        if (!owner)
+        if (replyContext != context || !owner)
             return;
         replies.push_back({ { kind, code, value, mask }, error });
         if (!woken) {
@@ -87,14 +87,14 @@ CalibrationRequests::CalibrationRequests(const SDeviceId& device)
 
 CalibrationRequests::~CalibrationRequests()
 {
-    {
-        // No wake-up is posted after this; one already posted goes with the
-        // object.
-        QMutexLocker lock(&m_inbox->mutex);
-        m_inbox->owner = nullptr;
-    }
+    // Disconnected first: a reply still being handed over keeps the inbox
+    // alive; one handed over before is behind the lock below.
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
+    // No wake-up is posted after this; one already posted goes with the
+    // object.
+    QMutexLocker lock(&m_inbox->mutex);
+    m_inbox->owner = nullptr;
 }
 
 void CalibrationRequests::deliver()
