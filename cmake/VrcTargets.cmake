@@ -280,6 +280,13 @@ function(_vrc_add_class name kind sources libs)
     set(_vrc_arguments ${arguments} PARENT_SCOPE)
 endfunction()
 
+# vrc_own_units(<sources...>): test or benchmark sources whose file-local
+# helpers share names with another class's of the folder; each stays a unit of
+# its own in the batched build.
+function(vrc_own_units)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # Called at the end of a folder: the classes of the folder's program that
 # share their definitions and compile options are compiled together, as one
 # object library in batches; the classes' own object libraries are then left
