@@ -35,6 +35,18 @@ add_library(vrc_pch_test OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(vrc_pch_test PRIVATE vrc_qt Qt5::Test)
 target_precompile_headers(vrc_pch_test PRIVATE ${VRC_PCH_HEADERS} <QtTest/QtTest>
     ${CMAKE_SOURCE_DIR}/tests/support/TestRegistry.h)
+# With pch_defines sloppiness ccache cannot tell a precompiled header whose
+# macros alone changed from the one it cached (macros leave no trace in the
+# preprocessed text). Our own headers in it are hashed whole, so editing the
+# registry's macros builds a new header instead of reusing the old one.
+if(CCACHE_PROGRAM)
+    set(own_pch_headers
+        ${CMAKE_SOURCE_DIR}/tests/support/TestRegistry.h
+        ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.h)
+    string(REPLACE ";" ":" own_pch_headers "${own_pch_headers}")
+    set_target_properties(vrc_pch_test PROPERTIES CXX_COMPILER_LAUNCHER
+        "${CMAKE_COMMAND};-E;env;${VRC_CCACHE_ENV};CCACHE_EXTRAFILES=${own_pch_headers};${CCACHE_PROGRAM}")
+endif()
 
 # Libraries compile their sources in batches (one unit per batch), which
 # pays the precompiled header and the Qt headers once per batch.
