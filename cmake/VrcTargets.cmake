@@ -361,6 +361,12 @@ function(_vrc_batch_classes kind)
         endforeach()
         target_link_libraries(${batch} PRIVATE ${LINK_LIBRARIES})
         target_precompile_headers(${batch} REUSE_FROM vrc_pch_test)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # A test class holding a type of its file's anonymous namespace
+            # is fine in its own unit; in a batch GCC takes the file for a
+            # header and warns.
+            target_compile_options(${batch} PRIVATE -Wno-subobject-linkage)
+        endif()
         if(MANUALLY_ADDED_DEPENDENCIES)
             add_dependencies(${batch} ${MANUALLY_ADDED_DEPENDENCIES})
         endif()

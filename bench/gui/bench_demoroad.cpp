@@ -25,7 +25,7 @@ class BenchDemoRoad : public QObject {
     struct Step {
         const char* name;
         std::function<bool(DemoRoad&)> run;
-        QVector<double> times;
+        QVector<double> times {};
         int commands = 0;
     };
 

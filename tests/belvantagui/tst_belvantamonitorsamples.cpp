@@ -662,7 +662,7 @@ private:
 
     QImage iconOf(int line) const
     {
-        return statusIcons[line]->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
+        return statusIcons[line]->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
     }
 
     // Every reading from one direct-format word; status all quiet.

@@ -245,7 +245,7 @@ private slots:
             QStringLiteral("Device not configured, Configuration export (FTA output)"));
         QVERIFY(fta.back.words.contains(0x0C13));
         const QSet<int> removed = (reference->unused() + reference->headers())
-            & keys(reference->filtered) - inRanges(reference->layout.reconfiguration);
+            & (keys(reference->filtered) - inRanges(reference->layout.reconfiguration));
         QVERIFY(!removed.isEmpty());
         QCOMPARE(keys(fta.back.words), keys(full.back.words) + removed);
         QVERIFY((keys(fta.back.words) & inRanges(reference->layout.firmware)).isEmpty());

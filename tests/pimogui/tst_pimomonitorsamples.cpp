@@ -129,7 +129,7 @@ private slots:
         feed(statusSample({}), false);
         for (int line = 0; line < 8; ++line) {
             QCOMPARE(statusTexts[line]->text(), line < 6 ? QString("OK") : QString("ON"));
-            QCOMPARE(statusIcons[line]->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32),
+            QCOMPARE(statusIcons[line]->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32),
                 ledImage("led_green_small.png"));
             QVERIFY(statusIcons[line]->toolTip().isEmpty());
         }
@@ -191,7 +191,7 @@ private slots:
         feed(statusSample(words), false);
         QCOMPARE(statusTexts[line]->text(), text);
         QCOMPARE(
-            statusIcons[line]->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32),
+            statusIcons[line]->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32),
             ledImage(led));
         QCOMPARE(statusIcons[line]->toolTip(), toolTip);
         QCOMPARE(iconImage(fixture->tabs.tabIcon(0)), ledImage(tab));
