@@ -4,97 +4,104 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
-// Shared by the batch and its connections, so a reply that comes while the
-// batch is being destroyed still finds it.
-struct CalibrationRequests::Inbox {
-    explicit Inbox(CalibrationRequests* batch) : context(batch), owner(batch) { }
+namespace {
+QMutex inboxMutex;
+} // namespace
 
-    // On the PmBus thread: keeps the batch's replies and wakes the batch
-    // unless it is already woken.
-    void put(void* replyContext, Kind kind, int code, int value, int mask, const QString& error)
+// Sorts out the PmBus thread's replies by their context: one set of
+// connections for every batch, made with the first, so no batch connects
+// while replies are being emitted.
+class CalibrationRequests::Router {
+public:
+    static Router& instance()
     {
-        // Under the lock, other batches' replies too: the batch's destructor
-        // takes it, so whatever a reply read is behind it.
-        QMutexLocker lock(&mutex);
-        if (replyContext != context || !owner)
+        static Router* router = new Router;
+        return *router;
+    }
+
+    void add(CalibrationRequests* batch)
+    {
+        QMutexLocker lock(&inboxMutex);
+        batches.insert(batch);
+    }
+
+    // After this no reply reaches the batch.
+    void remove(CalibrationRequests* batch)
+    {
+        QMutexLocker lock(&inboxMutex);
+        batches.remove(batch);
+    }
+
+private:
+    Router()
+    {
+        // Direct: the replies are sorted out on the PmBus thread.
+        PmBusManager* pm = PmBusManager::instance();
+        connect(pm, &PmBusManager::pmBusReadByteDone,
+            [this](void* context, const SDeviceId&, int command, int value, const QString& error) {
+                put(context, { { Kind::ByteRead, command, value, 0 }, error });
+            });
+        connect(pm, &PmBusManager::pmBusReadWordDone,
+            [this](void* context, const SDeviceId&, int command, int value, const QString& error) {
+                put(context, { { Kind::WordRead, command, value, 0 }, error });
+            });
+        connect(pm, &PmBusManager::pmBusWriteByteDone,
+            [this](void* context, const SDeviceId&, int command, int value, const QString& error) {
+                put(context, { { Kind::ByteWritten, command, value, 0 }, error });
+            });
+        connect(pm, &PmBusManager::readRegisterDone,
+            [this](void* context, const SDeviceId&, int address, int value, const QString& error) {
+                put(context, { { Kind::RegisterRead, address, value, 0 }, error });
+            });
+        connect(pm, &PmBusManager::writeRegisterDone,
+            [this](void* context, const SDeviceId&, int address, int value, int mask,
+                const QString& error) {
+                put(context, { { Kind::RegisterWritten, address, value, mask }, error });
+            });
+        connect(pm, &PmBusManager::delayDone,
+            [this](void* context, int delayMs, const QString& error) {
+                put(context, { { Kind::Delayed, delayMs, 0, 0 }, error });
+            });
+    }
+
+    template <typename Signal, typename Function>
+    static void connect(PmBusManager* pm, Signal signal, Function function)
+    {
+        QObject::connect(pm, signal, pm, function, Qt::DirectConnection);
+    }
+
+    // On the PmBus thread: keeps a batch's reply and wakes the batch unless
+    // it is already woken.
+    void put(void* context, Reply&& reply)
+    {
+        QMutexLocker lock(&inboxMutex);
+        const auto found = batches.constFind(static_cast<CalibrationRequests*>(context));
+        if (found == batches.constEnd())
             return;
-        replies.push_back({ { kind, code, value, mask }, error });
-        if (!woken) {
-            woken = true;
-            QMetaObject::invokeMethod(owner, &CalibrationRequests::deliver, Qt::QueuedConnection);
+        CalibrationRequests* batch = *found;
+        batch->m_inbox.push_back(std::move(reply));
+        if (!batch->m_woken) {
+            batch->m_woken = true;
+            QMetaObject::invokeMethod(batch, &CalibrationRequests::deliver, Qt::QueuedConnection);
         }
     }
 
-    void* const context;
-    QMutex mutex;
-    // Guarded by mutex; owner is null once the batch is going.
-    CalibrationRequests* owner;
-    std::vector<Reply> replies;
-    bool woken = false;
+    // Guarded by inboxMutex, as are the batches' inboxes.
+    QSet<CalibrationRequests*> batches;
 };
 
-CalibrationRequests::CalibrationRequests(const SDeviceId& device)
-    : m_device(device), m_inbox(std::make_shared<Inbox>(this))
+CalibrationRequests::CalibrationRequests(const SDeviceId& device) : m_device(device)
 {
-    // Direct: the replies are sorted out on the PmBus thread; only this
-    // batch's go to the inbox. The manager, not the batch, is the context:
-    // a receiver destroyed while the PmBus thread calls its direct
-    // connections may have its function object freed under that call, an
-    // explicit disconnect waits until no call is under way.
-    PmBusManager* pm = PmBusManager::instance();
-    const std::shared_ptr<Inbox> inbox = m_inbox;
-    m_connections = {
-        connect(
-            pm, &PmBusManager::pmBusReadByteDone, pm,
-            [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
-                inbox->put(context, Kind::ByteRead, command, value, 0, error);
-            },
-            Qt::DirectConnection),
-        connect(
-            pm, &PmBusManager::pmBusReadWordDone, pm,
-            [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
-                inbox->put(context, Kind::WordRead, command, value, 0, error);
-            },
-            Qt::DirectConnection),
-        connect(
-            pm, &PmBusManager::pmBusWriteByteDone, pm,
-            [inbox](void* context, const SDeviceId&, int command, int value, const QString& error) {
-                inbox->put(context, Kind::ByteWritten, command, value, 0, error);
-            },
-            Qt::DirectConnection),
-        connect(
-            pm, &PmBusManager::readRegisterDone, pm,
-            [inbox](void* context, const SDeviceId&, int address, int value, const QString& error) {
-                inbox->put(context, Kind::RegisterRead, address, value, 0, error);
-            },
-            Qt::DirectConnection),
-        connect(
-            pm, &PmBusManager::writeRegisterDone, pm,
-            [inbox](void* context, const SDeviceId&, int address, int value, int mask,
-                const QString& error) {
-                inbox->put(context, Kind::RegisterWritten, address, value, mask, error);
-            },
-            Qt::DirectConnection),
-        connect(
-            pm, &PmBusManager::delayDone, pm,
-            [inbox](void* context, int delayMs, const QString& error) {
-                inbox->put(context, Kind::Delayed, delayMs, 0, 0, error);
-            },
-            Qt::DirectConnection),
-    };
+    Router::instance().add(this);
 }
 
 CalibrationRequests::~CalibrationRequests()
 {
-    // Disconnected first: a reply still being handed over keeps the inbox
-    // alive; one handed over before is behind the lock below.
-    for (const QMetaObject::Connection& connection : m_connections)
-        disconnect(connection);
-    // No wake-up is posted after this; one already posted goes with the
-    // object.
-    QMutexLocker lock(&m_inbox->mutex);
-    m_inbox->owner = nullptr;
+    // No reply is handed over after this; a wake-up already posted goes
+    // with the object.
+    Router::instance().remove(this);
 }
 
 void CalibrationRequests::deliver()
@@ -104,13 +111,13 @@ void CalibrationRequests::deliver()
     const QPointer<CalibrationRequests> alive(this);
     for (;;) {
         {
-            QMutexLocker lock(&m_inbox->mutex);
-            if (m_inbox->replies.empty()) {
-                m_inbox->woken = false;
+            QMutexLocker lock(&inboxMutex);
+            if (m_inbox.empty()) {
+                m_woken = false;
                 return;
             }
             m_taken.clear();
-            m_taken.swap(m_inbox->replies);
+            m_taken.swap(m_inbox);
         }
         for (std::size_t i = 0; i < m_taken.size(); ++i) {
             // A copy: a handler may delete the batch.

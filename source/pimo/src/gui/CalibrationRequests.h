@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 // One batch of PmBusManager requests for one device, each carrying the batch
@@ -68,7 +67,7 @@ private:
     struct Reply : Request {
         QString error;
     };
-    struct Inbox;
+    class Router;
 
     void hold(Kind kind, int code, int value = 0, int mask = 0);
     // On the PmBus thread: starts the operation of a request.
@@ -80,9 +79,10 @@ private:
     void pass(const Reply& reply);
 
     SDeviceId m_device;
-    std::shared_ptr<Inbox> m_inbox;
-    std::vector<QMetaObject::Connection> m_connections;
     std::vector<Request> m_held;
+    // Replies come in here on the PmBus thread (under the router's lock).
+    std::vector<Reply> m_inbox;
+    bool m_woken = false;
     // The replies being passed on; kept to reuse its storage.
     std::vector<Reply> m_taken;
     int m_pending = 0;
