@@ -239,7 +239,10 @@ __attribute__((constructor)) void watchDeliveries()
 
 } // namespace
 
-#define QT_SYNC_EXPORT extern "C" __attribute__((visibility("default")))
+// Aligned: a program may take a wrapped member's address as a slot
+// (&QObject::deleteLater), and a member function pointer with an odd address
+// reads as a virtual one.
+#define QT_SYNC_EXPORT extern "C" __attribute__((visibility("default"), aligned(16)))
 
 // void QMutex::lock()
 QT_SYNC_EXPORT void _ZN6QMutex4lockEv(QMutex* m)
