@@ -39,37 +39,35 @@ private:
     {
         // Direct: the replies are sorted out on the PmBus thread.
         PmBusManager* pm = PmBusManager::instance();
-        connect(pm, &PmBusManager::pmBusReadByteDone,
-            [this](void* context, const SDeviceId&, int command, int value, const QString& error) {
-                put(context, { { Kind::ByteRead, command, value, 0 }, error });
-            });
-        connect(pm, &PmBusManager::pmBusReadWordDone,
-            [this](void* context, const SDeviceId&, int command, int value, const QString& error) {
-                put(context, { { Kind::WordRead, command, value, 0 }, error });
-            });
-        connect(pm, &PmBusManager::pmBusWriteByteDone,
-            [this](void* context, const SDeviceId&, int command, int value, const QString& error) {
-                put(context, { { Kind::ByteWritten, command, value, 0 }, error });
-            });
-        connect(pm, &PmBusManager::readRegisterDone,
-            [this](void* context, const SDeviceId&, int address, int value, const QString& error) {
-                put(context, { { Kind::RegisterRead, address, value, 0 }, error });
-            });
-        connect(pm, &PmBusManager::writeRegisterDone,
+        routeValue<Kind::ByteRead>(pm, &PmBusManager::pmBusReadByteDone);
+        routeValue<Kind::WordRead>(pm, &PmBusManager::pmBusReadWordDone);
+        routeValue<Kind::ByteWritten>(pm, &PmBusManager::pmBusWriteByteDone);
+        routeValue<Kind::RegisterRead>(pm, &PmBusManager::readRegisterDone);
+        QObject::connect(
+            pm, &PmBusManager::writeRegisterDone, pm,
             [this](void* context, const SDeviceId&, int address, int value, int mask,
                 const QString& error) {
                 put(context, { { Kind::RegisterWritten, address, value, mask }, error });
-            });
-        connect(pm, &PmBusManager::delayDone,
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            pm, &PmBusManager::delayDone, pm,
             [this](void* context, int delayMs, const QString& error) {
                 put(context, { { Kind::Delayed, delayMs, 0, 0 }, error });
-            });
+            },
+            Qt::DirectConnection);
     }
 
-    template <typename Signal, typename Function>
-    static void connect(PmBusManager* pm, Signal signal, Function function)
+    // A reply that carries a code and a value.
+    template <Kind kind, typename Signal>
+    void routeValue(PmBusManager* pm, Signal signal)
     {
-        QObject::connect(pm, signal, pm, function, Qt::DirectConnection);
+        QObject::connect(
+            pm, signal, pm,
+            [this](void* context, const SDeviceId&, int code, int value, const QString& error) {
+                put(context, { { kind, code, value, 0 }, error });
+            },
+            Qt::DirectConnection);
     }
 
     // On the PmBus thread: keeps a batch's reply and wakes the batch unless
