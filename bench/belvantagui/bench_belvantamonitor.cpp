@@ -1,6 +1,7 @@
 #include "BelvantaPageFixture.h"
 
 #include "BelvantaMonitorTab.h"
+#include "DataModelRules.h"
 #include "Globals.h"
 #include "MonitorPageCore.h"
 #include "MonitoredBelvantaDevice.h"
@@ -30,7 +31,16 @@ private slots:
         model = currentBelvantaModel();
         QVERIFY(model);
         startDeviceListWithParkedWorkers(parked);
+        // The rules take a value validated more than 50 times in a second
+        // for a loop and refuse it for a while; the clock moves on past the
+        // refreshes' bursts before the settings of the next case.
+        clock.start();
+        DataModelRules::setClockSource([this] { return clock.elapsed() + clockOffsetMs; });
     }
+
+    void init() { clockOffsetMs += 10000; }
+
+    void cleanupTestCase() { DataModelRules::setClockSource(nullptr); }
 
     void refreshWithSelectedDevice()
     {
@@ -170,6 +180,8 @@ private:
 
     QThread parked;
     BelvantaDataModel* model = nullptr;
+    QElapsedTimer clock;
+    qint64 clockOffsetMs = 0;
 };
 
 VRC_TEST_MAIN(BenchBelvantaMonitor)
