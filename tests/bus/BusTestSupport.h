@@ -6,6 +6,7 @@
 #include "ManualAdapterClock.h"
 #include "PmBusManager.h"
 #include "Simulation.h"
+#include "SimulatedPmBusDevice.h"
 #include "SlaveManager.h"
 
 #include <QByteArray>
@@ -19,6 +20,9 @@
 #include <unistd.h>
 
 namespace bustest {
+
+// The serial of the adapter most tests simulate.
+const QString serial = QStringLiteral("RM6COM0001");
 
 // Lets every worker manager finish what it has been sent so far (a few
 // rounds, as replies send further requests).
@@ -250,5 +254,11 @@ public:
 
     SimulationFixture sim;
 };
+
+// The simulated device at 0x40 of an adapter.
+inline SimulatedPmBusDevice& device40(BusFixture& bus, const QString& serialNumber = serial)
+{
+    return static_cast<SimulatedPmBusDevice&>(*bus.sim.adapter(serialNumber)->device(0x40));
+}
 
 } // namespace bustest

@@ -8,7 +8,7 @@
 // The simulated Pimo and Belvanta devices driven through the adapter driver.
 namespace familytest {
 
-const QString serial = QStringLiteral("RM6COM0001");
+using bustest::serial;
 
 // Where a family device answers while it runs its bootloader.
 constexpr int bootloader = SimulatedFamilyDevice::bootloaderAddress;
