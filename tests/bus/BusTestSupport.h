@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdapterSerial.h"
 #include "BoardManager.h"
 #include "D2xxBackend.h"
 #include "Ftdi_i2cInternal.h"
@@ -21,8 +22,7 @@
 
 namespace bustest {
 
-// The serial of the adapter most tests simulate.
-const QString serial = QStringLiteral("RM6COM0001");
+using vrctest::serial;
 
 // Lets every worker manager finish what it has been sent so far (a few
 // rounds, as replies send further requests).
