@@ -1,5 +1,5 @@
-#include "AdapterSerial.h"
 #include "AdapterClock.h"
+#include "AdapterSerial.h"
 #include "Ftdi_i2cInternal.h"
 #include "Simulation.h"
 #include "TestEnvironment.h"
