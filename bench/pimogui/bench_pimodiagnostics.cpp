@@ -3,6 +3,7 @@
 // thread. The collection replies are played to the page (the PMBus manager is
 // parked); the report box is left out of the figure, it waits for the user.
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "DMTHexCode.h"
 #include "DiagnosticsLog.h"
@@ -23,10 +24,9 @@
 
 using namespace vrctest;
 
-namespace {
+using pimotest::revision;
 
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const QString revision = QStringLiteral("RevA 01.02.70");
+namespace {
 
 SDeviceId idAt(int address)
 {

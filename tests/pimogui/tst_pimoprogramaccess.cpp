@@ -4,6 +4,7 @@
 // and the memory dump. The PMBus manager is parked: every request stays a
 // queued signal the tests read, every reply is one the test plays.
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "ConnectionCount.h"
 #include "DMTHexCode.h"
@@ -35,14 +36,10 @@
 
 using namespace vrctest;
 
+using pimotest::deviceId;
+using pimotest::revision;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x40), 5);
-const QString revision = QStringLiteral("RevA 01.02.70");
-
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
 
 SDeviceInfo pimoInfo(bool isOtp)
 {

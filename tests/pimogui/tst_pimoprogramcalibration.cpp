@@ -4,6 +4,7 @@
 // replies. The calibration groups are hidden in this configuration, so their
 // buttons are clicked directly.
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "CommonDataModel.h"
 #include "DialogAnswerer.h"
@@ -34,19 +35,9 @@
 
 using namespace vrctest;
 
+using pimotest::revision;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const QString revision = QStringLiteral("RevA 01.02.70");
-
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-PmBusManager* pm()
-{
-    return PmBusManager::instance();
-}
 
 SDeviceId idAt(int address)
 {

@@ -3,6 +3,7 @@
 // requests, progress, the exported tables, and both converters. The PMBus
 // manager is parked: requests stay queued signals, replies are played.
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "DMTHexCode.h"
 #include "DMTValue.h"
@@ -32,14 +33,10 @@
 
 using namespace vrctest;
 
+using pimotest::deviceId;
+using pimotest::revision;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x40), 5);
-const QString revision = QStringLiteral("RevA 01.02.70");
-
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
 
 QString readFile(const QString& name)
 {
