@@ -5,6 +5,7 @@
 // PMBus manager is parked: requests stay queued signals the tests read, and
 // every reply is one the test plays.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
 
 #include "BelvantaProgramTab.h"
 #include "ConnectionCount.h"
@@ -38,20 +39,11 @@
 
 using namespace vrctest;
 
+using belvantatest::deviceId;
+
 namespace {
 
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x41), 4);
 const QString nak = QStringLiteral("issueCmd: NAK");
-
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-PmBusManager* pm()
-{
-    return PmBusManager::instance();
-}
 
 QString readFile(const QString& name)
 {

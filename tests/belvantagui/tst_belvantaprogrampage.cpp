@@ -4,6 +4,7 @@
 // request stays a queued signal that the tests read, and every reply is one
 // the test plays.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
 
 #include "BelvantaOtpMap.h"
 #include "BelvantaProgramTab.h"
@@ -36,20 +37,13 @@
 
 using namespace vrctest;
 
+using belvantatest::deviceId;
+using belvantatest::deviceModel;
+using belvantatest::stored;
+using belvantatest::trimRegister;
+using belvantatest::trimmed;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const QString deviceModel = QStringLiteral("RM6430L02");
-const SDeviceId deviceId(adapterSerial, char(0x41), 4);
-const QString trimRegister = QStringLiteral("GLUE_TRIM_ISNS0");
-
-// Parameter-status word: bit 1 a stored configuration, bit 2 trimmed (and
-// the OTP-configured marker).
-const int trimmed = 0x0004;
-const int stored = 0x0002;
-
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
 
 // What a message box showed besides its text.
 struct BoxLook {
