@@ -1,13 +1,14 @@
 // The compensation, current-sense, compensator-input and SIMPLIS settings
 // dialogs, and the main window's Settings entries that open them.
 #include "CommonDataModel.h"
-#include "CompSettingsEdit.h"
 #include "CompensatorInputEdit.h"
+#include "CompSettingsEdit.h"
 #include "CurrentSenseEdit.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "MainWindowHelpers.h"
 #include "Settings.h"
 #include "SimplisSettingsEdit.h"
 #include "TestEnvironment.h"
@@ -23,19 +24,6 @@
 using namespace vrctest;
 
 namespace {
-
-CommonDataModel* working()
-{
-    return currentGlobalModel->dataModel;
-}
-
-QStringList itemTexts(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
 
 // Sets the mode flags for one scope and clears them again.
 struct ModeScope {

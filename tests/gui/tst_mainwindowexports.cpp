@@ -1,8 +1,10 @@
 // The main window's Run menu: device dumps, the interface export and the
 // project comparison.
+#include "CatalogueParts.h"
 #include "CommonDataModel.h"
 #include "DeviceWindowSupport.h"
 #include "DialogAnswerer.h"
+#include "DMTHexCode.h"
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "Helpers.h"
@@ -13,7 +15,6 @@
 #include "RegisterModel.h"
 #include "RomFile.h"
 #include "RomFileLayout.h"
-#include "DMTHexCode.h"
 #include "Settings.h"
 #include "TestEnvironment.h"
 #include "Util.h"
@@ -29,7 +30,6 @@ using namespace vrctest;
 
 namespace {
 
-const QString pimoModel = QStringLiteral("RD5401P01");
 
 QString logsDir()
 {
