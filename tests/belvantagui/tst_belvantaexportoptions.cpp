@@ -25,8 +25,8 @@
 
 using namespace vrctest;
 
-using belvantatest::Words;
 using belvantatest::deviceModel;
+using belvantatest::Words;
 
 namespace {
 

@@ -6,6 +6,7 @@
 // every reply is one the test plays.
 #include "BelvantaPageFixture.h"
 #include "BelvantaPart.h"
+#include "DeviceRecords.h"
 
 #include "BelvantaProgramTab.h"
 #include "ConnectionCount.h"
@@ -79,13 +80,8 @@ private:
 
     Device* addDevice()
     {
-        SDeviceInfo info;
-        info.deviceType = 4;
-        info.isFirmware = true;
-        info.isOtp = true;
-        info.mfrModel = QStringLiteral("RM6430L02");
-        info.mfrRevision = record->revision->toString();
-        info.initializeForDeviceType();
+        SDeviceInfo info
+            = identifiedDevice(4, QStringLiteral("RM6430L02"), record->revision->toString());
         DialogAnswerer declines; // any offer to read the device
         emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x41));
         emit pm()->discoverDeviceDone(dm(), deviceId, info, QString());

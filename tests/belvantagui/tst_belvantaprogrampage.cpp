@@ -5,6 +5,7 @@
 // the test plays.
 #include "BelvantaPageFixture.h"
 #include "BelvantaPart.h"
+#include "DeviceRecords.h"
 
 #include "BelvantaOtpMap.h"
 #include "BelvantaProgramTab.h"
@@ -40,8 +41,8 @@ using namespace vrctest;
 using belvantatest::deviceId;
 using belvantatest::deviceModel;
 using belvantatest::stored;
-using belvantatest::trimRegister;
 using belvantatest::trimmed;
+using belvantatest::trimRegister;
 
 namespace {
 
@@ -96,13 +97,7 @@ private:
     SDeviceInfo belvantaInfo(
         bool isOtp, int paramStatus, int freePercent = -1, bool firmware = true) const
     {
-        SDeviceInfo info;
-        info.deviceType = 4;
-        info.isFirmware = firmware;
-        info.isOtp = isOtp;
-        info.mfrModel = deviceModel;
-        info.mfrRevision = revision;
-        info.initializeForDeviceType();
+        SDeviceInfo info = identifiedDevice(4, deviceModel, revision, QString(), isOtp, firmware);
         info.otp[info.romFileLayout.getParamStatusAddress()] = paramStatus;
         info.otp[map->PMB_IOUT_CAL_GAIN.startAddress()] = 0x0090;
         info.registers[deviceRegAddress(4, trimRegister, true, revision)] = 0x0ABC;

@@ -4,6 +4,7 @@
 // every reply is one the test plays.
 #include "BelvantaPageFixture.h"
 #include "BelvantaPart.h"
+#include "DeviceRecords.h"
 
 #include "BelvantaOtpMap.h"
 #include "BelvantaProgramTab.h"
@@ -37,12 +38,12 @@
 
 using namespace vrctest;
 
-using belvantatest::Words;
 using belvantatest::deviceId;
 using belvantatest::deviceModel;
 using belvantatest::layout;
 using belvantatest::revision;
 using belvantatest::stored;
+using belvantatest::Words;
 
 namespace {
 
@@ -107,13 +108,7 @@ private:
     // freePercent -1).
     SDeviceInfo belvantaInfo(bool isOtp, int paramStatus, int freePercent = -1) const
     {
-        SDeviceInfo info;
-        info.deviceType = 4;
-        info.isFirmware = true;
-        info.isOtp = isOtp;
-        info.mfrModel = deviceModel;
-        info.mfrRevision = revision;
-        info.initializeForDeviceType();
+        SDeviceInfo info = identifiedDevice(4, deviceModel, revision, QString(), isOtp);
         info.otp[info.romFileLayout.getParamStatusAddress()] = paramStatus;
         if (freePercent != -1) {
             const OtpRange area = info.romFileLayout.reconfiguration.value(0);

@@ -6,8 +6,8 @@
 #include "Ftdi_i2cInternal.h"
 #include "ManualAdapterClock.h"
 #include "PmBusManager.h"
-#include "Simulation.h"
 #include "SimulatedPmBusDevice.h"
+#include "Simulation.h"
 #include "SlaveManager.h"
 
 #include <QByteArray>

@@ -235,7 +235,8 @@ private slots:
         QCOMPARE(m_calculator->statusValue(compensatorId(4, SCompensatorId::Trz))->toString(),
             QString("uninitialized"));
         // Compensator 1 holds coefficients but is not in use.
-        QCOMPARE(m_calculator->statusValue(compensatorId(1, SCompensatorId::Ccm))->toString(), QString());
+        QCOMPARE(m_calculator->statusValue(compensatorId(1, SCompensatorId::Ccm))->toString(),
+            QString());
         QCOMPARE(m_calculator->timer(4 + 2)->requestCount(), 0);
         QCOMPARE(m_calculator->timer(2)->requestCount(), 1);
         QCOMPARE(m_calculator->timer(2)->pendingCount(), 0);
@@ -392,7 +393,8 @@ private slots:
         QCOMPARE(busy.toString(), QString("Comp0_frequency_1"));
         QVERIFY(m_calculator->isCalculationPending(compensatorId(3, SCompensatorId::Trz), busy));
         QCOMPARE(busy.toString(), QString("Comp0_trz_3"));
-        QVERIFY(m_calculator->isCalculationPending(compensatorId(-1, SCompensatorId::Frequency), busy));
+        QVERIFY(
+            m_calculator->isCalculationPending(compensatorId(-1, SCompensatorId::Frequency), busy));
         QCOMPARE(busy.toString(), QString("Comp0_frequency_1"));
 
         // The write check waits, naming the frequency configuration, until it

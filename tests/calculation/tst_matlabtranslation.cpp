@@ -510,7 +510,8 @@ private slots:
         auto* timing = qobject_cast<DMTDouble*>(f.value("MfrTimingFreq0"));
         texts.insert(timing, QStringLiteral("1"));
         timing->setValue(3);
-        f.calculator.saveParams(compensatorId(0, SCompensatorId::Frequency), false, { timing }, texts);
+        f.calculator.saveParams(
+            compensatorId(0, SCompensatorId::Frequency), false, { timing }, texts);
         QCOMPARE(log.texts(),
             QStringList { "--- Matlab Frequency Configuration Mode Calculation for "
                           "Comp0_frequency_1 ---\n  Output MfrTimingFreq0 changed from 1 to 3\n" });
@@ -573,7 +574,8 @@ private slots:
             QCOMPARE(out.at(26)->abbrev(), QString("C1MfrAvpRll"));
         }
         // No list for a compensator that does not exist.
-        QVERIFY(f.calculator.inputValues(compensatorId(5, kind == 1 ? 2 : kind), calculate).isEmpty());
+        QVERIFY(
+            f.calculator.inputValues(compensatorId(5, kind == 1 ? 2 : kind), calculate).isEmpty());
     }
 };
 

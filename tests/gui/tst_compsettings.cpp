@@ -1,8 +1,8 @@
 // The compensation, current-sense, compensator-input and SIMPLIS settings
 // dialogs, and the main window's Settings entries that open them.
 #include "CommonDataModel.h"
-#include "CompensatorInputEdit.h"
 #include "CompSettingsEdit.h"
+#include "CompensatorInputEdit.h"
 #include "CurrentSenseEdit.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"

@@ -2,9 +2,9 @@
 // project comparison.
 #include "CatalogueParts.h"
 #include "CommonDataModel.h"
+#include "DMTHexCode.h"
 #include "DeviceWindowSupport.h"
 #include "DialogAnswerer.h"
-#include "DMTHexCode.h"
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "Helpers.h"
@@ -29,7 +29,6 @@
 using namespace vrctest;
 
 namespace {
-
 
 QString logsDir()
 {

@@ -6,10 +6,10 @@
 #include "BusyState.h"
 #include "CatalogueParts.h"
 #include "CommonDataModel.h"
+#include "DMTValue.h"
 #include "DeviceAddress.h"
 #include "DeviceWindowSupport.h"
 #include "DialogAnswerer.h"
-#include "DMTValue.h"
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "LogCapture.h"
@@ -290,7 +290,8 @@ class TestMenuSweep : public QObject {
             return boards->openBoards().size() == 1;
 
         Device* device = ScriptedDevices::add(address,
-            state == OtherFamilyDeviceSelected ? otherFamilyInfo() : ScriptedDevices::pimo(address));
+            state == OtherFamilyDeviceSelected ? otherFamilyInfo()
+                                               : ScriptedDevices::pimo(address));
         if (!device)
             return false;
         window->createWorkspaceForDevice(*device, true, false);

@@ -11,12 +11,7 @@
 #include <memory>
 
 using vrctest::DialogAnswer;
-
 using vrctest::ownWarnings;
-
-namespace {
-
-} // namespace
 
 // Choosing the edition of a help document and handing it to the desktop or
 // to the PDF reader's search.

@@ -11,15 +11,14 @@
 
 #include <QtTest>
 
-using vrctest::pimoModel;
-using vrctest::pimoRevision;
 using vrctest::belvantaModel;
 using vrctest::belvantaRevision;
+using vrctest::pimoModel;
+using vrctest::pimoRevision;
 
 namespace {
 
 using Words = QMap<int, int>;
-
 
 RomFileLayout layoutOf(bool pimo)
 {

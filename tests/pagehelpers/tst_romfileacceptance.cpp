@@ -8,15 +8,14 @@
 
 #include <QtTest>
 
-using vrctest::pimoModel;
-using vrctest::pimoRevision;
 using vrctest::belvantaModel;
 using vrctest::belvantaRevision;
+using vrctest::pimoModel;
+using vrctest::pimoRevision;
 
 namespace {
 
 using Words = QMap<int, int>;
-
 
 const QString configurationExport = QStringLiteral("Device not configured, Configuration export");
 const QString ftaExport

@@ -665,7 +665,8 @@ private slots:
 
     void twoInputVoltages()
     {
-        CalibrationBench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "telemetry": {"vin": 1700},
+        CalibrationBench bench(
+            1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "telemetry": {"vin": 1700},
             "load": {"amps": 5, "phases": [{"gain": 1.02, "offset": 0.1}]})");
         QVERIFY(bench.isReady());
         for (DMTDouble* offset : bench.device()->getDataModel()->extTempOffsetList)
@@ -744,7 +745,8 @@ private slots:
 
     void failedReadFailsTheMeasurement()
     {
-        CalibrationBench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "load": {"amps": 5})");
+        CalibrationBench bench(
+            1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "load": {"amps": 5})");
         QVERIFY(bench.isReady());
         PimoCalibrateCurrent wizard(nullptr, workingModel());
         wizard.show();

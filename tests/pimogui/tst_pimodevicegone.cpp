@@ -87,7 +87,8 @@ private:
     {
         DialogAnswerer answerer; // declines any offer to read the device
         emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x40));
-        emit pm()->discoverDeviceDone(dm(), deviceId, identifiedDevice(5, model, revision), QString());
+        emit pm()->discoverDeviceDone(
+            dm(), deviceId, identifiedDevice(5, model, revision), QString());
         Device* device = dm()->findDevice(deviceId);
         if (!device)
             return nullptr;

@@ -3,6 +3,7 @@
 // and writes with their replies, register access, memory word read and write,
 // and the memory dump. The PMBus manager is parked: every request stays a
 // queued signal the tests read, every reply is one the test plays.
+#include "DeviceRecords.h"
 #include "PimoPageFixture.h"
 #include "PimoPart.h"
 
@@ -43,13 +44,7 @@ namespace {
 
 SDeviceInfo pimoInfo(bool isOtp)
 {
-    SDeviceInfo info;
-    info.deviceType = 5;
-    info.isFirmware = true;
-    info.isOtp = isOtp;
-    info.mfrModel = QStringLiteral("RD5401P01");
-    info.mfrRevision = revision;
-    info.initializeForDeviceType();
+    SDeviceInfo info = identifiedDevice(5, QStringLiteral("RD5401P01"), revision, QString(), isOtp);
     return info;
 }
 
