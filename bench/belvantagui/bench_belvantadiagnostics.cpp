@@ -69,9 +69,9 @@ private:
 
 // Answers message boxes only, with No: the page's progress dialog is modal
 // too and stays up while the devices are read.
-class BoxAnswerer : public QObject {
+class NoAnswerer : public QObject {
 public:
-    BoxAnswerer()
+    NoAnswerer()
     {
         connect(&timer, &QTimer::timeout, this, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -151,7 +151,7 @@ private slots:
     // are read.
     void collection()
     {
-        BoxAnswerer answerer;
+        NoAnswerer answerer;
         replies = 0;
         watch.start();
         QVERIFY(QMetaObject::invokeMethod(page, "on_pbLogDiagnostics_clicked"));

@@ -14,7 +14,7 @@ using namespace vrctest;
 
 namespace {
 
-qint64 fakeNow = 0;
+qint64 protectionNow = 0;
 
 } // namespace
 
@@ -31,7 +31,7 @@ private slots:
         QVERIFY(model);
         // A clock a second ahead at every look: a burst of switches is no
         // validation loop, every switch is validated in full.
-        DataModelRules::setClockSource([] { return fakeNow += 1000; });
+        DataModelRules::setClockSource([] { return protectionNow += 1000; });
         // The first build decodes the pictures; the program pays it once.
         QElapsedTimer timer;
         timer.start();

@@ -1,4 +1,5 @@
 #include "AdapterClock.h"
+#include "AdapterSerial.h"
 #include "Ftdi_i2cInternal.h"
 #include "Simulation.h"
 #include "TestEnvironment.h"
@@ -7,9 +8,9 @@
 
 #include <memory>
 
-namespace {
+using vrctest::serial;
 
-const QString serial = QStringLiteral("RM6COM0001");
+namespace {
 
 const QByteArray scenarioJson = R"({ "adapters": [ { "serialNumber": "RM6COM0001",
     "version": "Tarvell-Ver-1.10.0",

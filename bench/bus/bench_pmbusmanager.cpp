@@ -1,4 +1,5 @@
 #include "AdapterClock.h"
+#include "AdapterSerial.h"
 #include "Ftdi_i2cInternal.h"
 #include "PmBusManager.h"
 #include "Simulation.h"
@@ -15,11 +16,11 @@
 #include <functional>
 #include <memory>
 
+using vrctest::serial;
+
 namespace {
 
-const QString serial = QStringLiteral("RM6COM0001");
-
-const QByteArray scenarioJson = R"({ "adapters": [ { "serialNumber": "RM6COM0001",
+const QByteArray twoDeviceScenario = R"({ "adapters": [ { "serialNumber": "RM6COM0001",
     "version": "Tarvell-Ver-1.10.0",
     "devices": [ { "address": "0x40", "commands": {
         "0x8B": { "type": "word", "value": "0x1234" } } },
@@ -41,7 +42,7 @@ class BenchPmBusManager : public QObject {
 private slots:
     void initTestCase()
     {
-        m_sim = std::make_unique<SimulationFixture>(scenarioJson);
+        m_sim = std::make_unique<SimulationFixture>(twoDeviceScenario);
         QVERIFY(m_sim->isValid());
         setAdapterClock(nullptr);
         QList<QString> serials;

@@ -1,3 +1,4 @@
+#include "CompensatorIds.h"
 #include "Globals.h"
 #include "MatlabCalcTimer.h"
 #include "MatlabCalculator.h"
@@ -13,15 +14,9 @@
 
 #include <memory>
 
-namespace {
+using vrctest::compensatorId;
 
-SCompensatorId makeId(int index, int kind)
-{
-    SCompensatorId id;
-    id.index = index;
-    id.kind = kind;
-    return id;
-}
+namespace {
 
 // The worst case: every compensator in use, so that every calculation
 // compares its inputs.
@@ -118,7 +113,7 @@ private slots:
     // One input record of a compensator analysis.
     void generateCompInParams()
     {
-        const SCompensatorId id = makeId(0, SCompensatorId::Trz);
+        const SCompensatorId id = compensatorId(0, SCompensatorId::Trz);
         Matlab::CompInParams in;
         QBENCHMARK {
             in = m_calculator->generateCompInParams(id, false, false);

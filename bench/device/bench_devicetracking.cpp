@@ -2,6 +2,7 @@
 #include "ConfigFile.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceRecords.h"
 #include "GlobalModelRecords.h"
 #include "OtpMap.h"
 #include "ParkedWorkers.h"
@@ -51,14 +52,8 @@ private slots:
         initializeGlobalModels();
         startDeviceListWithParkedWorkers(m_parked);
 
-        SDeviceInfo info;
-        info.deviceType = 5;
-        info.isFirmware = true;
-        info.isOtp = true;
-        info.mfrModel = QStringLiteral("RD5401P01");
-        info.mfrRevision = QStringLiteral("RevA 01.02.70");
-        info.mfrSerial = QStringLiteral("P-1");
-        info.initializeForDeviceType();
+        const SDeviceInfo info = vrctest::identifiedDevice(
+            5, QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), QStringLiteral("P-1"));
         const SDeviceId id(QStringLiteral("RM6COM0001"), 0x40, 0);
         emit SlaveManager::instance()->slaveAdded(id.serialNumber, id.address);
         emit PmBusManager::instance()->discoverDeviceDone(dm(), id, info, QString());

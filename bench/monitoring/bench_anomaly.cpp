@@ -2,6 +2,7 @@
 // the device list and the monitoring manager to the hidden anomaly dock (16
 // points into four plots at their 1024-point bound, four flag labels); and
 // rendering the eigenvector view's three tables for ten components.
+#include "AdapterSerial.h"
 #include "AnomalyTestSupport.h"
 #include "AnomalyViewer.h"
 #include "CommonDataModel.h"
@@ -23,9 +24,9 @@
 
 using namespace anomalytest;
 
-namespace {
+using vrctest::serial;
 
-const QString serial = QStringLiteral("RM6COM0001");
+namespace {
 
 SDeviceAnomalyData record(int n)
 {

@@ -4,6 +4,7 @@
 // trim runs as often as it does in a long session); and drawing one plot of
 // 5 x 1024 points offscreen; and the window of a chart with four minutes of
 // samples moving on.
+#include "AdapterSerial.h"
 #include "Device.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
@@ -28,9 +29,10 @@
 #include <cmath>
 #include <memory>
 
+using vrctest::serial;
+
 namespace {
 
-const QString serial = QStringLiteral("RM6COM0001");
 const int plotCount = 4;
 const int seriesPerPlot = 5;
 

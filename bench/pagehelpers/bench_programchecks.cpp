@@ -32,20 +32,20 @@ namespace {
 const QString model = QStringLiteral("RD5401P01");
 const QString revision = QStringLiteral("RevA 01.02.70");
 
-QtMessageHandler previousHandler = nullptr;
+QtMessageHandler handlerBeforeQuiet = nullptr;
 
 // The filter and rule log what they drop; that would measure the console.
-void dropInformation(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void dropTracesAndInfo(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type != QtDebugMsg && type != QtCriticalMsg && type != QtInfoMsg)
-        previousHandler(type, context, text);
+        handlerBeforeQuiet(type, context, text);
 }
 
 } // namespace
 
 void BenchProgramChecks::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(dropInformation);
+    handlerBeforeQuiet = qInstallMessageHandler(dropTracesAndInfo);
     DeviceImageServices::install();
     QVERIFY(folder.isValid());
     device.mfrModel = model;
@@ -63,7 +63,7 @@ void BenchProgramChecks::initTestCase()
 
 void BenchProgramChecks::cleanupTestCase()
 {
-    qInstallMessageHandler(previousHandler);
+    qInstallMessageHandler(handlerBeforeQuiet);
 }
 
 void BenchProgramChecks::loadAndFilterRomFile()

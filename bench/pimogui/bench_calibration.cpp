@@ -211,7 +211,7 @@ class BenchCalibration : public QObject {
 
 private:
     QThread m_thread;
-    std::unique_ptr<Bench> m_bench;
+    std::unique_ptr<CalibrationBench> m_bench;
     clockid_t m_busClock {};
 
     int adapterCommands() { return m_bench->bench->bus.lines(familytest::serial).size(); }
@@ -233,7 +233,7 @@ private slots:
     void initTestCase()
     {
         startWorkers(m_thread);
-        m_bench.reset(new Bench(4, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+        m_bench.reset(new CalibrationBench(4, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
             "load": {"amps": 5, "phases": [{"temperature": 45, "tc": 3900}, {"temperature": 45, "tc": 3900},
                 {"temperature": 45, "tc": 3900}, {"temperature": 45, "tc": 3900}]})"));
         QVERIFY(m_bench->isReady());

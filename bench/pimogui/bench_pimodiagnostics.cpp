@@ -2,7 +2,9 @@
 // devices with full OTP and register images into the running log, on the GUI
 // thread. The collection replies are played to the page (the PMBus manager is
 // parked); the report box is left out of the figure, it waits for the user.
+#include "DeviceRecords.h"
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "DMTHexCode.h"
 #include "DiagnosticsLog.h"
@@ -23,10 +25,9 @@
 
 using namespace vrctest;
 
-namespace {
+using pimotest::revision;
 
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const QString revision = QStringLiteral("RevA 01.02.70");
+namespace {
 
 SDeviceId idAt(int address)
 {
@@ -67,14 +68,8 @@ private slots:
         QVERIFY(registers.size() > 100);
 
         for (int address : { 0x40, 0x44 }) {
-            SDeviceInfo info;
-            info.deviceType = 5;
-            info.isFirmware = true;
-            info.isOtp = true;
-            info.mfrModel = QStringLiteral("RD5401P01");
-            info.mfrRevision = revision;
-            info.mfrSerial = QStringLiteral("SN%1").arg(address);
-            info.initializeForDeviceType();
+            SDeviceInfo info = identifiedDevice(
+                5, QStringLiteral("RD5401P01"), revision, QStringLiteral("SN%1").arg(address));
             DialogAnswerer answerer;
             emit SlaveManager::instance()->slaveAdded(adapterSerial, char(address));
             emit PmBusManager::instance()->discoverDeviceDone(

@@ -46,7 +46,7 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-        record = pimoRecord();
+        record = exportRecord();
         dir = freshDir("bench");
         QMap<int, int> image;
         for (int a : RomFileLayout::rangesToAddresses(RomFileLayout(model, revision).allOtp))

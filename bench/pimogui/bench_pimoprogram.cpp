@@ -2,6 +2,7 @@
 // check over a full configuration image, and a click until the write is
 // queued against a simulated blank device that answers at once.
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "BusTestSupport.h"
 #include "DialogAnswerer.h"
@@ -23,9 +24,9 @@
 
 using namespace vrctest;
 
-namespace {
+using pimotest::revision;
 
-const QString revision = QStringLiteral("RevA 01.02.70");
+namespace {
 
 // Notes when the progress dialog is shown for the second time in a run: the
 // page shows it just before it queues the write.

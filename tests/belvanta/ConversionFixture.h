@@ -23,6 +23,14 @@ inline QStringList addressPlanRevisions()
         QStringLiteral("RevB 00.98.52"), QStringLiteral("RevB 00.99.00") };
 }
 
+// The newest revision whose protection events the OTP layout holds.
+const QString newestRevision = QStringLiteral("RevB 00.98.52");
+
+inline ProtectionEvent& eventOf(BelvantaDataModel& m, CommonDataModel::ProtectionEventIndex index)
+{
+    return m.protectionEvents[index];
+}
+
 // A working Belvanta model and an OTP map laid out for a revision, with the
 // global device model set to the same catalogue model.
 struct ConversionFixture {

@@ -12,8 +12,6 @@ using namespace vrctest;
 
 namespace {
 
-const QString newestRevision = QStringLiteral("RevB 00.98.52");
-
 using Registers = QList<QPair<QString, int>>;
 
 // A device record of the global device model with the given registers.

@@ -8,13 +8,6 @@ using namespace vrctest;
 
 namespace {
 
-const QString newestRevision = QStringLiteral("RevB 00.98.52");
-
-ProtectionEvent& eventOf(BelvantaDataModel& m, CommonDataModel::ProtectionEventIndex index)
-{
-    return m.protectionEvents[index];
-}
-
 // Compensator k in use with coefficients in both register groups.
 void fillCompensator(BelvantaDataModel& m, int k)
 {

@@ -11,8 +11,6 @@ using namespace vrctest;
 
 namespace {
 
-const QString newestRevision = QStringLiteral("RevB 00.98.52");
-
 // The catalogue's answers, with a device whose configuration is loaded and
 // extra feature bits on request.
 class TestServices : public DeviceImageServices {
@@ -50,11 +48,6 @@ void interpret(ConversionFixture& f, eInterpretType type = InterpretProjectFile,
 {
     QString modelName = globalDeviceModel.toString();
     QCOMPARE(f.map.interpret(*f.model, revision, modelName, type), false);
-}
-
-ProtectionEvent& eventOf(BelvantaDataModel& m, CommonDataModel::ProtectionEventIndex index)
-{
-    return m.protectionEvents[index];
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // the replies. Shared by the tests of the page's device utilities and of its
 // calibration commands.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
 
 #include "BelvantaCalibrateCurrent.h"
 #include "BelvantaCalibrateExtTemp.h"
@@ -47,32 +48,17 @@ using namespace vrctest;
 
 namespace belvantaprogramtest {
 
-using Words = QMap<int, int>;
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const QString deviceModel = QStringLiteral("RM6430L02");
-const QString revision = QStringLiteral("RevB 00.98.52");
+using belvantatest::deviceModel;
+using belvantatest::layout;
+using belvantatest::revision;
+using belvantatest::Words;
 const QString olderRevision = QStringLiteral("RevB 00.94.42");
 // Parameter-status word: a stored configuration, trimmed.
 const int configured = 0x0006;
 
-inline DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-inline PmBusManager* pm()
-{
-    return PmBusManager::instance();
-}
-
 inline SDeviceId idAt(int address)
 {
     return SDeviceId(adapterSerial, char(address), 4);
-}
-
-inline RomFileLayout layout()
-{
-    return RomFileLayout(deviceModel, revision);
 }
 
 inline QPushButton* boxButton(QWidget* dialog, const QString& text)

@@ -1,4 +1,5 @@
 #include "BelvantaPageFixture.h"
+#include "CompensatorIds.h"
 
 #include "BelvantaCompCompEdit.h"
 #include "BodeCompensatorPlots.h"
@@ -23,14 +24,6 @@
 using namespace vrctest;
 
 namespace {
-
-SCompensatorId compensatorId(int index, int kind)
-{
-    SCompensatorId id;
-    id.index = index;
-    id.kind = kind;
-    return id;
-}
 
 // A result file of the calculations in the logs folder, one curve.
 void writeResultFile(const QString& name)

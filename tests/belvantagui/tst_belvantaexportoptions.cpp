@@ -1,6 +1,7 @@
 // The Belvanta configuration export dialog against the catalogue's RM6430L02:
 // what it offers, the words it writes and the questions before Export.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
 
 #include "BelvantaExportOptions.h"
 #include "BelvantaOtpMap.h"
@@ -24,12 +25,13 @@
 
 using namespace vrctest;
 
+using belvantatest::deviceModel;
+using belvantatest::Words;
+
 namespace {
 
-using Words = QMap<int, int>;
 using Items = QList<QPair<QString, QString>>;
 
-const QString deviceModel = QStringLiteral("RM6430L02");
 // The newest firmware the catalogue supports for the model.
 const QString newest = QStringLiteral("RevB 00.94.42");
 

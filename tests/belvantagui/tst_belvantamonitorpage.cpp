@@ -3,6 +3,7 @@
 // so every request stays a queued signal that the tests read and answer
 // themselves.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
 
 #include "BelvantaMonitorTab.h"
 #include "BoardManager.h"
@@ -28,7 +29,6 @@ using namespace vrctest;
 
 namespace {
 
-const QString adapterSerial = QStringLiteral("RM6COM0001");
 const QString noDevice = QStringLiteral("Monitoring not possible,\nno device selected.");
 const QString notConfigured
     = QStringLiteral("Monitoring not possible,\nconfiguration of device required.");

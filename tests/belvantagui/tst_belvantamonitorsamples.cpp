@@ -37,11 +37,11 @@ const QString singleModel = QStringLiteral("RM6430L02");
 const SDeviceId dualId(QStringLiteral("RM6COM0001"), 0x5B, 0);
 const QString dualModel = QStringLiteral("RM6560");
 
-struct Words {
+struct StatusWords {
     int word = 0, input = 0, vout = 0, iout = 0, temperature = 0, cml = 0, mfr = 0;
 };
 
-SDeviceMonitorData statusSample(const Words& w)
+SDeviceMonitorData statusSample(const StatusWords& w)
 {
     SDeviceMonitorData data;
     data.statusWord = w.word;
@@ -113,7 +113,7 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Words)
+Q_DECLARE_METATYPE(StatusWords)
 
 class TestBelvantaMonitorSamples : public QObject {
     Q_OBJECT
@@ -174,7 +174,7 @@ private slots:
 
     void statusLine_data()
     {
-        QTest::addColumn<Words>("words");
+        QTest::addColumn<StatusWords>("words");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("led");
@@ -182,7 +182,7 @@ private slots:
         QTest::addColumn<QString>("tab");
         const QString red = "led_red_small.png", yellow = "led_yellow_small.png",
                       grey = "led_grey_small.png", green = "led_green_small.png";
-        Words w;
+        StatusWords w;
         w.word = 0x2000, w.input = 0x90;
         QTest::newRow("UV before OV") << w << 0 << "UV Fault" << red << "STATUS_INPUT value 0x90"
                                       << red;
@@ -225,7 +225,7 @@ private slots:
 
     void statusLine()
     {
-        QFETCH(Words, words);
+        QFETCH(StatusWords, words);
         QFETCH(int, line);
         QFETCH(QString, text);
         QFETCH(QString, led);
@@ -243,7 +243,7 @@ private slots:
     // The model's phase count names the power-stage faults.
     void powerStageOfTwoPhases()
     {
-        Words w;
+        StatusWords w;
         w.word = 0x1000, w.mfr = 0x0C;
         LogCapture log;
         page->updateStatus(dual, statusSample(w));
@@ -274,7 +274,7 @@ private slots:
                 { QtCriticalMsg, "Changed status of POK from 'sPGOOD' to 'ON'" } }));
         feed(statusSample({}), false);
         QCOMPARE(changes(), Entries());
-        Words w;
+        StatusWords w;
         w.word = 0x8000, w.vout = 0x80;
         feed(statusSample(w), false);
         QCOMPARE(changes(),
@@ -299,7 +299,7 @@ private slots:
     {
         page->refreshUi();
         QCOMPARE(iconImage(fixture->tabs.tabIcon(0)), ledImage("led_grey_small.png"));
-        Words w;
+        StatusWords w;
         w.word = 0x2000, w.input = 0x10;
         feed(statusSample(w), false);
         QCOMPARE(iconImage(fixture->tabs.tabIcon(0)), ledImage("led_red_small.png"));
@@ -335,7 +335,7 @@ private slots:
     // Warnings win over OFF, faults over everything.
     void tabLampWorstLine()
     {
-        Words w;
+        StatusWords w;
         w.word = 0x4040, w.iout = 0x20;
         feed(statusSample(w), false);
         QCOMPARE(iconImage(fixture->tabs.tabIcon(0)), ledImage("led_yellow_small.png"));
@@ -349,7 +349,7 @@ private slots:
     {
         OtherWords translator;
         QVERIFY(QCoreApplication::installTranslator(&translator));
-        Words w;
+        StatusWords w;
         w.word = 0x2000, w.input = 0x04;
         feed(statusSample(w), false);
         QCOMPARE(page->lVinStatus->text(), QStringLiteral("Other Fehler"));
@@ -510,7 +510,7 @@ private slots:
         model->ChartExport.setValue(true);
         feed(readingSample(1000), true);
         const QString vin = page->lVin->text();
-        Words w;
+        StatusWords w;
         w.word = 0x8000, w.vout = 0x80;
         SDeviceMonitorData data = statusSample(w);
         data.readVin = 2000;

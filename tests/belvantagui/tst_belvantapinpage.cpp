@@ -22,8 +22,8 @@ namespace {
 
 // A selected Belvanta device whose register image carries the given
 // pin-strap registers; unselected again when it goes.
-struct SelectedBelvantaDevice {
-    SelectedBelvantaDevice() : device(QStringLiteral("RM6COM0001"), 0x41)
+struct SelectedStrapDevice {
+    SelectedStrapDevice() : device(QStringLiteral("RM6COM0001"), 0x41)
     {
         SDeviceInfo& info = device.getDeviceInfo();
         info.deviceType = 4;
@@ -31,7 +31,7 @@ struct SelectedBelvantaDevice {
         info.mfrRevision = currentGlobalModel->revision->toString();
         info.globalModel = getGlobalModel(4, false);
     }
-    ~SelectedBelvantaDevice()
+    ~SelectedStrapDevice()
     {
         DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr));
     }
@@ -305,7 +305,7 @@ private slots:
         QVERIFY(vOut && vOutPct);
         QVERIFY(!vOut->isReadOnly());
         {
-            SelectedBelvantaDevice device;
+            SelectedStrapDevice device;
             if (stored)
                 device.storeConfiguration();
             device.setRegister("CMC_MFR_PIN_CONFIG", pinConfig);

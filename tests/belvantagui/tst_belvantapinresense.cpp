@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "PmBusManager.h"
 #include "SlaveManager.h"
+#include "StrapDeviceSupport.h"
 
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -22,28 +23,6 @@ using namespace familytest;
 using namespace vrctest;
 
 namespace {
-
-// Stored configuration (OTP marker and VRC_FGFREQ2 of 500 kHz), RVSet index 7 and RTune
-// index 3, both E96 and known, the tuning flag set.
-const QByteArray strapDevice = R"("otp": {"0x100A": "6"}, "registers": {"VRC_FGFREQ2": "0x001F",
-    "CMC_MFR_PIN_CONFIG": "0x7C", "CMC_RVSET_RTUNE_INDECES": "0x0703"})";
-
-// The simulated device at the address, discovered and selected; the offer
-// to read its stored configuration is declined.
-Device* discoverSelected(int address)
-{
-    emit SlaveManager::instance()->slaveAdded(serial, char(address));
-    Device* device = DeviceManager::instance()->findDevice(SDeviceId(serial, char(address), 0));
-    if (!device || !device->isInitialized())
-        return nullptr;
-    DeviceManager::instance()->selectDevice(device);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible())
-            box->reject();
-    }
-    return device;
-}
 
 void removeAllDevices()
 {

@@ -10,6 +10,7 @@
 #include "FamilyTestSupport.h"
 #include "MainWindow.h"
 #include "SlaveManager.h"
+#include "StrapDeviceSupport.h"
 
 #include "TestEnvironment.h"
 #include <QMessageBox>
@@ -20,30 +21,6 @@
 
 using namespace familytest;
 using namespace vrctest;
-
-namespace {
-
-// Stored configuration (OTP marker and VRC_FGFREQ2), RVSet index 7 and RTune
-// index 3, both E96 and known, the tuning flag set.
-const QByteArray strapDevice = R"("otp": {"0x100A": "6"}, "registers": {"VRC_FGFREQ2": "0x001F",
-    "CMC_MFR_PIN_CONFIG": "0x7C", "CMC_RVSET_RTUNE_INDECES": "0x0703"})";
-
-Device* discoverSelected(int address)
-{
-    emit SlaveManager::instance()->slaveAdded(serial, char(address));
-    Device* device = DeviceManager::instance()->findDevice(SDeviceId(serial, char(address), 0));
-    if (!device || !device->isInitialized())
-        return nullptr;
-    DeviceManager::instance()->selectDevice(device);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible())
-            box->reject();
-    }
-    return device;
-}
-
-} // namespace
 
 class TestBelvantaPowerDevice : public QObject {
     Q_OBJECT

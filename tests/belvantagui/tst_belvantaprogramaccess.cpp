@@ -5,6 +5,8 @@
 // PMBus manager is parked: requests stay queued signals the tests read, and
 // every reply is one the test plays.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
+#include "DeviceRecords.h"
 
 #include "BelvantaProgramTab.h"
 #include "ConnectionCount.h"
@@ -38,20 +40,11 @@
 
 using namespace vrctest;
 
+using belvantatest::deviceId;
+
 namespace {
 
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x41), 4);
 const QString nak = QStringLiteral("issueCmd: NAK");
-
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-PmBusManager* pm()
-{
-    return PmBusManager::instance();
-}
 
 QString readFile(const QString& name)
 {
@@ -87,13 +80,8 @@ private:
 
     Device* addDevice()
     {
-        SDeviceInfo info;
-        info.deviceType = 4;
-        info.isFirmware = true;
-        info.isOtp = true;
-        info.mfrModel = QStringLiteral("RM6430L02");
-        info.mfrRevision = record->revision->toString();
-        info.initializeForDeviceType();
+        SDeviceInfo info
+            = identifiedDevice(4, QStringLiteral("RM6430L02"), record->revision->toString());
         DialogAnswerer declines; // any offer to read the device
         emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x41));
         emit pm()->discoverDeviceDone(dm(), deviceId, info, QString());

@@ -4,6 +4,7 @@
 // registers, how many passes a scan makes, and a scan cancelled from its
 // progress dialog.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
 
 #include "BelvantaProgramTab.h"
 #include "BusTestSupport.h"
@@ -34,9 +35,9 @@
 
 using namespace vrctest;
 
-namespace {
+using belvantatest::trimRegister;
 
-const QString trimRegister = QStringLiteral("GLUE_TRIM_ISNS0");
+namespace {
 
 // Answers message boxes with OK and file dialogs with the next name, and
 // leaves the page's progress dialog (modal too) to the scan.

@@ -4,6 +4,8 @@
 // request stays a queued signal that the tests read, and every reply is one
 // the test plays.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
+#include "DeviceRecords.h"
 
 #include "BelvantaOtpMap.h"
 #include "BelvantaProgramTab.h"
@@ -36,20 +38,13 @@
 
 using namespace vrctest;
 
+using belvantatest::deviceId;
+using belvantatest::deviceModel;
+using belvantatest::stored;
+using belvantatest::trimmed;
+using belvantatest::trimRegister;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const QString deviceModel = QStringLiteral("RM6430L02");
-const SDeviceId deviceId(adapterSerial, char(0x41), 4);
-const QString trimRegister = QStringLiteral("GLUE_TRIM_ISNS0");
-
-// Parameter-status word: bit 1 a stored configuration, bit 2 trimmed (and
-// the OTP-configured marker).
-const int trimmed = 0x0004;
-const int stored = 0x0002;
-
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
 
 // What a message box showed besides its text.
 struct BoxLook {
@@ -102,13 +97,7 @@ private:
     SDeviceInfo belvantaInfo(
         bool isOtp, int paramStatus, int freePercent = -1, bool firmware = true) const
     {
-        SDeviceInfo info;
-        info.deviceType = 4;
-        info.isFirmware = firmware;
-        info.isOtp = isOtp;
-        info.mfrModel = deviceModel;
-        info.mfrRevision = revision;
-        info.initializeForDeviceType();
+        SDeviceInfo info = identifiedDevice(4, deviceModel, revision, QString(), isOtp, firmware);
         info.otp[info.romFileLayout.getParamStatusAddress()] = paramStatus;
         info.otp[map->PMB_IOUT_CAL_GAIN.startAddress()] = 0x0090;
         info.registers[deviceRegAddress(4, trimRegister, true, revision)] = 0x0ABC;

@@ -3,6 +3,8 @@
 // parked, so every request stays a queued signal that the tests read, and
 // every reply is one the test plays.
 #include "BelvantaPageFixture.h"
+#include "BelvantaPart.h"
+#include "DeviceRecords.h"
 
 #include "BelvantaOtpMap.h"
 #include "BelvantaProgramTab.h"
@@ -36,16 +38,17 @@
 
 using namespace vrctest;
 
+using belvantatest::deviceId;
+using belvantatest::deviceModel;
+using belvantatest::layout;
+using belvantatest::revision;
+using belvantatest::stored;
+using belvantatest::Words;
+
 namespace {
 
-using Words = QMap<int, int>;
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const QString deviceModel = QStringLiteral("RM6430L02");
 const QString otherModel = QStringLiteral("RM6440L02");
-const SDeviceId deviceId(adapterSerial, char(0x41), 4);
-const QString revision = QStringLiteral("RevB 00.98.52");
-const QString olderRevision = QStringLiteral("RevB 00.94.32");
+const QString olderRomRevision = QStringLiteral("RevB 00.94.32");
 
 const QString romTitle = QStringLiteral("Program Configuration From ROM File");
 const QString configurationExport = QStringLiteral("Device not configured, Configuration export");
@@ -53,13 +56,7 @@ const QString snapshotExport = QStringLiteral("Device configured, Reconfiguratio
 
 // Parameter-status word: bit 1 a stored configuration, bit 2 the
 // OTP-configured marker.
-const int stored = 0x0002;
 const int otpConfigured = 0x0004;
-
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
-
-RomFileLayout layout() { return RomFileLayout(deviceModel, revision); }
 
 bool allIn(const QList<int>& addresses, const OtpRangeList& ranges)
 {
@@ -111,13 +108,7 @@ private:
     // freePercent -1).
     SDeviceInfo belvantaInfo(bool isOtp, int paramStatus, int freePercent = -1) const
     {
-        SDeviceInfo info;
-        info.deviceType = 4;
-        info.isFirmware = true;
-        info.isOtp = isOtp;
-        info.mfrModel = deviceModel;
-        info.mfrRevision = revision;
-        info.initializeForDeviceType();
+        SDeviceInfo info = identifiedDevice(4, deviceModel, revision, QString(), isOtp);
         info.otp[info.romFileLayout.getParamStatusAddress()] = paramStatus;
         if (freePercent != -1) {
             const OtpRange area = info.romFileLayout.reconfiguration.value(0);
@@ -267,7 +258,7 @@ private slots:
                    .arg(QStringLiteral("%1"), deviceModel)
             << "";
         QTest::newRow("other firmware")
-            << 0 << -1 << deviceModel << olderRevision << configurationExport
+            << 0 << -1 << deviceModel << olderRomRevision << configurationExport
             << QStringLiteral("The specified configuration ROM file is for firmware version "
                               "00.94.32, but the selected device is running firmware version "
                               "00.98.52.\n\nProgramming cannot proceed.")
@@ -440,7 +431,7 @@ private slots:
         words[lay.getPatchMarkerAddress()] = lay.getPatchMarkerValue();
         // Neither the firmware nor the export kind count for a patch.
         const QString path = romFile(QStringLiteral("patch.rom"), words, fileModel,
-            olderRevision, QStringLiteral("Memory dump"));
+            olderRomRevision, QStringLiteral("Memory dump"));
         QSignalSpy configReads(pm(), &PmBusManager::readOtpConfigQueue);
         QSignalSpy reads(pm(), &PmBusManager::readOtpQueue);
         QSignalSpy programs(pm(), &PmBusManager::programFirmwareQueue);

@@ -35,15 +35,14 @@ using namespace vrctest;
 
 namespace {
 
-const QString serial = familytest::serial;
 const QString model = QStringLiteral("RM6430L02");
-const QString revision = QStringLiteral("RevB 00.94.42");
+const QString simulatedRevision = QStringLiteral("RevB 00.94.42");
 
 // Answers message boxes only, in order, noting their titles and texts: the
 // page's progress dialog is modal too and stays up while the device works.
-class BoxAnswerer : public QObject {
+class NotingBoxAnswerer : public QObject {
 public:
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {})
+    explicit NotingBoxAnswerer(QList<QMessageBox::StandardButton> answers = {})
         : script(std::move(answers))
     {
         connect(&timer, &QTimer::timeout, this, [this] {
@@ -139,7 +138,7 @@ private slots:
         QVERIFY(discover(0x44));
         bus.inject(serial, nakFor(0x44));
 
-        BoxAnswerer answerer;
+        NotingBoxAnswerer answerer;
         LogCapture log;
         page->pbLogDiagnostics->click();
         QTRY_COMPARE_WITH_TIMEOUT(answerer.titles.size(), 1, 60000);
@@ -174,7 +173,7 @@ private slots:
         if (naked)
             bus.inject(serial, nakFor(0x41));
 
-        BoxAnswerer answerer;
+        NotingBoxAnswerer answerer;
         LogCapture log;
         QSignalSpy done(PmBusManager::instance(), &PmBusManager::softwareResetDone);
         QVERIFY(QMetaObject::invokeMethod(page, "on_pbSoftwareReset_clicked"));
@@ -230,7 +229,7 @@ private slots:
                 QTimer::singleShot(0, wizard, &QDialog::reject);
                 return wizard;
             });
-        BoxAnswerer answerer;
+        NotingBoxAnswerer answerer;
         QSignalSpy reads(PmBusManager::instance(), &PmBusManager::pmBusReadWordDone);
         QVERIFY(QMetaObject::invokeMethod(page, "on_pbCalibrateCurrent_clicked"));
         QTRY_COMPARE_WITH_TIMEOUT(reads.count(), 1, 20000);
@@ -245,7 +244,7 @@ private slots:
     // until Empty RAM has written the blank image.
     void emptyRamOnRandomMemory()
     {
-        const RomFileLayout layout(model, revision);
+        const RomFileLayout layout(model, simulatedRevision);
         const int jump = layout.getApplicationJumpAddress();
         QVERIFY(jump >= 0 && !layout.firmware.isEmpty());
         const QByteArray fields = QStringLiteral(R"("memory": "ram", "otp": { "0x%1": "0x1234" })")
@@ -262,7 +261,7 @@ private slots:
         DeviceManager::instance()->selectDevice(device);
 
         {
-            BoxAnswerer answerer;
+            NotingBoxAnswerer answerer;
             page->pbProgramFirmware->setEnabled(true);
             QVERIFY(QMetaObject::invokeMethod(page, "on_pbProgramFirmware_clicked"));
             QTRY_COMPARE_WITH_TIMEOUT(answerer.titles.size(), 1, 5000);
@@ -270,7 +269,7 @@ private slots:
                 answerer.titles.at(0), QStringLiteral("Device memory initialization required"));
         }
 
-        BoxAnswerer answerer({ QMessageBox::Yes, QMessageBox::Ok });
+        NotingBoxAnswerer answerer({ QMessageBox::Yes, QMessageBox::Ok });
         QSignalSpy done(PmBusManager::instance(), &PmBusManager::programFirmwareDone);
         QVERIFY(QMetaObject::invokeMethod(page, "on_pbEmptyRAM_clicked"));
         QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 120000);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AdapterSerial.h"
 #include "BoardManager.h"
 #include "D2xxBackend.h"
 #include "Ftdi_i2cInternal.h"
 #include "ManualAdapterClock.h"
 #include "PmBusManager.h"
+#include "SimulatedPmBusDevice.h"
 #include "Simulation.h"
 #include "SlaveManager.h"
 
@@ -19,6 +21,8 @@
 #include <unistd.h>
 
 namespace bustest {
+
+using vrctest::serial;
 
 // Lets every worker manager finish what it has been sent so far (a few
 // rounds, as replies send further requests).
@@ -250,5 +254,11 @@ public:
 
     SimulationFixture sim;
 };
+
+// The simulated device at 0x40 of an adapter.
+inline SimulatedPmBusDevice& device40(BusFixture& bus, const QString& serialNumber = serial)
+{
+    return static_cast<SimulatedPmBusDevice&>(*bus.sim.adapter(serialNumber)->device(0x40));
+}
 
 } // namespace bustest

@@ -14,8 +14,6 @@ Q_DECLARE_METATYPE(QList<SimFailure>)
 
 namespace {
 
-const QString serial = QStringLiteral("RM6COM0001");
-
 QByteArray oneAdapter()
 {
     return scenario({ adapter(serial) });

@@ -12,13 +12,6 @@ using namespace bustest;
 
 namespace {
 
-const QString serial = QStringLiteral("RM6COM0001");
-
-SimulatedPmBusDevice& device40(BusFixture& bus, const QString& serialNumber = serial)
-{
-    return static_cast<SimulatedPmBusDevice&>(*bus.sim.adapter(serialNumber)->device(0x40));
-}
-
 QByteArray le(quint64 value, int width)
 {
     QByteArray bytes;

@@ -13,9 +13,6 @@ using namespace bustest;
 
 namespace {
 
-const QString a = QStringLiteral("RM6COM0001");
-const QString b = QStringLiteral("RM6COM0002");
-
 // The board manager's dump as name -> value.
 // Only one capture may run at a time: pass the test's own when it has one.
 QMap<QString, QString> dumpOf(BoardManager& manager, vrctest::LogCapture* running = nullptr)
@@ -82,6 +79,10 @@ private:
     std::unique_ptr<BusFixture> m_bus;
     std::unique_ptr<BoardManager> m_manager;
     std::unique_ptr<QSignalSpy> m_lists, m_opens, m_resets, m_closes;
+
+    // The simulated boards' serials.
+    static inline const QString a = QStringLiteral("RM6COM0001");
+    static inline const QString b = QStringLiteral("RM6COM0002");
 };
 
 void TestBoardManager::initTestCase()

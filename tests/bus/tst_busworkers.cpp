@@ -19,8 +19,6 @@ namespace {
 // heavily loaded machine.
 constexpr int kSlowMachine = 30000;
 
-const QString serial = QStringLiteral("RM6COM0001");
-
 QByteArray twoDevices()
 {
     return R"({ "address": "0x40", "commands": { "0x8B": { "type": "word", "value": 1 } } },

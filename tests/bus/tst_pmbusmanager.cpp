@@ -16,8 +16,6 @@ using namespace bustest;
 
 namespace {
 
-const QString serial = QStringLiteral("RM6COM0001");
-
 const QByteArray device = R"({ "address": "0x40",
     "commands": {
         "0x8B": { "type": "word", "value": "0x1234" },
@@ -28,11 +26,6 @@ const QByteArray device = R"({ "address": "0x40",
         "0xE2": { "type": "block", "text": "", "writable": true },
         "0xE0": { "type": "dword", "value": "0x89ABCDEF", "writable": true },
         "0x03": { "type": "send" } } })";
-
-SimulatedPmBusDevice& device40(BusFixture& bus)
-{
-    return static_cast<SimulatedPmBusDevice&>(*bus.sim.adapter(serial)->device(0x40));
-}
 
 // The arguments of one reply, as received on the test's thread.
 struct Reply {

@@ -16,10 +16,6 @@ using namespace bustest;
 
 namespace {
 
-const QString a = QStringLiteral("RM6COM0001");
-const QString b = QStringLiteral("RM6COM0002");
-const QString c = QStringLiteral("RM6COM0003");
-
 // Every probe PmBusManager is asked for, alone or among a tick's probes, in
 // order, each as (correlator, SDeviceId, alreadyPresent); `requests` counts
 // the requests that carried them.
@@ -158,6 +154,12 @@ private:
     std::unique_ptr<SlaveManager> m_manager;
     std::unique_ptr<ProbeLog> m_probes;
     int m_answered = 0;
+
+private:
+    // The simulated boards' serials.
+    static inline const QString a = QStringLiteral("RM6COM0001");
+    static inline const QString b = QStringLiteral("RM6COM0002");
+    static inline const QString c = QStringLiteral("RM6COM0003");
 };
 
 void TestSlaveManager::initTestCase()

@@ -1,3 +1,4 @@
+#include "CompensatorIds.h"
 #include "DataModelCheck.h"
 #include "Globals.h"
 #include "LogCapture.h"
@@ -22,19 +23,13 @@
 // on its own thread and a stand-in engine. The engine waits at a gate that the
 // tests open and close, so requests in flight stay in flight as long as a test
 // needs them to, whatever the machine's speed.
+using vrctest::compensatorId;
+
 namespace {
 
-SCompensatorId makeId(int index, int kind)
-{
-    SCompensatorId id;
-    id.index = index;
-    id.kind = kind;
-    return id;
-}
-
-const SCompensatorId frequencyId = makeId(0, SCompensatorId::Frequency);
-const SCompensatorId ccm0 = makeId(0, SCompensatorId::Ccm);
-const SCompensatorId trz0 = makeId(0, SCompensatorId::Trz);
+const SCompensatorId frequencyId = compensatorId(0, SCompensatorId::Frequency);
+const SCompensatorId ccm0 = compensatorId(0, SCompensatorId::Ccm);
+const SCompensatorId trz0 = compensatorId(0, SCompensatorId::Trz);
 
 } // namespace
 
@@ -235,12 +230,13 @@ private slots:
         QCOMPARE(queued(), (QStringList { "queue Comp0_ccm_2 auto 00", "queue Comp0_trz_3 auto 00" }));
         settle();
         QCOMPARE(m_calculator->statusValue(ccm0)->toString(), QString());
-        QCOMPARE(m_calculator->statusValue(makeId(2, SCompensatorId::Ccm))->toString(),
+        QCOMPARE(m_calculator->statusValue(compensatorId(2, SCompensatorId::Ccm))->toString(),
             QString("uninitialized"));
-        QCOMPARE(m_calculator->statusValue(makeId(4, SCompensatorId::Trz))->toString(),
+        QCOMPARE(m_calculator->statusValue(compensatorId(4, SCompensatorId::Trz))->toString(),
             QString("uninitialized"));
         // Compensator 1 holds coefficients but is not in use.
-        QCOMPARE(m_calculator->statusValue(makeId(1, SCompensatorId::Ccm))->toString(), QString());
+        QCOMPARE(m_calculator->statusValue(compensatorId(1, SCompensatorId::Ccm))->toString(),
+            QString());
         QCOMPARE(m_calculator->timer(4 + 2)->requestCount(), 0);
         QCOMPARE(m_calculator->timer(2)->requestCount(), 1);
         QCOMPARE(m_calculator->timer(2)->pendingCount(), 0);
@@ -395,9 +391,10 @@ private slots:
         SCompensatorId busy;
         QVERIFY(m_calculator->isCalculationPending(SCompensatorId(), busy));
         QCOMPARE(busy.toString(), QString("Comp0_frequency_1"));
-        QVERIFY(m_calculator->isCalculationPending(makeId(3, SCompensatorId::Trz), busy));
+        QVERIFY(m_calculator->isCalculationPending(compensatorId(3, SCompensatorId::Trz), busy));
         QCOMPARE(busy.toString(), QString("Comp0_trz_3"));
-        QVERIFY(m_calculator->isCalculationPending(makeId(-1, SCompensatorId::Frequency), busy));
+        QVERIFY(
+            m_calculator->isCalculationPending(compensatorId(-1, SCompensatorId::Frequency), busy));
         QCOMPARE(busy.toString(), QString("Comp0_frequency_1"));
 
         // The write check waits, naming the frequency configuration, until it
@@ -434,7 +431,7 @@ private slots:
         startCalculator(true);
         settle();
         const int calculations = m_engine->calculations;
-        const SCompensatorId id = makeId(index, kind);
+        const SCompensatorId id = compensatorId(index, kind);
         vrctest::LogCapture log;
         m_calculator->calculateRequest(&m_page, id, false, true);
         QCOMPARE(m_events.size(), 1);

@@ -1,4 +1,5 @@
 #include "BelvantaDataModel.h"
+#include "CompensatorIds.h"
 #include "LogCapture.h"
 #include "MatlabCalculator.h"
 #include "PimoDataModel.h"
@@ -13,15 +14,9 @@
 
 // The translation between a real family model and the calculation records,
 // with the MATLAB mode off (it does not depend on it).
-namespace {
+using vrctest::compensatorId;
 
-SCompensatorId makeId(int index, int kind)
-{
-    SCompensatorId id;
-    id.index = index;
-    id.kind = kind;
-    return id;
-}
+namespace {
 
 // A family model set up for its catalogue model, the global device model
 // switched to it, and a scheduler bound to it.
@@ -245,7 +240,7 @@ private slots:
         Fixture f(family, deviceModel);
         f.apply(settings);
         vrctest::LogCapture log;
-        const SCompensatorId id = makeId(index, kind);
+        const SCompensatorId id = compensatorId(index, kind);
         Matlab::CompInParams comp;
         Matlab::FreqInParams freq;
         if (kind == SCompensatorId::Frequency)
@@ -294,7 +289,7 @@ private slots:
         QFETCH(QString, name);
         Fixture f("pimo");
         f.apply(QStringLiteral("C0AvpEnable=%1").arg(avp ? "true" : "false"));
-        const SCompensatorId id = makeId(0, kind);
+        const SCompensatorId id = compensatorId(0, kind);
         const QString label = kind == SCompensatorId::Frequency
             ? Matlab::nameText(f.calculator.generateFreqInParams(id).name)
             : Matlab::nameText(f.calculator.generateCompInParams(id, calculate, false).name);
@@ -338,7 +333,7 @@ private slots:
         out.MFR_TIMING_TUCTL9 = 9;
         out.ACTUAL_IOUT_MAX = 120;
         out.ILIMIT_FACTOR = 1.25;
-        f.calculator.parseFreqOutParams(makeId(0, SCompensatorId::Frequency), in, out);
+        f.calculator.parseFreqOutParams(compensatorId(0, SCompensatorId::Frequency), in, out);
 
         QCOMPARE(f.number("MfrTimingFreq0"), 17.0);
         QCOMPARE(f.number("MfrTimingTuctl9"), 9.0);
@@ -424,7 +419,7 @@ private slots:
             out.IIRS_K = 2;
         }
         vrctest::LogCapture log;
-        f.calculator.parseCompOutParams(makeId(index, kind), in, out, false);
+        f.calculator.parseCompOutParams(compensatorId(index, kind), in, out, false);
 
         for (const QString& item : expected.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString key = item.section(QLatin1Char('='), 0, 0);
@@ -469,7 +464,7 @@ private slots:
         QMap<DMTValue*, QString> texts;
         if (!saved.isEmpty())
             texts.insert(vin, saved);
-        const SCompensatorId id = makeId(0, SCompensatorId::Ccm);
+        const SCompensatorId id = compensatorId(0, SCompensatorId::Ccm);
         QCOMPARE(f.calculator.areInputsDifferent(id, { vin }, texts), different);
         // Comparing stores nothing but the empty text of an unseen value.
         QCOMPARE(texts.value(vin), saved);
@@ -481,7 +476,7 @@ private slots:
         auto* flag = qobject_cast<DMTBoolean*>(f.value("UseR2Div"));
         flag->setValue(true);
         QMap<DMTValue*, QString> texts { { flag, MatlabCalculator::valueText(flag) } };
-        const SCompensatorId id = makeId(0, SCompensatorId::Ccm);
+        const SCompensatorId id = compensatorId(0, SCompensatorId::Ccm);
         QVERIFY(!f.calculator.areInputsDifferent(id, { flag }, texts));
         flag->setValue(false);
         QVERIFY(f.calculator.areInputsDifferent(id, { flag }, texts));
@@ -494,7 +489,7 @@ private slots:
         auto* vout = qobject_cast<DMTDouble*>(f.value("VOut"));
         vin->setValue(12);
         vout->setValue(1.5);
-        const SCompensatorId id = makeId(1, SCompensatorId::Trz);
+        const SCompensatorId id = compensatorId(1, SCompensatorId::Trz);
         QMap<DMTValue*, QString> texts;
         vrctest::LogCapture log;
         f.calculator.saveParams(id, true, { vin, vout }, texts);
@@ -515,7 +510,8 @@ private slots:
         auto* timing = qobject_cast<DMTDouble*>(f.value("MfrTimingFreq0"));
         texts.insert(timing, QStringLiteral("1"));
         timing->setValue(3);
-        f.calculator.saveParams(makeId(0, SCompensatorId::Frequency), false, { timing }, texts);
+        f.calculator.saveParams(
+            compensatorId(0, SCompensatorId::Frequency), false, { timing }, texts);
         QCOMPARE(log.texts(),
             QStringList { "--- Matlab Frequency Configuration Mode Calculation for "
                           "Comp0_frequency_1 ---\n  Output MfrTimingFreq0 changed from 1 to 3\n" });
@@ -526,7 +522,7 @@ private slots:
         Fixture f("pimo");
         auto* vin = qobject_cast<DMTDouble*>(f.value("VIn"));
         auto* vout = qobject_cast<DMTDouble*>(f.value("VOut"));
-        const SCompensatorId id = makeId(0, SCompensatorId::Ccm);
+        const SCompensatorId id = compensatorId(0, SCompensatorId::Ccm);
         QVERIFY(f.calculator.areInputsValid(id, { vin, vout }));
         vout->setState(DMTValue::WARN, true);
         QVERIFY(f.calculator.areInputsValid(id, { vin, vout }));
@@ -562,7 +558,7 @@ private slots:
         QFETCH(int, outputs);
         QFETCH(QString, firstInputs);
         Fixture f(family);
-        const SCompensatorId id = makeId(kind == SCompensatorId::Frequency ? 0 : 1, kind);
+        const SCompensatorId id = compensatorId(kind == SCompensatorId::Frequency ? 0 : 1, kind);
         const QList<DMTValue*> in = f.calculator.inputValues(id, calculate);
         const QList<DMTValue*> out = f.calculator.outputValues(id, calculate);
         QCOMPARE(in.size(), inputs);
@@ -578,7 +574,8 @@ private slots:
             QCOMPARE(out.at(26)->abbrev(), QString("C1MfrAvpRll"));
         }
         // No list for a compensator that does not exist.
-        QVERIFY(f.calculator.inputValues(makeId(5, kind == 1 ? 2 : kind), calculate).isEmpty());
+        QVERIFY(
+            f.calculator.inputValues(compensatorId(5, kind == 1 ? 2 : kind), calculate).isEmpty());
     }
 };
 

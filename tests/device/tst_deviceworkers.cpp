@@ -21,7 +21,6 @@ using namespace bustest;
 
 namespace {
 
-const QString serial = QStringLiteral("RM6COM0001");
 const QString pimoRevision = QStringLiteral("RevA 01.02.70");
 
 QString hex(int value)

@@ -4,6 +4,7 @@
 #include "CommonDataModel.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceRecords.h"
 #include "DiagnosticsCollector.h"
 #include "GlobalModelRecords.h"
 #include "OtpMap.h"
@@ -31,14 +32,8 @@ private:
 
     Device* addDevice(int address)
     {
-        SDeviceInfo info;
-        info.deviceType = 5;
-        info.isFirmware = true;
-        info.isOtp = true;
-        info.mfrModel = QStringLiteral("RD5401P01");
-        info.mfrRevision = QStringLiteral("RevA 01.02.70");
-        info.mfrSerial = QStringLiteral("S-%1").arg(address);
-        info.initializeForDeviceType();
+        SDeviceInfo info = vrctest::identifiedDevice(5, QStringLiteral("RD5401P01"),
+            QStringLiteral("RevA 01.02.70"), QStringLiteral("S-%1").arg(address));
         info.otp.insert(0x10, address);
         info.registers.insert(0x20, address);
         emit SlaveManager::instance()->slaveAdded(m_serial, char(address));

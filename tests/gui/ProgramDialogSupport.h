@@ -1,10 +1,11 @@
 #pragma once
 
 #include "Device.h"
+#include "DeviceAddress.h"
 #include "DeviceManager.h"
 #include "FamilyTestSupport.h"
-#include "RomFileLayout.h"
 #include "GuiTestSupport.h"
+#include "RomFileLayout.h"
 #include "SlaveManager.h"
 
 #include <QMap>
@@ -16,7 +17,7 @@
 // inside the call that makes it.
 namespace progtest {
 
-constexpr int address = 0x40;
+using guitest::address;
 
 // Once per test program: the global models and the device list.
 inline void startDeviceList()

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "MainWindowHelpers.h"
 #include "ProtectResponseEdit.h"
 #include "Settings.h"
 #include "TrimEdit.h"
@@ -20,14 +21,6 @@ namespace {
 CommonDataModel* modelOf(int deviceType)
 {
     return getGlobalModel(deviceType, true)->dataModel;
-}
-
-QStringList itemTexts(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
 }
 
 // The object names of the widgets the Tab key reaches, in its order.

@@ -2,21 +2,24 @@
 // against simulated Pimo and Belvanta devices identified by the device list.
 // The PmBus manager stays on this thread, so every request runs to its reply
 // inside the press.
+#include "BelvantaOtpMap.h"
 #include "BusyState.h"
 #include "CommonDataModel.h"
 #include "Device.h"
+#include "DeviceAddress.h"
 #include "DeviceManager.h"
+#include "DeviceManagers.h"
 #include "DialogAnswerer.h"
 #include "FamilyTestSupport.h"
 #include "GlobalModelRecords.h"
 #include "GuiTestSupport.h"
 #include "LogCapture.h"
 #include "MainWindow.h"
+#include "MainWindowHelpers.h"
 #include "OtpMap.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 #include "PmBusManager.h"
-#include "BelvantaOtpMap.h"
 #include "SlaveManager.h"
 #include "TestEnvironment.h"
 
@@ -34,9 +37,9 @@
 using namespace familytest;
 using namespace vrctest;
 
-namespace {
+using guitest::address;
 
-const int address = 0x40;
+namespace {
 
 struct Family {
     QString model;
@@ -49,16 +52,6 @@ Family familyOf(const QString& name)
     if (name == QLatin1String("pimo"))
         return { QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), &pimo };
     return { QStringLiteral("RM6430L02"), QStringLiteral("RevB 00.94.42"), &belvanta };
-}
-
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-
-CommonDataModel* working()
-{
-    return currentGlobalModel->dataModel;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "MainWindowHelpers.h"
 #include "Settings.h"
 #include "SimplisSettingsEdit.h"
 #include "TestEnvironment.h"
@@ -23,19 +24,6 @@
 using namespace vrctest;
 
 namespace {
-
-CommonDataModel* working()
-{
-    return currentGlobalModel->dataModel;
-}
-
-QStringList itemTexts(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
 
 // Sets the mode flags for one scope and clears them again.
 struct ModeScope {

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "MainWindowHelpers.h"
 #include "PimoPowerTab_user.h"
 #include "Settings.h"
 #include "TestGraphicsTab.h"
@@ -22,11 +23,6 @@
 using namespace vrctest;
 
 namespace {
-
-CommonDataModel* working()
-{
-    return currentGlobalModel->dataModel;
-}
 
 QTimer* pageTimer(QWidget* page)
 {

@@ -3,16 +3,18 @@
 // stays the same after the first rounds. Simulated Pimo and Belvanta devices
 // answer on this thread.
 #include "BoardManager.h"
+#include "CatalogueParts.h"
 #include "CommonDataModel.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceManagers.h"
 #include "DialogAnswerer.h"
 #include "FamilyTestSupport.h"
 #include "GlobalModelRecords.h"
+#include "Globals.h"
 #include "GuiTestSupport.h"
 #include "HistoryViewer.h"
 #include "LeakCensus.h"
-#include "Globals.h"
 #include "Logger.h"
 #include "MainWindow.h"
 #include "PimoCalibrateCurrent.h"
@@ -43,15 +45,6 @@ namespace {
 
 const int pimoAddress = 0x40;
 const int belvantaAddress = 0x41;
-const QString pimoModel = QStringLiteral("RD5401P01");
-const QString pimoRevision = QStringLiteral("RevA 01.02.70");
-const QString belvantaModel = QStringLiteral("RM6430L02");
-const QString belvantaRevision = QStringLiteral("RevB 00.94.42");
-
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
 
 Device* deviceAt(int address)
 {

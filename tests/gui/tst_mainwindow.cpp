@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "Logger.h"
 #include "MainWindow.h"
+#include "MainWindowHelpers.h"
 #include "OtpMap.h"
 #include "PimoDataModel.h"
 #include "Settings.h"
@@ -53,11 +54,6 @@ QString writeProject(const QString& model, const QString& path)
     return path;
 }
 
-QListWidget* workspaceList(MainWindow& window)
-{
-    return window.findChild<QListWidget*>("lwWorkspaces");
-}
-
 QTabWidget* tabWidget(MainWindow& window, const char* name)
 {
     return window.findChild<QTabWidget*>(QLatin1String(name));
@@ -66,17 +62,6 @@ QTabWidget* tabWidget(MainWindow& window, const char* name)
 QString labelText(MainWindow& window, const char* name)
 {
     return window.findChild<QLabel*>(QLatin1String(name))->text();
-}
-
-CommonDataModel* working()
-{
-    return currentGlobalModel->dataModel;
-}
-
-QString currentId(MainWindow& window)
-{
-    QListWidgetItem* item = workspaceList(window)->currentItem();
-    return item ? item->data(MainWindow::WorkspaceIdRole).toString() : QString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The main window with devices: device workspaces, tool tips, the device box,
 // the power-down prompt at exit and the device details dialog.
+#include "CatalogueParts.h"
 #include "CommonDataModel.h"
 #include "ConfigFile.h"
 #include "DeviceWindowSupport.h"
@@ -9,6 +10,7 @@
 #include "Helpers.h"
 #include "LogCapture.h"
 #include "MainWindow.h"
+#include "MainWindowHelpers.h"
 #include "ModelInformation.h"
 #include "ModelRecords.h"
 #include "OtpMap.h"
@@ -34,13 +36,6 @@
 using namespace vrctest;
 
 namespace {
-
-const QString pimoModel = QStringLiteral("RD5401P01");
-
-QListWidget* workspaceList(MainWindow& window)
-{
-    return window.findChild<QListWidget*>("lwWorkspaces");
-}
 
 QListWidgetItem* entry(MainWindow& window, const QString& text)
 {

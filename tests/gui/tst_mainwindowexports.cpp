@@ -1,6 +1,8 @@
 // The main window's Run menu: device dumps, the interface export and the
 // project comparison.
+#include "CatalogueParts.h"
 #include "CommonDataModel.h"
+#include "DMTHexCode.h"
 #include "DeviceWindowSupport.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"
@@ -13,7 +15,6 @@
 #include "RegisterModel.h"
 #include "RomFile.h"
 #include "RomFileLayout.h"
-#include "DMTHexCode.h"
 #include "Settings.h"
 #include "TestEnvironment.h"
 #include "Util.h"
@@ -28,8 +29,6 @@
 using namespace vrctest;
 
 namespace {
-
-const QString pimoModel = QStringLiteral("RD5401P01");
 
 QString logsDir()
 {

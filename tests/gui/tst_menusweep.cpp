@@ -4,8 +4,10 @@
 // tst_menusweep_expert with it on from before the models are built.
 #include "BoardManager.h"
 #include "BusyState.h"
+#include "CatalogueParts.h"
 #include "CommonDataModel.h"
 #include "DMTValue.h"
+#include "DeviceAddress.h"
 #include "DeviceWindowSupport.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"
@@ -33,10 +35,9 @@
 
 using namespace vrctest;
 
-namespace {
+using guitest::address;
 
-const QString pimoModel = QStringLiteral("RD5401P01");
-const int address = 0x40;
+namespace {
 
 enum State {
     ModelWorkspace,
@@ -70,7 +71,7 @@ const char* stateName(State state)
 }
 
 // A device of the other family than the first workspace's model.
-SDeviceInfo belvanta()
+SDeviceInfo otherFamilyInfo()
 {
     SDeviceInfo info;
     info.deviceType = 4;
@@ -289,7 +290,8 @@ class TestMenuSweep : public QObject {
             return boards->openBoards().size() == 1;
 
         Device* device = ScriptedDevices::add(address,
-            state == OtherFamilyDeviceSelected ? belvanta() : ScriptedDevices::pimo(address));
+            state == OtherFamilyDeviceSelected ? otherFamilyInfo()
+                                               : ScriptedDevices::pimo(address));
         if (!device)
             return false;
         window->createWorkspaceForDevice(*device, true, false);

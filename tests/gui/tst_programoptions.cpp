@@ -1,6 +1,7 @@
 // The "Program Firmware" options: what a ROM file holds per section beside
 // what a simulated device holds, the proposed choice and the words handed
 // back.
+#include "CatalogueParts.h"
 #include "DialogAnswerer.h"
 #include "Globals.h"
 #include "ProgramDialogSupport.h"
@@ -20,10 +21,8 @@ using namespace vrctest;
 
 namespace {
 
-const QString pimoModel = QStringLiteral("RD5401P01");
-const QString pimoRevision = QStringLiteral("RevA 01.05.05");
-const QString belvantaModel = QStringLiteral("RM6430L02");
-const QString belvantaRevision = QStringLiteral("RevB 00.98.48");
+const QString newerPimoRevision = QStringLiteral("RevA 01.05.05");
+const QString newerBelvantaRevision = QStringLiteral("RevB 00.98.48");
 
 using Words = QMap<int, int>;
 
@@ -62,7 +61,7 @@ class TestProgramOptions : public QObject {
 private:
     // A ROM file saved and read back as the program pages load it.
     static std::unique_ptr<RomFile> romFile(const Words& words, const QString& patchLevel = "0",
-        const QString& model = pimoModel, const QString& revision = pimoRevision)
+        const QString& model = pimoModel, const QString& revision = newerPimoRevision)
     {
         const QString path = freshDir(QStringLiteral("rom")) + "/" + model + "_FW_test.rom";
         RomFile writer;
@@ -135,7 +134,7 @@ private slots:
                                               "all available sections that are still not programmed"));
         QVERIFY(dialog.lNote->text().contains("information-icon-mini.png"));
         QVERIFY(dialog.lFwPatchLevel->isHidden());
-        QVERIFY(dialog.lMfrRevision->text().endsWith(pimoRevision));
+        QVERIFY(dialog.lMfrRevision->text().endsWith(newerPimoRevision));
         QVERIFY(dialog.lDeviceTypeName->text().contains(pimoModel));
         QVERIFY(dialog.lFileTag->text().endsWith(pimoModel + "_FW_test.rom"));
         QVERIFY(!dialog.lFileHeader->isHidden());
@@ -171,7 +170,7 @@ private slots:
         Words words = span(0x0C06, 0x0C11, 0);
         for (int& w : words)
             w = 0xFFFF;
-        const RomFileLayout layout(pimoModel, pimoRevision);
+        const RomFileLayout layout(pimoModel, newerPimoRevision);
         if (marker)
             words.insert(layout.getPatchMarkerAddress(), layout.getPatchMarkerValue());
         const auto rom = romFile(words, patchLevel);
@@ -321,13 +320,13 @@ private slots:
         QFETCH(int, status);
         DeviceBench bench(belvanta(QByteArray(), address));
         QVERIFY(bench.device);
-        const RomFileLayout layout(belvantaModel, belvantaRevision);
+        const RomFileLayout layout(belvantaModel, newerBelvantaRevision);
         const int statusAddress = layout.getParamStatusAddress();
         QCOMPARE(statusAddress, 0x100A);
         Words words = span(0x1000, 0x1008, 0x10);
         if (statusInFile)
             words.insert(statusAddress, 0x0003);
-        const auto rom = romFile(words, "0", belvantaModel, belvantaRevision);
+        const auto rom = romFile(words, "0", belvantaModel, newerBelvantaRevision);
         QVERIFY(rom);
         QCOMPARE(rom->getModel(), belvantaModel);
         ProgramOptions dialog(nullptr, bench.device, *rom);

@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "LogCapture.h"
 #include "MainWindow.h"
+#include "MainWindowHelpers.h"
 #include "Settings.h"
 #include "ShowStartup.h"
 #include "TestEnvironment.h"
@@ -52,12 +53,6 @@ protected:
         return false;
     }
 };
-
-QString currentId(MainWindow& window)
-{
-    QListWidgetItem* item = window.findChild<QListWidget*>("lwWorkspaces")->currentItem();
-    return item ? item->data(MainWindow::WorkspaceIdRole).toString() : QString();
-}
 
 } // namespace
 

@@ -51,7 +51,7 @@ using ModelTestSupport::apply;
 
 namespace {
 
-std::unique_ptr<CommonDataModel> makeModel(int type)
+std::unique_ptr<CommonDataModel> setUpModel(int type)
 {
     std::unique_ptr<CommonDataModel> model;
     if (type == 5)
@@ -224,7 +224,7 @@ void TestDependentValues::derivedValues()
     QFETCH(QString, inputs);
     QFETCH(QString, output);
     QFETCH(QString, expected);
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     apply(*model, inputs);
 
     if (output == QLatin1String("calcVinffAdv(50)")) {
@@ -270,7 +270,7 @@ void TestDependentValues::switchFrequencyList()
     QFETCH(double, maximum);
     QFETCH(QString, first);
 
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     model->SwitchFreq.setValue(frequency);
     useFacts(variant, 1, false);
     ModeFlags::expert = expert;
@@ -293,7 +293,7 @@ void TestDependentValues::switchFrequencyList()
 
 void TestDependentValues::tcmpSourceList()
 {
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     useFacts(1, 4, false);
     model->updateTcmpSourceList();
     QCOMPARE(model->TcmpSource.options().size(), 5);
@@ -308,7 +308,7 @@ void TestDependentValues::tcmpSourceList()
 
 void TestDependentValues::signalOrder()
 {
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     // Stale inputs that only a recomputation brings back in line.
     model->UseR2Div.setValue(true);
     model->R1Div.blockSignals(true);
@@ -404,7 +404,7 @@ void TestDependentValues::metaObjectSlots()
 
 void TestDependentValues::kiFollowsTheSwitchingFrequency()
 {
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     CompensatorRecord& record = model->compensatorSets[0].ccmRecord;
     record.SwFreq.setValue(500000);
     record.KI.setValue(0.8);
@@ -438,7 +438,7 @@ void TestDependentValues::kiFollowsTheSwitchingFrequency()
 
 void TestDependentValues::currentSenseSettingsComeBackOnlyOnReturnToDcr()
 {
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     model->TcmpMode.setValue(1);
     model->DCRDeltaT.setValue(50);
 
@@ -470,7 +470,7 @@ void TestDependentValues::currentSenseSettingsComeBackOnlyOnReturnToDcr()
 
 void TestDependentValues::firmwareDelayUnitsFollowTheirPrescaler()
 {
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     QCOMPARE(model->FwTmpDlyUnit.value(), 5.0);
     model->FwDlyUnitPresc.setValue(0.25);
     QCOMPARE(model->FwTmpDlyUnit.value(), 2.5);
@@ -492,7 +492,7 @@ void TestDependentValues::firmwareDelayUnitsFollowTheirPrescaler()
 
 void TestDependentValues::zeroRampTimeKeepsTheRate()
 {
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     const double rise = model->TmOnRiseRate.value();
     const double fall = model->TmOffFallRate.value();
     QVERIFY(rise > 0);
@@ -532,7 +532,7 @@ void TestDependentValues::compensatorUse()
     QFETCH(QString, selections);
     QFETCH(QString, summary);
 
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     model->CompPinConfig.setValue(config);
     model->CompPinRows.setValue(rows);
     model->updateCompIsUsedList();
@@ -564,7 +564,7 @@ void TestDependentValues::preservedValues()
 {
     QFETCH(int, type);
     QFETCH(int, count);
-    auto model = makeModel(type);
+    auto model = setUpModel(type);
     QCOMPARE(model->preservedValues.size(), count);
     for (DMTValue* value : qAsConst(model->preservedValues))
         value->setFromString(QStringLiteral("1"));
@@ -584,7 +584,7 @@ void TestDependentValues::preservedValues()
     QCOMPARE(model->UsePSPercent.value(), type == 5);
 
     // Restore without a save turns the switches off.
-    auto fresh = makeModel(type);
+    auto fresh = setUpModel(type);
     fresh->UseVCPercent.setValue(true);
     fresh->restorePreservedValues();
     QCOMPARE(fresh->UseVCPercent.value(), false);
@@ -593,7 +593,7 @@ void TestDependentValues::preservedValues()
 
 void TestDependentValues::externalTemperature()
 {
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     ProtectionEvent& ext = model->protectionEvents[CommonDataModel::ExtTOTEvent];
     model->ExtTempSenEnable.setValue(0);
     QCOMPARE(ext.hasWarn.value(), false);
@@ -619,7 +619,7 @@ void TestDependentValues::externalTemperature()
 
 void TestDependentValues::calibrationRanges()
 {
-    auto pimo = makeModel(5);
+    auto pimo = setUpModel(5);
     IoutCalRecord& record = *pimo->ioutCalList.at(2);
     QCOMPARE(record.Gain.minimum(), 0.0);
     record.Gain.setValue(1);
@@ -630,7 +630,7 @@ void TestDependentValues::calibrationRanges()
     QCOMPARE(record.Offset.minimum(), -7.995);
     QCOMPARE(record.OffsetLv.maximum(), 7.995);
 
-    auto common = makeModel(1);
+    auto common = setUpModel(1);
     common->IlimitFactor.setValue(2);
     QCOMPARE(common->ioutCalList.at(0)->Offset.maximum(), 0.99);
     QCOMPARE(common->ioutCalList.at(0)->Gain.maximum(), 1.5);
@@ -653,7 +653,7 @@ void TestDependentValues::feedbackDividerNotes()
     QFETCH(bool, rd51xx);
     QFETCH(double, command);
     QFETCH(QString, note);
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     useFacts(1, 1, rd51xx);
     model->VOut.setValue(2);
     model->vOutCmdList.at(4)->setValue(command);
@@ -670,7 +670,7 @@ void TestDependentValues::feedbackDividerNotes()
 
 void TestDependentValues::extTempCalParams()
 {
-    auto model = makeModel(5);
+    auto model = setUpModel(5);
     model->extTempOffsetList.at(1)->setValue(1);
     QVERIFY(!model->hasExtTempCalParams(-1));
     model->extTempOffsetList.at(1)->setValue(2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdapterSerial.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "MonitoringManager.h"
@@ -16,6 +17,8 @@
 #include <QTimerEvent>
 
 namespace monitoringtest {
+
+using vrctest::serial;
 
 inline DeviceManager* dm()
 {

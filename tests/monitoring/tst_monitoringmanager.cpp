@@ -22,8 +22,6 @@ using namespace monitoringtest;
 
 namespace {
 
-const QString serial = QStringLiteral("RM6COM0001");
-
 PmBusManager* pm()
 {
     return PmBusManager::instance();

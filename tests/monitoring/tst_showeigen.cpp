@@ -2,6 +2,7 @@
 // requests the view sends and plays the answers itself. Answer checks,
 // table shapes, the view formats, replies of other views, and ticks while a
 // pair is unanswered.
+#include "AdapterSerial.h"
 #include "AnomalyTestSupport.h"
 #include "CommonDataModel.h"
 #include "DeviceManager.h"
@@ -22,9 +23,9 @@
 
 using namespace anomalytest;
 
-namespace {
+using vrctest::serial;
 
-const QString serial = QStringLiteral("RM6COM0001");
+namespace {
 
 struct Request {
     int command;

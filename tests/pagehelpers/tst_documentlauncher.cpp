@@ -11,23 +11,7 @@
 #include <memory>
 
 using vrctest::DialogAnswer;
-
-namespace {
-
-// Warnings of the code under test; the offscreen platform adds its own when
-// a message box is shown.
-QStringList ownWarnings(const vrctest::LogCapture& log)
-{
-    QStringList lines = log.texts(QtWarningMsg);
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                    [](const QString& line) {
-                        return line.startsWith(QLatin1String("This plugin does not support"));
-                    }),
-        lines.end());
-    return lines;
-}
-
-} // namespace
+using vrctest::ownWarnings;
 
 // Choosing the edition of a help document and handing it to the desktop or
 // to the PDF reader's search.

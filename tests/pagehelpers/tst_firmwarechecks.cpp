@@ -1,5 +1,6 @@
 // The firmware-programming checks of the program pages, against the real
 // memory layouts of both families.
+#include "CatalogueParts.h"
 #include "FirmwareChecks.h"
 
 #include "DeviceImageServices.h"
@@ -10,14 +11,14 @@
 
 #include <QtTest>
 
+using vrctest::belvantaModel;
+using vrctest::belvantaRevision;
+using vrctest::pimoModel;
+using vrctest::pimoRevision;
+
 namespace {
 
 using Words = QMap<int, int>;
-
-const QString pimoModel = QStringLiteral("RD5401P01");
-const QString pimoRevision = QStringLiteral("RevA 01.02.70");
-const QString belvantaModel = QStringLiteral("RM6430L02");
-const QString belvantaRevision = QStringLiteral("RevB 00.94.42");
 
 RomFileLayout layoutOf(bool pimo)
 {

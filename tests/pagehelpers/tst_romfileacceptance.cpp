@@ -1,5 +1,6 @@
 // Whether a configuration ROM file fits a device, and what of it is kept,
 // against the real memory layouts of both families.
+#include "CatalogueParts.h"
 #include "RomFileAcceptance.h"
 
 #include "DeviceImageServices.h"
@@ -7,14 +8,14 @@
 
 #include <QtTest>
 
+using vrctest::belvantaModel;
+using vrctest::belvantaRevision;
+using vrctest::pimoModel;
+using vrctest::pimoRevision;
+
 namespace {
 
 using Words = QMap<int, int>;
-
-const QString pimoModel = QStringLiteral("RD5401P01");
-const QString pimoRevision = QStringLiteral("RevA 01.02.70");
-const QString belvantaModel = QStringLiteral("RM6430L02");
-const QString belvantaRevision = QStringLiteral("RevB 00.94.42");
 
 const QString configurationExport = QStringLiteral("Device not configured, Configuration export");
 const QString ftaExport

@@ -57,6 +57,8 @@ private:
     std::unique_ptr<vrctest::DialogAnswerer> m_answerer;
 };
 
+using vrctest::ownWarnings;
+
 namespace {
 
 // A few values of every kind, with units that exercise the prefix letters.
@@ -164,19 +166,6 @@ void writeFile(const QString& path, const QString& text)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
     file.write(text.toUtf8());
-}
-
-// Warnings of the code under test; the offscreen platform adds its own when
-// a message box is shown.
-QStringList ownWarnings(const vrctest::LogCapture& log)
-{
-    QStringList lines = log.texts(QtWarningMsg);
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                    [](const QString& line) {
-                        return line.startsWith(QLatin1String("This plugin does not support"));
-                    }),
-        lines.end());
-    return lines;
 }
 
 QString field(const QString& text)

@@ -12,3 +12,14 @@ inline void useCatalogue(const QString& currentModel = QStringLiteral("RD5401P01
     globalDeviceModel.setOptions(VendorManager::getDeviceModelOptions());
     globalDeviceModel.setValue(currentModel);
 }
+
+namespace vrctest {
+
+// The newest Pimo firmware revision the catalogue knows.
+const QString newest = QStringLiteral("RevA 01.05.14");
+
+// One firmware revision of each Pimo OTP layout class.
+const char* const classRevisions[]
+    = { "RevA 01.02.44", "RevA 01.02.60", "RevA 01.02.63", "RevA 01.02.66", "RevA 01.05.14" };
+
+} // namespace vrctest

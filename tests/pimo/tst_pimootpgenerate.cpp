@@ -25,9 +25,7 @@ namespace {
 const QString kModel = QStringLiteral("RD5401P01");
 const QString kNewest = QStringLiteral("RevA 01.05.14");
 
-// One firmware revision of each layout class, and the image size of each.
-const char* const classRevisions[]
-    = { "RevA 01.02.44", "RevA 01.02.60", "RevA 01.02.63", "RevA 01.02.66", "RevA 01.05.14" };
+// The image size of each layout class.
 const int classWords[] = { 608, 609, 610, 611, 615 };
 
 // A Pimo parameter model of the catalogue model and a map laid out for a

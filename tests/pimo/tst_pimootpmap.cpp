@@ -14,10 +14,6 @@ using namespace vrctest;
 
 namespace {
 
-// One firmware revision of each layout class.
-const char* const classRevisions[]
-    = { "RevA 01.02.44", "RevA 01.02.60", "RevA 01.02.63", "RevA 01.02.66", "RevA 01.05.14" };
-
 // The sections and their words in the classes above ("-" where absent).
 struct SSectionWords {
     const char* name;

@@ -20,7 +20,6 @@ using namespace vrctest;
 
 namespace {
 
-const QString newest = QStringLiteral("RevA 01.05.14");
 const QString model5401 = QStringLiteral("RD5401P01");
 
 using RegisterValues = QList<QPair<QString, int>>;

@@ -22,10 +22,8 @@ using namespace vrctest;
 namespace {
 
 const QString modelName = QStringLiteral("RD5401P01");
-const QString newest = QStringLiteral("RevA 01.05.14");
-
 // One firmware revision of each layout class and of each encoding.
-const char* const classRevisions[] = { "RevA 01.02.44", "RevA 01.02.46", "RevA 01.02.47",
+const char* const encodingRevisions[] = { "RevA 01.02.44", "RevA 01.02.46", "RevA 01.02.47",
     "RevA 01.02.60", "RevA 01.02.63", "RevA 01.02.64", "RevA 01.02.66", "RevA 01.05.14" };
 
 // Parameters that a model -> image -> model trip does not give back, and why.
@@ -201,7 +199,7 @@ private slots:
     void imageModelImage_data()
     {
         QTest::addColumn<QString>("revision");
-        for (const char* revision : classRevisions)
+        for (const char* revision : encodingRevisions)
             QTest::newRow(revision) << QString::fromLatin1(revision);
     }
 

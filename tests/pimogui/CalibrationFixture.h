@@ -5,6 +5,7 @@
 #include "DeviceManager.h"
 #include "FamilyTestSupport.h"
 #include "GlobalModelRecords.h"
+#include "PimoPart.h"
 #include "PmBusManager.h"
 #include "SlaveManager.h"
 
@@ -19,16 +20,13 @@
 // and the PmBus manager serving requests on its own thread.
 namespace caltest {
 
-const QString model = QStringLiteral("RD5401P01");
-const QString revision = QStringLiteral("RevA 01.02.70");
-constexpr int address = 0x40;
+using pimotest::address;
+using pimotest::model;
+using pimotest::revision;
 // The device's IOUT read factor: 1/1024 A per step, up to 32 A.
 constexpr int ioutReadFactor = 4;
 
-inline PmBusManager* pm()
-{
-    return PmBusManager::instance();
-}
+using vrctest::pm;
 
 // Waits until the PmBus thread has served every request queued so far;
 // handling this thread's events meanwhile or not.
@@ -75,10 +73,10 @@ inline CommonDataModel* workingModel()
     return getGlobalModel(5, true)->dataModel;
 }
 
-class Bench {
+class CalibrationBench {
 public:
     // A Pimo device with `phases` phases; `fields` join its scenario entry.
-    Bench(int phases, const QByteArray& fields = QByteArray())
+    CalibrationBench(int phases, const QByteArray& fields = QByteArray())
     {
         familytest::setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
         QByteArray entry = QStringLiteral(R"("phases": %1)").arg(phases).toLatin1();
@@ -116,7 +114,7 @@ public:
         m_ready = found->isConfigurationKnown();
     }
 
-    ~Bench()
+    ~CalibrationBench()
     {
         drain();
         emit SlaveManager::instance()->slaveRemoved(familytest::serial, char(address));

@@ -3,6 +3,7 @@
 #include "BodeCompensatorPlots.h"
 #include "BusyState.h"
 #include "CommonDataModel.h"
+#include "CompensatorIds.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "GuiTestSupport.h"
@@ -35,14 +36,6 @@ inline std::vector<std::unique_ptr<PimoCompCompEdit>> editorsOf(SGlobalModel* re
     for (int i = 0; i < list.size(); ++i)
         editors.emplace_back(new PimoCompCompEdit(nullptr, list.at(i), i, record));
     return editors;
-}
-
-inline SCompensatorId compensatorId(int index, int kind)
-{
-    SCompensatorId id;
-    id.index = index;
-    id.kind = kind;
-    return id;
 }
 
 // A result file of the calculations in the logs folder. The content is one

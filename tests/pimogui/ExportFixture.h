@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "ModelInformation.h"
 #include "PimoExportOptions.h"
+#include "PimoPart.h"
 #include "RomFile.h"
 #include "Settings.h"
 #include "TestEnvironment.h"
@@ -17,12 +18,12 @@
 
 namespace exporttest {
 
-const QString model = QStringLiteral("RD5401P01");
-const QString revision = QStringLiteral("RevA 01.02.70");
+using pimotest::model;
+using pimotest::revision;
 
 // Builds the catalogue and the records once and makes RD5401P01 at
 // "RevA 01.02.70" current.
-inline SGlobalModel* pimoRecord()
+inline SGlobalModel* exportRecord()
 {
     static const bool done = [] {
         initializeGlobalModels();

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Device.h"
-#include "DeviceManager.h"
+#include "DeviceManagers.h"
 #include "FamilyTestSupport.h"
 #include "GlobalModelRecords.h"
 #include "PimoOtpMap.h"
@@ -21,18 +20,7 @@ inline Device* discoverSimulatedPimo(familytest::Bench& bench, int address)
     if (!map)
         return nullptr;
     bench.device(address).otp().setWord(map->PARAM_STATUS.startAddress(), 0);
-    emit SlaveManager::instance()->slaveAdded(familytest::serial, char(address));
-    Device* device
-        = DeviceManager::instance()->findDevice(SDeviceId(familytest::serial, char(address), 0));
-    if (!device || !device->isInitialized())
-        return nullptr;
-    DeviceManager::instance()->selectDevice(device);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible())
-            box->reject();
-    }
-    return device;
+    return discoverSelected(address);
 }
 
 // Lets every known device go, as when its adapter disappears.

@@ -61,7 +61,7 @@ class TestCalibrationRequests : public QObject {
 
 private:
     QThread m_thread;
-    std::unique_ptr<Bench> m_bench;
+    std::unique_ptr<CalibrationBench> m_bench;
 
     SDeviceId deviceId() const { return SDeviceId(familytest::serial, char(address), 0); }
 
@@ -69,7 +69,7 @@ private slots:
     void initTestCase()
     {
         startWorkers(m_thread);
-        m_bench.reset(new Bench(2, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4})"));
+        m_bench.reset(new CalibrationBench(2, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4})"));
         QVERIFY(m_bench->isReady());
     }
 

@@ -238,7 +238,7 @@ private slots:
     void introduction()
     {
         QFETCH(bool, sensorCalibrated);
-        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4})");
+        CalibrationBench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4})");
         QVERIFY(bench.isReady());
         if (!sensorCalibrated) {
             for (DMTDouble* offset : bench.device()->getDataModel()->extTempOffsetList)
@@ -273,7 +273,7 @@ private slots:
 
     void preparationAndCancel()
     {
-        Bench bench(1, distortingRegisters);
+        CalibrationBench bench(1, distortingRegisters);
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
@@ -307,7 +307,7 @@ private slots:
 
     void preparationOfFourPhases()
     {
-        Bench bench(4, distortingRegisters);
+        CalibrationBench bench(4, distortingRegisters);
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
@@ -333,7 +333,7 @@ private slots:
 
     void cancelBeforePreparationEnds()
     {
-        Bench bench(2, distortingRegisters);
+        CalibrationBench bench(2, distortingRegisters);
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
@@ -353,7 +353,7 @@ private slots:
     void failedPreparation()
     {
         // VRC registers cannot be read while the DPWM blocks are stopped.
-        Bench bench(1, R"("registers": { "CMC_MFR_IOUT_RD_FACTOR": 4,
+        CalibrationBench bench(1, R"("registers": { "CMC_MFR_IOUT_RD_FACTOR": 4,
             "CMC_IOUT_CAL_GAIN_OFFSET0": "0x1010", "VRC_ISTC0": "0x90" })");
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
@@ -386,7 +386,7 @@ private slots:
     void measurementTraffic()
     {
         QFETCH(bool, lpf);
-        Bench bench(2, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+        CalibrationBench bench(2, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
             "load": {"amps": 5}, "commands": {"0xE8": {"type": "byte", "value": "0x83", "writable": true}})");
         QVERIFY(bench.isReady());
         workingModel()->IOutCalUseLPF.setValue(lpf);
@@ -454,7 +454,7 @@ private slots:
                                     .arg(temperature)
                                     .arg(sensor)
                                     .toLatin1();
-        Bench bench(4, distortingRegisters + ", " + load);
+        CalibrationBench bench(4, distortingRegisters + ", " + load);
         QVERIFY(bench.isReady());
         CommonDataModel* own = bench.device()->getDataModel();
         own->ExtTempSen.setValue(sensitivity);
@@ -508,7 +508,7 @@ private slots:
 
     void onePhaseTextsAndCancel()
     {
-        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+        CalibrationBench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
             "load": {"amps": 5, "phases": [{"gain": 1.04, "offset": 0}]})");
         QVERIFY(bench.isReady());
         for (DMTDouble* offset : bench.device()->getDataModel()->extTempOffsetList)
@@ -542,7 +542,7 @@ private slots:
     void debugModeShowsSamples()
     {
         ModeFlags::debug = true;
-        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+        CalibrationBench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
             "load": {"amps": 5, "phases": [{"gain": 1.04, "offset": 0}]})");
         QVERIFY(bench.isReady());
         for (DMTDouble* offset : bench.device()->getDataModel()->extTempOffsetList)
@@ -576,7 +576,7 @@ private slots:
 
     void loadEditedAfterMeasuring()
     {
-        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+        CalibrationBench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
             "load": {"amps": 5, "phases": [{"gain": 1.0, "offset": 0}]})");
         QVERIFY(bench.isReady());
         CommonDataModel* model = workingModel();
@@ -597,7 +597,7 @@ private slots:
 
     void closedWhileMeasuring()
     {
-        Bench bench(2, distortingRegisters + R"(, "load": {"amps": 5},
+        CalibrationBench bench(2, distortingRegisters + R"(, "load": {"amps": 5},
             "commands": {"0xE8": {"type": "byte", "value": "0x83", "writable": true}})");
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
@@ -627,7 +627,7 @@ private slots:
     void compensationChangedBetweenSteps()
     {
         // A hot phase: compensated, it reads the load; uncompensated, 7.8 % more.
-        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
+        CalibrationBench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4},
             "load": {"amps": 5, "phases": [{"gain": 1.0, "offset": 0, "tc": 3900,
                 "temperature": 45, "sensitivity": -2.25, "sensorOffset": 585}]})");
         QVERIFY(bench.isReady());
@@ -665,7 +665,8 @@ private slots:
 
     void twoInputVoltages()
     {
-        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "telemetry": {"vin": 1700},
+        CalibrationBench bench(
+            1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "telemetry": {"vin": 1700},
             "load": {"amps": 5, "phases": [{"gain": 1.02, "offset": 0.1}]})");
         QVERIFY(bench.isReady());
         for (DMTDouble* offset : bench.device()->getDataModel()->extTempOffsetList)
@@ -708,7 +709,7 @@ private slots:
     void powerGoodLost()
     {
         QFETCH(bool, debug);
-        Bench bench(1, distortingRegisters + R"(, "load": {"amps": 5})");
+        CalibrationBench bench(1, distortingRegisters + R"(, "load": {"amps": 5})");
         QVERIFY(bench.isReady());
         SimulatedFamilyDevice& sim = bench.sim();
         const QSet<int> registers = calibrationRegisters(sim);
@@ -744,7 +745,8 @@ private slots:
 
     void failedReadFailsTheMeasurement()
     {
-        Bench bench(1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "load": {"amps": 5})");
+        CalibrationBench bench(
+            1, R"("registers": {"CMC_MFR_IOUT_RD_FACTOR": 4}, "load": {"amps": 5})");
         QVERIFY(bench.isReady());
         PimoCalibrateCurrent wizard(nullptr, workingModel());
         wizard.show();
@@ -765,7 +767,7 @@ private slots:
     }
 
 private:
-    static SimulatedFamilyDevice& sim(Bench& bench) { return bench.sim(); }
+    static SimulatedFamilyDevice& sim(CalibrationBench& bench) { return bench.sim(); }
 };
 
 VRC_TEST_MAIN(TestCurrentCalibration)

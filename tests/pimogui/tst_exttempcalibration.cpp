@@ -22,7 +22,7 @@ T* child(QWizard& wizard, const char* name)
 }
 
 // Presses Measure on the current page and waits until it is enabled again.
-void measure(QWizard& wizard)
+void measureExtTemp(QWizard& wizard)
 {
     QPushButton* button = child<QPushButton>(wizard, "pbMeasure");
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
@@ -150,7 +150,7 @@ private slots:
 
     void fourSensors()
     {
-        Bench bench(4, sensors({ 589, 600, 612, 600 }, 25));
+        CalibrationBench bench(4, sensors({ 589, 600, 612, 600 }, 25));
         QVERIFY(bench.isReady());
         Device* device = bench.device();
         CommonDataModel* model = workingModel();
@@ -158,7 +158,7 @@ private slots:
         wizard.show();
         wizard.next();
         for (int phase = 0; phase < 3; ++phase) {
-            measure(wizard);
+            measureExtTemp(wizard);
             QVERIFY(wizard.currentPage()->isComplete());
             QCOMPARE(child<QLabel>(wizard, "lResult")->text(),
                 QStringLiteral("Measured 20 samples."));
@@ -195,13 +195,13 @@ private slots:
     void unusableOffsetStoresNothing()
     {
         // A sensor whose offset comes out at 1 mV (the "not present" mark).
-        Bench bench(1, sensors({ 1 }, 25));
+        CalibrationBench bench(1, sensors({ 1 }, 25));
         QVERIFY(bench.isReady());
         CommonDataModel* model = workingModel();
         PimoCalibrateExtTemp wizard(nullptr, model);
         wizard.show();
         wizard.next();
-        measure(wizard);
+        measureExtTemp(wizard);
         wizard.next();
         QVERIFY(!PimoCalibrateExtTemp::isUsableOffset(wizard.offsets[0]));
         QVERIFY(!wizard.resultsComplete());
@@ -214,14 +214,14 @@ private slots:
     {
         // Without a sensitivity the reading cannot move the offset: the
         // device's current 600 mV would come back as the result.
-        Bench bench(1, sensors({ 589 }, 25));
+        CalibrationBench bench(1, sensors({ 589 }, 25));
         QVERIFY(bench.isReady());
         bench.device()->getDataModel()->ExtTempSen.setValue(0);
         CommonDataModel* model = workingModel();
         PimoCalibrateExtTemp wizard(nullptr, model);
         wizard.show();
         wizard.next();
-        measure(wizard);
+        measureExtTemp(wizard);
         QVERIFY(wizard.currentPage()->isComplete());
         wizard.next();
         QVERIFY(!wizard.resultsComplete());
@@ -235,7 +235,7 @@ private slots:
 
     void togglingDropsTheMeasurementUnderWay()
     {
-        Bench bench(2, sensors({ 589, 600 }, 25));
+        CalibrationBench bench(2, sensors({ 589, 600 }, 25));
         QVERIFY(bench.isReady());
         PimoCalibrateExtTemp wizard(nullptr, workingModel());
         wizard.show();
@@ -250,21 +250,21 @@ private slots:
         QVERIFY(!wizard.currentPage()->isComplete());
         QCOMPARE(child<QLabel>(wizard, "lResult")->text(),
             QStringLiteral("No measurement taken yet..."));
-        measure(wizard);
+        measureExtTemp(wizard);
         QVERIFY(wizard.currentPage()->isComplete());
         wizard.reject();
     }
 
     void failedReadFailsTheMeasurement()
     {
-        Bench bench(1, sensors({ 600 }, 25));
+        CalibrationBench bench(1, sensors({ 600 }, 25));
         QVERIFY(bench.isReady());
         PimoCalibrateExtTemp wizard(nullptr, workingModel());
         wizard.show();
         wizard.next();
         bench.bench->bus.inject(
             familytest::serial, bustest::nak(32, QStringLiteral("iq_4001028d"), 1000));
-        measure(wizard);
+        measureExtTemp(wizard);
         QVERIFY(child<QLabel>(wizard, "lResult")->text().startsWith(
             QStringLiteral("Measurement failed: ")));
         QVERIFY(!wizard.currentPage()->isComplete());
@@ -274,7 +274,7 @@ private slots:
 
     void internalTemperature()
     {
-        Bench bench(1, R"("telemetry": {"temperature2": 1600})");
+        CalibrationBench bench(1, R"("telemetry": {"temperature2": 1600})");
         QVERIFY(bench.isReady());
         CommonDataModel* model = workingModel();
         PimoCalibrateExtTemp wizard(nullptr, model);

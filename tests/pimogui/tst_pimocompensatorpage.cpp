@@ -24,13 +24,13 @@ struct CompensatorPage {
 };
 
 // The mode flags for one test; both are back on when it goes.
-struct StandardMode {
-    explicit StandardMode(bool advanced = false)
+struct NonExpertMode {
+    explicit NonExpertMode(bool advanced = false)
     {
         ModeFlags::advanced = advanced;
         ModeFlags::expertOrAdvanced = false;
     }
-    ~StandardMode()
+    ~NonExpertMode()
     {
         ModeFlags::advanced = true;
         ModeFlags::expertOrAdvanced = true;
@@ -70,7 +70,7 @@ private slots:
         {
             // A change of model or mode reaches the page through the model
             // value's modified signal.
-            StandardMode standard;
+            NonExpertMode standard;
             globalDeviceModel.emitSignalModified(true);
             QCOMPARE(fixture.tabs.indexOf(fixture.page), -1);
             QVERIFY(fixture.page->pbGenerateSimplisModel->isHidden());
@@ -84,7 +84,7 @@ private slots:
     void simplisButtonNeedsExpertOrAdvanced()
     {
         CompensatorPage fixture;
-        StandardMode advancedOnly(true);
+        NonExpertMode advancedOnly(true);
         fixture.page->refreshUi();
         QCOMPARE(fixture.tabs.indexOf(fixture.page), 0);
         QVERIFY(fixture.page->pbGenerateSimplisModel->isHidden());

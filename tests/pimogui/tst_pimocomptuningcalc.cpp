@@ -2,6 +2,7 @@
 // before the models are built: the calculation manager on its own thread with
 // a stand-in engine that writes result files into the logs folder, and the
 // Bode charts built from them.
+#include "CompensatorIds.h"
 #include "PimoPageFixture.h"
 
 #include "BodeChart.h"
@@ -59,14 +60,6 @@ void writeResultFiles(const QStringList& missing = QStringList())
         if (!missing.contains(name))
             writeFile(folder + name, seriesText);
     }
-}
-
-SCompensatorId makeId(int index, int kind)
-{
-    SCompensatorId id;
-    id.index = index;
-    id.kind = kind;
-    return id;
 }
 
 } // namespace
@@ -310,19 +303,19 @@ private slots:
         plot();
         QCOMPARE(page->core()->lastBaseCompensator(), 0);
         int other = 0;
-        emit calculator()->calculateQueue(&other, makeId(0, 2), false, true);
-        emit calculator()->calculateQueue(page, makeId(0, 1), false, true);
-        emit calculator()->calculateQueue(page, makeId(1, 2), false, true);
+        emit calculator()->calculateQueue(&other, compensatorId(0, 2), false, true);
+        emit calculator()->calculateQueue(page, compensatorId(0, 1), false, true);
+        emit calculator()->calculateQueue(page, compensatorId(1, 2), false, true);
         QCOMPARE(page->core()->pendingCalculations(), 0);
         QCOMPARE(applicationBusyCount(), 0);
 
-        emit calculator()->calculateQueue(page, makeId(0, 2), false, true);
+        emit calculator()->calculateQueue(page, compensatorId(0, 2), false, true);
         QCOMPARE(page->core()->pendingCalculations(), 1);
         QCOMPARE(applicationBusyCount(), 1);
         model->BaseCompensator.setValue(1);
-        emit calculator()->calculateDone(&other, makeId(0, 2), false, true, QString());
+        emit calculator()->calculateDone(&other, compensatorId(0, 2), false, true, QString());
         QCOMPARE(page->core()->pendingCalculations(), 1);
-        emit calculator()->calculateDone(page, makeId(0, 2), false, true, QString());
+        emit calculator()->calculateDone(page, compensatorId(0, 2), false, true, QString());
         QCOMPARE(page->core()->pendingCalculations(), 0);
         QCOMPARE(applicationBusyCount(), 0);
         // The old compensator's results are not shown under the new one.
@@ -334,11 +327,11 @@ private slots:
     void failedCalculation()
     {
         plot();
-        emit calculator()->calculateQueue(page, makeId(0, 3), true, false);
+        emit calculator()->calculateQueue(page, compensatorId(0, 3), true, false);
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::Ok);
         LogCapture log;
-        emit calculator()->calculateDone(page, makeId(0, 3), true, false, "no convergence");
+        emit calculator()->calculateDone(page, compensatorId(0, 3), true, false, "no convergence");
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().first().title, QStringLiteral("Transient calculate Failed"));
         QVERIFY(log.contains("Transient calculate operation failed with error no convergence"));

@@ -2,7 +2,9 @@
 // looks it up again after the dialog, says it is gone and sends nothing, and
 // reads nothing of the deleted device. The PMBus manager is parked, so every
 // request stays a queued signal the test counts.
+#include "DeviceRecords.h"
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "DialogAnswerer.h"
 #include "MonitoringManager.h"
@@ -31,31 +33,11 @@
 
 using namespace vrctest;
 
+using pimotest::deviceId;
+using pimotest::model;
+using pimotest::revision;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x40), 5);
-
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-PmBusManager* pm()
-{
-    return PmBusManager::instance();
-}
-
-SDeviceInfo pimoInfo()
-{
-    SDeviceInfo info;
-    info.deviceType = 5;
-    info.isFirmware = true;
-    info.isOtp = true;
-    info.mfrModel = QStringLiteral("RD5401P01");
-    info.mfrRevision = QStringLiteral("RevA 01.02.70");
-    info.initializeForDeviceType();
-    return info;
-}
 
 void removeDevice()
 {
@@ -105,7 +87,8 @@ private:
     {
         DialogAnswerer answerer; // declines any offer to read the device
         emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x40));
-        emit pm()->discoverDeviceDone(dm(), deviceId, pimoInfo(), QString());
+        emit pm()->discoverDeviceDone(
+            dm(), deviceId, identifiedDevice(5, model, revision), QString());
         Device* device = dm()->findDevice(deviceId);
         if (!device)
             return nullptr;

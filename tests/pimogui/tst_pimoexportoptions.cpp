@@ -41,7 +41,7 @@ class TestPimoExportOptions : public QObject {
 private slots:
     void initTestCase()
     {
-        record = pimoRecord();
+        record = exportRecord();
         QVERIFY(record && record->dataModel && record->romFileLayout);
         ExternalLauncher launcher;
         launcher.openUrl = [this](const QUrl& url) {

@@ -152,7 +152,7 @@ class TestPimoExportWriter : public QObject {
 private slots:
     void initTestCase()
     {
-        record = pimoRecord();
+        record = exportRecord();
         // Compensation by pin: compensators 0 to 2 have coefficients, 3 and 4
         // stay empty; the rows select them in turn.
         CommonDataModel& working = *record->dataModel;

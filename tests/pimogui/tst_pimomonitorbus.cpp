@@ -15,6 +15,7 @@
 #include "PimoDataModel.h"
 #include "PimoMonitorTab.h"
 #include "PimoOtpMap.h"
+#include "PimoPart.h"
 #include "PmBusCommands.h"
 #include "Settings.h"
 #include "SlaveManager.h"
@@ -27,9 +28,10 @@
 using namespace familytest;
 using namespace vrctest;
 
+using pimotest::address;
+
 namespace {
 
-const int address = 0x40;
 // A reverse current: LINEAR11 -200 x 2^-5 A, written as a negative word.
 const int reverseCurrent = -8392;
 

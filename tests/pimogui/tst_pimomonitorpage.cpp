@@ -3,6 +3,7 @@
 // parked, so every request stays a queued signal that the tests read and
 // answer themselves.
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "BoardManager.h"
 #include "Globals.h"
@@ -27,8 +28,6 @@
 using namespace vrctest;
 
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
 
 QStringList seriesNames(MonitoringPlot* plot, bool visibleOnly = false)
 {

@@ -27,13 +27,13 @@ using namespace vrctest;
 
 namespace {
 
-const SDeviceId deviceId(QStringLiteral("RM6COM0001"), 0x40, 0);
+const SDeviceId monitoredId(QStringLiteral("RM6COM0001"), 0x40, 0);
 
-struct Words {
+struct StatusWords {
     int word = 0, input = 0, vout = 0, iout = 0, temperature = 0, mfr = 0, ext1 = 0, ext2 = 0;
 };
 
-SDeviceMonitorData statusSample(const Words& w)
+SDeviceMonitorData statusSample(const StatusWords& w)
 {
     SDeviceMonitorData data;
     data.statusWord = w.word;
@@ -67,7 +67,7 @@ int pointCount(MonitoringPlot* plot, int series)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Words)
+Q_DECLARE_METATYPE(StatusWords)
 
 class TestPimoMonitorSamples : public QObject {
     Q_OBJECT
@@ -78,10 +78,10 @@ private slots:
         model = currentPimoModel();
         QVERIFY(model);
         startDeviceListWithParkedWorkers(parked);
-        emit SlaveManager::instance()->slaveAdded(deviceId.serialNumber, deviceId.address);
-        emit PmBusManager::instance()->discoverDeviceDone(DeviceManager::instance(), deviceId,
+        emit SlaveManager::instance()->slaveAdded(monitoredId.serialNumber, monitoredId.address);
+        emit PmBusManager::instance()->discoverDeviceDone(DeviceManager::instance(), monitoredId,
             monitoringtest::pimoRecord(true, false), QString());
-        device = DeviceManager::instance()->findDevice(deviceId);
+        device = DeviceManager::instance()->findDevice(monitoredId);
         QVERIFY(device);
         QVERIFY(device->isFwSupported());
         QVERIFY(device->hasActiveConfiguration());
@@ -140,7 +140,7 @@ private slots:
 
     void statusLine_data()
     {
-        QTest::addColumn<Words>("words");
+        QTest::addColumn<StatusWords>("words");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("led");
@@ -148,7 +148,7 @@ private slots:
         QTest::addColumn<QString>("tab");
         const QString red = "led_red_small.png", yellow = "led_yellow_small.png",
                       grey = "led_grey_small.png";
-        Words w;
+        StatusWords w;
         w = {};
         w.word = 0x2000, w.input = 0x18;
         QTest::newRow("UV and LIV") << w << 0 << "UV Fault" << red << "STATUS_INPUT value 0x18"
@@ -182,7 +182,7 @@ private slots:
 
     void statusLine()
     {
-        QFETCH(Words, words);
+        QFETCH(StatusWords, words);
         QFETCH(int, line);
         QFETCH(QString, text);
         QFETCH(QString, led);
@@ -216,7 +216,7 @@ private slots:
                 { QtCriticalMsg, "Changed status of POK from 'sPGOOD' to 'ON'" } }));
         feed(statusSample({}), false);
         QCOMPARE(changes(), Entries());
-        Words w;
+        StatusWords w;
         w.word = 0x1000, w.mfr = 0x40;
         feed(statusSample(w), false);
         QCOMPARE(changes(),
@@ -233,7 +233,7 @@ private slots:
     // Whatever the lines say, a stopped monitor greys the tab out.
     void tabGreyedWhenStopped()
     {
-        Words w;
+        StatusWords w;
         w.word = 0x2000, w.input = 0x10;
         feed(statusSample(w), false);
         QCOMPARE(iconImage(fixture->tabs.tabIcon(0)), ledImage("led_red_small.png"));
@@ -395,7 +395,7 @@ private:
     void feed(const SDeviceMonitorData& data, bool readings)
     {
         device->setMonitorData(data);
-        page->deviceMonitored(deviceId, readings);
+        page->deviceMonitored(monitoredId, readings);
     }
 
     QThread parked;

@@ -3,7 +3,9 @@
 // and writes with their replies, register access, memory word read and write,
 // and the memory dump. The PMBus manager is parked: every request stays a
 // queued signal the tests read, every reply is one the test plays.
+#include "DeviceRecords.h"
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "ConnectionCount.h"
 #include "DMTHexCode.h"
@@ -35,24 +37,14 @@
 
 using namespace vrctest;
 
+using pimotest::deviceId;
+using pimotest::revision;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x40), 5);
-const QString revision = QStringLiteral("RevA 01.02.70");
-
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
 
 SDeviceInfo pimoInfo(bool isOtp)
 {
-    SDeviceInfo info;
-    info.deviceType = 5;
-    info.isFirmware = true;
-    info.isOtp = isOtp;
-    info.mfrModel = QStringLiteral("RD5401P01");
-    info.mfrRevision = revision;
-    info.initializeForDeviceType();
+    SDeviceInfo info = identifiedDevice(5, QStringLiteral("RD5401P01"), revision, QString(), isOtp);
     return info;
 }
 

@@ -3,7 +3,9 @@
 // PMBus manager is parked: the tests read the queued requests and play the
 // replies. The calibration groups are hidden in this configuration, so their
 // buttons are clicked directly.
+#include "DeviceRecords.h"
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "CommonDataModel.h"
 #include "DialogAnswerer.h"
@@ -34,19 +36,9 @@
 
 using namespace vrctest;
 
+using pimotest::revision;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const QString revision = QStringLiteral("RevA 01.02.70");
-
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-PmBusManager* pm()
-{
-    return PmBusManager::instance();
-}
 
 SDeviceId idAt(int address)
 {
@@ -80,14 +72,8 @@ private:
     // A configured Pimo OTP part whose calibration words are blank.
     SDeviceInfo pimoInfo(int address)
     {
-        SDeviceInfo info;
-        info.deviceType = 5;
-        info.isFirmware = true;
-        info.isOtp = true;
-        info.mfrModel = QStringLiteral("RD5401P01");
-        info.mfrRevision = revision;
-        info.mfrSerial = QStringLiteral("SN%1").arg(address);
-        info.initializeForDeviceType();
+        SDeviceInfo info = identifiedDevice(
+            5, QStringLiteral("RD5401P01"), revision, QStringLiteral("SN%1").arg(address));
         const RomFileLayout& layout = info.romFileLayout;
         for (auto it = info.otp.begin(); it != info.otp.end(); ++it) {
             if (RomFileLayout::findRange(it.key(), layout.configuration) >= 0)

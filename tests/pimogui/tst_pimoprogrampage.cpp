@@ -2,7 +2,9 @@
 // form, groups and captions, progress and the "Program Configuration" flow.
 // The PMBus manager is parked, so every request stays a queued signal that
 // the tests read, and every reply is one the test plays.
+#include "DeviceRecords.h"
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "CommonDataModel.h"
 #include "DMTHexCode.h"
@@ -29,28 +31,20 @@
 
 using namespace vrctest;
 
+using pimotest::deviceId;
+using pimotest::model;
+using pimotest::revision;
+
 namespace {
 
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x40), 5);
-const QString revision = QStringLiteral("RevA 01.02.70");
 const QString trimRegister = QStringLiteral("GLUE_TRIM_ISNS0");
-
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
 
 // A Pimo record as identification leaves it: an OTP or RAM part, its
 // configuration words erased (blank) or holding a configuration, with known
 // reconfiguration figures or none (freePercent -1).
 SDeviceInfo pimoInfo(bool isOtp, bool configured, int freePercent = -1, bool firmware = true)
 {
-    SDeviceInfo info;
-    info.deviceType = 5;
-    info.isFirmware = firmware;
-    info.isOtp = isOtp;
-    info.mfrModel = QStringLiteral("RD5401P01");
-    info.mfrRevision = revision;
-    info.initializeForDeviceType();
+    SDeviceInfo info = identifiedDevice(5, model, revision, QString(), isOtp, firmware);
     const RomFileLayout& layout = info.romFileLayout;
     for (auto it = info.otp.begin(); it != info.otp.end(); ++it) {
         if (RomFileLayout::findRange(it.key(), layout.configuration) >= 0)

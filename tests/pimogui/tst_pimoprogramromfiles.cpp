@@ -2,7 +2,9 @@
 // jumps and software reset, and its OTP word replies. The PMBus manager is
 // parked, so every request stays a queued signal that the tests read, and
 // every reply is one the test plays.
+#include "DeviceRecords.h"
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "DialogAnswerer.h"
 #include "FirmwareChecks.h"
@@ -32,27 +34,18 @@
 
 using namespace vrctest;
 
+using pimotest::deviceId;
+using pimotest::model;
+using pimotest::revision;
+
 namespace {
 
 using Words = QMap<int, int>;
 
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x40), 5);
-const QString model = QStringLiteral("RD5401P01");
-const QString revision = QStringLiteral("RevA 01.02.70");
 const QString olderRevision = QStringLiteral("RevA 01.02.66");
 
 const QString romTitle = QStringLiteral("Program Configuration From ROM File");
 const QString configurationExport = QStringLiteral("Device not configured, Configuration export");
-
-DeviceManager* dm()
-{
-    return DeviceManager::instance();
-}
-PmBusManager* pm()
-{
-    return PmBusManager::instance();
-}
 
 RomFileLayout layout()
 {
@@ -61,17 +54,11 @@ RomFileLayout layout()
 
 // A Pimo record as identification leaves it, with blank jump words (not
 // random memory) and the configuration erased or programmed.
-SDeviceInfo pimoInfo(
+SDeviceInfo blankJumpsPimoInfo(
     bool isOtp, bool configured = false, int freePercent = -1, bool firmware = true)
 {
-    SDeviceInfo info;
-    info.deviceType = 5;
-    info.isFirmware = firmware;
-    info.isOtp = isOtp;
-    info.mfrModel = model;
-    info.mfrRevision = revision;
-    info.mfrSerial = QStringLiteral("SN-0042");
-    info.initializeForDeviceType();
+    SDeviceInfo info
+        = identifiedDevice(5, model, revision, QStringLiteral("SN-0042"), isOtp, firmware);
     const RomFileLayout& lay = info.romFileLayout;
     for (auto it = info.otp.begin(); it != info.otp.end(); ++it) {
         if (RomFileLayout::findRange(it.key(), lay.configuration) >= 0)
@@ -315,7 +302,7 @@ private slots:
         QFETCH(QString, boxTitle);
         QFETCH(QString, boxText);
         QFETCH(QString, kept);
-        QVERIFY(addDevice(pimoInfo(true, configured, freePercent)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true, configured, freePercent)));
         const QString path = romFile(
             QStringLiteral("config.rom"), fullImage(), fileModel, fileRevision, guiExport);
         QSignalSpy configReads(pm(), &PmBusManager::readOtpConfigQueue);
@@ -349,7 +336,7 @@ private slots:
 
     void romFileNothingLeft()
     {
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         const QList<int> firmware = RomFileLayout::rangesToAddresses(layout().firmware);
         const QString path = romFile(QStringLiteral("fw-only.rom"),
             { { firmware.at(0x30), 0x1234 } }, model, revision, configurationExport);
@@ -365,7 +352,7 @@ private slots:
 
     void romFileDeclinedOrUnreadable()
     {
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         QSignalSpy configReads(pm(), &PmBusManager::readOtpConfigQueue);
         const QString before = lastRomFile_Config;
         {
@@ -419,7 +406,7 @@ private slots:
         QVERIFY(store);
         const bool supported = store->isSupported();
         store->setSupported(true);
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         const QString path
             = romFile(QStringLiteral("write.rom"), fullImage(), model, revision, guiExport);
         DialogAnswerer answerer;
@@ -439,7 +426,7 @@ private slots:
     // and only into a device of its model.
     void patch()
     {
-        QVERIFY(addDevice(pimoInfo(true, true, 40)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true, true, 40)));
         const RomFileLayout lay = layout();
         Words words = fullImage();
         words[lay.getPatchMarkerAddress()] = lay.getPatchMarkerValue();
@@ -480,7 +467,7 @@ private slots:
 
     void patchForOtherModel()
     {
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         const RomFileLayout lay = layout();
         Words words = fullImage();
         words[lay.getPatchMarkerAddress()] = lay.getPatchMarkerValue();
@@ -539,7 +526,7 @@ private slots:
         QFETCH(bool, random);
         QFETCH(QString, title);
         QFETCH(int, dialogs);
-        SDeviceInfo info = pimoInfo(false);
+        SDeviceInfo info = blankJumpsPimoInfo(false);
         if (random)
             info.otp[layout().getApplicationJumpAddress()] = 0x1234;
         QVERIFY(addDevice(info));
@@ -581,7 +568,7 @@ private slots:
         invoke("on_pbProgramFirmware_clicked");
         QVERIFY(answerer.seen().isEmpty());
 
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         const QString before = lastRomFile_Firmware;
         answerer << DialogAnswer::press(QMessageBox::No);
         invoke("on_pbProgramFirmware_clicked");
@@ -608,7 +595,7 @@ private slots:
 
     void firmwareDeviceGone()
     {
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         const QString path = firmwareFile(model, revision);
         QSignalSpy reads(pm(), &PmBusManager::readOtpQueue);
         DialogAnswerer answerer;
@@ -653,7 +640,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         ModeFlags::debug = debug;
-        QVERIFY(addDevice(pimoInfo(false)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(false)));
         const RomFileLayout lay = layout();
         const QString path
             = firmwareFile(model, revision, marker ? lay.getPatchMarkerValue() : 0x1234);
@@ -712,7 +699,7 @@ private slots:
     void bootloaderAdoption()
     {
         QFETCH(bool, accept);
-        Device* device = addDevice(pimoInfo(false, false, -1, false));
+        Device* device = addDevice(blankJumpsPimoInfo(false, false, -1, false));
         QVERIFY(device);
         QVERIFY(!device->getDeviceInfo().isFirmware);
         const QString globalRevision = currentGlobalModel->revision->toString();
@@ -747,7 +734,7 @@ private slots:
 
     void emptyRam()
     {
-        QVERIFY(addDevice(pimoInfo(false)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(false)));
         QSignalSpy programs(pm(), &PmBusManager::programFirmwareQueue);
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::Yes);
@@ -784,7 +771,7 @@ private slots:
         QFETCH(bool, isOtp);
         QFETCH(bool, unplug);
         QFETCH(QString, title);
-        QVERIFY(addDevice(pimoInfo(isOtp)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(isOtp)));
         QSignalSpy programs(pm(), &PmBusManager::programFirmwareQueue);
         DialogAnswerer answerer;
         answerer << DialogAnswer::call([unplug](QWidget* widget) {
@@ -812,7 +799,7 @@ private slots:
     void wordWriteOrder()
     {
         QFETCH(bool, alone);
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         const int status = layout().getParamStatusAddress();
         Words pending { { status, 0xFFFD } };
         if (!alone)
@@ -857,7 +844,7 @@ private slots:
         QFETCH(bool, unplug);
         QFETCH(int, held);
         QFETCH(QString, title);
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         core()->pendingOtpData = { { 0x2000, 0x1234 } };
         page->showProgress(page->pbMemWrite, QStringLiteral("Checking existing memory ..."));
         if (unplug)
@@ -876,7 +863,7 @@ private slots:
     // written, and the user is told.
     void deviceGoneDuringQuestion()
     {
-        QVERIFY(addDevice(pimoInfo(false)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(false)));
         core()->pendingOtpData = { { 0x2000, 0x1234 } };
         QSignalSpy writes(pm(), &PmBusManager::writeOtpQueue);
         DialogAnswerer answerer;
@@ -892,7 +879,7 @@ private slots:
 
     void wordRead()
     {
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         emit pm()->readOtpDone(
             page->pbMemRead, deviceId, { { 0x21, 0xBEEF }, { 0x20, 0x00AB } }, QString());
         QCOMPARE(page->leMemReadValue->text(), QStringLiteral("0x00AB"));
@@ -920,7 +907,7 @@ private slots:
         QFETCH(bool, present);
         QFETCH(QString, notedModel);
         QFETCH(bool, saved);
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         const QString path = folder.filePath(
             QStringLiteral("dump-%1.rom")
                 .arg(QString::fromLatin1(QTest::currentDataTag())
@@ -971,7 +958,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         void* owner = calibration ? static_cast<void*>(page->pbProgramExtTempCalibration)
                                   : static_cast<void*>(page->pbMemWrite);
         const Words pending { { 0x2000, 0x1234 } };
@@ -1009,7 +996,7 @@ private slots:
 
     void jumpsAndReset()
     {
-        QVERIFY(addDevice(pimoInfo(true)));
+        QVERIFY(addDevice(blankJumpsPimoInfo(true)));
         QSignalSpy toBootloader(pm(), &PmBusManager::jumpToBootloaderQueue);
         QSignalSpy toApplication(pm(), &PmBusManager::jumpToApplicationQueue);
         QSignalSpy resets(pm(), &PmBusManager::softwareResetQueue);

@@ -2,7 +2,9 @@
 // against the catalogue's RD5401P01: target lists and their errors, the scan
 // requests, progress, the exported tables, and both converters. The PMBus
 // manager is parked: requests stay queued signals, replies are played.
+#include "DeviceRecords.h"
 #include "PimoPageFixture.h"
+#include "PimoPart.h"
 
 #include "DMTHexCode.h"
 #include "DMTValue.h"
@@ -32,14 +34,10 @@
 
 using namespace vrctest;
 
+using pimotest::deviceId;
+using pimotest::revision;
+
 namespace {
-
-const QString adapterSerial = QStringLiteral("RM6COM0001");
-const SDeviceId deviceId(adapterSerial, char(0x40), 5);
-const QString revision = QStringLiteral("RevA 01.02.70");
-
-DeviceManager* dm() { return DeviceManager::instance(); }
-PmBusManager* pm() { return PmBusManager::instance(); }
 
 QString readFile(const QString& name)
 {
@@ -65,13 +63,7 @@ private:
 
     Device* addDevice()
     {
-        SDeviceInfo info;
-        info.deviceType = 5;
-        info.isFirmware = true;
-        info.isOtp = true;
-        info.mfrModel = QStringLiteral("RD5401P01");
-        info.mfrRevision = revision;
-        info.initializeForDeviceType();
+        SDeviceInfo info = identifiedDevice(5, QStringLiteral("RD5401P01"), revision);
         DialogAnswerer answerer;
         emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x40));
         emit pm()->discoverDeviceDone(dm(), deviceId, info, QString());

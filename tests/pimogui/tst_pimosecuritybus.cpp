@@ -9,6 +9,7 @@
 #include "PimoSecurityEdit.h"
 #include "PimoSecurityTab.h"
 #include "PmBusManager.h"
+#include "SecurityEditAnswer.h"
 #include "SimulatedPimoFixture.h"
 
 #include "TestEnvironment.h"
@@ -24,7 +25,7 @@ using namespace vrctest;
 
 namespace {
 
-const QString revision = QStringLiteral("RevA 01.05.14");
+const QString securedRevision = QStringLiteral("RevA 01.05.14");
 
 // A Pimo device running a stored configuration, with rights for
 // MFR_ACCESS_RIGHTS_WRITE (write and remote) and OPERATION (all); every other
@@ -35,7 +36,7 @@ QByteArray securityDevice(const QByteArray& extra = QByteArray())
         "revision": "%1", "commands": { "0xB0": { "type": "process", "value": "0x000F",
         "responses": { "0x00B1": "0x0005", "0x0001": "0x000F" } } },
         "registers": { "VRC_FGFREQ2": "0x0100" } %2 })")
-        .arg(revision, QString::fromLatin1(extra))
+        .arg(securedRevision, QString::fromLatin1(extra))
         .toLatin1();
 }
 
@@ -56,19 +57,6 @@ int rowOf(const QTableWidget* table, const QString& code)
     return -1;
 }
 
-DialogAnswer editRights(int rights)
-{
-    return DialogAnswer::call([rights](QWidget* widget) {
-        auto* dialog = qobject_cast<PimoSecurityEdit*>(widget);
-        QVERIFY(dialog);
-        dialog->cWriteAccess->setChecked(rights & 1);
-        dialog->cStoreAccess->setChecked(rights & 2);
-        dialog->cRemoteAccess->setChecked(rights & 4);
-        dialog->cNoPassword->setChecked(rights & 8);
-        dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
-    });
-}
-
 } // namespace
 
 class TestPimoSecurityBus : public QObject {
@@ -87,7 +75,7 @@ private slots:
         ModeFlags::developer = true;
         initGlobalModels();
         DeviceManager::instance()->initialize();
-        setGlobalModel(QStringLiteral("RD5401P01"), revision, true);
+        setGlobalModel(QStringLiteral("RD5401P01"), securedRevision, true);
         setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
         page = std::make_unique<PimoSecurityTab>(nullptr, getGlobalModel(5, false));
     }

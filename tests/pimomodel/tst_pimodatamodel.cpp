@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "ModelTestSupport.h"
 #include "PimoDataModel.h"
+#include "PimoModelSupport.h"
 #include "Settings.h"
 
 #include <QtTest>
@@ -39,14 +40,9 @@ private slots:
 
 using ModelTestSupport::sectionSizes;
 
-namespace {
+using pimomodeltest::makeModel;
 
-std::unique_ptr<PimoDataModel> makeModel(int kind = DEVICE_MODEL)
-{
-    auto model = std::make_unique<PimoDataModel>(kind);
-    model->setup(QStringLiteral("RD5401P01"));
-    return model;
-}
+namespace {
 
 DMTDouble* number(PimoDataModel& model, const QString& key)
 {

@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "LogCapture.h"
 #include "PimoDataModel.h"
+#include "PimoModelSupport.h"
 
 #include <QtTest>
 
@@ -32,14 +33,9 @@ private slots:
     void zeroPrescalerKeepsTheUnits();
 };
 
-namespace {
+using pimomodeltest::makeModel;
 
-std::unique_ptr<PimoDataModel> makeModel()
-{
-    auto model = std::make_unique<PimoDataModel>(DEVICE_MODEL);
-    model->setup(QStringLiteral("RD5401P01"));
-    return model;
-}
+namespace {
 
 ProtectionEvent& group(PimoDataModel& model, const QString& prefix)
 {

@@ -8,7 +8,10 @@
 // The simulated Pimo and Belvanta devices driven through the adapter driver.
 namespace familytest {
 
-const QString serial = QStringLiteral("RM6COM0001");
+using bustest::serial;
+
+// Where a family device answers while it runs its bootloader.
+constexpr int bootloader = SimulatedFamilyDevice::bootloaderAddress;
 
 // A Pimo device at 0x40 and a Belvanta device at 0x41; `fields` join the entry.
 inline QByteArray pimo(const QByteArray& fields = QByteArray(), int address = 0x40)

@@ -18,8 +18,6 @@ namespace optest {
 
 using namespace familytest;
 
-constexpr int bootloader = SimulatedFamilyDevice::bootloaderAddress;
-
 inline PmBusManager* pm()
 {
     return PmBusManager::instance();

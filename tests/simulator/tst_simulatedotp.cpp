@@ -9,7 +9,6 @@ using namespace familytest;
 
 namespace {
 
-constexpr int bootloader = SimulatedFamilyDevice::bootloaderAddress;
 constexpr int otpStatusFailed = 0x4;
 constexpr int otpStatusReset = 0x104;
 

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace vrctest {
 
@@ -40,5 +43,18 @@ private:
     QtMessageHandler m_previous = nullptr;
     bool m_forward = false;
 };
+
+// Warnings of the code under test; the offscreen platform adds its own when
+// a message box is shown.
+inline QStringList ownWarnings(const LogCapture& log)
+{
+    QStringList lines = log.texts(QtWarningMsg);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                    [](const QString& line) {
+                        return line.startsWith(QLatin1String("This plugin does not support"));
+                    }),
+        lines.end());
+    return lines;
+}
 
 } // namespace vrctest
