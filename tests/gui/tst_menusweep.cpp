@@ -207,14 +207,17 @@ bool runCommand(MainWindow& window, const QString& key)
     return true;
 }
 
-// Qt's notes of the offscreen platform, not the program's.
+// The program's warnings, without the offscreen platform's notes and the
+// notes on how long a step of a bulk change took: those depend on the
+// machine (a sanitizer build runs many times slower).
 QStringList programWarnings(const LogCapture& log)
 {
-    QStringList warnings;
-    for (const QString& text : log.texts(QtWarningMsg)) {
-        if (!text.startsWith(QLatin1String("This plugin does not support")))
-            warnings << text;
-    }
+    static const QRegularExpression timing(
+        QStringLiteral("^in-endBulkOperation \\(\\w+ stage\\): Field \\S+ took \\d+ milliseconds$"));
+    QStringList warnings = ownWarnings(log);
+    warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                       [](const QString& text) { return timing.match(text).hasMatch(); }),
+        warnings.end());
     return warnings;
 }
 
