@@ -104,10 +104,16 @@ private:
     // to date.
     QSet<QtCharts::QAbstractSeries*> changedSeries;
     QHash<QtCharts::QAbstractSeries*, QVector<QPointF>> kept;
-    QDateTime latestSample;
+    // Milliseconds since the epoch, -1 before the first sample. Kept apart
+    // from local time: each local conversion asks the C library for the
+    // time zone, which reads the zone file's status again.
+    qint64 latestSampleMs = -1;
     // The time window of the drawn points (milliseconds since the epoch) and
     // the pixel columns they were reduced to.
     double windowFrom = 0;
     double windowTo = 0;
+    // The time axis shows the window above (no zoom or other range since).
+    bool timeRangeKept = false;
+    bool settingTimeRange = false;
     int drawnColumns = 0;
 };

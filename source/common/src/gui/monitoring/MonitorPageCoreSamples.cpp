@@ -12,6 +12,7 @@
 #include "MonitoringPlot.h"
 #include "SDeviceInfo.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 
@@ -181,9 +182,16 @@ QPixmap MonitorPageCore::statusLedPixmap(StatusSeverity severity)
     case StatusSeverity::Ok:
         break;
     }
-    QPixmap pixmap;
-    pixmap.load(getImagePath(QLatin1String(image)));
-    return pixmap;
+    // Each lamp loaded once: a load asks for the file's time, and every
+    // sample sets every status line's lamp.
+    static auto* loaded = new QHash<const char*, QPixmap>;
+    auto found = loaded->find(image);
+    if (found == loaded->end()) {
+        QPixmap pixmap;
+        pixmap.load(getImagePath(QLatin1String(image)));
+        found = loaded->insert(image, pixmap);
+    }
+    return *found;
 }
 
 QString MonitorPageCore::statusToolTip(

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegendMarker>
@@ -55,6 +56,10 @@ MonitoringPlot::MonitoringPlot(
     time->setTickCount(windowSeconds / 5 + 1);
     addAxis(time, Qt::AlignBottom);
     time->setVisible(timeAxisVisible);
+    connect(time, &QDateTimeAxis::rangeChanged, this, [this] {
+        if (!settingTimeRange)
+            timeRangeKept = false;
+    });
 
     auto* value = new MonitoringEasyReadValueAxis();
     value->setLabelFormat(labelFormatFor(m_decimals));
@@ -131,18 +136,18 @@ void MonitoringPlot::addSeries(const QString& name)
 
 void MonitoringPlot::addSample(int seriesIndex, double value)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QList<QAbstractSeries*> all = series();
     if (seriesIndex >= 0 && seriesIndex < all.size()) {
         // The line catches up with the samples once per event-loop pass.
         QAbstractSeries* line = all.at(seriesIndex);
         QVector<QPointF>& points = kept[line];
-        points.append(QPointF(double(now.toMSecsSinceEpoch()), value));
+        points.append(QPointF(double(now), value));
         if (points.size() > maxPoints)
             points.remove(0, trimPoints);
         changedSeries.insert(line);
     }
-    latestSample = now;
+    latestSampleMs = now;
     scheduleRefresh();
 
     QValueAxis* axis = valueAxis();
@@ -176,16 +181,19 @@ void MonitoringPlot::refresh()
         return;
     refreshPending = false;
     QDateTimeAxis* time = timeAxis();
-    if (time && latestSample.isValid()) {
-        const QDateTime from = latestSample.addSecs(int(-0.9 * windowSeconds));
-        const QDateTime to = latestSample.addSecs(int(0.1 * windowSeconds));
-        if (time->min() != from || time->max() != to) {
+    if (time && latestSampleMs >= 0) {
+        const qint64 from = latestSampleMs + qint64(int(-0.9 * windowSeconds)) * 1000;
+        const qint64 to = latestSampleMs + qint64(int(0.1 * windowSeconds)) * 1000;
+        if (!timeRangeKept || double(from) != windowFrom || double(to) != windowTo) {
             // A new time window recomputes every series from its points: they
             // take their new points quietly first.
-            windowFrom = double(from.toMSecsSinceEpoch());
-            windowTo = double(to.toMSecsSinceEpoch());
+            windowFrom = double(from);
+            windowTo = double(to);
             updateDrawnPoints(true, true);
-            time->setRange(from, to);
+            const QScopedValueRollback<bool> setting(settingTimeRange, true);
+            time->setRange(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC),
+                QDateTime::fromMSecsSinceEpoch(to, Qt::UTC));
+            timeRangeKept = true;
             return;
         }
     }
@@ -200,7 +208,7 @@ void MonitoringPlot::updateDrawnPoints(bool allSeries, bool quiet)
         if (!allSeries && !changedSeries.contains(s))
             continue;
         auto* line = static_cast<QXYSeries*>(s);
-        const QVector<QPointF> points = latestSample.isValid()
+        const QVector<QPointF> points = latestSampleMs >= 0
             ? MonitoringPlotPoints::drawn(kept.value(s), windowFrom, windowTo, columns)
             : kept.value(s);
         const QSignalBlocker blocker(quiet ? line : nullptr);
