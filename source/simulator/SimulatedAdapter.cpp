@@ -530,17 +530,17 @@ QByteArray SimulatedAdapter::execute(const QByteArray& line)
     const bool current = isCurrentVersion(m_setup.version);
     if (line.startsWith("iad") || line.startsWith("ias")
         || (current && (line.startsWith("ibd") || line.startsWith("ibs"))))
-        return registerSequence(line, line.at(1) == 'b', line.at(2) == 'd');
+        return registerSequence(line, address, line.at(1) == 'b', line.at(2) == 'd');
     return unknown();
 }
 
-QByteArray SimulatedAdapter::registerSequence(const QByteArray& line, bool wordsShifted, bool read)
+QByteArray SimulatedAdapter::registerSequence(
+    const QByteArray& line, int address, bool wordsShifted, bool read)
 {
     const auto unknown
         = [&line]() -> QByteArray { return nakLine(NakUnknownCommand) + line + CRLF; };
-    int address, count;
+    int count;
     QByteArray bytes;
-    parseHex(line, 3, 2, address);
     if (!parseHex(line, 5, 2, count) || !base64Field(line, 7, bytes)
         || bytes.size() != count * (read ? 2 : 6))
         return unknown();

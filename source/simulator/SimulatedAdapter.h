@@ -86,7 +86,8 @@ private:
     void handleLine(const QByteArray& line, qint64 nowUs);
     QByteArray execute(const QByteArray& line);
     QByteArray i2cAnswer(I2cStatus status, const QByteArray& payload = QByteArray()) const;
-    QByteArray registerSequence(const QByteArray& line, bool current, bool read);
+    // The line's address is already checked (at most 127).
+    QByteArray registerSequence(const QByteArray& line, int address, bool wordsShifted, bool read);
     const SimFailure* firingFailure(const QByteArray& line);
 
     mutable std::recursive_mutex m_mutex;
