@@ -31,7 +31,7 @@ namespace {
 
 SDeviceId idAt(int address)
 {
-    return SDeviceId(adapterSerial, char(address), 5);
+    return SDeviceId(serial, char(address), 5);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ private slots:
             SDeviceInfo info = identifiedDevice(
                 5, QStringLiteral("RD5401P01"), revision, QStringLiteral("SN%1").arg(address));
             DialogAnswerer answerer;
-            emit SlaveManager::instance()->slaveAdded(adapterSerial, char(address));
+            emit SlaveManager::instance()->slaveAdded(serial, char(address));
             emit PmBusManager::instance()->discoverDeviceDone(
                 DeviceManager::instance(), idAt(address), info, QString());
             QVERIFY(DeviceManager::instance()->findDevice(idAt(address)));

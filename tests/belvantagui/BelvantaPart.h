@@ -15,7 +15,7 @@ using Words = QMap<int, int>;
 
 const QString deviceModel = QStringLiteral("RM6430L02");
 const QString revision = QStringLiteral("RevB 00.98.52");
-const SDeviceId deviceId(vrctest::adapterSerial, char(0x41), 4);
+const SDeviceId deviceId(vrctest::serial, char(0x41), 4);
 const QString trimRegister = QStringLiteral("GLUE_TRIM_ISNS0");
 
 // Parameter-status word: bit 1 a stored configuration, bit 2 trimmed (and

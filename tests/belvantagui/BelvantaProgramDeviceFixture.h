@@ -58,7 +58,7 @@ const int configured = 0x0006;
 
 inline SDeviceId idAt(int address)
 {
-    return SDeviceId(adapterSerial, char(address), 4);
+    return SDeviceId(serial, char(address), 4);
 }
 
 inline QPushButton* boxButton(QWidget* dialog, const QString& text)
@@ -118,7 +118,7 @@ protected:
     Device* addDevice(const SDeviceInfo& info, int address = 0x41, bool select = true)
     {
         DialogAnswerer answerer; // declines any offer to read the device
-        emit SlaveManager::instance()->slaveAdded(adapterSerial, char(address));
+        emit SlaveManager::instance()->slaveAdded(serial, char(address));
         emit pm()->discoverDeviceDone(dm(), idAt(address), info, QString());
         Device* device = dm()->findDevice(idAt(address));
         if (!device)
@@ -132,7 +132,7 @@ protected:
 
     static void removeDevice(int address = 0x41)
     {
-        emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(address));
+        emit SlaveManager::instance()->slaveRemoved(serial, char(address));
     }
 
     void invoke(const char* slot) { QVERIFY(QMetaObject::invokeMethod(page, slot)); }

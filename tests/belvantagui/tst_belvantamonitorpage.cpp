@@ -53,7 +53,7 @@ private slots:
         model->ChartExport.setValue(false);
         model->ShowTotalIOut.setValue(true);
         model->MonitoredVOut.setValue(1.2);
-        BoardManager::instance()->setControlPin(adapterSerial, false);
+        BoardManager::instance()->setControlPin(serial, false);
         MonitoringManager::instance()->start();
         fixture = std::make_unique<PageInTabs<BelvantaMonitorTab>>(model);
         page = fixture->page;
@@ -628,10 +628,10 @@ private slots:
         } else {
             page->pbControlPin->click();
             QVERIFY(page->pbControlPin->isChecked());
-            page->setControlPinDone(page, adapterSerial, true, error);
+            page->setControlPinDone(page, serial, true, error);
             QVERIFY(!page->core()->isControlPinPending());
             QVERIFY(!page->pbControlPin->isChecked());
-            QVERIFY(!BoardManager::instance()->controlPin(adapterSerial));
+            QVERIFY(!BoardManager::instance()->controlPin(serial));
             QCOMPARE(page->lControlPin->text(), MonitorPageCore::greyLed());
         }
         QCOMPARE(answerer.seen().size(), 1);
@@ -648,10 +648,10 @@ private slots:
         QSignalSpy pins(PmBusManager::instance(), &PmBusManager::setControlPinQueue);
         page->pbControlPin->click();
         QCOMPARE(pins.count(), 1);
-        QCOMPARE(pins.at(0).at(1).toString(), adapterSerial);
+        QCOMPARE(pins.at(0).at(1).toString(), serial);
         QVERIFY(pins.at(0).at(2).toBool());
-        page->setControlPinDone(page, adapterSerial, true, QString());
-        QVERIFY(BoardManager::instance()->controlPin(adapterSerial));
+        page->setControlPinDone(page, serial, true, QString());
+        QVERIFY(BoardManager::instance()->controlPin(serial));
         QCOMPARE(page->lControlPin->text(), MonitorPageCore::greenLed());
         // A later selection takes the stored state.
         page->pbControlPin->setChecked(false);

@@ -83,7 +83,7 @@ private:
         SDeviceInfo info
             = identifiedDevice(4, QStringLiteral("RM6430L02"), record->revision->toString());
         DialogAnswerer declines; // any offer to read the device
-        emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x41));
+        emit SlaveManager::instance()->slaveAdded(serial, char(0x41));
         emit pm()->discoverDeviceDone(dm(), deviceId, info, QString());
         Device* device = dm()->findDevice(deviceId);
         if (!device)
@@ -176,7 +176,7 @@ private slots:
     void cleanup()
     {
         dm()->selectDevice(static_cast<Device*>(nullptr));
-        emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x41));
+        emit SlaveManager::instance()->slaveRemoved(serial, char(0x41));
         core()->hideProgress();
         pm()->clearCancelled(page->pbPmBusScan);
         pm()->clearCancelled(page->pbRegisterScan);

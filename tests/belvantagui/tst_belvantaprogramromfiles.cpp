@@ -123,7 +123,7 @@ private:
     Device* addDevice(const SDeviceInfo& info)
     {
         DialogAnswerer answerer; // declines any offer to read the device
-        emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x41));
+        emit SlaveManager::instance()->slaveAdded(serial, char(0x41));
         emit pm()->discoverDeviceDone(dm(), deviceId, info, QString());
         Device* device = dm()->findDevice(deviceId);
         if (!device)
@@ -136,7 +136,7 @@ private:
 
     static void removeDevice()
     {
-        emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x41));
+        emit SlaveManager::instance()->slaveRemoved(serial, char(0x41));
     }
 
     void invoke(const char* slot) { QVERIFY(QMetaObject::invokeMethod(page, slot)); }

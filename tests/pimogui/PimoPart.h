@@ -11,6 +11,6 @@ namespace pimotest {
 const QString model = QStringLiteral("RD5401P01");
 const QString revision = QStringLiteral("RevA 01.02.70");
 constexpr int address = 0x40;
-const SDeviceId deviceId(vrctest::adapterSerial, char(address), 5);
+const SDeviceId deviceId(vrctest::serial, char(address), 5);
 
 } // namespace pimotest

@@ -41,7 +41,7 @@ namespace {
 
 void removeDevice()
 {
-    emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x40));
+    emit SlaveManager::instance()->slaveRemoved(serial, char(0x40));
 }
 
 // Every request signal of the PMBus manager, each with a spy.
@@ -86,7 +86,7 @@ private:
     Device* addDevice()
     {
         DialogAnswerer answerer; // declines any offer to read the device
-        emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x40));
+        emit SlaveManager::instance()->slaveAdded(serial, char(0x40));
         emit pm()->discoverDeviceDone(
             dm(), deviceId, identifiedDevice(5, model, revision), QString());
         Device* device = dm()->findDevice(deviceId);

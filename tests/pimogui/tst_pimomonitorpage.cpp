@@ -429,7 +429,7 @@ private slots:
         QFETCH(int, written);
         // Listed: the page looks the device up again after the list.
         ListedDevice selected(
-            SDeviceId(adapterSerial, char(0x40), 5), monitoringtest::pimoRecord(true, false));
+            SDeviceId(serial, char(0x40), 5), monitoringtest::pimoRecord(true, false));
         QVERIFY(selected.device);
         selected.device->getDataModel()->StartCond.setValue(1);
         if (lastRead >= 0)
@@ -556,7 +556,7 @@ private slots:
         selected.own().StartCond.setValue(4);
         selected.own().VOutMax.setValue(5.0);
         selected.device.getDeviceInfo().pmBusValues.insert(1, 0x40);
-        BoardManager::instance()->setControlPin(adapterSerial, false);
+        BoardManager::instance()->setControlPin(serial, false);
         page->refreshUi();
         const SDeviceId id = selected.device.getDeviceId();
         const QString error = QStringLiteral("NAK 33");
@@ -582,10 +582,10 @@ private slots:
         } else {
             page->pbControlPin->click();
             QVERIFY(page->pbControlPin->isChecked());
-            page->setControlPinDone(page, adapterSerial, true, error);
+            page->setControlPinDone(page, serial, true, error);
             QVERIFY(!page->core()->isControlPinPending());
             QVERIFY(!page->pbControlPin->isChecked());
-            QVERIFY(!BoardManager::instance()->controlPin(adapterSerial));
+            QVERIFY(!BoardManager::instance()->controlPin(serial));
             QCOMPARE(page->lControlPin->text(), MonitorPageCore::greyLed());
         }
         QCOMPARE(answerer.seen().size(), 1);
@@ -597,21 +597,21 @@ private slots:
     {
         MonitoredPimoDevice selected(true, false, true);
         selected.own().StartCond.setValue(2);
-        BoardManager::instance()->setControlPin(adapterSerial, false);
+        BoardManager::instance()->setControlPin(serial, false);
         page->refreshUi();
         QSignalSpy pins(PmBusManager::instance(), &PmBusManager::setControlPinQueue);
         page->pbControlPin->click();
         QCOMPARE(pins.count(), 1);
-        QCOMPARE(pins.at(0).at(1).toString(), adapterSerial);
+        QCOMPARE(pins.at(0).at(1).toString(), serial);
         QVERIFY(pins.at(0).at(2).toBool());
-        page->setControlPinDone(page, adapterSerial, true, QString());
-        QVERIFY(BoardManager::instance()->controlPin(adapterSerial));
+        page->setControlPinDone(page, serial, true, QString());
+        QVERIFY(BoardManager::instance()->controlPin(serial));
         QCOMPARE(page->lControlPin->text(), MonitorPageCore::greenLed());
         // A later selection takes the stored state.
         page->pbControlPin->setChecked(false);
         page->deviceStateChanged();
         QVERIFY(page->pbControlPin->isChecked());
-        BoardManager::instance()->setControlPin(adapterSerial, false);
+        BoardManager::instance()->setControlPin(serial, false);
     }
 
     void monitorButtonStartsAndStops()

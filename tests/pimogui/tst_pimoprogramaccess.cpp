@@ -64,7 +64,7 @@ private:
     Device* addDevice(const SDeviceInfo& info)
     {
         DialogAnswerer answerer; // declines any offer to read the device
-        emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x40));
+        emit SlaveManager::instance()->slaveAdded(serial, char(0x40));
         emit pm()->discoverDeviceDone(dm(), deviceId, info, QString());
         Device* device = dm()->findDevice(deviceId);
         if (!device)
@@ -123,7 +123,7 @@ private slots:
     void cleanup()
     {
         dm()->selectDevice(static_cast<Device*>(nullptr));
-        emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x40));
+        emit SlaveManager::instance()->slaveRemoved(serial, char(0x40));
         core()->hideProgress();
         core()->pendingOtpData.clear();
         ModeFlags::developer = false;

@@ -42,7 +42,7 @@ namespace {
 
 SDeviceId idAt(int address)
 {
-    return SDeviceId(adapterSerial, char(address), 5);
+    return SDeviceId(serial, char(address), 5);
 }
 
 } // namespace
@@ -95,7 +95,7 @@ private:
     Device* addDevice(const SDeviceInfo& info, int address = 0x40, bool select = true)
     {
         DialogAnswerer answerer; // declines any offer to read the device
-        emit SlaveManager::instance()->slaveAdded(adapterSerial, char(address));
+        emit SlaveManager::instance()->slaveAdded(serial, char(address));
         emit pm()->discoverDeviceDone(dm(), idAt(address), info, QString());
         Device* device = dm()->findDevice(idAt(address));
         if (!device)
@@ -109,7 +109,7 @@ private:
 
     static void removeDevice(int address)
     {
-        emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(address));
+        emit SlaveManager::instance()->slaveRemoved(serial, char(address));
     }
 
     void invoke(const char* slot) { QVERIFY(QMetaObject::invokeMethod(page, slot)); }

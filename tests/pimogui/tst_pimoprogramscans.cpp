@@ -65,7 +65,7 @@ private:
     {
         SDeviceInfo info = identifiedDevice(5, QStringLiteral("RD5401P01"), revision);
         DialogAnswerer answerer;
-        emit SlaveManager::instance()->slaveAdded(adapterSerial, char(0x40));
+        emit SlaveManager::instance()->slaveAdded(serial, char(0x40));
         emit pm()->discoverDeviceDone(dm(), deviceId, info, QString());
         Device* device = dm()->findDevice(deviceId);
         if (!device)
@@ -112,7 +112,7 @@ private slots:
     void cleanupTestCase()
     {
         dm()->selectDevice(static_cast<Device*>(nullptr));
-        emit SlaveManager::instance()->slaveRemoved(adapterSerial, char(0x40));
+        emit SlaveManager::instance()->slaveRemoved(serial, char(0x40));
         tabs.reset();
     }
 

@@ -11,9 +11,6 @@
 
 namespace vrctest {
 
-// The adapter the page tests find their devices on.
-inline const QString& adapterSerial = serial;
-
 inline DeviceManager* dm()
 {
     return DeviceManager::instance();
