@@ -29,6 +29,7 @@
 #include <QAbstractAnimation>
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -167,6 +168,7 @@ class TestLongSession : public QObject {
 private slots:
     void initTestCase()
     {
+        LeakCensus::startThreadPool();
         initGlobalModels();
         dm()->initialize();
         bench = std::make_unique<Bench>(
@@ -198,6 +200,22 @@ private slots:
         window.reset();
         bench.reset();
         ModeFlags::debug = false;
+    }
+
+    // Smooth scaling (as of the pages' pictures) shares out a large image
+    // among the threads of Qt's pool: none of them may count as growth.
+    void imageScalingBetweenCensuses()
+    {
+        QImage image(1600, 1200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        settle();
+        const LeakCensus before = LeakCensus::take(roots());
+        const QImage scaled
+            = image.scaled(QSize(1000, 750), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(scaled.size(), QSize(1000, 750));
+        const LeakCensus after = LeakCensus::take(roots());
+        const QStringList growth = after.growthSince(before);
+        QVERIFY2(growth.isEmpty(), qPrintable(growth.join(QLatin1Char('\n'))));
     }
 
     void plugAndUnplugDevices()
