@@ -11,6 +11,7 @@
 #include "MatlabManager.h"
 #include "MonitoringManager.h"
 #include "Settings.h"
+#include "ScrollBarStyle.h"
 #include "Simulation.h"
 #include "ThreadManager.h"
 
@@ -406,6 +407,7 @@ int runApplication(int argc, char** argv)
         exitCode = -2;
     } else {
         installTranslations(&systemTranslator, &applicationTranslator);
+        ScrollBarStyle::install(qApp);
         installStyleSheet(qApp);
         checkIfSingleInstance();
         if (!singleInstance) {
