@@ -6,8 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 bool simParseNumber(const QJsonValue& value, qint64& number)
@@ -294,11 +296,27 @@ bool SimulationScenario::fromJson(
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (document.isNull() || !document.isObject()) {
         error = parseError.error != QJsonParseError::NoError
-            ? parseError.errorString()
+            ? QStringLiteral("not valid JSON (%1 at offset %2)")
+                  .arg(parseError.errorString())
+                  .arg(parseError.offset)
             : QStringLiteral("the scenario is not a JSON object");
         return false;
     }
     const QJsonObject root = document.object();
+    // Any other JSON object is not a scenario, or has a misspelt field.
+    static const char* const fields[] = { "seed", "reenumerationUs", "driverVersion",
+        "libraryVersion", "adapters", "failures", "secrets" };
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (std::none_of(std::begin(fields), std::end(fields),
+                [&](const char* field) { return it.key() == QLatin1String(field); })) {
+            error = QStringLiteral("unknown top-level field \"%1\"").arg(it.key());
+            return false;
+        }
+    }
+    if (!root.contains(QLatin1String("adapters"))) {
+        error = QStringLiteral("no \"adapters\" list");
+        return false;
+    }
     SimulationScenario result;
     qint64 seed = result.seed, reenumeration = result.reenumerationUs,
            driver = result.driverVersion, library = result.libraryVersion;

@@ -13,6 +13,7 @@
 //   { "seed": 1,                       random generator seed
 //     "reenumerationUs": 1000000,      time an adapter stays off the bus after FT_CyclePort
 //     "driverVersion": "0x00021228", "libraryVersion": "0x00030215",
+//     "secrets": { "otpAccessCode": "5A17" },   values of the "secrets" settings
 //     "adapters": [ { "serialNumber": "RM6COM0001",
 //                     "description": "FT232R USB UART", "type": 5, "id": "0x04036001",
 //                     "version": "Tarvell-Ver-1.10.0",   answer to "v"
@@ -21,6 +22,8 @@
 //                     "failures": [ { "kind": "nak", "match": "iq_40", "code": 33,
 //                                     "after": 0, "times": 1, "probability": 1.0 } ] } ],
 //     "failures": [ { "kind": "d2xx", "call": "FT_Write", "status": 4 } ] }
+// "adapters" must be given (an empty list is a bus without adapters); other
+// top-level fields than the ones above are refused.
 // Failure fields by kind: "code" (nak), "text" and "textDelayUs" (nakText), "count"
 // (trailing or short bytes, split piece size), "delayUs" (delay, split), "hex" or "bytes" (raw),
 // "call", "serialNumber", "status", "throw", "transferred" (d2xx).

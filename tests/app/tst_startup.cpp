@@ -24,6 +24,8 @@ struct Home {
         env.insert("VRCX_HOME", app);
         env.insert("XDG_CONFIG_HOME", config);
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!simulation.isEmpty())
+            env.insert("VRCX_SIMULATION", simulation);
         return env;
     }
 
@@ -42,6 +44,7 @@ struct Home {
 
     QString app;
     QString config;
+    QString simulation; // scenario file, when set
 };
 
 struct Result {
@@ -184,6 +187,55 @@ private slots:
         QCOMPARE(next.exitCode, 0);
         QCOMPARE(vrctest::fileContents(home.log("1")), endedLog);
         QVERIFY(QFile::exists(home.settingsFile()));
+    }
+
+    // A scenario file that cannot be used is refused in a box that names it
+    // and the reason, before the start-up screen; the program runs on without
+    // simulation. A null text: no file.
+    void unusableScenarioIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        const QByteArray demo
+            = vrctest::fileContents(VRC_SOURCE_DIR "/resources/scenarios/demo.json");
+        QTest::newRow("missing file") << QByteArray() << "cannot read";
+        QTest::newRow("truncated") << demo.left(demo.size() / 2) << "not valid JSON";
+        QTest::newRow("no scenario")
+            << QByteArray(R"({"hello": "world"})") << "unknown top-level field \"hello\"";
+        QTest::newRow("demo") << demo << QString();
+    }
+
+    void unusableScenarioIsRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        Home home("scenario");
+        home.simulation = freshDir("scenario-file") + "/scenario.json";
+        if (!text.isNull()) {
+            QFile file(home.simulation);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        const Result run = runHelper(home, { "run", "-" });
+        QCOMPARE(run.exitCode, 0);
+        const QStringList seen = run.output.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(seen.size() == (reason.isEmpty() ? 1 : 2), qPrintable(run.output));
+        QVERIFY2(seen.last().startsWith("Project selection (with all connected devices "
+                                        "highlighted)|"),
+            qPrintable(run.output));
+        const QString log = decoded(home.log()).join('\n');
+        if (reason.isEmpty()) {
+            QVERIFY(log.contains("Simulated adapters from scenario"));
+            return;
+        }
+        const QString box = seen.first();
+        QVERIFY2(box.startsWith("Simulation|The simulation scenario cannot be used:\\n"),
+            qPrintable(box));
+        QVERIFY2(box.contains(home.simulation + ": ") && box.contains(reason), qPrintable(box));
+        QVERIFY2(box.endsWith("\\n\\nThe program runs without simulation."), qPrintable(box));
+        QVERIFY(log.contains(QRegularExpression(
+            "Simulation not started: [^\n]*" + QRegularExpression::escape(home.simulation))));
+        QVERIFY(!log.contains("Simulated adapters from scenario"));
     }
 
     void rotationKeepsTheCountedArchives()

@@ -53,6 +53,8 @@ class TestSimulator : public QObject {
 private slots:
     void scenarioErrors_data();
     void scenarioErrors();
+    void scenarioFiles_data();
+    void scenarioFiles();
     void demoScenarioRuns();
     void installFromEnvironment();
     void genericDeviceAnswersFromItsTable();
@@ -73,17 +75,22 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("not an object") << QByteArray("[1]") << "the scenario is not a JSON object";
     QTest::newRow("no serial number")
         << QByteArray(R"({"adapters": [{}]})") << "adapter without \"serialNumber\"";
-    QTest::newRow("bad number") << QByteArray(R"({"seed": "many"})") << "\"seed\" is not a number";
-    QTest::newRow("number beyond 64 bits") << QByteArray(
-        R"({"reenumerationUs": 5e41})") << "\"reenumerationUs\" is out of range (0 to 3600000000)";
+    QTest::newRow("bad number") << QByteArray(R"({"adapters": [], "seed": "many"})")
+                                << "\"seed\" is not a number";
+    QTest::newRow("number beyond 64 bits")
+        << QByteArray(R"({"adapters": [], "reenumerationUs": 5e41})")
+        << "\"reenumerationUs\" is out of range (0 to 3600000000)";
     QTest::newRow("hexadecimal beyond 64 bits")
-        << QByteArray(R"({"seed": "0x1FFFFFFFFFFFFFFFF"})") << "\"seed\" is not a number";
-    QTest::newRow("unknown secret") << QByteArray(R"({"secrets": {"password": "1234"}})")
-                                    << "\"secrets\": unknown field \"password\"";
-    QTest::newRow("secret not a text") << QByteArray(R"({"secrets": {"otpAccessCode": 4660}})")
-                                       << "\"secrets\": \"otpAccessCode\" is not a text";
-    QTest::newRow("seed beyond 32 bits")
-        << QByteArray(R"({"seed": "0x100000000"})") << "\"seed\" is out of range (0 to 4294967295)";
+        << QByteArray(R"({"adapters": [], "seed": "0x1FFFFFFFFFFFFFFFF"})")
+        << "\"seed\" is not a number";
+    QTest::newRow("unknown secret")
+        << QByteArray(R"({"adapters": [], "secrets": {"password": "1234"}})")
+        << "\"secrets\": unknown field \"password\"";
+    QTest::newRow("secret not a text")
+        << QByteArray(R"({"adapters": [], "secrets": {"otpAccessCode": 4660}})")
+        << "\"secrets\": \"otpAccessCode\" is not a text";
+    QTest::newRow("seed beyond 32 bits") << QByteArray(R"({"adapters": [], "seed": "0x100000000"})")
+                                         << "\"seed\" is out of range (0 to 4294967295)";
     QTest::newRow("negative time")
         << QByteArray(R"({"adapters": [{"serialNumber": "A", "responseDelayUs": -1}]})")
         << "\"responseDelayUs\" is out of range (0 to 3600000000)";
@@ -116,10 +123,12 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("failure kind") << QByteArray(
         R"({"adapters": [{"serialNumber": "A", "failures": [{"kind": "boom"}]}]})")
                                   << "unknown failure kind \"boom\"";
-    QTest::newRow("board failure") << QByteArray(R"({"failures": [{"kind": "nak", "code": 1}]})")
-                                   << "only D2XX failures belong to the whole board";
+    QTest::newRow("board failure")
+        << QByteArray(R"({"adapters": [], "failures": [{"kind": "nak", "code": 1}]})")
+        << "only D2XX failures belong to the whole board";
     QTest::newRow("d2xx without call")
-        << QByteArray(R"({"failures": [{"kind": "d2xx"}]})") << "D2XX failure without \"call\"";
+        << QByteArray(R"({"adapters": [], "failures": [{"kind": "d2xx"}]})")
+        << "D2XX failure without \"call\"";
     QTest::newRow("family") << QByteArray(R"({"adapters": [{"serialNumber": "A",
                                    "devices": [{"address": 1, "family": "Unknown"}]}]})")
                             << "A: unknown device family \"Unknown\"";
@@ -144,10 +153,10 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("adapters not an array")
         << QByteArray(R"({"adapters": {"serialNumber": "A"}})") << "\"adapters\" is not an array";
     QTest::newRow("board failures not an array")
-        << QByteArray(R"({"failures": {"kind": "d2xx", "call": "FT_Write"}})")
+        << QByteArray(R"({"adapters": [], "failures": {"kind": "d2xx", "call": "FT_Write"}})")
         << "\"failures\" is not an array";
     QTest::newRow("secrets not an object")
-        << QByteArray(R"({"secrets": "5A17"})") << "\"secrets\" is not an object";
+        << QByteArray(R"({"adapters": [], "secrets": "5A17"})") << "\"secrets\" is not an object";
     QTest::newRow("devices not an array")
         << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": {"address": 64}}]})")
         << "\"devices\" is not an array";
@@ -166,15 +175,15 @@ void TestSimulator::scenarioErrors_data()
     QTest::newRow("match as a number") << QByteArray(R"({"adapters": [{"serialNumber": "A",
                "failures": [{"kind": "nak", "code": 33, "match": 42}]}]})")
                                        << "\"match\" is not a text";
-    QTest::newRow("throw as a text") << QByteArray(R"({"failures": [{"kind": "d2xx",
+    QTest::newRow("throw as a text") << QByteArray(R"({"adapters": [], "failures": [{"kind": "d2xx",
                "call": "FT_Write", "throw": "yes"}]})")
                                      << "\"throw\" is not true or false";
     QTest::newRow("raw bytes not hexadecimal") << QByteArray(R"({"adapters": [{"serialNumber": "A",
                "failures": [{"kind": "raw", "hex": "06GG0D0A"}]}]})")
                                                << "\"hex\" is not hexadecimal";
-    QTest::newRow("d2xx call unknown") << QByteArray(R"({"failures": [{"kind": "d2xx",
-               "call": "FT_Wirte"}]})")
-                                       << "unknown D2XX call \"FT_Wirte\"";
+    QTest::newRow("d2xx call unknown") << QByteArray(
+        R"({"adapters": [], "failures": [{"kind": "d2xx",
+               "call": "FT_Wirte"}]})") << "unknown D2XX call \"FT_Wirte\"";
     QTest::newRow("adapter d2xx call unknown") << QByteArray(R"({"adapters": [{"serialNumber": "A",
                "failures": [{"kind": "d2xx", "call": "FT_read"}]}]})")
                                                << "A: unknown D2XX call \"FT_read\"";
@@ -220,6 +229,60 @@ void TestSimulator::scenarioErrors()
         QCOMPARE(fixture.error(), error);
 }
 
+// Files that are no scenario are refused with the file and the reason; an
+// empty list of adapters is a bus without adapters. A null text: no file.
+void TestSimulator::scenarioFiles_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    const QByteArray demo = vrctest::fileContents(demoPath);
+    QTest::newRow("missing file") << QByteArray() << "cannot read";
+    QTest::newRow("empty file") << QByteArray("") << "not valid JSON";
+    QTest::newRow("truncated") << demo.left(demo.size() / 2) << "not valid JSON";
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\xff", 10) << "not valid JSON";
+    QTest::newRow("NaN") << QByteArray(R"({"adapters": [], "seed": NaN})") << "not valid JSON";
+    QTest::newRow("not an object")
+        << QByteArray(R"([{"adapters": []}])") << "the scenario is not a JSON object";
+    QTest::newRow("no scenario") << QByteArray(R"({"hello": "world"})")
+                                 << "unknown top-level field \"hello\"";
+    QTest::newRow("unknown top-level field")
+        << QByteArray(R"({"adapters": [], "adapter": [{"serialNumber": "A"}]})")
+        << "unknown top-level field \"adapter\"";
+    QTest::newRow("no adapters") << QByteArray(R"({"seed": 1})") << "no \"adapters\" list";
+    QTest::newRow("no adapters, empty object") << QByteArray("{}") << "no \"adapters\" list";
+    QTest::newRow("empty adapters") << QByteArray(R"({"adapters": []})") << QString();
+    QTest::newRow("every top-level field")
+        << QByteArray(R"({"seed": 3, "reenumerationUs": 10, "driverVersion": 1,
+               "libraryVersion": 2, "secrets": {}, "failures": [],
+               "adapters": [{"serialNumber": "A"}]})")
+        << QString();
+}
+
+void TestSimulator::scenarioFiles()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    const QString path = vrctest::freshDir("scenario-files") + "/scenario.json";
+    if (!text.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    SimulationScenario scenario;
+    scenario.seed = 99;
+    QString error;
+    const bool loaded = SimulationScenario::fromFile(path, scenario, error);
+    if (reason.isEmpty()) {
+        QVERIFY2(loaded, qPrintable(error));
+        QCOMPARE(scenario.seed, quint32(text.contains("\"seed\"") ? 3 : 1));
+        return;
+    }
+    QVERIFY(!loaded);
+    QCOMPARE(scenario.seed, quint32(99));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
 void TestSimulator::demoScenarioRuns()
 {
     SimulationScenario scenario;
@@ -256,6 +319,17 @@ void TestSimulator::installFromEnvironment()
     qputenv("VRCX_SIMULATION", QFile::encodeName(vrctest::freshDir("sim") + "/missing.json"));
     QVERIFY(!installSimulationFromEnvironment(&error));
     QVERIFY(error.startsWith("cannot read"));
+    QCOMPARE(d2xxBackend(), previous);
+
+    const QString noScenario = vrctest::freshDir("sim") + "/hello.json";
+    QFile file(noScenario);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"hello": "world"})");
+    file.close();
+    qputenv("VRCX_SIMULATION", QFile::encodeName(noScenario));
+    QVERIFY(!installSimulationFromEnvironment(&error));
+    QCOMPARE(error, noScenario + ": unknown top-level field \"hello\"");
+    QVERIFY(!installedSimulation());
     QCOMPARE(d2xxBackend(), previous);
 
     qputenv("VRCX_SIMULATION", QFile::encodeName(demoPath));

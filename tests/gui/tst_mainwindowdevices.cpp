@@ -372,9 +372,12 @@ private slots:
     {
         ScriptedDevices::add(0x40);
         ShowStartup screen(nullptr, Qt::Dialog, nullptr);
-        screen.highlightButtons();
         QPushButton* fitting = screen.findChild<QPushButton*>("pbRD5401P01");
         QPushButton* other = screen.findChild<QPushButton*>("pbRM6430L02");
+        // Usable or not from the start; the frames come with the refresh.
+        QVERIFY(fitting->isEnabled());
+        QVERIFY(!other->isEnabled());
+        screen.highlightButtons();
         QVERIFY(fitting->styleSheet().contains("border: 4px solid purple;"));
         QVERIFY(fitting->isEnabled());
         QVERIFY(!other->styleSheet().contains("border"));

@@ -150,6 +150,28 @@ private slots:
         QVERIFY(button->isEnabled());
     }
 
+    // The rule holds from the first frame, before the first refresh: a model
+    // without a device can be neither used nor clicked.
+    void deviceRequiredBeforeTheFirstRefresh()
+    {
+        ShowStartup screen(nullptr, Qt::Dialog, nullptr);
+        screen.show();
+        QVERIFY(screen.cDeviceRequired->isChecked());
+        QVERIFY(screen.highlightTimer().isActive());
+        QCOMPARE(screen.highlightTimer().interval(), 200);
+        QVERIFY(DeviceManager::instance()->getDevices(false).isEmpty());
+        for (QPushButton* button : screen.modelButtons().keys())
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+
+        QPushButton* button = screen.findChild<QPushButton*>("pbRD5401P03");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(screen.highlightTimer().isActive());
+        QCOMPARE(screen.getSelectionType(), int(ShowStartup::NoSelection));
+        QVERIFY(screen.getDeviceModel().isEmpty());
+        QVERIFY(screen.isVisible());
+    }
+
     // Device changes in quick succession (a scan finding and identifying
     // devices) do not put off a highlight that is already due; after the
     // check box's 5 s wait a change still highlights within 200 ms.

@@ -57,6 +57,9 @@ public slots:
 private:
     QPushButton* createButton(const QString& name, const QString& toolTip, const QString& title,
         const QString& subtitle, QGridLayout* grid);
+    // A catalogue button is usable unless "Device required" asks for a
+    // fitting device and none is present.
+    bool buttonEnabled(bool devicePresent) const;
 
     QMap<QGridLayout*, int> layoutGroupMap;
     QMap<QPushButton*, QString> buttonModelMap;

@@ -113,9 +113,19 @@ ShowStartup::ShowStartup(QWidget* parent, Qt::WindowFlags f, SDeviceId* deviceId
     for (QPushButton* button : buttonWizardMap.keys())
         connect(button, &QPushButton::clicked, this, &ShowStartup::wizardClicked);
 
+    // "Device required" holds from the first frame; the frames follow with
+    // the first refresh.
+    for (auto it = buttonModelMap.constBegin(); it != buttonModelMap.constEnd(); ++it)
+        it.key()->setEnabled(buttonEnabled(!getMatchingDevices(it.value()).isEmpty()));
+
     highlightDelay.setSingleShot(true);
     connect(&highlightDelay, &QTimer::timeout, this, &ShowStartup::highlightButtons);
     highlightDelay.start(deviceChangeDelayMs);
+}
+
+bool ShowStartup::buttonEnabled(bool devicePresent) const
+{
+    return !cDeviceRequired->isChecked() || devicePresent;
 }
 
 QPushButton* ShowStartup::createButton(const QString& name, const QString& toolTip,
@@ -281,6 +291,6 @@ void ShowStartup::highlightButtons()
         const QString style = buttonStyleFormat.arg(border);
         if (it.key()->styleSheet() != style)
             it.key()->setStyleSheet(style);
-        it.key()->setEnabled(!cDeviceRequired->isChecked() || present);
+        it.key()->setEnabled(buttonEnabled(present));
     }
 }

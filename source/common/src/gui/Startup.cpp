@@ -130,14 +130,22 @@ bool loadProjectFile(const QString& fileName, CommonDataModel& model, OtpMapBase
 }
 
 // Adapters come from the simulator when VRCX_SIMULATION names a scenario file.
+// A file that cannot be used is refused, in a box unless in batch mode, and
+// the program runs without simulation.
 void installSimulation()
 {
     QString error;
-    if (installSimulationFromEnvironment(&error))
+    if (installSimulationFromEnvironment(&error)) {
         qDebug().noquote() << "Simulated adapters from scenario"
                            << qEnvironmentVariable("VRCX_SIMULATION");
-    else if (!error.isEmpty())
+    } else if (!error.isEmpty()) {
         qWarning().noquote() << "Simulation not started:" << error;
+        if (!ModeFlags::batch)
+            QMessageBox::warning(nullptr, translate("Simulation"),
+                translate("The simulation scenario cannot be used:\n%1\n\n"
+                          "The program runs without simulation.")
+                    .arg(error));
+    }
 }
 
 // Reads the system's fonts on a thread of its own (when asked to) while the
