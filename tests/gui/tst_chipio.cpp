@@ -28,10 +28,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace familytest;
@@ -53,6 +56,32 @@ Family familyOf(const QString& name)
         return { QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), &pimo };
     return { QStringLiteral("RM6430L02"), QStringLiteral("RevB 00.94.42"), &belvanta };
 }
+
+// Hands every message of the code under test to a function while it lives.
+class MessageWatch {
+public:
+    explicit MessageWatch(const std::function<void(const QString&)>& watch)
+    {
+        current = &watch;
+        previous = qInstallMessageHandler(&MessageWatch::handle);
+    }
+    ~MessageWatch()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    MessageWatch(const MessageWatch&) = delete;
+    MessageWatch& operator=(const MessageWatch&) = delete;
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (current)
+            (*current)(text);
+    }
+    static inline const std::function<void(const QString&)>* current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
 
 } // namespace
 
@@ -836,6 +865,55 @@ private slots:
         QCOMPARE(written->getDataModel()->TmOnDelay.format(true, -1),
             working()->TmOnDelay.format(true, -1));
         QVERIFY(dm()->getVotpEdits().isEmpty());
+    }
+
+    void pagesKeepTheirPlaceThroughAWrite_data() { families_data(); }
+
+    // The warning under the write button changes as a write runs; the left
+    // column keeps its width, so the pages beside it do not move, neither
+    // while "Writing to the device..." shows nor after it.
+    void pagesKeepTheirPlaceThroughAWrite()
+    {
+        QFETCH(QString, family);
+        Device* device = connectDevice(family);
+        QVERIFY(device);
+        restoreWorkingModel();
+        loadConfiguration(device);
+        working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
+        window->resize(1400, 900);
+        window->show();
+        const auto hide = qScopeGuard([this] { window->hide(); });
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QWidget* pages = window->findChild<QTabWidget*>(family == QLatin1String("pimo")
+                ? QStringLiteral("tbwPimo")
+                : QStringLiteral("tbwBelvanta"));
+        QVERIFY(pages && pages->isVisible());
+        const auto pagesLeft = [pages] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return pages->x();
+        };
+        const int before = pagesLeft();
+        const QString warningBefore = writeWarning();
+
+        // Looked at as the device takes the last word of the image, with the
+        // layout brought up to date as the event loop would.
+        QStringList during;
+        std::function<void(const QString&)> watch = [&](const QString& text) {
+            if (text == QLatin1String("VOTP End"))
+                during << QStringLiteral("%1 at %2").arg(writeWarning()).arg(pagesLeft());
+        };
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::press(QMessageBox::Yes);
+        {
+            const MessageWatch watching(watch);
+            window->on_pbWriteToChip_clicked();
+        }
+        QCOMPARE(titles(answerer), QStringList { "Restart Device" });
+        const QString expected = QStringLiteral("Writing to the device... at %1").arg(before);
+        QCOMPARE(during, QStringList { expected });
+        QVERIFY(writeWarning() != warningBefore);
+        QCOMPARE(pagesLeft(), before);
     }
 
     // Identifying another device of the family moves the record's maps to

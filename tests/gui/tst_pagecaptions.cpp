@@ -118,7 +118,7 @@ int main(int argc, char* argv[])
 {
     prepareEnvironment();
     QApplication app(argc, argv);
-    QApplication::setFont(demoDefaultFont());
+    useDemoLook();
     TestPageCaptions test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

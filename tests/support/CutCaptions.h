@@ -1,18 +1,29 @@
 #pragma once
 
-// Finds captions that their widget shows cut at its present size: labels,
-// check boxes, radio buttons, push buttons and group box titles of a widget
-// tree, as "name: text (needs N px, has M px)" lines.
+// Finds captions that their widget shows cut at its present size, as
+// "name: text (needs N px, has M px)" lines: labels, check boxes, radio
+// buttons, push buttons, combo boxes and group box titles of a widget tree
+// that are clipped; texts that our elided widgets shorten and line edits whose
+// content runs past their box, where the widget's row has room to show them
+// whole; check boxes and radio buttons drawn over their group box's frame or
+// title.
+
+#include "ElidedCaptions.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QWidget>
 
@@ -22,6 +33,14 @@ namespace vrctest {
 inline QFont demoDefaultFont()
 {
     return QFont(QStringLiteral("Sans Serif"), 9);
+}
+
+// The look of the program under X without a desktop's settings: the Fusion
+// style (the offscreen platform would choose another) at the default font.
+inline void useDemoLook()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(demoDefaultFont());
 }
 
 namespace detail {
@@ -34,7 +53,7 @@ inline QString cutLine(const QWidget& w, const QString& text, int needed, int ha
         .arg(has);
 }
 
-inline int groupTitleRight(const QGroupBox& box)
+inline QStyleOptionGroupBox groupOption(const QGroupBox& box)
 {
     QStyleOptionGroupBox option;
     option.initFrom(&box);
@@ -49,19 +68,176 @@ inline int groupTitleRight(const QGroupBox& box)
         option.subControls |= QStyle::SC_GroupBoxCheckBox;
     if (box.isFlat())
         option.features |= QStyleOptionFrame::Flat;
-    const QRect label
-        = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
-    return label.right() + 1;
+    return option;
+}
+
+inline QRect groupPart(const QGroupBox& box, QStyle::SubControl part)
+{
+    const QStyleOptionGroupBox option = groupOption(box);
+    return box.style()->subControlRect(QStyle::CC_GroupBox, &option, part, &box);
+}
+
+// A widget that draws nothing of its own where it has no children: a plain
+// container or a frame without a shape.
+inline bool drawsNothing(const QWidget& w)
+{
+    if (w.autoFillBackground())
+        return false;
+    if (w.metaObject() == &QWidget::staticMetaObject)
+        return true;
+    auto* frame = qobject_cast<const QFrame*>(&w);
+    return frame && frame->metaObject() == &QFrame::staticMetaObject
+        && frame->frameShape() == QFrame::NoFrame;
+}
+
+// Whether w could be extra pixels wider to its right within root: the band
+// beside it is inside root and no other widget draws there.
+inline bool roomBeside(const QWidget& w, const QWidget& root, int extra)
+{
+    const QRect band(w.mapTo(&root, QPoint(w.width(), 0)), QSize(extra, w.height()));
+    if (!root.rect().contains(band))
+        return false;
+    for (const QWidget* other : root.findChildren<QWidget*>()) {
+        if (other == &w || !other->isVisibleTo(&root) || other->isAncestorOf(&w)
+            || w.isAncestorOf(other) || drawsNothing(*other))
+            continue;
+        if (QRect(other->mapTo(&root, QPoint(0, 0)), other->size()).intersects(band))
+            return false;
+    }
+    return true;
+}
+
+inline QString elidedWhereRoom(
+    const QWidget& w, const QWidget& root, const QString& text, int needed, int has)
+{
+    if (needed <= has || !roomBeside(w, root, needed - has))
+        return {};
+    return cutLine(w, text, needed, has);
+}
+
+inline int withoutMnemonics(const QFontMetrics& metrics, const QString& text)
+{
+    return metrics.size(Qt::TextShowMnemonic, text).width();
+}
+
+// The room a push button's style gives its caption.
+inline int buttonTextRoom(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    if (button.isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    if (button.isFlat())
+        option.features |= QStyleOptionButton::Flat;
+    int room
+        = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+    if (!button.icon().isNull())
+        room -= button.iconSize().width() + 4;
+    return room;
+}
+
+// The room a line edit gives its text (QLineEdit keeps 2 px on either side).
+inline int lineEditTextRoom(const QLineEdit& edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.contentsRect();
+    option.lineWidth = edit.hasFrame()
+        ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+        : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (edit.isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    const QRect contents
+        = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    const QMargins margins = edit.textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2;
+}
+
+// A check box or radio button whose indicator and text reach over the frame
+// or the title of the group box it sits in (those that fill their background
+// sit on the title line on purpose).
+inline QString overGroupFrame(const QAbstractButton& button)
+{
+    if (button.autoFillBackground())
+        return {};
+    const QGroupBox* box = nullptr;
+    for (QWidget* p = button.parentWidget(); p && !box; p = p->parentWidget())
+        box = qobject_cast<const QGroupBox*>(p);
+    if (!box)
+        return {};
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    const bool radio = qobject_cast<const QRadioButton*>(&button);
+    const QRect drawn = button.style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect, &option, &button);
+    const QRect inBox(button.mapTo(box, drawn.topLeft()), drawn.size());
+    const QRect title = groupPart(*box, QStyle::SC_GroupBoxLabel);
+    // Where the style puts the contents: below the frame's top line.
+    const QRect inside = groupPart(*box, QStyle::SC_GroupBoxContents);
+    if (!box->title().isEmpty() && inBox.intersects(title))
+        return QStringLiteral("%1 (%2): \"%3\" lies over the title of %4")
+            .arg(button.objectName(), QString::fromLatin1(button.metaObject()->className()),
+                button.text(), box->objectName());
+    if (!inside.contains(inBox))
+        return QStringLiteral("%1 (%2): \"%3\" lies over the frame of %4 (%5,%6 %7x%8)")
+            .arg(button.objectName(), QString::fromLatin1(button.metaObject()->className()),
+                button.text(), box->objectName())
+            .arg(inBox.x())
+            .arg(inBox.y())
+            .arg(inBox.width())
+            .arg(inBox.height());
+    return {};
 }
 
 } // namespace detail
 
-inline QString cutCaption(const QWidget& w)
+inline QString cutCaption(const QWidget& w, const QWidget& root)
 {
-    // These show a text too wide for them elided, with the whole text as tool
-    // tip (tested on their own).
-    if (w.inherits("ElidedLabel") || w.inherits("ElidedComboBox") || w.inherits("ElidedPushButton"))
-        return {};
+    // Our elided widgets show a text too wide for them shortened, with the
+    // whole text as tool tip: cut where their row has room for the whole.
+    if (auto* label = qobject_cast<const ElidedLabel*>(&w)) {
+        if (label->shownText() == label->text())
+            return {};
+        const int has
+            = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        return detail::elidedWhereRoom(w, root, label->text(), needed, has);
+    }
+    if (auto* combo = qobject_cast<const ElidedComboBox*>(&w)) {
+        if (combo->shownText() == combo->currentText())
+            return {};
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = combo->currentText();
+        option.currentIcon = combo->itemIcon(combo->currentIndex());
+        option.iconSize = combo->iconSize();
+        option.frame = combo->hasFrame();
+        const int has = ElidedCaptions::comboTextWidth(*combo, option);
+        const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
+        return detail::elidedWhereRoom(w, root, combo->currentText(), needed, has);
+    }
+    if (auto* button = qobject_cast<const ElidedPushButton*>(&w)) {
+        if (button->shownText() == button->text())
+            return {};
+        const int needed = detail::withoutMnemonics(button->fontMetrics(), button->text());
+        return detail::elidedWhereRoom(
+            w, root, button->text(), needed, detail::buttonTextRoom(*button));
+    }
+    if (auto* edit = qobject_cast<const QLineEdit*>(&w)) {
+        const QString text = edit->displayText();
+        if (text.isEmpty())
+            return {};
+        const int needed = edit->fontMetrics().horizontalAdvance(text);
+        return detail::elidedWhereRoom(w, root, text, needed, detail::lineEditTextRoom(*edit));
+    }
     if (auto* label = qobject_cast<const QLabel*>(&w)) {
         if (label->text().isEmpty() || label->wordWrap() || label->hasScaledContents())
             return {};
@@ -74,8 +250,9 @@ inline QString cutCaption(const QWidget& w)
         if (button->text().isEmpty())
             return {};
         const int needed = button->sizeHint().width();
-        return needed > button->width() ? detail::cutLine(w, button->text(), needed, w.width())
-                                        : QString();
+        if (needed > button->width())
+            return detail::cutLine(w, button->text(), needed, w.width());
+        return detail::overGroupFrame(*button);
     }
     if (auto* button = qobject_cast<const QPushButton*>(&w)) {
         if (button->text().isEmpty())
@@ -84,7 +261,7 @@ inline QString cutCaption(const QWidget& w)
         const int frame
             = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
         const int has = button->width() - 2 * frame;
-        int needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+        int needed = detail::withoutMnemonics(button->fontMetrics(), button->text());
         if (!button->icon().isNull())
             needed += button->iconSize().width() + 4;
         return needed > has ? detail::cutLine(w, button->text(), needed, has) : QString();
@@ -109,7 +286,7 @@ inline QString cutCaption(const QWidget& w)
     if (auto* box = qobject_cast<const QGroupBox*>(&w)) {
         if (box->title().isEmpty())
             return {};
-        const int right = detail::groupTitleRight(*box);
+        const int right = detail::groupPart(*box, QStyle::SC_GroupBoxLabel).right() + 1;
         return right > box->width() ? detail::cutLine(w, box->title(), right, box->width())
                                     : QString();
     }
@@ -123,7 +300,7 @@ inline QStringList cutCaptions(const QWidget& root)
     for (const QWidget* w : root.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&root) || w->width() <= 0)
             continue;
-        const QString line = cutCaption(*w);
+        const QString line = cutCaption(*w, root);
         if (!line.isEmpty())
             cut << line;
     }

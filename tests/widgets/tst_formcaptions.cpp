@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
 {
     prepareEnvironment();
     QApplication app(argc, argv);
-    QApplication::setFont(demoDefaultFont());
+    useDemoLook();
     TestFormCaptions test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -19,6 +19,7 @@
 #include "PmBusManager.h"
 
 #include <QDebug>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -110,6 +111,30 @@ bool onlyBaseCompensatorDiffers(
     return true;
 }
 
+// What the line under the write button says.
+enum WriteWarning {
+    WarnWriting,
+    WarnReading,
+    WarnNoDevice,
+    WarnUnsupported,
+    WarnRestarts,
+    WarnEditsNeedRestart,
+    WarnEditsOnTheFly,
+    WarnNoChanges,
+    WriteWarningCount
+};
+
+const char* const writeWarnings[WriteWarningCount] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Writing to the device..."),
+    QT_TRANSLATE_NOOP("MainWindow", "Reading from the device..."),
+    QT_TRANSLATE_NOOP("MainWindow", "No device selected"),
+    QT_TRANSLATE_NOOP("MainWindow", "Device firmware is not supported"),
+    QT_TRANSLATE_NOOP("MainWindow", "Writing restarts the device"),
+    QT_TRANSLATE_NOOP("MainWindow", "Edits need a restart of the device"),
+    QT_TRANSLATE_NOOP("MainWindow", "Edits are written on the fly"),
+    QT_TRANSLATE_NOOP("MainWindow", "No changes to write"),
+};
+
 // A device running a stored configuration that was never read back, and
 // that took no configuration from this program since.
 bool offersReadBack(const Device* device)
@@ -142,6 +167,17 @@ void MainWindow::connectChipIo()
         readPromptRetry->setInterval(promptRetryMs);
         connect(readPromptRetry, &QTimer::timeout, this, &MainWindow::promptToReadFromChip);
     }
+    // The warning changes with every read and write; the left column keeps
+    // the width of the widest one, so the pages beside it stay in place.
+    QLabel* label = ui->lWriteWarning;
+    int widest = 0;
+    for (const char* text : writeWarnings) {
+        const QRect bounds = label->fontMetrics().boundingRect(
+            QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), int(label->alignment()), tr(text));
+        widest = qMax(widest, bounds.width());
+    }
+    const QMargins margins = label->contentsMargins();
+    label->setMinimumWidth(widest + margins.left() + margins.right() + 2 * label->margin());
 }
 
 void* MainWindow::writeContext() const
@@ -157,35 +193,32 @@ void* MainWindow::readContext() const
 void MainWindow::refreshChipIo()
 {
     const Device* device = DeviceManager::instance()->getSelectedDevice();
-    QString warning;
+    WriteWarning warning = WarnNoChanges;
     bool canWrite = false;
     bool canRead = false;
     if (isChipOperationRunning()) {
-        warning = chipOperation == ChipWriting ? tr("Writing to the device...")
-                                               : tr("Reading from the device...");
+        warning = chipOperation == ChipWriting ? WarnWriting : WarnReading;
     } else if (!device || !device->isInitialized()) {
-        warning = tr("No device selected");
+        warning = WarnNoDevice;
     } else if (!device->isFwSupported()) {
-        warning = tr("Device firmware is not supported");
+        warning = WarnUnsupported;
     } else {
         const DeviceManager* manager = DeviceManager::instance();
         canRead = device->isConfigurationKnown();
         if (!device->isConfigurationLoaded()) {
             canWrite = true;
-            warning = tr("Writing restarts the device");
+            warning = WarnRestarts;
         } else if (!manager->getVotpEdits().isEmpty()) {
             canWrite = true;
-            warning = tr("Edits need a restart of the device");
+            warning = WarnEditsNeedRestart;
         } else if (!manager->getNonVotpEdits().isEmpty()) {
             canWrite = true;
-            warning = tr("Edits are written on the fly");
-        } else {
-            warning = tr("No changes to write");
+            warning = WarnEditsOnTheFly;
         }
     }
     ui->pbWriteToChip->setEnabled(canWrite);
     ui->pbReadFromChip->setEnabled(canRead);
-    ui->lWriteWarning->setText(warning);
+    ui->lWriteWarning->setText(tr(writeWarnings[warning]));
 }
 
 void MainWindow::whenDeviceSelectedForChipIo(const Device* device)
