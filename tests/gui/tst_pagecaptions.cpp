@@ -51,7 +51,10 @@ private slots:
         DemoRoad road(*window, device);
         QVERIFY(road.chooseModel());
         QVERIFY(road.findAndLoad());
-        window->show();
+        // Choosing the model maximises the window to the offscreen screen
+        // (800 x 600); a user's window is larger.
+        window->showNormal();
+        window->resize(1600, 1000);
 
         const QString name = device.model == QLatin1String("RD5401P01")
             ? QStringLiteral("tbwPimo")
