@@ -40,6 +40,8 @@ private slots:
     void firstUsedCompensator();
     void valuesInUse();
     void commandRowsFollowTheirPercentages();
+    void savedSourceStaysTheBaseline_data();
+    void savedSourceStaysTheBaseline();
 
     void dcmPossibleFollowsPhaseMode_data();
     void dcmPossibleFollowsPhaseMode();
@@ -476,6 +478,42 @@ void TestBelvantaDataModel::commandRowsFollowTheirPercentages()
     QCOMPARE(model.vOutCmdPcts[29].value(), 75.0);
     // Each row follows its own percentage only.
     QCOMPARE(model.vOutCmds[4].value(), 0.6);
+}
+
+void TestBelvantaDataModel::savedSourceStaysTheBaseline_data()
+{
+    QTest::addColumn<double>("source");
+    QTest::newRow("disabled") << -1.0;
+    QTest::newRow("internal") << 1.0;
+}
+
+// A temperature-compensation source other than the declared default, once
+// saved, is the baseline: the recalculation at the end of every later bulk
+// operation (a copy into a workspace model among them) rebuilds the source
+// list but leaves nothing edited.
+void TestBelvantaDataModel::savedSourceStaysTheBaseline()
+{
+    QFETCH(double, source);
+    BelvantaDataModel model(DEVICE_MODEL);
+    model.setup(QStringLiteral("RM6430L01"));
+    model.TcmpSource.setValue(source);
+    QVERIFY(model.isWriteRequired());
+    model.resetDefaults();
+    QVERIFY(!model.isWriteRequired());
+
+    model.startBulkOperation();
+    model.endBulkOperation();
+    QVERIFY(!model.TcmpSource.isEdited());
+    QCOMPARE(model.TcmpSource.value(), source);
+
+    BelvantaDataModel workspace(DEVICE_MODEL);
+    workspace.setup(QStringLiteral("RM6430L01"));
+    workspace.copyValues(model, false);
+    workspace.resetDefaults();
+    workspace.copyValues(model, false);
+    QVERIFY(!workspace.isWriteRequired());
+    QCOMPARE(workspace.TcmpSource.value(), source);
+    QVERIFY(!model.isWriteRequired());
 }
 
 void TestBelvantaDataModel::dcmPossibleFollowsPhaseMode_data()

@@ -2,6 +2,9 @@
 
 #include "BusyState.h"
 #include "LogCapture.h"
+#include "MainWindowHelpers.h"
+
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -80,6 +83,36 @@ private slots:
                 errors << text;
         }
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    }
+
+    void savedProjectLeavesNothingUnsaved_data() { addDemoDevices(); }
+
+    // A project saved once the device's configuration is read, and again
+    // after an edit is written, leaves no workspace with unsaved edits: what
+    // recalculates after the save keeps the saved baseline.
+    void savedProjectLeavesNothingUnsaved()
+    {
+        QFETCH(DemoDevice, device);
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        QVERIFY(road.chooseModel());
+        QVERIFY(road.findAndLoad());
+        // The device's values differ from the default project's. Earlier
+        // cases leave edits in other workspaces: only this one counts.
+        const QString workspace = currentId(*window);
+        QVERIFY(window->unsavedWorkspaces().contains(workspace));
+
+        QTemporaryDir dir;
+        QVERIFY(window->saveProject(dir.filePath("read.app")));
+        QVERIFY(!window->unsavedWorkspaces().contains(workspace));
+
+        road.working()->VOut.setValue(road.working()->VOut.value() - 0.05);
+        QVERIFY(road.writeVolatile());
+        QVERIFY(window->saveProject(dir.filePath("written.app")));
+        QCOMPARE(currentId(*window), workspace);
+        QVERIFY(!window->unsavedWorkspaces().contains(workspace));
+        QVERIFY(!road.working()->isWriteRequired());
     }
 
     void monitorReadings_data() { addDemoDevices(); }

@@ -299,11 +299,20 @@ void TestDependentValues::tcmpSourceList()
     QCOMPARE(model->TcmpSource.options().size(), 5);
     QCOMPARE(model->TcmpSource.maximum(), 3.0);
 
+    // A saved source stays the baseline while the list offers it.
     model->TcmpSource.setValue(3);
+    model->resetDefaults();
+    model->updateTcmpSourceList();
+    QCOMPARE(model->TcmpSource.defaultValue(), 3.0);
+    QVERIFY(!model->TcmpSource.isEdited());
+
+    // One the list no longer offers falls back to "External", the baseline too.
     useFacts(1, 1, false);
     model->updateTcmpSourceList();
     QCOMPARE(model->TcmpSource.options().size(), 3);
     QCOMPARE(model->TcmpSource.value(), 0.0);
+    QCOMPARE(model->TcmpSource.defaultValue(), 0.0);
+    QVERIFY(!model->TcmpSource.isEdited());
 }
 
 void TestDependentValues::signalOrder()

@@ -333,9 +333,12 @@ void CommonDataModel::updateTcmpSourceList()
     const double maximum = options.last().second;
     TcmpSource.setOptions(options);
     TcmpSource.setMaximum(maximum);
-    TcmpSource.setDefaultValue(0);
+    // Every recalculation rebuilds the list: a baseline that a save or a
+    // set-up made stays unless the list no longer offers it.
+    if (TcmpSource.defaultValue() > maximum)
+        TcmpSource.setDefaultValue(0);
     if (TcmpSource.value() > maximum)
-        TcmpSource.setValue(TcmpSource.defaultValue());
+        TcmpSource.setValue(0);
 }
 
 void CommonDataModel::whenTcmpSourceChanges()
