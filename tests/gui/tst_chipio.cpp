@@ -221,6 +221,19 @@ private:
         return list;
     }
 
+    // A device of the family with its configuration loaded and an edit that
+    // only a restart writes; null when the device is not found.
+    Device* deviceWithRestartEdit(const QString& family)
+    {
+        Device* device = connectDevice(family);
+        if (!device)
+            return nullptr;
+        restoreWorkingModel();
+        loadConfiguration(device);
+        working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
+        return device;
+    }
+
     void restoreWorkingModel()
     {
         working()->startBulkOperation();
@@ -834,11 +847,8 @@ private slots:
     void restartWritesWholeImage()
     {
         QFETCH(QString, family);
-        Device* device = connectDevice(family);
+        Device* device = deviceWithRestartEdit(family);
         QVERIFY(device);
-        restoreWorkingModel();
-        loadConfiguration(device);
-        working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
         DialogAnswerer answerer;
         acceptWarnings(answerer);
         answerer << DialogAnswer::press(QMessageBox::Yes);
@@ -875,11 +885,8 @@ private slots:
     void pagesKeepTheirPlaceThroughAWrite()
     {
         QFETCH(QString, family);
-        Device* device = connectDevice(family);
+        Device* device = deviceWithRestartEdit(family);
         QVERIFY(device);
-        restoreWorkingModel();
-        loadConfiguration(device);
-        working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
         window->resize(1400, 900);
         window->show();
         const auto hide = qScopeGuard([this] { window->hide(); });

@@ -16,6 +16,14 @@ class TestDemoRoad : public QObject {
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<bustest::BusFixture> bus;
 
+    // The demo bus open, the road's model chosen and its device's
+    // configuration read.
+    bool openAndLoad(DemoRoad& road)
+    {
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        return bus->open(demoAdapter).isEmpty() && road.chooseModel() && road.findAndLoad();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -93,11 +101,8 @@ private slots:
     void savedProjectLeavesNothingUnsaved()
     {
         QFETCH(DemoDevice, device);
-        bus = std::make_unique<bustest::BusFixture>(demoScenario());
-        QCOMPARE(bus->open(demoAdapter), QString());
         DemoRoad road(*window, device);
-        QVERIFY(road.chooseModel());
-        QVERIFY(road.findAndLoad());
+        QVERIFY(openAndLoad(road));
         // The device's values differ from the default project's. Earlier
         // cases leave edits in other workspaces: only this one counts.
         const QString workspace = currentId(*window);
@@ -123,11 +128,8 @@ private slots:
     void monitorReadings()
     {
         QFETCH(DemoDevice, device);
-        bus = std::make_unique<bustest::BusFixture>(demoScenario());
-        QCOMPARE(bus->open(demoAdapter), QString());
         DemoRoad road(*window, device);
-        QVERIFY(road.chooseModel());
-        QVERIFY(road.findAndLoad());
+        QVERIFY(openAndLoad(road));
         Device* found = road.device();
         const CommonDataModel* own = found->getDataModel();
         QVERIFY(own);
