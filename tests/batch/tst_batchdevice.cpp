@@ -8,11 +8,16 @@
 #include "SimulationScenario.h"
 
 #include "ConfigFile.h"
+#include "RomFile.h"
+#include "RomFileLayout.h"
 #include "DeviceWindowSupport.h"
 #include "GlobalModelRecords.h"
 #include "Settings.h"
 #include "TestEnvironment.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -137,6 +142,73 @@ private slots:
         QVERIFY(batch.getOutput().contains(QStringLiteral("This command requires a current device")));
         QVERIFY(m_device);
         DeviceManager::instance()->selectDevice(m_device.data());
+    }
+
+    // A borrowed device in its bootloader takes the image's identity through
+    // the list's update of its record (the PMBus thread reads records under
+    // the list's lock), which announces the change.
+    void borrowedBootloaderDeviceTakesTheImagesIdentity()
+    {
+        QFile scenario(QStringLiteral(VRC_BATCH_SCENARIO));
+        QVERIFY(scenario.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(scenario.readAll()).object();
+        QJsonArray adapters = root.value(QLatin1String("adapters")).toArray();
+        QJsonObject first = adapters.at(0).toObject();
+        QJsonArray devices = first.value(QLatin1String("devices")).toArray();
+        QJsonObject pimo = devices.at(1).toObject();
+        pimo.insert(QStringLiteral("mode"), QStringLiteral("bootloader"));
+        devices.replace(1, pimo);
+        first.insert(QStringLiteral("devices"), devices);
+        adapters.replace(0, first);
+        root.insert(QStringLiteral("adapters"), adapters);
+        const QByteArray text = QJsonDocument(root).toJson();
+        SimulationFixture sim(text);
+        QVERIFY2(sim.isValid(), qPrintable(sim.error()));
+        SimulationScenario parsed;
+        QString error;
+        QVERIFY(SimulationScenario::fromJson(text, parsed, error));
+        DeviceSecrets::setRunValues(parsed.secrets);
+        const QString serial = QString::fromLatin1(vrctest::ScriptedDevices::adapter);
+        ftdiI2cOpenDevice(serial, 100000, false, error, false);
+        QVERIFY(error.isEmpty());
+
+        // In its bootloader the device names only its family.
+        const int bootloader = 0x0F;
+        SDeviceInfo loader = vrctest::ScriptedDevices::pimo(bootloader);
+        loader.isFirmware = false;
+        loader.mfrModel.clear();
+        loader.mfrRevision.clear();
+        loader.registers.clear();
+        QPointer<Device> device = vrctest::ScriptedDevices::add(bootloader, loader);
+        QVERIFY(device);
+        DeviceManager::instance()->selectDevice(device.data());
+
+        const QString model = QStringLiteral("RD5401P01");
+        const QString revision = QString::fromLatin1(vrctest::ScriptedDevices::pimoRevision);
+        const int word = RomFileLayout(model, revision).firmware.value(0).first + 0x10;
+        const QString file = vrctest::freshDir(QStringLiteral("rom")) + QStringLiteral("/f.rom");
+        RomFile rom;
+        QVERIFY2(rom.save(file, { { word, 0x1234 } }, model, revision, QString()),
+            qPrintable(rom.getError()));
+        QList<const Device*> announced;
+        const QMetaObject::Connection watch = connect(DeviceManager::instance(),
+            &DeviceManager::deviceInfoChanged, this,
+            [&announced](const Device& changed) { announced << &changed; });
+        BatchMode batch;
+        const QByteArray script
+            = QStringLiteral("skip_reset true; program_firmware %1").arg(file).toUtf8();
+        const eBatchRC code = batch.execute(nullptr, script.constData(), nullptr, true);
+        disconnect(watch);
+        QVERIFY2(code == RC_OK, qPrintable(batch.getOutput()));
+        QVERIFY(device);
+        QCOMPARE(device->getDeviceInfo().mfrModel, model);
+        QCOMPARE(device->getDeviceInfo().mfrRevision, revision);
+        QCOMPARE(announced, QList<const Device*> { device.data() });
+
+        vrctest::ScriptedDevices::remove(bootloader);
+        DeviceManager::instance()->selectDevice(m_device.data());
+        ftdiI2cCloseDevice(serial, error);
+        DeviceSecrets::setRunValues({});
     }
 
     void cleanupTestCase() { vrctest::ScriptedDevices::removeAll(); }

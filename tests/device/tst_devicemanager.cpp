@@ -85,6 +85,37 @@ private slots:
         allowUnsupportedRev.setValue(false);
     }
 
+    // A record handed to a device the caller holds: a listed one is
+    // announced; an unlisted one (the batch interpreter's own) is not, and in
+    // both the workers read the new record in place of the identification's.
+    void recordUpdateOfAHeldDevice_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("listed") << true;
+        QTest::newRow("unlisted") << false;
+    }
+    void recordUpdateOfAHeldDevice()
+    {
+        QFETCH(bool, listed);
+        Device own(m_serial, 0x30);
+        Device* device = listed ? addDevice(0x31, record(5, QString(), QString(), false)) : &own;
+        QVERIFY(device);
+        if (!listed)
+            dm()->addUnlistedDevice(device);
+        const SDeviceId deviceId = device->getDeviceId();
+        QVERIFY(dm()->storeIdentification(deviceId, record(5, "identifying", QString(), false)));
+        QSignalSpy announced(dm(), &DeviceManager::deviceInfoChanged);
+
+        dm()->updateDeviceInfo(*device, pimo());
+        QCOMPARE(device->getDeviceInfo().mfrModel, QStringLiteral("RD5401P01"));
+        SDeviceInfo seen;
+        QVERIFY(dm()->snapshotDevice(deviceId, &seen, nullptr));
+        QCOMPARE(seen.mfrModel, QStringLiteral("RD5401P01"));
+        QCOMPARE(announced.count(), listed ? 1 : 0);
+        if (!listed)
+            dm()->removeUnlistedDevice(device);
+    }
+
     void addedSelectedRemoved()
     {
         QSignalSpy added(dm(), &DeviceManager::deviceAdded);

@@ -463,25 +463,45 @@ private slots:
         QVERIFY(adapterLines().isEmpty());
     }
 
+    void deviceRemovedDuringAQuestion_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("goOn");
+        QTest::newRow("no stored configuration")
+            << "Configuration Not Verified" << int(QMessageBox::Ok);
+        QTest::newRow("restart") << "Restart Device" << int(QMessageBox::Yes);
+    }
+
     // The device goes while a question of the write is open: the answer
     // follows no pointer to it, asks nothing more and writes nothing.
     void deviceRemovedDuringAQuestion()
     {
-        QVERIFY(connectDevice(QStringLiteral("pimo")));
+        QFETCH(QString, question);
+        QFETCH(int, goOn);
+        Device* device = connectDevice(QStringLiteral("pimo"));
+        QVERIFY(device);
+        if (question == QLatin1String("Restart Device")) {
+            // A loaded configuration with an edit only the image carries.
+            restoreWorkingModel();
+            loadConfiguration(device);
+            working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
+            QVERIFY(dm()->getVotpEdits().contains(&working()->TmOnDelay));
+        }
         bench->bus.clearLines(serial);
+        QSignalSpy images(PmBusManager::instance(), &PmBusManager::virtualOtpSequenceQueue);
 
         DialogAnswerer answerer;
         acceptWarnings(answerer);
-        answerer << DialogAnswer::call([](QWidget* dialog) {
+        answerer << DialogAnswer::call([goOn](QWidget* dialog) {
             emit SlaveManager::instance()->slaveRemoved(serial, char(address));
-            qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click();
+            qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::StandardButton(goOn))->click();
         });
         answerer << DialogAnswer::press(QMessageBox::Ok);
         window->on_pbWriteToChip_clicked();
 
-        QCOMPARE(titles(answerer),
-            QStringList({ "Configuration Not Verified", "Write To Chip Failed" }));
+        QCOMPARE(titles(answerer), QStringList({ question, "Write To Chip Failed" }));
         QVERIFY(answerer.seen().last().text.contains("is no longer connected"));
+        QCOMPARE(images.count(), 0);
         QVERIFY(adapterLines().isEmpty());
         QVERIFY(!window->isChipOperationRunning());
         QCOMPARE(applicationBusyCount(), 0);

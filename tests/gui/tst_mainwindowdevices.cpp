@@ -602,6 +602,37 @@ private slots:
         QCOMPARE(answerer.seen().size(), 1); // no failure to report
     }
 
+    void powerDownSkipsADeviceGoneDuringTheQuestion_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("removed") << false;
+        QTest::newRow("replaced by another device") << true;
+    }
+
+    // The answer comes after the device at 0x41 went (and, in the second
+    // case, another device was listed at its address): only the device still
+    // listed as it was asked about is powered down.
+    void powerDownSkipsADeviceGoneDuringTheQuestion()
+    {
+        QFETCH(bool, replaced);
+        MainWindow window;
+        ScriptedDevices::add(0x40);
+        ScriptedDevices::add(0x41);
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::call([replaced](QWidget* dialog) {
+            ScriptedDevices::remove(0x41);
+            if (replaced)
+                ScriptedDevices::add(0x41);
+            qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Yes)->click();
+        });
+        window.promptToPowerDownDevices();
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Device(s) Powered On"));
+        QCOMPARE(powerDownRequests, QStringList { "RM6COM0001:0x40" });
+    }
+
     void powerDownFailuresAreReported()
     {
         MainWindow window;

@@ -1,15 +1,18 @@
-// A device that goes while one of a page's own dialogs is open: the page
-// looks it up again after the dialog, says it is gone and sends nothing, and
-// reads nothing of the deleted device. The PMBus manager is parked, so every
-// request stays a queued signal the test counts.
+// A device that goes while one of a page's own dialogs is open, or while a
+// page's own event pass runs: the page looks it up again afterwards, says it
+// is gone and sends nothing, and reads nothing of the deleted device. The
+// PMBus manager is parked, so every request stays a queued signal the test
+// counts.
 #include "DeviceRecords.h"
 #include "PimoPageFixture.h"
 #include "PimoPart.h"
 
+#include "BusyState.h"
 #include "DialogAnswerer.h"
 #include "MonitoringManager.h"
 #include "ParkedWorkers.h"
 #include "PimoMonitorTab.h"
+#include "PimoPinTab.h"
 #include "PimoProgramTab.h"
 #include "PmBusManager.h"
 #include "SlaveManager.h"
@@ -79,6 +82,7 @@ class TestPimoDeviceGone : public QObject {
 private:
     QThread parked;
     std::unique_ptr<PageInTabs<PimoMonitorTab>> monitor;
+    std::unique_ptr<PageInTabs<PimoPinTab>> pins;
     std::unique_ptr<QTabWidget> tabs;
     PimoProgramTab* program = nullptr;
     QTemporaryDir dir;
@@ -105,6 +109,7 @@ private slots:
         startDeviceListWithParkedWorkers(parked);
         MonitoringManager::instance()->stop();
         monitor = std::make_unique<PageInTabs<PimoMonitorTab>>(model);
+        pins = std::make_unique<PageInTabs<PimoPinTab>>(model);
         tabs = std::make_unique<QTabWidget>();
         program = new PimoProgramTab(tabs.get(), getGlobalModel(5, false));
         program->setProperty("myOriginalTabIndex", 0);
@@ -116,11 +121,15 @@ private slots:
     {
         dm()->selectDevice(static_cast<Device*>(nullptr));
         removeDevice();
+        // A busy state a failed case left behind.
+        while (applicationBusyCount() > 0)
+            setApplicationBusy(false);
     }
 
     void cleanupTestCase()
     {
         monitor.reset();
+        pins.reset();
         tabs.reset();
     }
 
@@ -135,6 +144,7 @@ private slots:
         QTest::newRow("program page: memory write question") << "write";
         QTest::newRow("program page: configuration question") << "configuration";
         QTest::newRow("program page: configuration ROM file") << "romfile";
+        QTest::newRow("program page: software reset after a write") << "reset";
     }
     void removedWhileTheDialogIsOpen()
     {
@@ -188,6 +198,14 @@ private slots:
             act = [this] {
                 return QMetaObject::invokeMethod(program, "on_pbProgramConfiguration_clicked");
             };
+        } else if (dialog == "reset") {
+            // The write's report offers the reset.
+            answerer << removeAndPress(QMessageBox::Yes);
+            act = [this] {
+                emit pm()->writeOtpConfigDone(
+                    program->pbProgramConfiguration, deviceId, {}, {}, false, true, 0, QString());
+                return true;
+            };
         } else {
             const QString rom = dir.filePath(QStringLiteral("configuration.rom"));
             QFile file(rom);
@@ -207,6 +225,30 @@ private slots:
         QVERIFY(answerer.seen().size() >= 2);
         QCOMPARE(answerer.seen().last().title, QStringLiteral("Device removed"));
         QVERIFY2(requests.sent().isEmpty(), qPrintable(requests.sent().join(", ")));
+    }
+
+    // "Re-sense Pins" enters the busy state, which runs the pending events: a
+    // removal the scan posted deletes the device then. The page reads nothing
+    // of it, says it is gone, sends nothing and leaves the busy state.
+    void removedAsTheResenseStarts()
+    {
+        Device* device = addDevice();
+        QVERIFY(device);
+        if (!device->getDataModel())
+            device->createDataModel();
+        QVERIFY(device->getOtpMap() && device->getDataModel());
+        RequestSpies requests(pm());
+        QVERIFY(QMetaObject::invokeMethod(dm(), [] { removeDevice(); }, Qt::QueuedConnection));
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        pins->page->on_pbResensePins_clicked();
+
+        QVERIFY(!dm()->findDevice(deviceId));
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().last().title, QStringLiteral("Device removed"));
+        QVERIFY2(requests.sent().isEmpty(), qPrintable(requests.sent().join(", ")));
+        QCOMPARE(applicationBusyCount(), 0);
     }
 };
 

@@ -688,7 +688,8 @@ private slots:
     }
 
     // A device in its bootloader takes the image's identity only when the
-    // options are accepted.
+    // options are accepted, through the list's update of its record (which
+    // the PMBus thread reads under the list's lock), announced to the pages.
     void bootloaderAdoption_data()
     {
         QTest::addColumn<bool>("accept");
@@ -706,6 +707,7 @@ private slots:
         QCOMPARE(globalRevision, revision);
         const QString path = firmwareFile(model, olderRevision);
         QSignalSpy reads(pm(), &PmBusManager::readOtpQueue);
+        QSignalSpy announced(dm(), &DeviceManager::deviceInfoChanged);
         bool adoptedDuringDialog = true;
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::Yes) << DialogAnswer::file(path);
@@ -725,6 +727,10 @@ private slots:
         QCOMPARE(device->getDeviceInfo().romFileLayout.getMfrRevision(), expected);
         QCOMPARE(currentGlobalModel->revision->toString(), expected);
         QCOMPARE(reads.count(), accept ? 1 : 0);
+        QCOMPARE(announced.count(), accept ? 1 : 0);
+        SDeviceInfo seen;
+        QVERIFY(dm()->snapshotDevice(device->getDeviceId(), &seen, nullptr));
+        QCOMPARE(seen.mfrRevision, expected);
         if (accept)
             setGlobalModel(model, revision, true);
         QCOMPARE(currentGlobalModel->revision->toString(), revision);

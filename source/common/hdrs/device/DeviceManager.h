@@ -61,6 +61,9 @@ public:
     bool isSelected(const SDeviceId& deviceId) const;
     // Hands a new record to a listed device and announces it.
     void updateDeviceInfo(const SDeviceId& deviceId, const SDeviceInfo& info);
+    // The same for a device the caller holds, listed or unlisted; only a
+    // listed device's change is announced.
+    void updateDeviceInfo(Device& device, const SDeviceInfo& info);
 
     // Queue a telemetry or anomaly poll; the answer comes as deviceMonitored
     // or deviceAnomalyed.

@@ -10,9 +10,11 @@ class QWidget;
 // request's context and accepts only its own reply.
 namespace PinResense {
 
-// Sends the request and enters the busy state; when the image cannot be
-// made, sends nothing, leaves the busy state alone and returns the reason.
-QString request(void* context, Device& device);
+// Sends the request, tagged with the page, and enters the busy state; when
+// the image cannot be made, sends nothing, leaves the busy state alone and
+// returns the reason. A device removed as the busy state begins gets nothing:
+// the busy state ends and the page says the device is gone.
+QString request(QWidget* page, Device& device);
 
 // The page's own reply: leaves the busy state, reports a failure in a box.
 void finish(QWidget* page, const QString& error);

@@ -160,16 +160,27 @@ bool DeviceManager::isSelected(const SDeviceId& deviceId) const
 
 void DeviceManager::updateDeviceInfo(const SDeviceId& deviceId, const SDeviceInfo& info)
 {
-    Device* device = findDevice(deviceId);
-    if (!device) {
-        return;
+    if (Device* device = findDevice(deviceId)) {
+        updateDeviceInfo(*device, info);
     }
+}
+
+void DeviceManager::updateDeviceInfo(Device& device, const SDeviceInfo& info)
+{
+    bool listed = false;
     {
         QMutexLocker lock(&m_listLock);
-        device->setDeviceInfo(info);
-        m_identifying.remove(keyOf(deviceId));
+        device.setDeviceInfo(info);
+        // The identification record is the one of the device the workers find.
+        const SDeviceId& id = device.getDeviceId();
+        if (lookupLocked(id) == &device) {
+            m_identifying.remove(keyOf(id));
+        }
+        listed = devices.contains(&device);
     }
-    emit deviceInfoChanged(*device);
+    if (listed) {
+        emit deviceInfoChanged(device);
+    }
 }
 
 void DeviceManager::monitorDevice(const SDeviceId& deviceId, bool monitorReadings)

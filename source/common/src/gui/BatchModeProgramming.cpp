@@ -204,7 +204,7 @@ eBatchRC BatchMode::doProgramFirmware(QStringList& command, QString& error)
         // A device in its bootloader names only its family: an image of that
         // family gives it its model and revision.
         const QString model = romFile.getModel();
-        SDeviceInfo& info = device->getDeviceInfo();
+        SDeviceInfo info = device->getDeviceInfo();
         if (int(globalDeviceModel.optionValue(model)) != info.deviceType) {
             error = tr("The firmware is for device model %1 but the device is a %2")
                         .arg(model, info.mfrModel);
@@ -212,6 +212,7 @@ eBatchRC BatchMode::doProgramFirmware(QStringList& command, QString& error)
         }
         setGlobalModel(model, romFile.getMfrRevision(), true);
         FirmwareChecks::adoptImage(info, model, romFile.getMfrRevision());
+        DeviceManager::instance()->updateDeviceInfo(*device, info);
     }
     int bitErrors = 0;
     PmBusManager::instance()->programFirmware(

@@ -7,6 +7,7 @@
 #include "CommonDataModel.h"
 #include "Device.h"
 #include "DeviceManager.h"
+#include "DeviceUtilities.h"
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "Helpers.h"
@@ -20,7 +21,9 @@
 #include <QEventLoop>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPair>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -335,12 +338,12 @@ void MainWindow::promptToPowerDownDevices()
 
     // Powered on: power good not negated. A word that could not be read
     // says nothing; those devices are listed as unknown.
-    QList<SDeviceId> toPowerDown;
+    QList<QPair<QPointer<Device>, SDeviceId>> toPowerDown;
     QStringList names;
     for (const QString& idText : qAsConst(asked)) {
         SDeviceId deviceId;
         deviceId.fromString(idText);
-        const Device* device = DeviceManager::instance()->findDevice(deviceId);
+        Device* device = DeviceManager::instance()->findDevice(deviceId);
         if (!device)
             continue;
         if (unreadableStatus.contains(idText)) {
@@ -351,7 +354,7 @@ void MainWindow::promptToPowerDownDevices()
         } else {
             continue;
         }
-        toPowerDown << device->getDeviceId();
+        toPowerDown.append({ device, device->getDeviceId() });
     }
     if (toPowerDown.isEmpty())
         return;
@@ -368,7 +371,14 @@ void MainWindow::promptToPowerDownDevices()
 
     pendingPowerDowns = 0;
     powerDownFailures.clear();
-    for (const SDeviceId& deviceId : qAsConst(toPowerDown)) {
+    for (const auto& listed : qAsConst(toPowerDown)) {
+        const SDeviceId& deviceId = listed.second;
+        // A device that went while the question was open is left alone.
+        if (!DeviceUtilities::isPresent(listed.first, deviceId)) {
+            qDebug(
+                "Device %s no longer present, not powered down", qPrintable(deviceId.toString()));
+            continue;
+        }
         qDebug("User requested to power down device %s", qPrintable(deviceId.toString()));
         ++pendingPowerDowns;
         PmBusManager::instance()->requestPowerDownDevice(this, deviceId);

@@ -261,8 +261,9 @@ void DeviceUtilities::programFirmware(QWidget* page, ProgramPageCore* core, void
         setGlobalModel(romFile.getModel(), romFile.getMfrRevision(), true);
         if (gone())
             return;
-        FirmwareChecks::adoptImage(
-            device->getDeviceInfo(), romFile.getModel(), romFile.getMfrRevision());
+        SDeviceInfo adopted = device->getDeviceInfo();
+        FirmwareChecks::adoptImage(adopted, romFile.getModel(), romFile.getMfrRevision());
+        DeviceManager::instance()->updateDeviceInfo(*device, adopted);
     }
 
     QMap<int, int>& pending = core->pendingOtpData;

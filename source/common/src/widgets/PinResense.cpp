@@ -3,11 +3,13 @@
 #include "BusyState.h"
 #include "CommonDataModel.h"
 #include "Device.h"
+#include "DeviceUtilities.h"
 #include "PmBusManager.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -20,7 +22,7 @@ QString tr(const char* text)
 
 namespace PinResense {
 
-QString request(void* context, Device& device)
+QString request(QWidget* page, Device& device)
 {
     OtpMapBase* map = device.getOtpMap();
     CommonDataModel* model = device.getDataModel();
@@ -33,10 +35,18 @@ QString request(void* context, Device& device)
     if (image.isEmpty())
         return tr("The OTP image could not be generated from the device's configuration.");
     // Busy first: a manager on this thread answers before the call returns.
-    setApplicationBusy(true);
-    // The reply can remove the device: keep a copy of its id.
+    // Entering it runs pending events, which can remove and delete the device:
+    // its id is taken before, and the device looked up again after.
     const SDeviceId deviceId = device.getDeviceId();
-    PmBusManager::instance()->requestVirtualOtpSequence(context, deviceId, image);
+    const QPointer<Device> before(&device);
+    setApplicationBusy(true);
+    if (!DeviceUtilities::isPresent(before, deviceId)) {
+        // Nothing is sent, so no reply would end the busy state.
+        setApplicationBusy(false);
+        DeviceUtilities::deviceAfterDialog(page, before, deviceId);
+        return QString();
+    }
+    PmBusManager::instance()->requestVirtualOtpSequence(page, deviceId, image);
     return QString();
 }
 

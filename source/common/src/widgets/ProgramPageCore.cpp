@@ -506,8 +506,8 @@ void ProgramPageCore::reportWrite(void* owner, const SDeviceId& deviceId, int bi
         ? tr("\n\nFailing bit program cycles: %1.").arg(bitErrorTotal)
         : QString();
     const QString title = tr("%1 Programmed").arg(item);
-    const bool present = DeviceManager::instance()->findDevice(deviceId);
-    if (!present || !offersReset) {
+    const QPointer<Device> device = DeviceManager::instance()->findDevice(deviceId);
+    if (!device || !offersReset) {
         // Without the device there is nothing left to reset.
         QMessageBox::information(
             page, title, tr("%1 programmed successfully.").arg(item) + failingBits);
@@ -518,7 +518,8 @@ void ProgramPageCore::reportWrite(void* owner, const SDeviceId& deviceId, int bi
             + tr("The device will need to be reset for the changes to take effect.") + failingBits
             + tr("\n\nWould like to perform a software reset now?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes)
+    // The device may have gone while the question was open.
+    if (answer != QMessageBox::Yes || !DeviceUtilities::deviceAfterDialog(page, device, deviceId))
         return;
     qDebug().noquote() << QStringLiteral("Software reset requested");
     PmBusManager::instance()->requestSoftwareReset(owner, deviceId, true, true);
