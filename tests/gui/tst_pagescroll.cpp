@@ -5,6 +5,7 @@
 // content up.
 #include "CutCaptions.h"
 #include "DemoRoad.h"
+#include "ScrollBarOption.h"
 #include "Startup.h"
 
 #include <QScrollArea>
@@ -24,22 +25,10 @@ struct TallPage {
     QString title;
 };
 
-// The style option the bar paints and hit-tests itself with.
-struct OpenScrollBar : QScrollBar {
-    using QScrollBar::initStyleOption;
-};
-
-QStyleOptionSlider styleOption(const QScrollBar& bar)
-{
-    QStyleOptionSlider option;
-    (bar.*(&OpenScrollBar::initStyleOption))(&option);
-    return option;
-}
-
 // Where the bar's thumb is drawn, as its style lays it out.
 QRect thumbRect(const QScrollBar& bar)
 {
-    const QStyleOptionSlider option = styleOption(bar);
+    const QStyleOptionSlider option = scrollBarOption(bar);
     return bar.style()->subControlRect(
         QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
 }
@@ -47,7 +36,7 @@ QRect thumbRect(const QScrollBar& bar)
 // The part of the bar that a press at the point lands on.
 QStyle::SubControl partAt(const QScrollBar& bar, const QPoint& point)
 {
-    const QStyleOptionSlider option = styleOption(bar);
+    const QStyleOptionSlider option = scrollBarOption(bar);
     return bar.style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, point, &bar);
 }
 

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "ScrollBarOption.h"
 #include "ScrollBarStyle.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace vrctest;
 
 namespace {
 
@@ -47,24 +50,16 @@ private slots:
         QFETCH(int, value);
         ScrollBarStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
         const auto bar = tallPageBar(&style, value);
-        QStyleOptionSlider option;
-        option.initFrom(bar.get());
-        option.orientation = Qt::Vertical;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = option.sliderValue = bar->value();
-        option.pageStep = bar->pageStep();
-        option.singleStep = bar->singleStep();
-        option.subControls = QStyle::SC_All;
-        const QRect thumb
-            = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar.get());
-        const QRect track
-            = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar.get());
+        const QStyleOptionSlider option = scrollBarOption(*bar);
+        const QRect thumb = style.subControlRect(
+            QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar.get());
+        const QRect track = style.subControlRect(
+            QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar.get());
         const QImage image = bar->grab().toImage();
 
         // The rest of the track lies below the thumb at the top, above it at the end.
-        const int rest = value == 0 ? (thumb.bottom() + track.bottom()) / 2
-                                    : (track.top() + thumb.top()) / 2;
+        const int rest
+            = value == 0 ? (thumb.bottom() + track.bottom()) / 2 : (track.top() + thumb.top()) / 2;
         QVERIFY2(thumb.height() > track.height() / 2, "the fixture's thumb is not long");
         QVERIFY2(value == 0 ? thumb.top() <= track.top() + 1 : thumb.bottom() >= track.bottom() - 1,
             "the thumb is not at the value's end");
@@ -79,7 +74,6 @@ private slots:
     // Only Fusion is wrapped, and only once.
     void installWrapsFusionOnce()
     {
-        QStyle* before = QApplication::style();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         ScrollBarStyle::install(qApp);
         auto* wrapped = dynamic_cast<ScrollBarStyle*>(QApplication::style());
@@ -91,7 +85,6 @@ private slots:
         QStyle* windows = QApplication::style();
         ScrollBarStyle::install(qApp);
         QCOMPARE(QApplication::style(), windows);
-        Q_UNUSED(before);
     }
 };
 

@@ -5,10 +5,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
-ScrollBarStyle::ScrollBarStyle(QStyle* base)
-    : QProxyStyle(base)
-{
-}
+ScrollBarStyle::ScrollBarStyle(QStyle* base) : QProxyStyle(base) { }
 
 void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
     QPainter* painter, const QWidget* widget) const
@@ -26,7 +23,8 @@ void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOpti
     // below it, and darker still while it is held.
     const QColor button = bar->palette.button().color();
     const bool held = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken);
-    const bool hovered = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_MouseOver);
+    const bool hovered
+        = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_MouseOver);
     const QColor fill = button.darker(held ? 135 : hovered ? 118 : 125);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -39,7 +37,8 @@ void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOpti
 void ScrollBarStyle::install(QApplication* app)
 {
     QStyle* current = app->style();
-    if (!current || current->objectName().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+    if (!current
+        || current->objectName().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         return;
     app->setStyle(new ScrollBarStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 }
