@@ -22,8 +22,12 @@ bool installSimulationFromEnvironment(QString* error)
     QString message;
     SimulationScenario scenario;
     std::shared_ptr<SimulatedBoard> board;
-    if (SimulationScenario::fromFile(path, scenario, message))
+    if (SimulationScenario::fromFile(path, scenario, message)) {
         board = SimulatedBoard::create(scenario, message);
+        // Named with its file, as a file that does not parse is.
+        if (!board)
+            message = QStringLiteral("%1: %2").arg(path, message);
+    }
     if (!board) {
         if (error)
             *error = message;

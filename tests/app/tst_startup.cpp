@@ -202,6 +202,14 @@ private slots:
         QTest::newRow("truncated") << demo.left(demo.size() / 2) << "not valid JSON";
         QTest::newRow("no scenario")
             << QByteArray(R"({"hello": "world"})") << "unknown top-level field \"hello\"";
+        // Files that parse but cannot be built.
+        QTest::newRow("unknown library call")
+            << QByteArray(R"({"adapters": [], "failures": [{"kind": "d2xx", "call": "FT_Wirte"}]})")
+            << "unknown D2XX call \"FT_Wirte\"";
+        QTest::newRow("device its adapter refuses")
+            << QByteArray(R"({"adapters": [{"serialNumber": "A", "devices": [
+                   {"address": "0x42", "family": "pimo", "model": "RM6430L02"}]}]})")
+            << "A: device 0x42: \"model\" \"RM6430L02\" is not a";
         QTest::newRow("demo") << demo << QString();
     }
 
