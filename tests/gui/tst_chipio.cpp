@@ -2,334 +2,34 @@
 // against simulated Pimo and Belvanta devices identified by the device list.
 // The PmBus manager stays on this thread, so every request runs to its reply
 // inside the press.
-#include "BelvantaOtpMap.h"
-#include "BusyState.h"
-#include "CommonDataModel.h"
-#include "Device.h"
-#include "DeviceAddress.h"
-#include "DeviceManager.h"
-#include "DeviceManagers.h"
-#include "DialogAnswerer.h"
-#include "FamilyTestSupport.h"
-#include "GlobalModelRecords.h"
-#include "GuiTestSupport.h"
-#include "LogCapture.h"
-#include "MainWindow.h"
-#include "MainWindowHelpers.h"
-#include "OtpMap.h"
-#include "PimoDataModel.h"
-#include "PimoOtpMap.h"
-#include "PmBusManager.h"
-#include "SlaveManager.h"
-#include "TestEnvironment.h"
+#include "ChipIoFixture.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
+#include "BelvantaOtpMap.h"
+#include "LogCapture.h"
+#include "PmBusManager.h"
+
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTabWidget>
-#include <QtTest>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 
-using namespace familytest;
-using namespace vrctest;
+using namespace chipiotest;
 
-using guitest::address;
-
-namespace {
-
-struct Family {
-    QString model;
-    QString revision;
-    QByteArray (*device)(const QByteArray&, int);
-};
-
-Family familyOf(const QString& name)
-{
-    if (name == QLatin1String("pimo"))
-        return { QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), &pimo };
-    return { QStringLiteral("RM6430L02"), QStringLiteral("RevB 00.94.42"), &belvanta };
-}
-
-// Hands every message of the code under test to a function while it lives.
-class MessageWatch {
-public:
-    explicit MessageWatch(const std::function<void(const QString&)>& watch)
-    {
-        current = &watch;
-        previous = qInstallMessageHandler(&MessageWatch::handle);
-    }
-    ~MessageWatch()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    MessageWatch(const MessageWatch&) = delete;
-    MessageWatch& operator=(const MessageWatch&) = delete;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        if (current)
-            (*current)(text);
-    }
-    static inline const std::function<void(const QString&)>* current = nullptr;
-    QtMessageHandler previous = nullptr;
-};
-
-} // namespace
-
-class TestChipIo : public QObject {
+class TestChipIo : public QObject, ChipIoFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<Bench> bench;
-    // The working models as they start, for tests after a read or a write
-    // (configurations read from the blank simulated registers are not sane).
-    QMap<int, CommonDataModel*> defaults;
-
-    QPushButton* button(const char* name) const
-    {
-        return window->findChild<QPushButton*>(QLatin1String(name));
-    }
-    QString writeWarning() const
-    {
-        return window->findChild<QLabel*>(QStringLiteral("lWriteWarning"))->text();
-    }
-    SimulatedFamilyDevice& sim() { return bench->device(address); }
-
-    // The simulated device, listed, identified and selected with its
-    // workspace's model as the working model.
-    Device* connectDevice(const QString& familyName, const QByteArray& fields = QByteArray(),
-        const QMap<int, int>& otp = QMap<int, int>())
-    {
-        const Family family = familyOf(familyName);
-        bench = std::make_unique<Bench>(family.device(fields, address));
-        if (!bench->isValid()) {
-            qWarning("%s", qPrintable(bench->problem()));
-            return nullptr;
-        }
-        for (auto it = otp.begin(); it != otp.end(); ++it)
-            sim().otp().setWord(it.key(), it.value());
-        emit SlaveManager::instance()->slaveAdded(serial, char(address));
-        Device* device = dm()->findDevice(SDeviceId(serial, char(address), 0));
-        if (!device || !device->isInitialized())
-            return nullptr;
-        setGlobalModel(family.model, family.revision, true);
-        dm()->selectDevice(device);
-        return device;
-    }
-
-    // Write to chip with the restart question answered No: the question
-    // comes, nothing is sent.
-    bool writeRefusingRestart()
-    {
-        bench->bus.clearLines(serial);
-        DialogAnswerer answerer;
-        acceptWarnings(answerer);
-        answerer << DialogAnswer::press(QMessageBox::No);
-        window->on_pbWriteToChip_clicked();
-        const QStringList asked = titles(answerer);
-        if (asked != QStringList { "Restart Device" }) {
-            qWarning("Dialogs shown: %s", qPrintable(asked.join(QStringLiteral(", "))));
-            return false;
-        }
-        return adapterLines().isEmpty();
-    }
-
-    // The device takes the working model as its loaded configuration.
-    // (What recording a write does, without its deviceConfigured.)
-    void loadConfiguration(Device* device)
-    {
-        device->loadConfiguration(*working(), InterpretDeviceCache);
-        device->getDataModel()->copyValues(*working(), false);
-        dm()->recomputeEdits();
-        window->refreshUi();
-    }
-
-    // A Pimo configuration as the device stores it: a model with a few
-    // distinctive values, generated into an OTP image.
-    static QMap<int, int> storedPimoImage(std::unique_ptr<PimoDataModel>& source)
-    {
-        const Family family = familyOf(QStringLiteral("pimo"));
-        source = std::make_unique<PimoDataModel>(DEVICE_MODEL);
-        source->setup(family.model);
-        source->copyValues(*getGlobalModel(5, true)->dataModel, false);
-        source->VInMax.setValue(source->VInMax.value() - 1);
-        PimoOtpMap map;
-        map.setRevisionAndModel(family.revision, family.model);
-        map.generate(*source, family.revision, false);
-        return map.getOtpData();
-    }
-
-    // A Pimo device running a stored configuration, announced while the
-    // working model runs a bulk operation (left running).
-    Device* connectStoredPimoWhileBusy(std::unique_ptr<PimoDataModel>& source)
-    {
-        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
-        const QMap<int, int> image = storedPimoImage(source);
-        working()->startBulkOperation();
-        return connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
-    }
-
-    // A stored configuration is marked configured and leaves the frequency
-    // registers set.
-    static QByteArray configuredRegisters() { return R"("registers": {"VRC_FGFREQ2": "0x0100"})"; }
-
-    // The base compensator of the working model holds coefficients (an empty
-    // one has no on-the-fly updates).
-    static bool useBaseCompensator()
-    {
-        const int base = int(working()->BaseCompensator.value());
-        SCompComp& c = *working()->compensatorList.at(base);
-        for (CompensatorRecord* r : { &c.ccmRecord, &c.trzRecord }) {
-            r->MatlabCompCalcError.setValue(QString());
-            r->KP.setValue(1);
-            r->RegKP.setValue(1000);
-            r->RegKI.setValue(500);
-            r->RegKD.setValue(200);
-            r->RegTD1.setValue(10);
-        }
-        working()->recalculate();
-        return working()->isCompUsed(base) && !working()->isCompEmpty(base);
-    }
-    // The base compensator alone in use, so no other one's words differ.
-    static bool useBaseCompensatorAlone()
-    {
-        working()->CompPinConfig.setValue(0);
-        working()->CompPinRows.setValue(0);
-        working()->BaseCompensator.setValue(0);
-        return useBaseCompensator();
-    }
-
-    // Supported values of the working model in warning or error state.
-    static QStringList problems()
-    {
-        QStringList list;
-        for (DMTValue* value : working()->values(false, true)) {
-            if (value->isSupported()
-                && (value->state() == DMTValue::WARN || value->state() == DMTValue::ERROR))
-                list << value->abbrev() + ": " + (value->errors() + value->warnings()).join("; ");
-        }
-        return list;
-    }
-
-    // A device of the family with its configuration loaded and an edit that
-    // only a restart writes; null when the device is not found.
-    Device* deviceWithRestartEdit(const QString& family)
-    {
-        Device* device = connectDevice(family);
-        if (!device)
-            return nullptr;
-        restoreWorkingModel();
-        loadConfiguration(device);
-        working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
-        return device;
-    }
-
-    void restoreWorkingModel()
-    {
-        working()->startBulkOperation();
-        working()->copyValues(*defaults.value(working()->deviceType()), false);
-        working()->endBulkOperation(DataModelBase::REVALIDATE_ALL);
-    }
-
-    // The shared working models pick up parameter warnings on the way; the
-    // write's warning question is answered Yes when there are any.
-    static void acceptWarnings(DialogAnswerer& answerer)
-    {
-        if (!problems().isEmpty())
-            answerer << DialogAnswer::press(QMessageBox::Yes);
-    }
-    // The dialogs seen, the warning question left out.
-    static QStringList titles(const DialogAnswerer& answerer)
-    {
-        QStringList list;
-        for (const SeenDialog& dialog : answerer.seen()) {
-            if (dialog.title != QLatin1String("Input parameter warnings"))
-                list << dialog.title;
-        }
-        return list;
-    }
-
-    QList<QByteArray> adapterLines() const { return bench->bus.lines(serial); }
-
 private slots:
-    void initTestCase()
-    {
-        initGlobalModels();
-        dm()->initialize();
-        window = std::make_unique<MainWindow>();
-        for (int type : { 4, 5 })
-            defaults.insert(type, getGlobalModel(type, true)->dataModel->clone(DEVICE_MODEL));
-    }
+    void initTestCase() { setUpWindow(); }
 
     void init() { setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3")); }
 
     void cleanup()
     {
-        for (Device* device : dm()->getDevices(true)) {
-            const SDeviceId& id = device->getDeviceId();
-            emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
-        }
-        bench.reset();
+        removeDevices();
         QCOMPARE(applicationBusyCount(), 0);
     }
 
-    void cleanupTestCase()
-    {
-        window.reset();
-        qDeleteAll(defaults);
-    }
-
-    void noDeviceNoWrite()
-    {
-        window->refreshUi();
-        QVERIFY(!button("pbWriteToChip")->isEnabled());
-        QCOMPARE(writeWarning(), QStringLiteral("No device selected"));
-
-        DialogAnswerer answerer;
-        answerer << DialogAnswer::press(QMessageBox::Ok);
-        LogCapture log;
-        window->on_pbWriteToChip_clicked();
-        QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().first().title, QStringLiteral("No Device Selected"));
-        QVERIFY(log.contains("Operation 'writing to the device' failed: no device selected"));
-    }
-
-    // A slave that does not answer its identification is dropped, and its
-    // removal is asked for under its own id, not under the deleted device's.
-    void unansweredSlaveRemovedById()
-    {
-        bench = std::make_unique<Bench>(pimo());
-        QVERIFY2(bench->isValid(), qPrintable(bench->problem()));
-        QSignalSpy removals(SlaveManager::instance(), &SlaveManager::removeSlaveRequest);
-        emit SlaveManager::instance()->slaveAdded(serial, char(0x41));
-        QVERIFY(!dm()->findDevice(SDeviceId(serial, char(0x41), 0)));
-        QCOMPARE(removals.size(), 1);
-        const SDeviceId removed = removals.first().first().value<SDeviceId>();
-        QCOMPARE(removed.toString(), SDeviceId(serial, char(0x41), 0).toString());
-    }
-
-    // Replies are taken only for the window's own running request and the
-    // device it was made for.
-    void foreignRepliesIgnored()
-    {
-        QSignalSpy written(window.get(), &MainWindow::writeToChipDone);
-        void* ownContext = button("pbWriteToChip");
-        const SDeviceId id(serial, char(address), 5);
-        window->deviceWriteDone(this, id, QString());
-        window->deviceWriteDone(ownContext, id, QString()); // nothing is running
-        QCOMPARE(written.size(), 0);
-        QCOMPARE(applicationBusyCount(), 0);
-    }
+    void cleanupTestCase() { tearDownWindow(); }
 
     // The read-back prompt waits while the working model runs a bulk
     // operation, and asks once it is over.
@@ -369,56 +69,6 @@ private slots:
         const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>();
         QVERIFY(std::none_of(
             boxes.begin(), boxes.end(), [](QMessageBox* box) { return box->isVisible(); }));
-    }
-
-    // The read-back question about a device goes with the device: no answer
-    // can read from its address afterwards.
-    void promptClosesWhenItsDeviceGoes()
-    {
-        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
-        std::unique_ptr<PimoDataModel> source;
-        const QMap<int, int> image = storedPimoImage(source);
-        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
-        QPointer<QMessageBox> prompt;
-        QTRY_VERIFY((prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
-        QCOMPARE(prompt->windowTitle(), QStringLiteral("Read from device storage ?"));
-
-        bench->bus.clearLines(serial);
-        emit SlaveManager::instance()->slaveRemoved(serial, char(address));
-        const bool closed
-            = QTest::qWaitFor([&prompt] { return !prompt || !prompt->isVisible(); }, 500);
-        if (!closed) {
-            // The answer a stale question gets, and the failure it may bring.
-            DialogAnswerer answerer;
-            answerer << DialogAnswer::press(QMessageBox::Ok);
-            prompt->button(QMessageBox::Yes)->click();
-        }
-        QVERIFY(closed);
-        QVERIFY(!window->isChipOperationRunning());
-        QVERIFY(adapterLines().isEmpty());
-    }
-
-    // Going busy runs the events: a device removed then is deleted, and the
-    // read that was asked for it fails as one of a device no longer there.
-    void readOfADeviceRemovedAsItStarts()
-    {
-        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
-        std::unique_ptr<PimoDataModel> source;
-        const QMap<int, int> image = storedPimoImage(source);
-        DialogAnswerer answerer;
-        answerer << DialogAnswer::press(QMessageBox::No); // the read-back prompt
-        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
-        QTRY_COMPARE(answerer.seen().size(), 1);
-
-        QTimer::singleShot(
-            0, this, [] { emit SlaveManager::instance()->slaveRemoved(serial, char(address)); });
-        answerer << DialogAnswer::press(QMessageBox::Ok);
-        window->on_pbReadFromChip_clicked();
-        QCOMPARE(titles(answerer),
-            QStringList({ "Read from device storage ?", "Read From Chip Failed" }));
-        QVERIFY(answerer.seen().last().text.contains("is not in the device list"));
-        QVERIFY(!window->isChipOperationRunning());
-        QCOMPARE(applicationBusyCount(), 0);
     }
 
     void families_data()
@@ -461,50 +111,6 @@ private slots:
         window->on_pbWriteToChip_clicked();
         QCOMPARE(titles(answerer), QStringList { "Configuration Not Verified" });
         QVERIFY(adapterLines().isEmpty());
-    }
-
-    void deviceRemovedDuringAQuestion_data()
-    {
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<int>("goOn");
-        QTest::newRow("no stored configuration")
-            << "Configuration Not Verified" << int(QMessageBox::Ok);
-        QTest::newRow("restart") << "Restart Device" << int(QMessageBox::Yes);
-    }
-
-    // The device goes while a question of the write is open: the answer
-    // follows no pointer to it, asks nothing more and writes nothing.
-    void deviceRemovedDuringAQuestion()
-    {
-        QFETCH(QString, question);
-        QFETCH(int, goOn);
-        Device* device = connectDevice(QStringLiteral("pimo"));
-        QVERIFY(device);
-        if (question == QLatin1String("Restart Device")) {
-            // A loaded configuration with an edit only the image carries.
-            restoreWorkingModel();
-            loadConfiguration(device);
-            working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
-            QVERIFY(dm()->getVotpEdits().contains(&working()->TmOnDelay));
-        }
-        bench->bus.clearLines(serial);
-        QSignalSpy images(PmBusManager::instance(), &PmBusManager::virtualOtpSequenceQueue);
-
-        DialogAnswerer answerer;
-        acceptWarnings(answerer);
-        answerer << DialogAnswer::call([goOn](QWidget* dialog) {
-            emit SlaveManager::instance()->slaveRemoved(serial, char(address));
-            qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::StandardButton(goOn))->click();
-        });
-        answerer << DialogAnswer::press(QMessageBox::Ok);
-        window->on_pbWriteToChip_clicked();
-
-        QCOMPARE(titles(answerer), QStringList({ question, "Write To Chip Failed" }));
-        QVERIFY(answerer.seen().last().text.contains("is no longer connected"));
-        QCOMPARE(images.count(), 0);
-        QVERIFY(adapterLines().isEmpty());
-        QVERIFY(!window->isChipOperationRunning());
-        QCOMPARE(applicationBusyCount(), 0);
     }
 
     // A stored configuration that differs in a hardware-bound setting is
@@ -786,13 +392,10 @@ private slots:
     // A failing reply: logged, shown, busy state off, nothing recorded.
     void failedWrite()
     {
-        Device* device = connectDevice(QStringLiteral("belvanta"));
+        Device* device = deviceWithOnTheFlyEdit();
         QVERIFY(device);
-        QVERIFY(useBaseCompensator());
-        loadConfiguration(device);
         const int base = int(working()->BaseCompensator.value());
         DMTDouble& kp = working()->compensatorList.at(base)->ccmRecord.RegKP;
-        kp.setValue(kp.value() + 100);
         const QString stored
             = device->getDataModel()->compensatorList.at(base)->ccmRecord.RegKP.toString();
 

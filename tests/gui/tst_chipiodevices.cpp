@@ -1,0 +1,170 @@
+// Write Volatile and Read Non-Volatile as the device list changes: no device,
+// a device that goes while a question is open or as a read begins, and
+// replies for other requests. The PmBus manager stays on this thread, so
+// every request runs to its reply inside the press.
+#include "ChipIoFixture.h"
+
+#include "LogCapture.h"
+#include "PmBusManager.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+
+using namespace chipiotest;
+
+class TestChipIoDevices : public QObject, ChipIoFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpWindow(); }
+
+    void init() { setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3")); }
+
+    void cleanup()
+    {
+        removeDevices();
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+
+    void cleanupTestCase() { tearDownWindow(); }
+
+    void noDeviceNoWrite()
+    {
+        window->refreshUi();
+        QVERIFY(!button("pbWriteToChip")->isEnabled());
+        QCOMPARE(writeWarning(), QStringLiteral("No device selected"));
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        LogCapture log;
+        window->on_pbWriteToChip_clicked();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("No Device Selected"));
+        QVERIFY(log.contains("Operation 'writing to the device' failed: no device selected"));
+    }
+
+    // A slave that does not answer its identification is dropped, and its
+    // removal is asked for under its own id, not under the deleted device's.
+    void unansweredSlaveRemovedById()
+    {
+        bench = std::make_unique<Bench>(pimo());
+        QVERIFY2(bench->isValid(), qPrintable(bench->problem()));
+        QSignalSpy removals(SlaveManager::instance(), &SlaveManager::removeSlaveRequest);
+        emit SlaveManager::instance()->slaveAdded(serial, char(0x41));
+        QVERIFY(!dm()->findDevice(SDeviceId(serial, char(0x41), 0)));
+        QCOMPARE(removals.size(), 1);
+        const SDeviceId removed = removals.first().first().value<SDeviceId>();
+        QCOMPARE(removed.toString(), SDeviceId(serial, char(0x41), 0).toString());
+    }
+
+    // Replies are taken only for the window's own running request and the
+    // device it was made for.
+    void foreignRepliesIgnored()
+    {
+        QSignalSpy written(window.get(), &MainWindow::writeToChipDone);
+        void* ownContext = button("pbWriteToChip");
+        const SDeviceId id(serial, char(address), 5);
+        window->deviceWriteDone(this, id, QString());
+        window->deviceWriteDone(ownContext, id, QString()); // nothing is running
+        QCOMPARE(written.size(), 0);
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+
+    // The read-back question about a device goes with the device: no answer
+    // can read from its address afterwards.
+    void promptClosesWhenItsDeviceGoes()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
+        QPointer<QMessageBox> prompt;
+        QTRY_VERIFY((prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("Read from device storage ?"));
+
+        bench->bus.clearLines(serial);
+        emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+        const bool closed
+            = QTest::qWaitFor([&prompt] { return !prompt || !prompt->isVisible(); }, 500);
+        if (!closed) {
+            // The answer a stale question gets, and the failure it may bring.
+            DialogAnswerer answerer;
+            answerer << DialogAnswer::press(QMessageBox::Ok);
+            prompt->button(QMessageBox::Yes)->click();
+        }
+        QVERIFY(closed);
+        QVERIFY(!window->isChipOperationRunning());
+        QVERIFY(adapterLines().isEmpty());
+    }
+
+    // Going busy runs the events: a device removed then is deleted, and the
+    // read that was asked for it fails as one of a device no longer there.
+    void readOfADeviceRemovedAsItStarts()
+    {
+        setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
+        std::unique_ptr<PimoDataModel> source;
+        const QMap<int, int> image = storedPimoImage(source);
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::press(QMessageBox::No); // the read-back prompt
+        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
+        QTRY_COMPARE(answerer.seen().size(), 1);
+
+        QTimer::singleShot(
+            0, this, [] { emit SlaveManager::instance()->slaveRemoved(serial, char(address)); });
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        window->on_pbReadFromChip_clicked();
+        QCOMPARE(titles(answerer),
+            QStringList({ "Read from device storage ?", "Read From Chip Failed" }));
+        QVERIFY(answerer.seen().last().text.contains("is not in the device list"));
+        QVERIFY(!window->isChipOperationRunning());
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+
+    void deviceRemovedDuringAQuestion_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("goOn");
+        QTest::newRow("no stored configuration")
+            << "Configuration Not Verified" << int(QMessageBox::Ok);
+        QTest::newRow("restart") << "Restart Device" << int(QMessageBox::Yes);
+    }
+
+    // The device goes while a question of the write is open: the answer
+    // follows no pointer to it, asks nothing more and writes nothing.
+    void deviceRemovedDuringAQuestion()
+    {
+        QFETCH(QString, question);
+        QFETCH(int, goOn);
+        Device* device = connectDevice(QStringLiteral("pimo"));
+        QVERIFY(device);
+        if (question == QLatin1String("Restart Device")) {
+            // A loaded configuration with an edit only the image carries.
+            restoreWorkingModel();
+            loadConfiguration(device);
+            working()->TmOnDelay.setValue(working()->TmOnDelay.value() + 1);
+            QVERIFY(dm()->getVotpEdits().contains(&working()->TmOnDelay));
+        }
+        bench->bus.clearLines(serial);
+        QSignalSpy images(PmBusManager::instance(), &PmBusManager::virtualOtpSequenceQueue);
+
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        answerer << DialogAnswer::call([goOn](QWidget* dialog) {
+            emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+            qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::StandardButton(goOn))->click();
+        });
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        window->on_pbWriteToChip_clicked();
+
+        QCOMPARE(titles(answerer), QStringList({ question, "Write To Chip Failed" }));
+        QVERIFY(answerer.seen().last().text.contains("is no longer connected"));
+        QCOMPARE(images.count(), 0);
+        QVERIFY(adapterLines().isEmpty());
+        QVERIFY(!window->isChipOperationRunning());
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+};
+
+VRC_TEST_MAIN(TestChipIoDevices)
+#include "tst_chipiodevices.moc"
