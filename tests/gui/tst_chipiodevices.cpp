@@ -1,7 +1,8 @@
 // Write Volatile and Read Non-Volatile as the device list changes: no device,
-// a device that goes while a question is open or as a read begins, and
-// replies for other requests. The PmBus manager stays on this thread, so
-// every request runs to its reply inside the press.
+// a device that goes while a question is open or as the busy state begins
+// (also when another one is listed at its address by then), and replies for
+// other requests. The PmBus manager stays on this thread, so every request
+// runs to its reply inside the press.
 #include "ChipIoFixture.h"
 
 #include "LogCapture.h"
@@ -161,6 +162,70 @@ private slots:
         QVERIFY(answerer.seen().last().text.contains("is no longer connected"));
         QCOMPARE(images.count(), 0);
         QVERIFY(adapterLines().isEmpty());
+        QVERIFY(!window->isChipOperationRunning());
+        QCOMPARE(applicationBusyCount(), 0);
+    }
+
+    void deviceGoneAsTheWriteStarts_data()
+    {
+        QTest::addColumn<bool>("onTheFly");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("whole image, removed") << false << false;
+        QTest::newRow("whole image, another device at its address") << false << true;
+        QTest::newRow("register updates, removed") << true << false;
+        QTest::newRow("register updates, another device at its address") << true << true;
+    }
+
+    // Going busy runs the pending events after the last question: a device
+    // removed then, even when another one is listed at its address by then,
+    // gets nothing, and the user is told it is no longer connected.
+    void deviceGoneAsTheWriteStarts()
+    {
+        QFETCH(bool, onTheFly);
+        QFETCH(bool, replaced);
+        const QPointer<Device> device = onTheFly
+            ? deviceWithOnTheFlyEdit()
+            : deviceWithRestartEdit(QStringLiteral("belvanta"));
+        QVERIFY(device);
+        QSignalSpy images(pm(), &PmBusManager::virtualOtpSequenceQueue);
+        QSignalSpy registers(pm(), &PmBusManager::writeRegistersQueue);
+        // Posted as the request is about to go, so the busy state's event pass
+        // delivers it.
+        const std::function<void(const QString&)> watch = [replaced](const QString& text) {
+            if (!text.contains(QLatin1String(" send to chip to be performed")))
+                return;
+            QMetaObject::invokeMethod(
+                dm(),
+                [replaced] {
+                    emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+                    if (replaced)
+                        emit SlaveManager::instance()->slaveAdded(serial, char(address));
+                },
+                Qt::QueuedConnection);
+        };
+        DialogAnswerer answerer;
+        acceptWarnings(answerer);
+        QStringList expected;
+        if (!onTheFly) {
+            answerer << DialogAnswer::press(QMessageBox::Yes);
+            expected << QStringLiteral("Restart Device");
+        }
+        answerer << DialogAnswer::press(QMessageBox::Ok);
+        expected << QStringLiteral("Write To Chip Failed");
+        {
+            const MessageWatch watching(watch);
+            window->on_pbWriteToChip_clicked();
+        }
+
+        QVERIFY(!device);
+        const Device* other = dm()->findDevice(SDeviceId(serial, char(address), 0));
+        QCOMPARE(bool(other), replaced);
+        QCOMPARE(titles(answerer), expected);
+        QVERIFY2(answerer.seen().last().text.contains("is no longer connected"),
+            qPrintable(answerer.seen().last().text));
+        QCOMPARE(images.count(), 0);
+        QCOMPARE(registers.count(), 0);
+        QVERIFY(sim().votpRequestedAddresses().isEmpty());
         QVERIFY(!window->isChipOperationRunning());
         QCOMPARE(applicationBusyCount(), 0);
     }

@@ -13,6 +13,7 @@
 #include "DeviceCheck.h"
 #include "DeviceImageServices.h"
 #include "DeviceManager.h"
+#include "DeviceUtilities.h"
 #include "GlobalModelRecords.h"
 #include "MatlabCalculator.h"
 #include "OtpMap.h"
@@ -21,6 +22,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -56,12 +58,6 @@ bool sameDevice(const SDeviceId& a, const SDeviceId& b)
 {
     return a.serialNumber == b.serialNumber && a.address == b.address;
 }
-
-// A connection that ends with its scope.
-struct ScopedConnection {
-    QMetaObject::Connection connection;
-    ~ScopedConnection() { QObject::disconnect(connection); }
-};
 
 QString debugList(const QList<DMTValue*>& values)
 {
@@ -398,18 +394,31 @@ void MainWindow::on_pbWriteToChip_clicked()
     // Bound to the device selected now, whatever is selected when the reply comes.
     const SDeviceId target = device->getDeviceId();
     const SDeviceInfo info = device->getDeviceInfo();
-    // The questions below run event loops: a device removed meanwhile is
-    // deleted (one listed since at its address is another device).
-    bool removed = false;
-    const ScopedConnection watch { connect(DeviceManager::instance(), &DeviceManager::deviceRemoved,
-        this, [&removed, target](const Device& gone) {
-            if (sameDevice(gone.getDeviceId(), target))
-                removed = true;
-        }) };
-    const auto stillConnected = [this, &removed, &target] {
-        if (removed)
-            reportWriteFailure(tr("Device %1 is no longer connected").arg(target.toString()), true);
-        return !removed;
+    // The questions below and the busy state run event loops: a device removed
+    // meanwhile is deleted (one listed since at its address is another device).
+    const QPointer<Device> before(device);
+    const auto present = [&before, &target] { return DeviceUtilities::isPresent(before, target); };
+    const auto reportGone = [this, &target] {
+        reportWriteFailure(tr("Device %1 is no longer connected").arg(target.toString()), true);
+    };
+    const auto stillConnected = [&present, &reportGone] {
+        const bool connected = present();
+        if (!connected)
+            reportGone();
+        return connected;
+    };
+    // Busy before the request, and the device looked up after it.
+    const auto startWriting = [this, &target, &present, &reportGone] {
+        chipOperation = ChipWriting;
+        chipTarget = target;
+        setApplicationBusy(true);
+        if (!present()) {
+            endChipOperation();
+            reportGone();
+            return false;
+        }
+        refreshChipIo();
+        return true;
     };
 
     SGlobalModel* record = currentGlobalModel;
@@ -517,10 +526,8 @@ void MainWindow::on_pbWriteToChip_clicked()
             return;
         const QMap<int, int> image = otpMap.getOtpData();
         qDebug("Full send to chip to be performed: %d OTP words", image.size());
-        chipOperation = ChipWriting;
-        chipTarget = target;
-        setApplicationBusy(true);
-        refreshChipIo();
+        if (!startWriting())
+            return;
         PmBusManager::instance()->requestVirtualOtpSequence(writeContext(), target, image);
         return;
     }
@@ -534,10 +541,8 @@ void MainWindow::on_pbWriteToChip_clicked()
         values << update.value;
         masks << update.mask;
     }
-    chipOperation = ChipWriting;
-    chipTarget = target;
-    setApplicationBusy(true);
-    refreshChipIo();
+    if (!startWriting())
+        return;
     PmBusManager::instance()->requestWriteRegisters(
         writeContext(), target, addresses, values, masks);
 }
