@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
+#include <QObject>
 #include <QPushButton>
 #include <QtTest>
 
@@ -78,7 +79,11 @@ private:
     QtMessageHandler previous = nullptr;
 };
 
-class ChipIoFixture {
+// The base of the chip I/O test classes: their per-class and per-case set-up
+// and clean-up, and the helpers their cases share.
+class ChipIoFixture : public QObject {
+    Q_OBJECT
+
 protected:
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<Bench> bench;
@@ -266,8 +271,9 @@ protected:
 
     QList<QByteArray> adapterLines() const { return bench->bus.lines(serial); }
 
+private slots:
     // The window and the working models, once per test class.
-    void setUpWindow()
+    void initTestCase()
     {
         initGlobalModels();
         dm()->initialize();
@@ -276,21 +282,23 @@ protected:
             defaults.insert(type, getGlobalModel(type, true)->dataModel->clone(DEVICE_MODEL));
     }
 
+    void init() { setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3")); }
+
     // Every listed device removed and the simulated bus closed.
-    void removeDevices()
+    void cleanup()
     {
         for (Device* device : dm()->getDevices(true)) {
             const SDeviceId& id = device->getDeviceId();
             emit SlaveManager::instance()->slaveRemoved(id.serialNumber, id.address);
         }
         bench.reset();
+        QCOMPARE(applicationBusyCount(), 0);
     }
 
-    void tearDownWindow()
+    void cleanupTestCase()
     {
         window.reset();
         qDeleteAll(defaults);
-        defaults.clear();
     }
 };
 

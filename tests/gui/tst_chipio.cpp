@@ -15,22 +15,10 @@
 
 using namespace chipiotest;
 
-class TestChipIo : public QObject, ChipIoFixture {
+class TestChipIo : public ChipIoFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpWindow(); }
-
-    void init() { setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3")); }
-
-    void cleanup()
-    {
-        removeDevices();
-        QCOMPARE(applicationBusyCount(), 0);
-    }
-
-    void cleanupTestCase() { tearDownWindow(); }
-
     // The read-back prompt waits while the working model runs a bulk
     // operation, and asks once it is over.
     void promptWaitsForBulkOperation()

@@ -14,22 +14,10 @@
 
 using namespace chipiotest;
 
-class TestChipIoDevices : public QObject, ChipIoFixture {
+class TestChipIoDevices : public ChipIoFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpWindow(); }
-
-    void init() { setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3")); }
-
-    void cleanup()
-    {
-        removeDevices();
-        QCOMPARE(applicationBusyCount(), 0);
-    }
-
-    void cleanupTestCase() { tearDownWindow(); }
-
     void noDeviceNoWrite()
     {
         window->refreshUi();
