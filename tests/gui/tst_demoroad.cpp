@@ -21,8 +21,7 @@ namespace {
 // Values that follow VOUT, and why.
 const char* const followVOut[] = {
     "VOut", // the edit
-    "VOutOn", // the command the device starts at
-    "MonitoredVOut", // the command the write sent
+    "VOutOn", // the command the device starts at follows VOUT
     // With "Use Percentages" the limits keep their share of VOUT: their
     // volts move with it.
     "VoutOVWarn",
