@@ -6,7 +6,6 @@
 #include "DMTHexCode.h"
 #include "ImageServices.h"
 #include "ModelInformation.h"
-#include "QFormat.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 #include "PimoRegisterModel.h"
@@ -23,23 +22,6 @@ namespace {
 
 const int unitIoutReadFactor = 32; // 1.0 in Q10.5
 const double timingClockHz = 16e6; // of the switching-frequency dividers
-
-// Without the compensation calculations the compensators have no
-// coefficients, and an empty compensator is not written. A configured
-// device's first compensator carries its duty-cycle saturation all the same.
-void carryDutyCycleSaturation(BelvantaOtpMap& map, const CommonDataModel& model)
-{
-    SBelvantaCompOtp& first = *map.compensatorList.at(0);
-    if (first.PWM_MDC.value() != 0)
-        return;
-    const double factor = model.DutycycleFactor.value();
-    const auto code = [factor](double percent) {
-        return QFormat::encode(percent * factor / 100, 16, 0, false);
-    };
-    const int word = code(model.MinDutyCycle.value()) | code(model.MaxDutyCycle.value()) << 16;
-    first.PWM_MDC.setValue(word);
-    first.PWM_MDC_1.setValue(word);
-}
 
 // The installed services, but with the device's own model as the current
 // model and its own register map: what the device holds and runs does not
@@ -611,8 +593,6 @@ QMap<int, int> SimulatedConfiguration::defaultImage() const
     }
     map->setRevisionAndModel(m_revision, m_model);
     map->generate(*model, m_revision, false);
-    if (m_deviceType == 4)
-        carryDutyCycleSaturation(static_cast<BelvantaOtpMap&>(*map), *model);
     return map->getOtpData();
 }
 

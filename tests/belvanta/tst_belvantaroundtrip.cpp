@@ -40,7 +40,7 @@ const char* const editedSettings
       "CurrentBalanceLmtNeg=-50;CurrentBalanceLmtPos=60;PhasePhenTew=20;PhasePhienTh=5;"
       "ExtTempOff0=720;ExtTempOff1=720";
 
-void edit(BelvantaDataModel& model)
+void applySettings(BelvantaDataModel& model)
 {
     for (const QString& setting : QString::fromLatin1(editedSettings).split(';')) {
         const int eq = setting.indexOf('=');
@@ -48,6 +48,11 @@ void edit(BelvantaDataModel& model)
         QVERIFY2(value, qPrintable(setting));
         value->setFromString(setting.mid(eq + 1));
     }
+}
+
+void edit(BelvantaDataModel& model)
+{
+    applySettings(model);
     CompensatorRecord* records[]
         = { &model.compensatorList.at(0)->ccmRecord, &model.compensatorList.at(0)->trzRecord };
     int n = 300;
@@ -117,6 +122,79 @@ private slots:
         f.map.interpret(*again, revision, name, InterpretDeviceRead);
         f.map.generate(*again, QString(), false);
         QCOMPARE(differences(f.map, second, f.map.getOtpData()), QStringList());
+    }
+
+    void emptyFirstCompensatorKeepsSharedSettings_data()
+    {
+        QTest::addColumn<QString>("revision");
+        for (const QString& revision : addressPlanRevisions())
+            QTest::newRow(qPrintable(revision)) << revision;
+    }
+
+    // Without coefficients (nothing here computes them) compensator 0 is
+    // not written, yet a read takes the settings that all compensators
+    // share, and compensator 0's own switches, from its section: they come
+    // back, and only the coefficient words are 0.
+    void emptyFirstCompensatorKeepsSharedSettings()
+    {
+        QFETCH(QString, revision);
+        ConversionFixture f(dualPhaseModel, revision);
+        applySettings(*f.model);
+        // A whole number of duty-cycle steps (a thirtieth), and currents in
+        // the read factor's unit.
+        f.model->MinDutyCycle.setValue(10);
+        f.model->MfrIoutRdFactor.setValue(32);
+        f.model->IlimitFactor.setValue(1);
+        f.model->MfrPrebiasSlope.setValue(300);
+        f.model->MfrIirSatIntmin.setValue(1000);
+        f.model->MfrTransCfgTscAtsc.setValue(5);
+        f.model->MfrPwmRestartMask.setValue(0x155);
+        f.model->MfrPctl1Dimode.setValue(3);
+        f.model->compensatorList.at(0)->TrzDetect.setValue(9);
+        QVERIFY(f.model->isCompEmpty(0));
+        f.map.generate(*f.model, QString(), false);
+
+        const SBelvantaCompOtp& first = *f.map.compensatorList.at(0);
+        for (const OtpValue* v : first.section.values()) {
+            if (v->name().contains(QLatin1String("_IIR_COEFF_K"))
+                && !v->name().contains(QLatin1String("KPNL")))
+                QVERIFY2(v->value() == 0, qPrintable(v->name()));
+        }
+        for (const OtpValue* v :
+            { &first.IIR_COEFF_TD1_S1, &first.IIR_COEFF_TD2_S2, &first.IIR_COEFF_TD2_T2 })
+            QVERIFY2(v->value() == 0, qPrintable(v->name()));
+        for (int k = 1; k < f.map.compensatorList.size(); ++k) {
+            for (const OtpValue* v : f.map.compensatorList.at(k)->section.values())
+                QVERIFY2(v->value() == 0, qPrintable(v->name()));
+        }
+
+        auto readBack = f.freshModel();
+        QString name = dualPhaseModel;
+        f.map.interpret(*readBack, revision, name, InterpretDeviceRead);
+        // Every value that the compensator words hold for the whole model,
+        // and compensator 0's own, as a device read takes them.
+        const QStringList shared = { "MinDutyCycle", "MaxDutyCycle", "MfrTransCfgSsc",
+            "MfrTransCfgTscAtsc", "MfrPrebiasSlope", "MfrIirSatIntmin", "MfrIirSatIntmax",
+            "IOutRvrsOCEnable", "IOutRvrsOC", "MfrPwmRestartMask", "MfrPctlTsel", "MfrPctl1Dimode",
+            "MfrIctlMode", "MfrIirCoeffKpnl1Threshold", "C0TrzDetect", "C0ATREnable", "C0ATRThresh",
+            "C0BrkEnable" };
+        QStringList changed;
+        for (const QString& abbrev : shared) {
+            const QString was = f.model->find(abbrev, true)->toString();
+            const QString is = readBack->find(abbrev, true)->toString();
+            if (was != is)
+                changed << QStringLiteral("%1 %2 -> %3").arg(abbrev, was, is);
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String("; "))));
+        // Without coefficients the image holds no non-linear gain: the
+        // compensator's switch reads as off (a switch kept on would set
+        // every gain factor to 1), and the factors keep the model's.
+        QVERIFY(f.model->compensatorList.at(0)->NLPEnable.value());
+        QVERIFY(!readBack->compensatorList.at(0)->NLPEnable.value());
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(readBack->kpnlGainFactorList.at(k)->value(),
+                f.freshModel()->kpnlGainFactorList.at(k)->value());
+        }
     }
 
     void nonLinearGainComesBack_data()
