@@ -265,6 +265,18 @@ private slots:
             QVERIFY2(plausible(stage),
                 qPrintable(QStringLiteral("sensor %1: %2 (%3)").arg(e).arg(stage).arg(data.readTemperature1[e])));
         }
+
+        // The output current stays below the over-current warning the device
+        // runs with, the limit the current chart draws against the total.
+        QVERIFY(found->isIoutReadFactorKnown());
+        const double total = found->convertIOut(data.readIout[0], false);
+        const auto ocWarning = [](const CommonDataModel& model) {
+            return model.protectionEvents[CommonDataModel::IOutOCEvent].Warn.value();
+        };
+        const double warning = ocWarning(*own);
+        QCOMPARE(ocWarning(*road.working()), warning);
+        QVERIFY2(total > 0 && total < warning,
+            qPrintable(QStringLiteral("IOUT %1 A, warning at %2 A").arg(total).arg(warning)));
     }
 
     void readConfigurationComesBack_data() { addDemoDevices(); }
