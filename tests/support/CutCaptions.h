@@ -1,12 +1,13 @@
 #pragma once
 
 // Finds captions that their widget shows cut at its present size, as
-// "name: text (needs N px, has M px)" lines: labels, check boxes, radio
-// buttons, push buttons, combo boxes and group box titles of a widget tree
-// that are clipped; texts that our elided widgets shorten and line edits whose
-// content runs past their box, where the widget's row has room to show them
-// whole; check boxes and radio buttons drawn over their group box's frame or
-// title.
+// "name: text (needs N px, has M px)" lines: labels (wrapped ones by their
+// longest word and their height; any shortened by hand with an ellipsis),
+// check boxes, radio buttons, push buttons, combo boxes and group box titles
+// of a widget tree that are clipped; texts that our elided widgets shorten
+// and line edits whose content runs past their box, where the widget's row
+// has room to show them whole; check boxes and radio buttons drawn over their
+// group box's frame or title.
 
 #include "ElidedCaptions.h"
 
@@ -239,8 +240,24 @@ inline QString cutCaption(const QWidget& w, const QWidget& root)
         return detail::elidedWhereRoom(w, root, text, needed, detail::lineEditTextRoom(*edit));
     }
     if (auto* label = qobject_cast<const QLabel*>(&w)) {
-        if (label->text().isEmpty() || label->wordWrap() || label->hasScaledContents())
+        if (label->text().isEmpty() || label->hasScaledContents())
             return {};
+        // A text shortened by hand ends its shown part with an ellipsis.
+        if (label->text().contains(QChar(0x2026)))
+            return QStringLiteral("%1 (%2): \"%3\" is shown shortened")
+                .arg(w.objectName(), QString::fromLatin1(w.metaObject()->className()),
+                    label->text());
+        if (label->wordWrap()) {
+            // Its longest unbroken piece must fit the width, its lines the
+            // height.
+            const int widest = label->minimumSizeHint().width();
+            if (widest > label->width())
+                return detail::cutLine(w, label->text(), widest, label->width());
+            const int tall = label->heightForWidth(label->width());
+            return tall > label->height()
+                ? detail::cutLine(w, label->text(), tall, label->height()) + QStringLiteral(" high")
+                : QString();
+        }
         const int needed = label->sizeHint().width();
         return needed > label->width() ? detail::cutLine(w, label->text(), needed, label->width())
                                        : QString();

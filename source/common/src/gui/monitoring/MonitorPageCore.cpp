@@ -74,19 +74,22 @@ QString onOff(bool on)
     return on ? QObject::tr("on") : QObject::tr("off");
 }
 
-// The group's width is fixed: a value too long for the label is elided, the
-// whole line is the label's tool tip.
+// The group's width is fixed: a value too long for the caption's line goes
+// whole to a line of its own.
 void setDetectedText(QLabel* label, const QString& format, const QString& value)
 {
     const QWidget* area = label->parentWidget();
     const int width = area && area->layout() ? area->contentsRect().width() : label->width();
     QFont bold = label->font();
     bold.setBold(true);
-    const QString plain = QString(format).remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
-    const int caption = label->fontMetrics().horizontalAdvance(plain.arg(QString()));
-    const QString shown = QFontMetrics(bold).elidedText(value, Qt::ElideRight, width - caption - 2);
-    label->setText(format.arg(shown.toHtmlEscaped()));
-    label->setToolTip(shown == value ? QString() : plain.arg(value));
+    const QString caption = QString(format)
+                                .remove(QStringLiteral("<b>"))
+                                .remove(QStringLiteral("</b>"))
+                                .arg(QString());
+    const bool fits = label->fontMetrics().horizontalAdvance(caption)
+            + QFontMetrics(bold).horizontalAdvance(value)
+        <= width;
+    label->setText(format.arg((fits ? QString() : QStringLiteral("<br>")) + value.toHtmlEscaped()));
 }
 
 QLabel* createPlotValueLabel(QWidget* chartView)
