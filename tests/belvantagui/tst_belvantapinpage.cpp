@@ -327,6 +327,78 @@ private slots:
         QCOMPARE(page->lDetectedConfig1->text(), QStringLiteral("RTune Index: <b>%1</b>").arg(rTune));
     }
 
+    void layout_data()
+    {
+        QTest::addColumn<int>("vOutPinConfig");
+        QTest::addColumn<int>("compPinConfig");
+        QTest::addColumn<double>("series");
+        QTest::newRow("disabled") << 0 << 0 << 0.0;
+        QTest::newRow("strapped") << 1 << 2 << 0.0;
+        QTest::newRow("both on RVSet, E96") << 1 << 1 << 1.0;
+        QTest::newRow("both on RTune, E96") << 2 << 2 << 1.0;
+    }
+
+    // Each heading with its detected index under it sits right over its
+    // table, the tables side by side within the group, and the strap combo
+    // boxes stand at the top beside the tables.
+    void layout()
+    {
+        QFETCH(int, vOutPinConfig);
+        QFETCH(int, compPinConfig);
+        QFETCH(double, series);
+        model->VOutPinConfig.setValue(vOutPinConfig);
+        model->CompPinConfig.setValue(compPinConfig);
+        model->Config0ResistorType.setValue(series);
+        model->Config1ResistorType.setValue(series);
+        pinPage->tabs.resize(1100, 900);
+        pinPage->tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pinPage->tabs));
+        QWidget* box = page->gbPinStrap;
+        const auto at
+            = [box](const QWidget* w) { return QRect(w->mapTo(box, QPoint()), w->size()); };
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        const struct {
+            QWidget* heading;
+            QWidget* index;
+            QTableWidget* table;
+        } columns[] { { page->label_9, page->lDetectedConfig0, page->twConfig0 },
+            { page->label_10, page->lDetectedConfig1, page->twConfig1 } };
+        for (const auto& column : columns) {
+            const QRect heading = at(column.heading);
+            const QRect index = at(column.index);
+            const QRect table = at(column.table);
+            const QString where = column.heading->objectName() + ' ' + text(heading) + ", "
+                + column.table->objectName() + ' ' + text(table);
+            QVERIFY2(qAbs(heading.left() - table.left()) <= 4, qPrintable(where));
+            QVERIFY2(table.bottom() < box->height() - 4, qPrintable(where));
+            // The index between the heading and the table.
+            QVERIFY2(index.top() >= heading.bottom() - 2 && index.bottom() < table.top()
+                    && table.top() - heading.bottom() <= index.height() + 10
+                    && index.left() >= heading.left() - 4,
+                qPrintable(where + ", index " + text(index)));
+        }
+        // A clear gap between the first column's index and the second heading;
+        // the second table within the group.
+        QVERIFY(at(page->label_10).left() - at(page->lDetectedConfig0).right() > 12);
+        QVERIFY(at(page->twConfig0).right() < at(page->twConfig1).left());
+        QVERIFY2(at(page->twConfig1).right() < box->width(), qPrintable(text(at(page->twConfig1))));
+
+        const QRect vOut = at(page->cbVOutPinConfig);
+        const QRect comp = at(page->cbCompPinConfig);
+        const QRect firstTable = at(page->twConfig0);
+        QVERIFY2(vOut.right() < firstTable.left(), qPrintable(text(vOut)));
+        QVERIFY2(qAbs(at(page->label_3).top() - firstTable.top()) <= 20,
+            qPrintable(text(at(page->label_3)) + " against " + text(firstTable)));
+        QVERIFY2(
+            comp.top() > vOut.bottom() && comp.top() - vOut.bottom() < 40, qPrintable(text(comp)));
+    }
+
     void rowHighlight()
     {
         const QString tag = QStringLiteral("; background-color: Khaki;");
