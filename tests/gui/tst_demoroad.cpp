@@ -9,6 +9,7 @@
 #include "PimoOtpMap.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -255,7 +256,11 @@ private slots:
         QFETCH(double, vout);
         DemoRoad road(*window, device);
         QVERIFY(openAndLoad(road));
-        road.working()->VOut.setValue(vout);
+        // The file's numbers would stay for later cases: a device read keeps
+        // a workspace number that agrees with the device's at the precision.
+        CommonDataModel* workspace = road.working();
+        const auto fresh = qScopeGuard([workspace] { workspace->reinitialize(); });
+        workspace->VOut.setValue(vout);
         QVERIFY(road.writeVolatile());
 
         QTemporaryDir dir;
