@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cmath>
+
 // How the device manager follows device writes, caches written
 // configurations and keeps the selected device's outstanding edits. The
 // slave and PmBus managers sit on a thread that never runs: every reply the
@@ -534,6 +536,56 @@ private slots:
         QCOMPARE(dm()->compare(&ui, device), 0);
         ui.setValue(QStringLiteral("ABC-Deg"));
         QVERIFY(dm()->compare(&ui, device) != 0);
+    }
+
+    void numbersCompareAtTies_data()
+    {
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<double>("deviceValue");
+        QTest::addColumn<double>("uiValue");
+        QTest::addColumn<bool>("same");
+        // A 7-bit limit code in 12.5 mV steps against the number a project
+        // file gives for it: 1.46250000000000013 against 1.46249999999999991.
+        QTest::newRow("code 117 against 1.4625") << 3 << 117 * 0.0125 << 1.4625 << true;
+        QTest::newRow("code 107 against 1.3375") << 3 << 107 * 0.0125 << 1.3375 << true;
+        QTest::newRow("87 % of 1.05 against 0.9135") << 3 << 1.05 * 87 / 100 << 0.9135 << true;
+        QTest::newRow("negative tie") << 3 << -117 * 0.0125 << -1.4625 << true;
+        QTest::newRow("precision 0") << 0 << std::nextafter(2.5, 0.0) << 2.5 << true;
+        QTest::newRow("precision 0, large")
+            << 0 << std::nextafter(1234567.5, 0.0) << 1234567.5 << true;
+        QTest::newRow("small") << 6 << std::nextafter(0.0000125, 0.0)
+                               << std::nextafter(0.0000125, 1.0) << true;
+        QTest::newRow("apart below the precision") << 3 << 1.46201 << 1.46249 << true;
+        QTest::newRow("one step at the precision") << 3 << 1.462 << 1.463 << false;
+        QTest::newRow("precision 0, one step") << 0 << 2.4 << 2.6 << false;
+        // Above the tie by more than noise: a real difference at the precision.
+        QTest::newRow("1.4625 against 1.462501") << 3 << 1.4625 << 1.462501 << false;
+        QTest::newRow("1.4625 against 1.4625000001") << 3 << 1.4625 << 1.4625000001 << false;
+        QTest::newRow("negative, one step") << 2 << -0.125 << -0.115 << false;
+    }
+
+    // Two numbers compare at the parameter's precision; binary noise at a
+    // decimal tie does not split them.
+    void numbersCompareAtTies()
+    {
+        QFETCH(int, precision);
+        QFETCH(double, deviceValue);
+        QFETCH(double, uiValue);
+        QFETCH(bool, same);
+        Device* device = addLoadedDevice(0x40, pimo());
+        auto* own = qobject_cast<DMTDouble*>(
+            device->getDataModel()->findByObjectName(working().VOutOn.name()));
+        QVERIFY(own);
+        // Found values hold the number exactly, as a read or a load leaves it.
+        own->setPrecision(precision);
+        own->setFound(deviceValue);
+        DMTDouble ui;
+        ui.setName(own->name());
+        ui.setPrecision(precision);
+        ui.setFound(uiValue);
+        QCOMPARE(own->value(), deviceValue);
+        QCOMPARE(ui.value(), uiValue);
+        QCOMPARE(dm()->compare(&ui, device) == 0, same);
     }
 
     void editsOfAnotherFamilyGo()

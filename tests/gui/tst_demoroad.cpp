@@ -9,6 +9,7 @@
 #include "PimoOtpMap.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -232,6 +233,53 @@ private slots:
         QCOMPARE(currentId(*window), workspace);
         QVERIFY(!window->unsavedWorkspaces().contains(workspace));
         QVERIFY(!road.working()->isWriteRequired());
+    }
+
+    void reopenedProjectHoldsNoEdits_data()
+    {
+        QTest::addColumn<DemoDevice>("device");
+        QTest::addColumn<double>("vout");
+        const DemoDevice pimo { "RD5401P01", "RevA 01.02.70", 0x42 };
+        const DemoDevice belvanta { "RM6430L02", "RevB 00.94.42", 0x43 };
+        // The Pimo device stores VOUT OV fault as a code whose volts fall on
+        // a decimal tie at 1.15 V (1.4625) and at 1.05 V (1.3375).
+        QTest::newRow("RD5401P01 1.15 V") << pimo << 1.15;
+        QTest::newRow("RD5401P01 1.05 V") << pimo << 1.05;
+        QTest::newRow("RM6430L02 1.15 V") << belvanta << 1.15;
+    }
+
+    // VOUT edited and written, the project saved and opened again: the
+    // device runs what the file holds, so nothing is left to write.
+    void reopenedProjectHoldsNoEdits()
+    {
+        QFETCH(DemoDevice, device);
+        QFETCH(double, vout);
+        DemoRoad road(*window, device);
+        QVERIFY(openAndLoad(road));
+        // The file's numbers would stay for later cases: a device read keeps
+        // a workspace number that agrees with the device's at the precision.
+        CommonDataModel* workspace = road.working();
+        const auto fresh = qScopeGuard([workspace] { workspace->reinitialize(); });
+        workspace->VOut.setValue(vout);
+        QVERIFY(road.writeVolatile());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("written.app");
+        QVERIFY(window->saveProject(file));
+        QVERIFY(window->openProject(file));
+
+        QStringList edits;
+        const DeviceManager* manager = DeviceManager::instance();
+        for (const DMTValue* value : manager->getVotpEdits() + manager->getNonVotpEdits())
+            edits << value->abbrev();
+        QVERIFY2(edits.isEmpty(), qPrintable(edits.join(", ")));
+        const DMTValue* limit = road.working()->find(QStringLiteral("VoutOVFault"), true);
+        QVERIFY(limit);
+        QVERIFY(!limit->isWriteRequired());
+        QVERIFY(!road.working()->isWriteRequired());
+        QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("pbWriteToChip"))->isEnabled());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lWriteWarning"))->text(),
+            QStringLiteral("No changes to write"));
     }
 
     void monitorReadings_data() { addDemoDevices(); }

@@ -44,6 +44,8 @@ private slots:
     void notANumberInTheFullModel();
     void reopenedProjectHasNoEdits_data();
     void reopenedProjectHasNoEdits();
+    void fileNumbersOutlastTheRecalculation_data();
+    void fileNumbersOutlastTheRecalculation();
     void loadStartsTheHistoryAfresh();
     void loadSuccessIsLoggedAsInformation();
     void otherXmlIsNoRecord();
@@ -76,6 +78,13 @@ private:
 
 namespace {
 const QString pimoModel = QStringLiteral("RD5401P01");
+
+// A value's text as a device comparison sees it.
+QString heldText(const DMTValue& value)
+{
+    const auto* number = qobject_cast<const DMTDouble*>(&value);
+    return number ? number->settledText() : value.toString();
+}
 const QString header = QStringLiteral(
     "<HKW-VRC-1921 deviceModel=\"RD5401P01\" fileVersion=\"1.0\" fwVersion=\"RevA 01.02.70\" "
     "");
@@ -517,10 +526,11 @@ void TestConfigFile::notANumberInTheFullModel()
     QVERIFY(!warn->toString().contains("nan", Qt::CaseInsensitive));
 }
 
-// A project saved and opened again holds no edits, also where a derived
-// number written with its few extra decimals reads back on the other side of
-// a rounding step (VOut 1.05 gives VOutUVWarn 0.91350000000000009, written
-// 0.9135, read 0.91349999999999998).
+// A project saved and opened again holds no edits and the numbers it held,
+// also where a derived number written with its few extra decimals reads back
+// on the other side of a rounding step (VOut 1.05 gives VOutUVWarn
+// 0.91350000000000009, written 0.9135, read 0.91349999999999998): the file's
+// number is held, which differs from the saved one only by binary noise.
 void TestConfigFile::reopenedProjectHasNoEdits_data()
 {
     QTest::addColumn<QStringList>("vouts");
@@ -550,19 +560,69 @@ void TestConfigFile::reopenedProjectHasNoEdits()
         QVERIFY(config.save(file, model, *pimo->otpMap, groups, "RevA 01.02.70"));
         QStringList shown;
         for (DMTValue* value : model.values(true, false))
-            shown << value->toString();
+            shown << heldText(*value);
         QVERIFY2(config.load(file, model, *pimo->otpMap, groups, pimoModel),
             qPrintable(config.errorString()));
         const QList<DMTValue*> values = model.values(true, false);
         for (int i = 0; i < values.size(); ++i) {
-            if (values[i]->isEdited() || values[i]->toString() != shown[i]) {
+            if (values[i]->isEdited() || heldText(*values[i]) != shown[i]) {
                 failures << QString("VOut %1: %2 %3 (saved as %4)")
-                                .arg(volts, values[i]->abbrev(), values[i]->toString(), shown[i]);
+                                .arg(volts, values[i]->abbrev(), heldText(*values[i]), shown[i]);
             }
         }
     }
     DataModelRules::setClockSource(nullptr);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+// The load's recalculation rebuilds a limit from the nominal and its
+// percentage; where that agrees with the file's own number at the decimals the
+// file gives, the file's number is held (the device's step, not 1.462501).
+void TestConfigFile::fileNumbersOutlastTheRecalculation_data()
+{
+    QTest::addColumn<QString>("vout");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<double>("held");
+    QTest::newRow("1.15 V") << "1.15"
+                            << "127.174"
+                            << "1.4625" << 1.4625;
+    QTest::newRow("1.05 V") << "1.05"
+                            << "127.381"
+                            << "1.3375" << 1.3375;
+    // Numbers that disagree: the percentage decides, as the recalculation does.
+    QTest::newRow("disagreeing limit") << "1.15"
+                                       << "127.174"
+                                       << "1.5" << 1.15 * 127.174 / 100;
+}
+
+void TestConfigFile::fileNumbersOutlastTheRecalculation()
+{
+    QFETCH(QString, vout);
+    QFETCH(QString, percent);
+    QFETCH(QString, fault);
+    QFETCH(double, held);
+    SGlobalModel* pimo = getGlobalModel(5, true);
+    CommonDataModel& model = *pimo->dataModel;
+    const QString file = path("limits.app");
+    writeAll(file,
+        QString("<HKW-VRC-1921 deviceModel=\"RD5401P01\">\n <DATA_MODEL>\n"
+                "  <UsePHPercent value=\"yes\"/>\n  <VOut value=\"%1\"/>\n"
+                "  <VoutOVFaultPct value=\"%2\"/>\n  <VoutOVFault value=\"%3\"/>\n"
+                " </DATA_MODEL>\n</HKW-VRC-1921>\n")
+            .arg(vout, percent, fault)
+            .toLatin1());
+    ConfigFile config;
+    QStringList groups;
+    QVERIFY2(config.load(file, model, *pimo->otpMap, groups, pimoModel),
+        qPrintable(config.errorString()));
+    auto* limit = qobject_cast<DMTDouble*>(model.find("VoutOVFault", true));
+    QVERIFY(limit);
+    QVERIFY2(
+        qAbs(limit->value() - held) < 1e-12, qPrintable(QString::number(limit->value(), 'g', 17)));
+    auto* share = qobject_cast<DMTDouble*>(model.find("VoutOVFaultPct", true));
+    QVERIFY(share);
+    QCOMPARE(share->value(), percent.toDouble());
 }
 
 // A loaded project is where the edit history starts: nothing the load itself

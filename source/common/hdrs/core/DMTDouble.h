@@ -31,6 +31,11 @@ public:
     // Whether the value is x at its precision: setting x would change nothing.
     bool matches(double x) const;
     QString format(bool trimZeros, int decimals) const;
+    // The value at its precision as it is compared with another: rounded to
+    // 12 significant digits first, so that binary noise at a decimal tie
+    // (1.4625 held as 1.46249999999999991 or as 1.46250000000000013) gives
+    // one text.
+    QString settledText() const;
     QString rangeText() const;
 
     // NaN is refused: the value, its found value and its default stay as

@@ -74,8 +74,8 @@ private:
     void walkOtpParams(QDomNode& section);
     void walkOtpValue(QDomNode& element, OtpValue& value);
     // After a load: found numbers that the recalculation moved only below the
-    // file's own precision take the recalculated number as found.
-    void keepRecalculatedNumbers();
+    // file's own precision take the file's number again.
+    void keepFoundNumbers();
 
     QString m_fileName;
     QString m_fileVersion;

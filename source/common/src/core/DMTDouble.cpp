@@ -44,6 +44,48 @@ int fixedText(double x, int decimals, char* text, int size)
     return written.ec == std::errc() ? int(written.ptr - text) : 0;
 }
 
+// x in fixed notation with that many decimals, trailing zeros (and a bare
+// point) removed on request.
+QString fixedNumberText(double x, bool trimZeros, int decimals)
+{
+    char buffer[48];
+    int length = fixedText(x, decimals, buffer, sizeof buffer);
+    if (length == 0) {
+        QString text = QString::number(x, 'f', decimals);
+        if (trimZeros && text.contains(QLatin1Char('.'))) {
+            int end = text.size();
+            while (end > 0 && text.at(end - 1) == QLatin1Char('0'))
+                --end;
+            if (end > 0 && text.at(end - 1) == QLatin1Char('.'))
+                --end;
+            text.truncate(end);
+        }
+        return text;
+    }
+    if (trimZeros && std::find(buffer, buffer + length, '.') != buffer + length) {
+        while (length > 0 && buffer[length - 1] == '0')
+            --length;
+        if (length > 0 && buffer[length - 1] == '.')
+            --length;
+    }
+    return QString::fromLatin1(buffer, length);
+}
+
+// x rounded to 12 significant digits: numbers that differ only by the
+// binary noise of their arithmetic become one number.
+double settledNumber(double x)
+{
+    if (x == 0 || !std::isfinite(x))
+        return x;
+    char text[32];
+    const auto written
+        = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
+    double result = x;
+    if (written.ec == std::errc())
+        std::from_chars(text, written.ptr, result);
+    return result;
+}
+
 } // namespace
 
 DMTDouble::DMTDouble(QObject* parent) : DMTValue(parent)
@@ -106,28 +148,12 @@ double DMTDouble::roundedValue() const
 
 QString DMTDouble::format(bool trimZeros, int decimals) const
 {
-    const int d = decimals < 1 ? m_pre : decimals;
-    char buffer[48];
-    int length = fixedText(m_val, d, buffer, sizeof buffer);
-    if (length == 0) {
-        QString text = QString::number(m_val, 'f', d);
-        if (trimZeros && text.contains(QLatin1Char('.'))) {
-            int end = text.size();
-            while (end > 0 && text.at(end - 1) == QLatin1Char('0'))
-                --end;
-            if (end > 0 && text.at(end - 1) == QLatin1Char('.'))
-                --end;
-            text.truncate(end);
-        }
-        return text;
-    }
-    if (trimZeros && std::find(buffer, buffer + length, '.') != buffer + length) {
-        while (length > 0 && buffer[length - 1] == '0')
-            --length;
-        if (length > 0 && buffer[length - 1] == '.')
-            --length;
-    }
-    return QString::fromLatin1(buffer, length);
+    return fixedNumberText(m_val, trimZeros, decimals < 1 ? m_pre : decimals);
+}
+
+QString DMTDouble::settledText() const
+{
+    return fixedNumberText(settledNumber(m_val), true, m_pre);
 }
 
 QString DMTDouble::toString() const

@@ -499,12 +499,12 @@ int mergeMasked(int old, int value, int mask)
 }
 
 // The text a parameter shows: numbers rounded to their precision, without
-// trailing zeros.
+// trailing zeros; binary noise at a decimal tie does not split two numbers.
 QString comparisonText(const DMTValue* value, bool asNumber)
 {
     if (asNumber) {
         if (const auto* number = qobject_cast<const DMTDouble*>(value)) {
-            return number->format(true, -1);
+            return number->settledText();
         }
     }
     return value->toString();

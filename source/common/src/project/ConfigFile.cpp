@@ -369,7 +369,7 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
     // The history starts from the values as loaded: attached before the
     // close, it would record the close's recalculation and replay as edits.
     model.startHistory();
-    keepRecalculatedNumbers();
+    keepFoundNumbers();
     const qint64 totalSeconds = timer.elapsed() / 1000;
     m_loading = false;
 
@@ -587,14 +587,13 @@ void ConfigFile::walkValue(QDomNode& node, DMTValue* value)
     }
 }
 
-void ConfigFile::keepRecalculatedNumbers()
+void ConfigFile::keepFoundNumbers()
 {
-    // A derived number is written with a few decimals more than it shows; read
-    // back, it can fall on the other side of a rounding step than the number
-    // the load recalculates from the same inputs (0.91350000000000009 is
-    // written as 0.9135, read as 0.91349999999999998: 0.914 against 0.913).
-    // Where the two agree at the file's own precision the file meant the
-    // recalculated number, which then counts as found.
+    // A derived number is written with a few decimals more than it shows, and
+    // the close of the load recalculates it from other numbers of the file:
+    // VoutOVFault from VOut 1.15 and VoutOVFaultPct 127.174 is 1.462501,
+    // where the file holds 1.4625, the device's step. Where the two agree at
+    // the file's own precision, the file's number is the one held.
     QSet<DMTDouble*> moved;
     for (auto it = m_foundNumbers.cbegin(); it != m_foundNumbers.cend(); ++it) {
         DMTDouble* number = it.key();
@@ -609,7 +608,7 @@ void ConfigFile::keepRecalculatedNumbers()
     for (DMTValue* value : m_model->values(true, true)) {
         auto* number = qobject_cast<DMTDouble*>(value);
         if (number && moved.contains(number))
-            number->setFound(number->value());
+            number->setValue(number->valueAsFound());
     }
 }
 
