@@ -614,8 +614,17 @@ void TestConfigFile::fileNumbersOutlastTheRecalculation()
             .toLatin1());
     ConfigFile config;
     QStringList groups;
-    QVERIFY2(config.load(file, model, *pimo->otpMap, groups, pimoModel),
-        qPrintable(config.errorString()));
+    ModeFlags::debug = true;
+    model.startHistory();
+    const bool loaded = config.load(file, model, *pimo->otpMap, groups, pimoModel);
+    ModeFlags::debug = false;
+    // Holding the file's number is part of the load, not an edit.
+    QStringList changed;
+    for (const SDataModelEdit& edit : model.history()->order())
+        changed << edit.abbrev + ": " + edit.oldText + " -> " + edit.newText;
+    model.stopHistory();
+    QVERIFY2(loaded, qPrintable(config.errorString()));
+    QCOMPARE(changed, QStringList());
     auto* limit = qobject_cast<DMTDouble*>(model.find("VoutOVFault", true));
     QVERIFY(limit);
     QVERIFY2(

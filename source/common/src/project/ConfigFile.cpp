@@ -366,10 +366,10 @@ bool ConfigFile::load(QString fileName, CommonDataModel& model, OtpMapBase& otpM
     const qint64 walkSeconds = timer.elapsed() / 1000;
     // What the file left as it was keeps its validation.
     model.endBulkOperation(DataModelBase::REVALIDATE_CHANGES);
+    keepFoundNumbers();
     // The history starts from the values as loaded: attached before the
     // close, it would record the close's recalculation and replay as edits.
     model.startHistory();
-    keepFoundNumbers();
     const qint64 totalSeconds = timer.elapsed() / 1000;
     m_loading = false;
 
@@ -608,7 +608,7 @@ void ConfigFile::keepFoundNumbers()
     for (DMTValue* value : m_model->values(true, true)) {
         auto* number = qobject_cast<DMTDouble*>(value);
         if (number && moved.contains(number))
-            number->setValue(number->valueAsFound());
+            number->setFound(number->valueAsFound());
     }
 }
 
