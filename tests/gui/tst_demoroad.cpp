@@ -282,6 +282,31 @@ private slots:
             QStringLiteral("No changes to write"));
     }
 
+    void openedProjectWritesWhatItHolds_data() { addDemoDevices(); }
+
+    // A written project saved and opened again, then VOUT edited and written
+    // once more: what the user did not edit stays what the device ran.
+    void openedProjectWritesWhatItHolds()
+    {
+        QFETCH(DemoDevice, device);
+        DemoRoad road(*window, device);
+        QVERIFY(openAndLoad(road));
+        CommonDataModel* workspace = road.working();
+        const auto fresh = qScopeGuard([workspace] { workspace->reinitialize(); });
+        workspace->VOut.setFromString(QStringLiteral("1.15"));
+        QVERIFY(road.writeVolatile());
+        const QStringList written = snapshot(*workspace);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("written.app");
+        QVERIFY(window->saveProject(file));
+        QVERIFY(window->openProject(file));
+        road.working()->VOut.setFromString(QStringLiteral("1.1"));
+        QVERIFY(road.writeVolatile());
+        const QStringList changed = changes(written, snapshot(*road.working()));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+    }
+
     void monitorReadings_data() { addDemoDevices(); }
 
     // What the monitor page shows once the configuration is read: calibrated

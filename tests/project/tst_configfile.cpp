@@ -31,6 +31,7 @@ private slots:
     void exactFormat();
     void dumpNameWritesEveryValue();
     void roundTrip();
+    void wholeNumbersKeepTheirFraction();
     void roundTripFullPimoModel_data();
     void roundTripFullPimoModel();
     void aliasesAndUpgrade_data();
@@ -192,6 +193,24 @@ void TestConfigFile::dumpNameWritesEveryValue()
 {
     QVERIFY(!readAll(saveFixture("plain.app")).contains("FwHidden"));
     QVERIFY(readAll(saveFixture("state.DUMP.app")).contains("<FwHidden value=\"3\"/>"));
+}
+
+// A number shown without decimals but read from a device in finer steps
+// (an offset of 600.46875 mV) keeps two decimals in the file.
+void TestConfigFile::wholeNumbersKeepTheirFraction()
+{
+    m_model->whole.setValue(600.46875);
+    const QString file = saveFixture(QStringLiteral("whole.app"));
+    QVERIFY(readAll(file).contains(QStringLiteral("<SwitchFreq value=\"600.47\"/>")));
+    FixtureModel loaded;
+    loaded.setup(QStringLiteral("fixture"));
+    FixtureOtpMap loadedMap;
+    loadedMap.initialize();
+    QStringList groups;
+    ConfigFile config;
+    QVERIFY2(config.load(file, loaded, loadedMap, groups, pimoModel),
+        qPrintable(config.errorString()));
+    QCOMPARE(loaded.whole.value(), 600.47);
 }
 
 void TestConfigFile::roundTrip()
@@ -590,6 +609,11 @@ void TestConfigFile::fileNumbersOutlastTheRecalculation_data()
     QTest::newRow("1.05 V") << "1.05"
                             << "127.381"
                             << "1.3375" << 1.3375;
+    // A text with every decimal the writer gives may be rounded: the
+    // recalculated number, which agrees with it, is the finer one.
+    QTest::newRow("limit written rounded") << "1.15"
+                                           << "127.174"
+                                           << "1.46250" << 1.15 * 127.174 / 100;
     // Numbers that disagree: the percentage decides, as the recalculation does.
     QTest::newRow("disagreeing limit") << "1.15"
                                        << "127.174"

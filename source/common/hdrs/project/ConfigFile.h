@@ -73,8 +73,9 @@ private:
     void walkValue(QDomNode& element, DMTValue* value);
     void walkOtpParams(QDomNode& section);
     void walkOtpValue(QDomNode& element, OtpValue& value);
-    // After a load: found numbers that the recalculation moved only below the
-    // file's own precision take the file's number again.
+    // After a load: a found number that the recalculation moved only below
+    // the file's own decimals is the file's number where the file wrote it
+    // exactly, else the recalculated one.
     void keepFoundNumbers();
 
     QString m_fileName;
@@ -91,5 +92,11 @@ private:
     QHash<QString, QString> m_newerNames; // aliasNames()' way up the table
     QDomDocument* m_document = nullptr; // the document being written
     // Numbers read by the running load, with the decimals of their text.
-    QHash<DMTDouble*, int> m_foundNumbers;
+    // A number's text in the file: its decimals, and whether it was written
+    // exactly (with fewer decimals than the writer gives, zeros trimmed).
+    struct FoundText {
+        int decimals;
+        bool exact;
+    };
+    QHash<DMTDouble*, FoundText> m_foundNumbers;
 };

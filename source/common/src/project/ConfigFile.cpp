@@ -59,18 +59,23 @@ bool isRecordText(const QString& text)
     return true;
 }
 
-// Decimals of a number as a project file holds it: those the writer used
-// (two beyond the precision), or more when the text carries more.
-int decimalsOfFoundText(const QString& text, int precision)
+// Decimals a number is written with: two beyond its precision, also for a
+// whole-number precision, so a number read from a device in finer steps than
+// it shows (an offset of 600.46875 mV shown as 600) keeps them. A negative
+// precision (a number shown unrounded) is passed on as it is.
+int writtenDecimals(int precision)
 {
-    const int written = precision > 0 ? precision + 2 : qMax(precision, 0);
+    return precision >= 0 ? precision + 2 : precision;
+}
+
+// Decimals after the point of a number's text.
+int decimalsOf(const QString& text)
+{
     const int point = text.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return written;
     int digits = 0;
-    for (int i = point + 1; i < text.size() && text.at(i).isDigit(); ++i)
+    for (int i = point + 1; point >= 0 && i < text.size() && text.at(i).isDigit(); ++i)
         ++digits;
-    return qMax(written, digits);
+    return digits;
 }
 
 // Projects stay far below this (a dump of every value is some 100 kB, and an
@@ -550,8 +555,7 @@ void ConfigFile::walkValue(QDomNode& node, DMTValue* value)
         else if (auto* boolean = qobject_cast<DMTBoolean*>(value))
             out = boolean->value() ? QStringLiteral("yes") : QStringLiteral("no");
         else if (auto* number = qobject_cast<DMTDouble*>(value))
-            out = number->format(
-                true, number->precision() > 0 ? number->precision() + 2 : number->precision());
+            out = number->format(true, writtenDecimals(number->precision()));
         element.setAttribute(attribute, out);
         return;
     }
@@ -583,32 +587,37 @@ void ConfigFile::walkValue(QDomNode& node, DMTValue* value)
             return;
         }
         number->setFound(x);
-        m_foundNumbers.insert(number, decimalsOfFoundText(t, number->precision()));
+        const int written = writtenDecimals(number->precision());
+        const int decimals = decimalsOf(t);
+        m_foundNumbers.insert(
+            number, FoundText { qMax(written, decimals), written < 0 || decimals < written });
     }
 }
 
 void ConfigFile::keepFoundNumbers()
 {
-    // A derived number is written with a few decimals more than it shows, and
-    // the close of the load recalculates it from other numbers of the file:
-    // VoutOVFault from VOut 1.15 and VoutOVFaultPct 127.174 is 1.462501,
-    // where the file holds 1.4625, the device's step. Where the two agree at
-    // the file's own precision, the file's number is the one held.
-    QSet<DMTDouble*> moved;
+    // The close of the load recalculates derived numbers from other numbers
+    // of the file, which are written rounded: VoutOVFault from VOut 1.15 and
+    // VoutOVFaultPct 127.174 is 1.462501. Where the two agree at the file's
+    // decimals, a number the file wrote exactly (1.4625, the device's step)
+    // is held as written; one it rounded (VccFbDiv 0.21 of 0.214286) is the
+    // recalculated number, which then counts as found.
+    QHash<DMTDouble*, bool> moved;
     for (auto it = m_foundNumbers.cbegin(); it != m_foundNumbers.cend(); ++it) {
         DMTDouble* number = it.key();
         if (number->value() != number->valueAsFound() && number->isEdited()
-            && number->round(number->value(), it.value())
-                == number->round(number->valueAsFound(), it.value()))
-            moved.insert(number);
+            && number->round(number->value(), it->decimals)
+                == number->round(number->valueAsFound(), it->decimals))
+            moved.insert(number, it->exact);
     }
     m_foundNumbers.clear();
     if (moved.isEmpty())
         return;
     for (DMTValue* value : m_model->values(true, true)) {
         auto* number = qobject_cast<DMTDouble*>(value);
-        if (number && moved.contains(number))
-            number->setFound(number->valueAsFound());
+        const auto entry = number ? moved.constFind(number) : moved.cend();
+        if (entry != moved.cend())
+            number->setFound(*entry ? number->valueAsFound() : number->value());
     }
 }
 
