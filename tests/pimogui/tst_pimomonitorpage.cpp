@@ -361,11 +361,9 @@ private slots:
             shown.insert(text->toPlainText(), text->sceneBoundingRect());
         }
         const auto rect = [](const QRectF& r) {
-            return QStringLiteral("%1,%2 %3x%4")
-                .arg(r.x())
-                .arg(r.y())
-                .arg(r.width())
-                .arg(r.height());
+            QString text;
+            QDebug(&text).nospace() << r;
+            return text;
         };
         for (const QString& name : names) {
             const double line = lineOf(name);
