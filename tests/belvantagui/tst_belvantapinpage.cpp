@@ -2,6 +2,7 @@
 
 #include "BelvantaOtpMap.h"
 #include "BelvantaPinTab.h"
+#include "CutCaptions.h"
 #include "Device.h"
 #include "DeviceManager.h"
 #include "Globals.h"
@@ -81,6 +82,19 @@ QStringList shownResistors(QTableWidget* table)
     }
     return shown;
 }
+
+// The program's look under X for as long as it lives.
+struct DemoLook {
+    DemoLook() { useDemoLook(); }
+    ~DemoLook()
+    {
+        QApplication::setStyle(style);
+        QApplication::setFont(font);
+    }
+
+    const QString style = QApplication::style()->objectName();
+    const QFont font = QApplication::font();
+};
 
 } // namespace
 
@@ -397,6 +411,28 @@ private slots:
             qPrintable(text(at(page->label_3)) + " against " + text(firstTable)));
         QVERIFY2(
             comp.top() > vOut.bottom() && comp.top() - vOut.bottom() < 40, qPrintable(text(comp)));
+
+        // A strap configuration shows the compensators' summary whole, at the
+        // look the program has under X, beside the first table.
+        QCOMPARE(page->lSummaryComps->isVisibleTo(box), compPinConfig != 0);
+        if (compPinConfig != 0) {
+            const DemoLook look;
+            QTest::qWait(0);
+            const QString cut = cutCaption(*page->lSummaryComps, *box);
+            QVERIFY(page->lSummaryComps->text().contains(QLatin1String("Comp0 - ")));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+            QVERIFY2(at(page->lSummaryComps).right() < firstTable.left(),
+                qPrintable(text(at(page->lSummaryComps))));
+            // Room too for the longer state of each line and for every line.
+            const QLabel* summary = page->lSummaryComps;
+            const QString unused = QString(summary->text())
+                                       .replace(QLatin1String("empty"), QLatin1String("not used"));
+            QVERIFY2(summary->fontMetrics().size(0, unused).width()
+                    <= summary->contentsRect().width() - 2 * summary->margin(),
+                qPrintable(unused));
+            QVERIFY2(
+                summary->sizeHint().height() <= summary->height(), qPrintable(text(at(summary))));
+        }
     }
 
     void rowHighlight()

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMargins>
 #include <QPair>
 #include <QPointF>
 #include <QSet>
@@ -16,6 +17,7 @@ class QDateTimeAxis;
 class QValueAxis;
 } // namespace QtCharts
 class MonitoringZoomChartView;
+class QGraphicsTextItem;
 
 // The rolling strip chart of live telemetry: named line series over a hidden
 // time axis that scrolls with the wall clock (the last 45 s), a value axis
@@ -58,7 +60,8 @@ public:
     void setYRange(double min, double max);
     // Replaces the limit lines: sorted by value, labelled in red for names
     // containing "_f", orange for "_w", wheat otherwise. None when show is
-    // false or the list is empty.
+    // false or the list is empty. Each line keeps its label in sight: labels
+    // of lines closer than a text line move apart.
     void setLimits(QList<QPair<QString, double>> limits, bool show);
     void noSample() { }
 
@@ -70,6 +73,8 @@ public:
     QtCharts::QDateTimeAxis* timeAxis() const;
     QtCharts::QValueAxis* valueAxis() const;
     QtCharts::QCategoryAxis* limitsAxis() const { return limitAxis; }
+    // The labels of the limit lines, lowest limit first.
+    QList<QGraphicsTextItem*> limitLabels() const;
 
 signals:
     void started();
@@ -92,9 +97,16 @@ private:
     void refreshIfShown();
     // Hands every changed series (all with allSeries) the points it draws.
     void updateDrawnPoints(bool allSeries, bool quiet);
+    // Puts each limit label beside its line, apart from the others.
+    void placeLimitLabels();
 
     MonitoringZoomChartView* view = nullptr;
     QtCharts::QCategoryAxis* limitAxis = nullptr;
+    // The limit labels with their values, lowest first. The axis's own
+    // labels stay hidden: it hides every label that would touch the one
+    // below it.
+    QList<QPair<QGraphicsTextItem*, double>> limitTexts;
+    QMargins baseMargins;
     int m_decimals;
     int windowSeconds = 45;
     bool timeAxisVisible = false;

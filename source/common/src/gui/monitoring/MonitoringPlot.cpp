@@ -5,9 +5,12 @@
 #include "MonitoringZoomChartView.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QGraphicsTextItem>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
@@ -25,6 +28,9 @@ QList<QPointer<MonitoringPlot>>& livePlots()
     static QList<QPointer<MonitoringPlot>> plots;
     return plots;
 }
+
+// Between the plot's right edge and the limit labels.
+const int labelGap = 8;
 
 QString labelFormatFor(int decimals)
 {
@@ -66,6 +72,9 @@ MonitoringPlot::MonitoringPlot(
     value->setTickCount(11);
     value->setRange(yMin, yMax);
     addAxis(value, Qt::AlignLeft);
+    connect(value, &QValueAxis::rangeChanged, this, &MonitoringPlot::placeLimitLabels);
+    connect(this, &QChart::plotAreaChanged, this, &MonitoringPlot::placeLimitLabels);
+    baseMargins = margins();
 
     // A new width draws with another number of columns.
     connect(this, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
@@ -266,6 +275,10 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
         delete limitAxis;
         limitAxis = nullptr;
     }
+    for (const auto& label : qAsConst(limitTexts))
+        delete label.first;
+    limitTexts.clear();
+    setMargins(baseMargins);
     if (!show || limits.isEmpty())
         return;
 
@@ -276,14 +289,65 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
     limitAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     limitAxis->setLabelsAngle(0);
     limitAxis->setStartValue(limits.first().second);
+    qreal widest = 0;
     for (const auto& limit : qAsConst(limits)) {
-        limitAxis->append(QStringLiteral("<span style=\"color: %1;\">%2</span>")
-                              .arg(limitColour(limit.first), limit.first),
-            limit.second);
+        const QString label = QStringLiteral("<span style=\"color: %1;\">%2</span>")
+                                  .arg(limitColour(limit.first), limit.first);
+        limitAxis->append(label, limit.second);
+        auto* text = new QGraphicsTextItem(this);
+        text->document()->setDocumentMargin(0);
+        text->setFont(limitAxis->labelsFont());
+        text->setHtml(label);
+        widest = std::max(widest, text->boundingRect().width());
+        limitTexts.append({ text, limit.second });
     }
+    limitAxis->setLabelsVisible(false);
     addAxis(limitAxis, Qt::AlignRight);
     if (!series().isEmpty())
         series().first()->attachAxis(limitAxis);
+    // Room at the right for the labels.
+    QMargins room = baseMargins;
+    room.setRight(room.right() + int(std::ceil(widest)) + labelGap);
+    setMargins(room);
+    placeLimitLabels();
+}
+
+QList<QGraphicsTextItem*> MonitoringPlot::limitLabels() const
+{
+    QList<QGraphicsTextItem*> labels;
+    for (const auto& label : limitTexts)
+        labels.append(label.first);
+    return labels;
+}
+
+void MonitoringPlot::placeLimitLabels()
+{
+    QValueAxis* axis = valueAxis();
+    const QRectF area = plotArea();
+    if (limitTexts.isEmpty() || !axis || area.isEmpty())
+        return;
+    const double span = axis->max() - axis->min();
+    // The centre of each label, from the lowest limit up: on its line (the
+    // axis draws a line out of range at the plot's edge), or just above the
+    // label below it.
+    QVector<qreal> centres;
+    for (const auto& label : qAsConst(limitTexts)) {
+        const double share = span > 0 ? (label.second - axis->min()) / span : 0;
+        const qreal line = area.bottom() - qBound(0.0, share, 1.0) * area.height();
+        const qreal height = label.first->boundingRect().height();
+        centres.append(centres.isEmpty() ? line : std::min(line, centres.last() - height));
+    }
+    // Labels pushed over the top of the chart come down again, pushing those
+    // below them.
+    for (int i = centres.size() - 1; i >= 0; --i) {
+        const qreal height = limitTexts.at(i).first->boundingRect().height();
+        const qreal highest = i == centres.size() - 1 ? height / 2 : centres.at(i + 1) + height;
+        centres[i] = std::max(centres.at(i), highest);
+    }
+    for (int i = 0; i < limitTexts.size(); ++i) {
+        QGraphicsTextItem* text = limitTexts.at(i).first;
+        text->setPos(area.right() + labelGap, centres.at(i) - text->boundingRect().height() / 2);
+    }
 }
 
 void MonitoringPlot::start()
