@@ -1,6 +1,7 @@
 #include "CompEditFixture.h"
 
 #include "DMWidgets.h"
+#include "DataModelRules.h"
 #include "LogCapture.h"
 #include "Util.h"
 
@@ -21,6 +22,10 @@ private:
     SGlobalModel* record = nullptr;
     CommonDataModel* model = nullptr;
     QMap<DMTValue*, QString> saved;
+    // The rule engine's clock: each function starts in a second of its own,
+    // so what the engine refuses as a validation loop depends on the function,
+    // not on how fast the machine runs the class.
+    qint64 now = 0;
 
     MatlabCalculator* calculator() const { return record->matlabCalculator; }
     SCompComp* compensator(int index) const { return model->compensatorList.at(index); }
@@ -48,6 +53,19 @@ private:
         done(editor, kind, true, true);
     }
 
+    // A slow run validates the inputs again before a calculation checks them
+    // (the rule engine retries a value it refused once its burst is over):
+    // they are validated now, so the checks see what the values hold.
+    void validateInputs()
+    {
+        for (int kind : { SCompensatorId::Ccm, SCompensatorId::Trz }) {
+            for (bool calculate : { true, false }) {
+                for (DMTValue* value : calculator()->inputValues(compensatorId(0, kind), calculate))
+                    value->revalidate(false);
+            }
+        }
+    }
+
     void writeSteadyStateFiles()
     {
         writeResultFile(QStringLiteral("CBC-Loop Gain.txt"));
@@ -55,32 +73,36 @@ private:
         writeResultFile(QStringLiteral("nPhaseGraphs.txt"));
     }
 
-    QList<DMTValue*> touchedValues() const
+    // Every value of the record, the analysis plot selection among them: a
+    // function leaves none changed, as a coefficient left behind would make
+    // compensator 0 not empty and its AVP setting a warning for the rest.
+    QList<DMTValue*> recordValues() const
     {
-        QList<DMTValue*> values { &model->CompParamFormat, &model->PhaseNPhaseCfg, &model->IOutMin,
-            &model->CompWithoutR2Div };
-        for (SCompComp* c : model->compensatorList) {
-            values << &c->AvpEnable << &c->AvpRll << &c->ccmTargets.AutoFCross
-                   << &c->trzTargets.AutoFCross << &c->ccmRecord.FD
-                   << &c->ccmRecord.MatlabCompCalcError << &c->trzRecord.MatlabCompCalcError;
+        QList<DMTValue*> values = model->values(true, true);
+        for (DMTValue* value : model->plotSelectionList.at(1)->values) {
+            if (!values.contains(value))
+                values << value;
         }
-        values << model->plotSelectionList.at(1)->values;
         return values;
     }
 
 private slots:
     void initTestCase()
     {
+        DataModelRules::setClockSource([this] { return now; });
         record = pimoRecord();
         QVERIFY(record);
         model = record->dataModel;
         QCOMPARE(model->compensatorList.size(), 5);
-        for (DMTValue* value : touchedValues())
+        for (DMTValue* value : recordValues())
             saved.insert(value, value->toString());
     }
 
+    void cleanupTestCase() { DataModelRules::setClockSource(nullptr); }
+
     void init()
     {
+        now += 10000;
         QDir(BodeCompensatorPlots::resultFolder()).removeRecursively();
         model->PhaseNPhaseCfg.setValue(0);
         model->CompParamFormat.setValue(0);
@@ -95,8 +117,14 @@ private slots:
         ModeFlags::matlab = false;
         ModeFlags::expert = false;
         ModeFlags::advanced = false;
-        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-            it.key()->setFromString(it.value());
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            if (it.key()->toString() != it.value())
+                it.key()->setFromString(it.value());
+        }
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            QVERIFY2(it.key()->toString() == it.value(),
+                qPrintable(it.key()->abbrev() + QStringLiteral(" is ") + it.key()->toString()));
+        }
         QCOMPARE(applicationBusyCount(), 0);
     }
 
@@ -585,6 +613,7 @@ private slots:
         DialogAnswerer answerer;
         if (!box.isEmpty())
             answerer << DialogAnswer::press(QMessageBox::Ok);
+        validateInputs();
         QVERIFY(QMetaObject::invokeMethod(e.get(), slot.toLatin1().constData()));
         QCOMPARE(applicationBusyCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(applicationBusyCount(), 0, 10000);
@@ -617,6 +646,7 @@ private slots:
         busyAtReplies.clear();
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::Ok) << DialogAnswer::press(QMessageBox::Ok);
+        validateInputs();
         QVERIFY(QMetaObject::invokeMethod(e.get(), "allCalculate"));
         QCOMPARE(e->swPlots->count(), 0);
         QCOMPARE(e->pendingCalculations(), 2);
