@@ -25,6 +25,7 @@
 #include "TestEnvironment.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -47,12 +48,16 @@ Q_DECLARE_METATYPE(vrctest::DemoDevice)
 
 namespace vrctest {
 
-// The demo's Pimo and Belvanta devices as rows of a "device" column.
+// The demo's Pimo and Belvanta devices.
+inline const DemoDevice demoPimo { "RD5401P01", "RevA 01.02.70", 0x42 };
+inline const DemoDevice demoBelvanta { "RM6430L02", "RevB 00.94.42", 0x43 };
+
+// The demo's devices as rows of a "device" column.
 inline void addDemoDevices()
 {
     QTest::addColumn<DemoDevice>("device");
-    QTest::newRow("RD5401P01") << DemoDevice { "RD5401P01", "RevA 01.02.70", 0x42 };
-    QTest::newRow("RM6430L02") << DemoDevice { "RM6430L02", "RevB 00.94.42", 0x43 };
+    QTest::newRow("RD5401P01") << demoPimo;
+    QTest::newRow("RM6430L02") << demoBelvanta;
 }
 
 // The demo scenario, with its secrets as the run's values (as the program
@@ -139,6 +144,12 @@ public:
         m_window.on_pbWriteToChip_clicked();
         Device* written = device();
         return written && written->isInitialized() && written->isConfigurationLoaded();
+    }
+
+    // The line under the Write Volatile button.
+    QString writeLine() const
+    {
+        return m_window.findChild<QLabel*>(QStringLiteral("lWriteWarning"))->text();
     }
 
     bool readNonVolatile()

@@ -8,7 +8,6 @@
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 
-#include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -139,6 +138,14 @@ class TestDemoRoad : public QObject {
         return bus->open(demoAdapter).isEmpty() && road.chooseModel() && road.findAndLoad();
     }
 
+    // The project saved to a file and opened again from it.
+    bool saveAndReopen()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("written.app"));
+        return window->saveProject(file) && window->openProject(file);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -239,13 +246,11 @@ private slots:
     {
         QTest::addColumn<DemoDevice>("device");
         QTest::addColumn<double>("vout");
-        const DemoDevice pimo { "RD5401P01", "RevA 01.02.70", 0x42 };
-        const DemoDevice belvanta { "RM6430L02", "RevB 00.94.42", 0x43 };
         // The Pimo device stores VOUT OV fault as a code whose volts fall on
         // a decimal tie at 1.15 V (1.4625) and at 1.05 V (1.3375).
-        QTest::newRow("RD5401P01 1.15 V") << pimo << 1.15;
-        QTest::newRow("RD5401P01 1.05 V") << pimo << 1.05;
-        QTest::newRow("RM6430L02 1.15 V") << belvanta << 1.15;
+        QTest::newRow("RD5401P01 1.15 V") << demoPimo << 1.15;
+        QTest::newRow("RD5401P01 1.05 V") << demoPimo << 1.05;
+        QTest::newRow("RM6430L02 1.15 V") << demoBelvanta << 1.15;
     }
 
     // VOUT edited and written, the project saved and opened again: the
@@ -262,11 +267,7 @@ private slots:
         const auto fresh = qScopeGuard([workspace] { workspace->reinitialize(); });
         workspace->VOut.setValue(vout);
         QVERIFY(road.writeVolatile());
-
-        QTemporaryDir dir;
-        const QString file = dir.filePath("written.app");
-        QVERIFY(window->saveProject(file));
-        QVERIFY(window->openProject(file));
+        QVERIFY(saveAndReopen());
 
         QStringList edits;
         const DeviceManager* manager = DeviceManager::instance();
@@ -278,8 +279,7 @@ private slots:
         QVERIFY(!limit->isWriteRequired());
         QVERIFY(!road.working()->isWriteRequired());
         QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("pbWriteToChip"))->isEnabled());
-        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lWriteWarning"))->text(),
-            QStringLiteral("No changes to write"));
+        QCOMPARE(road.writeLine(), QStringLiteral("No changes to write"));
     }
 
     void openedProjectWritesWhatItHolds_data() { addDemoDevices(); }
@@ -296,11 +296,7 @@ private slots:
         workspace->VOut.setFromString(QStringLiteral("1.15"));
         QVERIFY(road.writeVolatile());
         const QStringList written = snapshot(*workspace);
-
-        QTemporaryDir dir;
-        const QString file = dir.filePath("written.app");
-        QVERIFY(window->saveProject(file));
-        QVERIFY(window->openProject(file));
+        QVERIFY(saveAndReopen());
         road.working()->VOut.setFromString(QStringLiteral("1.1"));
         QVERIFY(road.writeVolatile());
         const QStringList changed = changes(written, snapshot(*road.working()));
@@ -392,8 +388,7 @@ private slots:
         model.VOut.setFromString(QStringLiteral("1.15"));
         QCOMPARE(model.VOut.value(), 1.15);
         QVERIFY(road.writeVolatile());
-        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lWriteWarning"))->text(),
-            QStringLiteral("No changes to write"));
+        QCOMPARE(road.writeLine(), QStringLiteral("No changes to write"));
         const QStringList written = snapshot(model);
         const QStringList changed = changes(read, written);
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));

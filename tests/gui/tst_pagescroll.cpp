@@ -65,12 +65,10 @@ private slots:
     void tallPages_data()
     {
         QTest::addColumn<TallPage>("page");
-        const DemoDevice pimo { "RD5401P01", "RevA 01.02.70", 0x42 };
-        const DemoDevice belvanta { "RM6430L02", "RevB 00.94.42", 0x43 };
-        QTest::newRow("Pimo configuration") << TallPage { pimo, "Configuration" };
-        QTest::newRow("Pimo program") << TallPage { pimo, "Control && Program" };
-        QTest::newRow("Belvanta configuration") << TallPage { belvanta, "Configuration" };
-        QTest::newRow("Belvanta program") << TallPage { belvanta, "Control && Program" };
+        QTest::newRow("Pimo configuration") << TallPage { demoPimo, "Configuration" };
+        QTest::newRow("Pimo program") << TallPage { demoPimo, "Control && Program" };
+        QTest::newRow("Belvanta configuration") << TallPage { demoBelvanta, "Configuration" };
+        QTest::newRow("Belvanta program") << TallPage { demoBelvanta, "Control && Program" };
     }
 
     void tallPages()

@@ -522,8 +522,6 @@ void MainWindow::on_pbWriteToChip_clicked()
             qDebug("Write to chip cancelled: restart refused");
             return;
         }
-        if (!stillConnected())
-            return;
         const QMap<int, int> image = otpMap.getOtpData();
         qDebug("Full send to chip to be performed: %d OTP words", image.size());
         if (!startWriting())

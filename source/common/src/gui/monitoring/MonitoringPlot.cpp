@@ -5,7 +5,6 @@
 #include "MonitoringZoomChartView.h"
 
 #include <QDateTime>
-#include <QFontMetricsF>
 #include <QGraphicsTextItem>
 #include <QPointer>
 #include <QScopedValueRollback>
