@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace chipiotest;
@@ -87,25 +88,68 @@ private slots:
         QVERIFY(adapterLines().isEmpty());
     }
 
-    // Going busy runs the events: a device removed then is deleted, and the
-    // read that was asked for it fails as one of a device no longer there.
-    void readOfADeviceRemovedAsItStarts()
+    void readOfADeviceGoneAsItStarts_data()
     {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("removed") << false;
+        QTest::newRow("another device at its address") << true;
+    }
+
+    // Going busy runs the events: a device removed then, even when another
+    // one is listed at its address by then, is not asked for its
+    // configuration, and the user is told it is no longer connected.
+    void readOfADeviceGoneAsItStarts()
+    {
+        QFETCH(bool, replaced);
         setGlobalModel(QStringLiteral("RD5401P01"), QStringLiteral("RevA 01.02.70"), true);
         std::unique_ptr<PimoDataModel> source;
         const QMap<int, int> image = storedPimoImage(source);
         DialogAnswerer answerer;
         answerer << DialogAnswer::press(QMessageBox::No); // the read-back prompt
-        QVERIFY(connectDevice(QStringLiteral("pimo"), configuredRegisters(), image));
+        const QPointer<Device> device
+            = connectDevice(QStringLiteral("pimo"), configuredRegisters(), image);
+        QVERIFY(device);
         QTRY_COMPARE(answerer.seen().size(), 1);
 
-        QTimer::singleShot(
-            0, this, [] { emit SlaveManager::instance()->slaveRemoved(serial, char(address)); });
+        QSignalSpy discoveries(pm(), &PmBusManager::discoverDeviceQueue);
+        // Posted as the read is about to start, so the busy state's event
+        // pass delivers it.
+        const std::function<void(const QString&)> watch = [replaced](const QString& text) {
+            if (!text.startsWith(QLatin1String("Reading the configuration of device")))
+                return;
+            QMetaObject::invokeMethod(
+                dm(),
+                [replaced] {
+                    emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+                    if (replaced)
+                        emit SlaveManager::instance()->slaveAdded(serial, char(address));
+                },
+                Qt::QueuedConnection);
+        };
+        // The device listed in its place offers its own configuration, over
+        // the failure box.
+        QStringList expected{ "Read from device storage ?" };
+        if (replaced) {
+            answerer << DialogAnswer::press(QMessageBox::No);
+            expected << QStringLiteral("Read from device storage ?");
+        }
         answerer << DialogAnswer::press(QMessageBox::Ok);
-        window->on_pbReadFromChip_clicked();
-        QCOMPARE(titles(answerer),
-            QStringList({ "Read from device storage ?", "Read From Chip Failed" }));
-        QVERIFY(answerer.seen().last().text.contains("is not in the device list"));
+        expected << QStringLiteral("Read From Chip Failed");
+        {
+            const MessageWatch watching(watch);
+            window->on_pbReadFromChip_clicked();
+        }
+
+        QVERIFY(!device);
+        QCOMPARE(bool(dm()->findDevice(SDeviceId(serial, char(address), 0))), replaced);
+        QCOMPARE(titles(answerer), expected);
+        QVERIFY2(answerer.seen().last().text.contains("is no longer connected"),
+            qPrintable(answerer.seen().last().text));
+        // The window's reads are made in the name of its read button.
+        const void* reading = window->findChild<QPushButton*>(QStringLiteral("pbReadFromChip"));
+        QVERIFY(reading);
+        for (const QList<QVariant>& request : qAsConst(discoveries))
+            QVERIFY(request.at(0).value<void*>() != reading);
         QVERIFY(!window->isChipOperationRunning());
         QCOMPARE(applicationBusyCount(), 0);
     }

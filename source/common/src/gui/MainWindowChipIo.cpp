@@ -289,9 +289,17 @@ void MainWindow::readFromChip(SDeviceId deviceId)
     if (readBackPrompt)
         readBackPrompt->close();
     qCritical("Reading the configuration of device %s", qPrintable(deviceId.toString()));
+    const QPointer<Device> before(DeviceManager::instance()->findDevice(deviceId));
     chipOperation = ChipReading;
     chipTarget = deviceId;
     setApplicationBusy(true);
+    // Looked up after the busy state's events: one removed meanwhile is gone,
+    // and one listed since at its address is another device.
+    if (!DeviceUtilities::isPresent(before, deviceId)) {
+        endChipOperation();
+        reportReadFailure(tr("Device %1 is no longer connected").arg(deviceId.toString()));
+        return;
+    }
     refreshChipIo();
     // The device is identified afresh: its OTP image and registers as they are now.
     PmBusManager::instance()->requestDiscoverDevice(readContext(), deviceId);
