@@ -207,11 +207,7 @@ private slots:
         QVERIFY2(qAbs(road.device()->convertVOut(data.readVout) - after) < 0.005,
             qPrintable(QString::number(data.readVout)));
 
-        QStringList errors;
-        for (const QString& text : log.texts(QtWarningMsg)) {
-            if (!text.contains(QLatin1String("propagateSizeHints"))) // the offscreen platform's
-                errors << text;
-        }
+        const QStringList errors = ownWarnings(log);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     }
 

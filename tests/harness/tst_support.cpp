@@ -79,6 +79,38 @@ private slots:
         QCOMPARE(capture.texts(QtDebugMsg), QStringList{"worker 2"});
     }
 
+    void ownWarningsLeaveOutMachineReports_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("slow signal stage")
+            << "in-endBulkOperation (signal stage): Field VOutCmdPct28 took 265 milliseconds"
+            << false;
+        QTest::newRow("slow validate stage")
+            << "in-endBulkOperation (validate stage): Field C0NLPEnable took 1203 milliseconds"
+            << false;
+        QTest::newRow("offscreen platform")
+            << "This plugin does not support propagateSizeHints()" << false;
+        QTest::newRow("more after the report")
+            << "in-endBulkOperation (signal stage): Field VOut took 265 milliseconds; value lost"
+            << true;
+        QTest::newRow("other stage")
+            << "in-endBulkOperation (write stage): Field VOut took 265 milliseconds" << true;
+        QTest::newRow("no figure")
+            << "in-endBulkOperation (signal stage): Field VOut took too long" << true;
+        QTest::newRow("plain warning") << "Write to chip: configuration mismatches" << true;
+    }
+
+    void ownWarningsLeaveOutMachineReports()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, own);
+        LogCapture capture;
+        qWarning().noquote() << text;
+        qDebug().noquote() << "a debug line is no warning";
+        QCOMPARE(ownWarnings(capture), own ? QStringList{text} : QStringList());
+    }
+
     // A capture that goes while a worker is still inside its handler waits for
     // that handler to return.
     void captureOutlivesHandlerInFlight()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -45,13 +46,17 @@ private:
 };
 
 // Warnings of the code under test; the offscreen platform adds its own when
-// a message box is shown.
+// a message box is shown, and a model reports a step that was slow on this
+// machine (its load, a sanitizer), which is no fault of the code.
 inline QStringList ownWarnings(const LogCapture& log)
 {
+    static const QRegularExpression slowStep(QStringLiteral(
+        "^in-endBulkOperation \\((signal|validate) stage\\): Field \\w+ took \\d+ milliseconds$"));
     QStringList lines = log.texts(QtWarningMsg);
     lines.erase(std::remove_if(lines.begin(), lines.end(),
                     [](const QString& line) {
-                        return line.startsWith(QLatin1String("This plugin does not support"));
+                        return line.startsWith(QLatin1String("This plugin does not support"))
+                            || slowStep.match(line).hasMatch();
                     }),
         lines.end());
     return lines;
