@@ -3,12 +3,14 @@
 #include "BelvantaDataModel.h"
 #include "BelvantaOtpMap.h"
 #include "BusyState.h"
+#include "HistoryViewer.h"
 #include "LogCapture.h"
 #include "MainWindowHelpers.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 
 #include <QScopeGuard>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -274,6 +276,62 @@ private slots:
         QVERIFY(limit);
         QVERIFY(!limit->isWriteRequired());
         QVERIFY(!road.working()->isWriteRequired());
+        QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("pbWriteToChip"))->isEnabled());
+        QCOMPARE(road.writeLine(), QStringLiteral("No changes to write"));
+    }
+
+    void editUndoneAfterOpenLeavesNothingToWrite_data()
+    {
+        QTest::addColumn<DemoDevice>("device");
+        QTest::addColumn<QString>("vout");
+        QTest::addColumn<bool>("undo");
+        for (const bool undo : { false, true }) {
+            const char* way = undo ? "undone" : "typed back";
+            QTest::addRow("RD5401P01 1.15 V, %s", way) << demoPimo << "1.15" << undo;
+            QTest::addRow("RD5401P01 1.05 V, %s", way) << demoPimo << "1.05" << undo;
+            QTest::addRow("RM6430L02 1.15 V, %s", way) << demoBelvanta << "1.15" << undo;
+            QTest::addRow("RM6430L02 1.05 V, %s", way) << demoBelvanta << "1.05" << undo;
+        }
+    }
+
+    // A written project saved and opened again, then VOUT set to another
+    // value and back, by typing or with the history's undo: nothing to write.
+    void editUndoneAfterOpenLeavesNothingToWrite()
+    {
+        QFETCH(DemoDevice, device);
+        QFETCH(QString, vout);
+        QFETCH(bool, undo);
+        // The edit history is kept in the debug mode, where its dock is offered.
+        ModeFlags::debug = undo;
+        const auto normal = qScopeGuard([] { ModeFlags::debug = false; });
+        DemoRoad road(*window, device);
+        QVERIFY(openAndLoad(road));
+        CommonDataModel* workspace = road.working();
+        const auto fresh = qScopeGuard([workspace] { workspace->reinitialize(); });
+        workspace->VOut.setFromString(vout);
+        QVERIFY(road.writeVolatile());
+        QVERIFY(saveAndReopen());
+        QCOMPARE(road.writeLine(), QStringLiteral("No changes to write"));
+
+        road.working()->VOut.setFromString(QStringLiteral("1.2"));
+        QVERIFY(road.writeLine() != QStringLiteral("No changes to write"));
+        if (undo) {
+            // The history dock of the working model, every edit selected.
+            HistoryViewer history;
+            history.setup(road.working());
+            QTableWidget* summary = history.summaryTable();
+            QVERIFY(summary->rowCount() > 0);
+            summary->selectAll();
+            history.findChild<QPushButton*>(QStringLiteral("pbUndo"))->click();
+        } else {
+            road.working()->VOut.setFromString(vout);
+        }
+
+        QStringList edits;
+        const DeviceManager* manager = DeviceManager::instance();
+        for (const DMTValue* value : manager->getVotpEdits() + manager->getNonVotpEdits())
+            edits << value->abbrev() + QLatin1String(" = ") + value->toString();
+        QVERIFY2(edits.isEmpty(), qPrintable(edits.join(", ")));
         QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("pbWriteToChip"))->isEnabled());
         QCOMPARE(road.writeLine(), QStringLiteral("No changes to write"));
     }

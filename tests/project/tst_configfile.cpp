@@ -603,21 +603,23 @@ void TestConfigFile::fileNumbersOutlastTheRecalculation_data()
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<double>("held");
+    QTest::addColumn<double>("share");
+    // A held number's percentage settles on it, below the file's decimals.
     QTest::newRow("1.15 V") << "1.15"
                             << "127.174"
-                            << "1.4625" << 1.4625;
+                            << "1.4625" << 1.4625 << 1.4625 / 1.15 * 100;
     QTest::newRow("1.05 V") << "1.05"
                             << "127.381"
-                            << "1.3375" << 1.3375;
+                            << "1.3375" << 1.3375 << 1.3375 / 1.05 * 100;
     // A text with every decimal the writer gives may be rounded: the
     // recalculated number, which agrees with it, is the finer one.
     QTest::newRow("limit written rounded") << "1.15"
                                            << "127.174"
-                                           << "1.46250" << 1.15 * 127.174 / 100;
+                                           << "1.46250" << 1.15 * 127.174 / 100 << 127.174;
     // Numbers that disagree: the percentage decides, as the recalculation does.
     QTest::newRow("disagreeing limit") << "1.15"
                                        << "127.174"
-                                       << "1.5" << 1.15 * 127.174 / 100;
+                                       << "1.5" << 1.15 * 127.174 / 100 << 127.174;
 }
 
 void TestConfigFile::fileNumbersOutlastTheRecalculation()
@@ -626,6 +628,7 @@ void TestConfigFile::fileNumbersOutlastTheRecalculation()
     QFETCH(QString, percent);
     QFETCH(QString, fault);
     QFETCH(double, held);
+    QFETCH(double, share);
     SGlobalModel* pimo = getGlobalModel(5, true);
     CommonDataModel& model = *pimo->dataModel;
     const QString file = path("limits.app");
@@ -653,9 +656,20 @@ void TestConfigFile::fileNumbersOutlastTheRecalculation()
     QVERIFY(limit);
     QVERIFY2(
         qAbs(limit->value() - held) < 1e-12, qPrintable(QString::number(limit->value(), 'g', 17)));
-    auto* share = qobject_cast<DMTDouble*>(model.find("VoutOVFaultPct", true));
-    QVERIFY(share);
-    QCOMPARE(share->value(), percent.toDouble());
+    auto* fraction = qobject_cast<DMTDouble*>(model.find("VoutOVFaultPct", true));
+    QVERIFY(fraction);
+    QVERIFY2(qAbs(fraction->value() - share) < 1e-9,
+        qPrintable(QString::number(fraction->value(), 'g', 17)));
+    QVERIFY(!fraction->isEdited());
+
+    // VOUT set to another value and back gives the number the load held.
+    const QString heldBefore = heldText(*limit);
+    const bool editedBefore = limit->isEdited();
+    model.find("VOut", true)->setFromString("1.2");
+    QVERIFY(heldText(*limit) != heldBefore);
+    model.find("VOut", true)->setFromString(vout);
+    QCOMPARE(heldText(*limit), heldBefore);
+    QCOMPARE(limit->isEdited(), editedBefore);
 }
 
 // A loaded project is where the edit history starts: nothing the load itself

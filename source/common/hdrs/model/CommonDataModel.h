@@ -151,6 +151,12 @@ public:
     // texts and are cleared, then set back.
     void savePreservedValues();
     void restorePreservedValues();
+    // While set, a threshold of a threshold-and-percentage pair that is set
+    // or announced settles its percentage on itself where the two differ only
+    // below the percentage's precision: the percentage is then exactly the
+    // threshold's share, and a change of the nominal and back restores the
+    // threshold. An opened project's held numbers use it.
+    void setSettlingPercentages(bool settle) { m_settlingPercentages = settle; }
 
     // Capacitance in farad and resistances in ohm that give a cut-off.
     static bool fbDivCutFreqInputsValid(double c, double r1, double r2, bool useR2);
@@ -564,6 +570,18 @@ protected:
     DMTDouble* nominal(int ref);
 
 private:
+    // How a threshold that was set moves its percentage: it follows, an
+    // entered one stays where it still gives the threshold, or it settles.
+    enum PercentageFollow { PercentFollows, PercentKept, PercentSettles };
+    PercentageFollow percentageFollow(const DMTBoolean& percentEntered) const
+    {
+        if (m_settlingPercentages)
+            return PercentSettles;
+        return percentEntered.value() ? PercentKept : PercentFollows;
+    }
+    static void followValue(const DMTDouble& value, DMTDouble& percent, const DMTDouble& nominal,
+        PercentageFollow follow);
+
     void classify();
     // The fall ramp over the new terminal voltage.
     void whenVOutOffChanges();
@@ -584,6 +602,7 @@ private:
     double m_appliedSenseType = -1;
     // A save of the preserved values waits for its restore.
     bool m_preservedSavePending = false;
+    bool m_settlingPercentages = false;
     // The protection events' own connections, made again by a later setup.
     QList<QMetaObject::Connection> m_eventConnections;
 };

@@ -11,22 +11,6 @@
 
 namespace {
 
-// The absolute value of a pair changed: its percentage of the nominal follows,
-// unless the nominal is 0. Where percentages are entered (percentKept), a value
-// that is, at its precision, the one the percentage gives leaves the
-// percentage as entered: recomputed from the rounded value (a project stores
-// the value with a few decimals) it would move.
-void followValue(
-    const DMTDouble& value, DMTDouble& percent, const DMTDouble& nominal, bool percentKept)
-{
-    const double n = nominal.value();
-    if (n == 0)
-        return;
-    if (percentKept && value.matches(n * percent.value() / 100))
-        return;
-    percent.setValue(value.value() / nonZeroOr(n, 1) * 100);
-}
-
 // The percentage of a pair changed: the absolute value follows.
 void followPercent(DMTDouble& value, const DMTDouble& percent, const DMTDouble& nominal)
 {
@@ -43,6 +27,29 @@ bool isQuotientOf(const DMTDouble& derived, double step, const DMTDouble& partne
 }
 
 } // namespace
+
+// The absolute value of a pair changed: its percentage of the nominal follows,
+// unless the nominal is 0. Where percentages are entered (PercentKept), a
+// value that is, at its precision, the one the percentage gives leaves the
+// percentage as entered: recomputed from the rounded value (a project stores
+// the value with a few decimals) it would move. A settling percentage takes
+// the value's share where that is only below its precision.
+void CommonDataModel::followValue(const DMTDouble& value, DMTDouble& percent,
+    const DMTDouble& nominal, PercentageFollow follow)
+{
+    const double n = nominal.value();
+    if (n == 0)
+        return;
+    const double share = value.value() / n * 100;
+    if (follow == PercentSettles) {
+        if (percent.matches(share))
+            percent.setFound(share);
+        return;
+    }
+    if (follow == PercentKept && value.matches(n * percent.value() / 100))
+        return;
+    percent.setValue(share);
+}
 
 // Connections
 
@@ -268,12 +275,12 @@ void CommonDataModel::whenVInChanges()
 
 void CommonDataModel::whenVInMinChanges()
 {
-    followValue(VInMin, VInMinPct, VIn, UseVCPercent.value());
+    followValue(VInMin, VInMinPct, VIn, percentageFollow(UseVCPercent));
 }
 
 void CommonDataModel::whenVInMaxChanges()
 {
-    followValue(VInMax, VInMaxPct, VIn, UseVCPercent.value());
+    followValue(VInMax, VInMaxPct, VIn, percentageFollow(UseVCPercent));
 }
 
 void CommonDataModel::whenVInMinPctChanges()
@@ -289,7 +296,7 @@ void CommonDataModel::whenVInMaxPctChanges()
 void CommonDataModel::whenVInOVWarnChanges()
 {
     followValue(
-        protection(VInOVEvent).Warn, protection(VInOVEvent).WarnPct, VIn, UsePHPercent.value());
+        protection(VInOVEvent).Warn, protection(VInOVEvent).WarnPct, VIn, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInOVWarnPctChanges()
@@ -300,7 +307,7 @@ void CommonDataModel::whenVInOVWarnPctChanges()
 void CommonDataModel::whenVInOVFaultChanges()
 {
     followValue(
-        protection(VInOVEvent).Fault, protection(VInOVEvent).FaultPct, VIn, UsePHPercent.value());
+        protection(VInOVEvent).Fault, protection(VInOVEvent).FaultPct, VIn, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInOVFaultPctChanges()
@@ -311,7 +318,7 @@ void CommonDataModel::whenVInOVFaultPctChanges()
 void CommonDataModel::whenVInUVWarnChanges()
 {
     followValue(
-        protection(VInUVEvent).Warn, protection(VInUVEvent).WarnPct, VIn, UsePHPercent.value());
+        protection(VInUVEvent).Warn, protection(VInUVEvent).WarnPct, VIn, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInUVWarnPctChanges()
@@ -322,7 +329,7 @@ void CommonDataModel::whenVInUVWarnPctChanges()
 void CommonDataModel::whenVInUVFaultChanges()
 {
     followValue(
-        protection(VInUVEvent).Fault, protection(VInUVEvent).FaultPct, VIn, UsePHPercent.value());
+        protection(VInUVEvent).Fault, protection(VInUVEvent).FaultPct, VIn, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInUVFaultPctChanges()
@@ -332,12 +339,12 @@ void CommonDataModel::whenVInUVFaultPctChanges()
 
 void CommonDataModel::whenVInOnChanges()
 {
-    followValue(VInOn, VInOnPct, VIn, UsePHPercent.value());
+    followValue(VInOn, VInOnPct, VIn, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInOffChanges()
 {
-    followValue(VInOff, VInOffPct, VIn, UsePHPercent.value());
+    followValue(VInOff, VInOffPct, VIn, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInOnPctChanges()
@@ -352,12 +359,12 @@ void CommonDataModel::whenVInOffPctChanges()
 
 void CommonDataModel::whenVccOnChanges()
 {
-    followValue(VccOn, VccOnPct, VIn, UsePHPercent.value());
+    followValue(VccOn, VccOnPct, VIn, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVccOffChanges()
 {
-    followValue(VccOff, VccOffPct, VIn, UsePHPercent.value());
+    followValue(VccOff, VccOffPct, VIn, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVccOnPctChanges()
@@ -409,12 +416,12 @@ void CommonDataModel::whenVOutChanges()
 
 void CommonDataModel::whenVOutMinChanges()
 {
-    followValue(VOutMin, VOutMinPct, VOut, UseVCPercent.value());
+    followValue(VOutMin, VOutMinPct, VOut, percentageFollow(UseVCPercent));
 }
 
 void CommonDataModel::whenVOutMaxChanges()
 {
-    followValue(VOutMax, VOutMaxPct, VOut, UseVCPercent.value());
+    followValue(VOutMax, VOutMaxPct, VOut, percentageFollow(UseVCPercent));
 }
 
 void CommonDataModel::whenVOutMinPctChanges()
@@ -430,7 +437,7 @@ void CommonDataModel::whenVOutMaxPctChanges()
 void CommonDataModel::whenVOutOVWarnChanges()
 {
     followValue(
-        protection(VoutOVEvent).Warn, protection(VoutOVEvent).WarnPct, VOut, UsePHPercent.value());
+        protection(VoutOVEvent).Warn, protection(VoutOVEvent).WarnPct, VOut, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVOutOVWarnPctChanges()
@@ -441,7 +448,7 @@ void CommonDataModel::whenVOutOVWarnPctChanges()
 void CommonDataModel::whenVOutOVFaultChanges()
 {
     followValue(protection(VoutOVEvent).Fault, protection(VoutOVEvent).FaultPct, VOut,
-        UsePHPercent.value());
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVOutOVFaultPctChanges()
@@ -452,7 +459,7 @@ void CommonDataModel::whenVOutOVFaultPctChanges()
 void CommonDataModel::whenVOutUVWarnChanges()
 {
     followValue(
-        protection(VOutUVEvent).Warn, protection(VOutUVEvent).WarnPct, VOut, UsePHPercent.value());
+        protection(VOutUVEvent).Warn, protection(VOutUVEvent).WarnPct, VOut, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVOutUVWarnPctChanges()
@@ -463,7 +470,7 @@ void CommonDataModel::whenVOutUVWarnPctChanges()
 void CommonDataModel::whenVOutUVFaultChanges()
 {
     followValue(protection(VOutUVEvent).Fault, protection(VOutUVEvent).FaultPct, VOut,
-        UsePHPercent.value());
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVOutUVFaultPctChanges()
@@ -473,12 +480,12 @@ void CommonDataModel::whenVOutUVFaultPctChanges()
 
 void CommonDataModel::whenPGoodOnChanges()
 {
-    followValue(PGoodOn, PGoodOnPct, VOut, UsePHPercent.value());
+    followValue(PGoodOn, PGoodOnPct, VOut, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenPGoodOffChanges()
 {
-    followValue(PGoodOff, PGoodOffPct, VOut, UsePHPercent.value());
+    followValue(PGoodOff, PGoodOffPct, VOut, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenPGoodOnPctChanges()
@@ -555,12 +562,12 @@ void CommonDataModel::whenIOutChanges()
 
 void CommonDataModel::whenIOutMinChanges()
 {
-    followValue(IOutMin, IOutMinPct, IOut, UseVCPercent.value());
+    followValue(IOutMin, IOutMinPct, IOut, percentageFollow(UseVCPercent));
 }
 
 void CommonDataModel::whenIOutMaxChanges()
 {
-    followValue(IOutMax, IOutMaxPct, IOut, UseVCPercent.value());
+    followValue(IOutMax, IOutMaxPct, IOut, percentageFollow(UseVCPercent));
     if (!ModeFlags::matlab)
         MfrActualIOutMax.setValue(IOutMax.value() + 1);
 }
@@ -578,7 +585,7 @@ void CommonDataModel::whenIOutMaxPctChanges()
 void CommonDataModel::whenIOutOCWarnChanges()
 {
     followValue(
-        protection(IOutOCEvent).Warn, protection(IOutOCEvent).WarnPct, IOut, UsePHPercent.value());
+        protection(IOutOCEvent).Warn, protection(IOutOCEvent).WarnPct, IOut, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenIOutOCWarnPctChanges()
@@ -589,7 +596,7 @@ void CommonDataModel::whenIOutOCWarnPctChanges()
 void CommonDataModel::whenIOutOCFaultChanges()
 {
     followValue(protection(IOutOCEvent).Fault, protection(IOutOCEvent).FaultPct, IOut,
-        UsePHPercent.value());
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenIOutOCFaultPctChanges()
@@ -600,7 +607,7 @@ void CommonDataModel::whenIOutOCFaultPctChanges()
 void CommonDataModel::whenIOutOCLVFaultChanges()
 {
     followValue(protection(IOutOCLVEvent).Fault, protection(IOutOCLVEvent).FaultPct, VOut,
-        UsePHPercent.value());
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenIOutOCLVFaultPctChanges()
@@ -623,7 +630,7 @@ void CommonDataModel::whenTempOTFaultChanges()
 
 void CommonDataModel::whenTempOnChanges()
 {
-    followValue(TempOn, TempOnPct, tempOnNominal(), UsePHPercent.value());
+    followValue(TempOn, TempOnPct, tempOnNominal(), percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenTempOnPctChanges()
@@ -633,7 +640,7 @@ void CommonDataModel::whenTempOnPctChanges()
 
 void CommonDataModel::whenTempOnIntChanges()
 {
-    followValue(TempOnInt, TempOnIntPct, protection(IntTOTEvent).Fault, UsePHPercent.value());
+    followValue(TempOnInt, TempOnIntPct, protection(IntTOTEvent).Fault, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenTempOnIntPctChanges()
@@ -643,7 +650,7 @@ void CommonDataModel::whenTempOnIntPctChanges()
 
 void CommonDataModel::whenTempOnExtChanges()
 {
-    followValue(TempOnExt, TempOnExtPct, protection(ExtTOTEvent).Fault, UsePHPercent.value());
+    followValue(TempOnExt, TempOnExtPct, protection(ExtTOTEvent).Fault, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenTempOnExtPctChanges()

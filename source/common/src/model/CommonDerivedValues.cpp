@@ -493,15 +493,8 @@ void CommonDataModel::updateVOutCmdPcts(int first, int end)
         return;
     end = qMin(end, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
     for (int r = first; r < end; ++r) {
-        const DMTDouble& command = *vOutCmdList.at(r);
-        DMTDouble& percent = *vOutCmdPctList.at(r);
-        // An entered percentage stays when the command is, at its precision,
-        // the one it gives: recomputed from the rounded command (a project
-        // stores it with a few decimals) it would move.
-        if (UsePSPercent.value()
-            && command.matches(VOut.value() * percent.value() / 100))
-            continue;
-        percent.setValue(command.value() / nonZeroOr(VOut.value(), 1) * 100);
+        followValue(*vOutCmdList.at(r), *vOutCmdPctList.at(r), VOut,
+            percentageFollow(UsePSPercent));
     }
     if (end <= first || !currentDeviceModelFacts().isRD51xx)
         return;

@@ -610,15 +610,40 @@ void ConfigFile::keepFoundNumbers()
                 == number->round(number->valueAsFound(), it->decimals))
             moved.insert(number, it->exact);
     }
-    m_foundNumbers.clear();
-    if (moved.isEmpty())
+    if (moved.isEmpty()) {
+        m_foundNumbers.clear();
         return;
+    }
+    QHash<DMTDouble*, double> fileNumbers;
+    for (auto it = m_foundNumbers.cbegin(); it != m_foundNumbers.cend(); ++it)
+        fileNumbers.insert(it.key(), it.key()->valueAsFound());
+
+    // A held number's percentage (127.174 of the file) settles on the number
+    // (127.173913 of 1.4625 at 1.15 V): the pair agrees, so VOUT set to
+    // another value and back gives the held number again.
+    m_model->setSettlingPercentages(true);
     for (DMTValue* value : m_model->values(true, true)) {
         auto* number = qobject_cast<DMTDouble*>(value);
         const auto entry = number ? moved.constFind(number) : moved.cend();
-        if (entry != moved.cend())
-            number->setFound(*entry ? number->valueAsFound() : number->value());
+        if (entry == moved.cend())
+            continue;
+        number->setFound(*entry ? number->valueAsFound() : number->value());
+        if (*entry)
+            number->emitSignalSet();
     }
+    m_model->setSettlingPercentages(false);
+
+    // Settled only below the file's decimals: the file's number stays where
+    // its text would change.
+    for (auto it = m_foundNumbers.cbegin(); it != m_foundNumbers.cend(); ++it) {
+        DMTDouble* number = it.key();
+        const double written = fileNumbers.value(number);
+        if (!moved.contains(number) && number->value() != written
+            && number->round(number->value(), it->decimals)
+                != number->round(written, it->decimals))
+            number->setFound(written);
+    }
+    m_foundNumbers.clear();
 }
 
 void ConfigFile::walkOtpParams(QDomNode& section)
