@@ -336,6 +336,49 @@ private slots:
         QCOMPARE(road.writeLine(), QStringLiteral("No changes to write"));
     }
 
+    void newProjectLeavesTheSavedProject_data() { addDemoDevices(); }
+
+    // Saved, edited and written, then New Project of the model with its
+    // edits discarded: the window names no file, and Save asks for one
+    // rather than write over the project saved before.
+    void newProjectLeavesTheSavedProject()
+    {
+        QFETCH(DemoDevice, device);
+        DemoRoad road(*window, device);
+        QVERIFY(openAndLoad(road));
+        // New Project of the model with the device on the bus: the device's
+        // workspace, its configuration read again.
+        const auto newProject = [&road] {
+            road.device()->setReadbackDone(false);
+            return road.chooseModel()
+                && QTest::qWaitFor([&road] { return road.device()->isReadbackDone(); }, 10000);
+        };
+        QVERIFY(newProject());
+        CommonDataModel* workspace = road.working();
+        const auto fresh = qScopeGuard([workspace] { workspace->reinitialize(); });
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("X.app"));
+        QVERIFY(window->saveProject(file));
+        const QByteArray saved = fileContents(file);
+        road.working()->VOut.setFromString(QStringLiteral("1.15"));
+        QVERIFY(road.writeVolatile());
+
+        // Shown, New Project asks about the edits first (No discards them).
+        window->show();
+        const auto hidden = qScopeGuard([this] { window->hide(); });
+        QVERIFY(newProject());
+        QCOMPARE(road.working()->VOut.toString(), QStringLiteral("1.15"));
+        QCOMPARE(road.working()->configFilePath(), QString());
+        QVERIFY2(!window->windowTitle().contains(QLatin1String("X.app")),
+            qPrintable(window->windowTitle()));
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::reject();
+        window->findChild<QAction*>(QStringLiteral("action_Save"))->trigger();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().className, QStringLiteral("QFileDialog"));
+        QCOMPARE(fileContents(file), saved);
+    }
+
     void openedProjectWritesWhatItHolds_data() { addDemoDevices(); }
 
     // A written project saved and opened again, then VOUT edited and written

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -678,6 +679,97 @@ private slots:
         QVERIFY(answerer.seen().at(1).text.contains("intended for a RM6430L02 device model"));
         QCOMPARE(working()->configFilePath(), file);
         QCOMPARE(globalDeviceModel.toString(), QStringLiteral("RD5401P01"));
+    }
+
+    void newProjectHasNoFile_data()
+    {
+        QTest::addColumn<QByteArray>("defaultProject");
+        QTest::newRow("no default project") << QByteArray();
+        QTest::newRow("default project that fails to load")
+            << QByteArray("<HKW-VRC-1921 deviceModel=\"RD5401P01\"><DATA_MODEL>");
+    }
+
+    // New Project reloads the workspace: without a default project it keeps
+    // no file of the project before, and Save asks for a name.
+    void newProjectHasNoFile()
+    {
+        QFETCH(QByteArray, defaultProject);
+        MainWindow window;
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        window.show();
+        working()->VOut.setValue(1.2);
+        const QString file = freshDir("new") + "/X.app";
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::file(file);
+        window.findChild<QAction*>("action_Save")->trigger();
+        QCOMPARE(working()->configFilePath(), file);
+        const QByteArray saved = fileContents(file);
+        QVERIFY(!saved.isEmpty());
+        working()->VOut.setValue(1.15);
+
+        if (!defaultProject.isEmpty()) {
+            QFile broken(projectsDir() + "/RD5401P01.app");
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(defaultProject);
+        }
+        window.createWorkspaceForModel("RD5401P01", revisionA, true, true);
+        QCOMPARE(working()->configFilePath(), QString());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vexal Quorvant Pelmora"));
+
+        answerer.clear();
+        answerer << DialogAnswer::reject();
+        window.findChild<QAction*>("action_Save")->trigger();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().className, QStringLiteral("QFileDialog"));
+        QCOMPARE(fileContents(file), saved);
+    }
+
+    void failedOpenIsNotOfferedForSaving_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("not XML") << QByteArray("this is not a project\n");
+        QTest::newRow("truncated project")
+            << QByteArray("<HKW-VRC-1921 deviceModel=\"RD5401P01\">\n <DATA_MODEL>\n  <VOut va");
+    }
+
+    // A file that failed to open is not where Save starts: Return in the
+    // dialog writes what it offered before the open.
+    void failedOpenIsNotOfferedForSaving()
+    {
+        QFETCH(QByteArray, damaged);
+        MainWindow window;
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        window.show();
+        const QString folder = freshDir("failed");
+        const QString before = folder + "/earlier.app";
+        lastPrjFile_Config = before;
+        const QString file = folder + "/damaged.app";
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::file(file) << DialogAnswer::press(QMessageBox::Ok);
+        window.findChild<QAction*>("action_Open")->trigger();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Open Project Failed"));
+
+        // Return takes the offered name.
+        QStringList offered;
+        answerer.clear();
+        answerer << DialogAnswer::call([&offered](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            offered = files->selectedFiles();
+            QTest::keyClick(files, Qt::Key_Return);
+        });
+        window.findChild<QAction*>("action_Save")->trigger();
+        QCOMPARE(offered, QStringList { before });
+        QCOMPARE(fileContents(file), damaged);
+        QVERIFY(QFile::exists(before));
+        QCOMPARE(working()->configFilePath(), before);
+        QCOMPARE(lastPrjFile_Config, before);
     }
 };
 

@@ -221,10 +221,10 @@ void MainWindow::on_action_Open_triggered()
     const QString file = QFileDialog::getOpenFileName(this,
         tr("Open project file for device type %1").arg(globalDeviceModel.toString()),
         lastPrjFile_Config, projectFilter(), nullptr, getFileDialogOptions());
-    if (file.isEmpty())
-        return;
-    lastPrjFile_Config = file;
-    openProject(file);
+    // Only a project that opened is where the save dialogs start: a file
+    // that failed must not be offered for writing over.
+    if (!file.isEmpty() && openProject(file))
+        lastPrjFile_Config = file;
 }
 
 bool MainWindow::openProject(const QString& fileName)

@@ -172,7 +172,9 @@ void MainWindow::reloadDefaultProjectForWorkspace(
         return;
     CommonDataModel* model = workspaces.value(workspaceId);
     if (model) {
-        // Without a default project the workspace keeps its values.
+        // Without a default project the workspace keeps its values. It keeps
+        // no file either: a new project is saved under a name the user gives.
+        model->setConfigFilePath(QString());
         model->setup(mfrRevision);
         loadDefaultProject(*model, mfrModel, mfrRevision);
     }
