@@ -259,6 +259,26 @@ protected:
             answerer << DialogAnswer::press(QMessageBox::Yes);
     }
     // The dialogs seen, the warning question left out.
+    // A watch that, when a message holding the text is logged, posts the
+    // device's removal (and another device listed at its address), so the
+    // next event pass delivers it.
+    static std::function<void(const QString&)> removeDeviceOn(
+        const QString& logged, bool replaced)
+    {
+        return [logged, replaced](const QString& text) {
+            if (!text.contains(logged))
+                return;
+            QMetaObject::invokeMethod(
+                dm(),
+                [replaced] {
+                    emit SlaveManager::instance()->slaveRemoved(serial, char(address));
+                    if (replaced)
+                        emit SlaveManager::instance()->slaveAdded(serial, char(address));
+                },
+                Qt::QueuedConnection);
+        };
+    }
+
     static QStringList titles(const DialogAnswerer& answerer)
     {
         QStringList list;

@@ -114,18 +114,8 @@ private slots:
         QSignalSpy discoveries(pm(), &PmBusManager::discoverDeviceQueue);
         // Posted as the read is about to start, so the busy state's event
         // pass delivers it.
-        const std::function<void(const QString&)> watch = [replaced](const QString& text) {
-            if (!text.startsWith(QLatin1String("Reading the configuration of device")))
-                return;
-            QMetaObject::invokeMethod(
-                dm(),
-                [replaced] {
-                    emit SlaveManager::instance()->slaveRemoved(serial, char(address));
-                    if (replaced)
-                        emit SlaveManager::instance()->slaveAdded(serial, char(address));
-                },
-                Qt::QueuedConnection);
-        };
+        const auto watch
+            = removeDeviceOn(QStringLiteral("Reading the configuration of device"), replaced);
         // The device listed in its place offers its own configuration, over
         // the failure box.
         QStringList expected{ "Read from device storage ?" };
@@ -223,18 +213,7 @@ private slots:
         QSignalSpy registers(pm(), &PmBusManager::writeRegistersQueue);
         // Posted as the request is about to go, so the busy state's event pass
         // delivers it.
-        const std::function<void(const QString&)> watch = [replaced](const QString& text) {
-            if (!text.contains(QLatin1String(" send to chip to be performed")))
-                return;
-            QMetaObject::invokeMethod(
-                dm(),
-                [replaced] {
-                    emit SlaveManager::instance()->slaveRemoved(serial, char(address));
-                    if (replaced)
-                        emit SlaveManager::instance()->slaveAdded(serial, char(address));
-                },
-                Qt::QueuedConnection);
-        };
+        const auto watch = removeDeviceOn(QStringLiteral(" send to chip to be performed"), replaced);
         DialogAnswerer answerer;
         acceptWarnings(answerer);
         QStringList expected;
