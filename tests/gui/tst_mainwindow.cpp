@@ -699,10 +699,8 @@ private slots:
         window.show();
         working()->VOut.setValue(1.2);
         const QString file = freshDir("new") + "/X.app";
-        DialogAnswerer answerer;
-        answerer << DialogAnswer::file(file);
-        window.findChild<QAction*>("action_Save")->trigger();
-        QCOMPARE(working()->configFilePath(), file);
+        QVERIFY(window.saveProject(file));
+        QCOMPARE(window.windowTitle(), QStringLiteral("X.app - Vexal Quorvant Pelmora"));
         const QByteArray saved = fileContents(file);
         QVERIFY(!saved.isEmpty());
         working()->VOut.setValue(1.15);
@@ -716,7 +714,7 @@ private slots:
         QCOMPARE(working()->configFilePath(), QString());
         QCOMPARE(window.windowTitle(), QStringLiteral("Vexal Quorvant Pelmora"));
 
-        answerer.clear();
+        DialogAnswerer answerer;
         answerer << DialogAnswer::reject();
         window.findChild<QAction*>("action_Save")->trigger();
         QCOMPARE(answerer.seen().size(), 1);
