@@ -275,6 +275,45 @@ private slots:
         QCOMPARE(m.compensatorList.at(1)->ccmRecord.RegKP.value(), 77.0);
     }
 
+    void gainFactorsWithoutTransientGain_data()
+    {
+        QTest::addColumn<int>("compensator");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("compensator 0") << 0 << true;
+        QTest::newRow("compensator 1") << 1 << false;
+    }
+
+    // A transient KP of 0 with gain steps of 0 holds no gain factor. The
+    // switch reads as the image keeps it; compensator 0, written whole also
+    // without coefficients, leaves the model's factors, another compensator
+    // sets them to 1.
+    void gainFactorsWithoutTransientGain()
+    {
+        QFETCH(int, compensator);
+        QFETCH(bool, kept);
+        ConversionFixture f(singlePhaseModel, newestRevision);
+        BelvantaDataModel& m = *f.model;
+        generate(f);
+        SBelvantaCompOtp& c = *f.map.compensatorList.at(compensator);
+        c.HEADER.setValue(1);
+        c.IIR_COEFF_KP_T1.setValue(0);
+        for (int k = 0; k < 4; ++k)
+            c.kpnlValues.at(k)->setValue((k + 1) << 8);
+        c.IIR_COEFF_TD2_S2.setValue(3 << 14); // both switches on
+        const double factors[] = { 1.2, 1.5, 0.5, 2.5 };
+        for (int k = 0; k < 4; ++k)
+            m.kpnlGainFactorList.at(k)->setValue(factors[k]);
+        interpret(f, InterpretDeviceRead);
+
+        const SCompComp& comp = *m.compensatorList.at(compensator);
+        QVERIFY(comp.NLPEnable.value());
+        QVERIFY(comp.SSScaling.value());
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(m.kpnlGainFactorList.at(k)->value(), kept ? factors[k] : 1.0);
+            QCOMPARE(m.kpnlThresholdList.at(k)->value(), double(k + 1));
+        }
+    }
+
     // The duty-cycle word is read where the image carries it; an image
     // without it (made from a device's registers) leaves the saturation as
     // it was instead of reading 0.

@@ -64,6 +64,60 @@ void edit(BelvantaDataModel& model)
     }
 }
 
+// Compensator 0 of a round trip: without coefficients, or with them and
+// selected by the pin straps or not.
+enum FirstCompensator { EmptyFirst, SelectedFirst, UnselectedFirst };
+
+// Compensator 0 given register words in both coefficient groups (a transient
+// KP of 100, so that the gain steps below are whole bytes) and a gain.
+void fillFirstCompensator(BelvantaDataModel& model)
+{
+    SCompComp& comp = *model.compensatorList.at(0);
+    int n = 400;
+    for (CompensatorRecord* r : { &comp.ccmRecord, &comp.trzRecord }) {
+        for (DMTDouble* v : { &r->RegKP, &r->RegKI, &r->RegKD, &r->RegTD1, &r->RegTD2, &r->RegKP_2,
+                 &r->RegKI_2, &r->RegKD_2, &r->RegTD1_2, &r->RegTD2_2 })
+            v->setValue(n += 11);
+        r->KP.setValue(2);
+    }
+    comp.trzRecord.RegKP.setValue(100);
+    comp.trzRecord.RegKP_2.setValue(100);
+}
+
+// Gain factors away from the catalogue's (1.5, 2, 2, 2), each a whole byte
+// on a transient KP of 100.
+const double gainFactors[] = { 1.2, 1.5, 0.5, 2.5 };
+
+// A model's values as "name = text", without the flags that the model
+// computes for its compensators (the round trips set them).
+QStringList valueTexts(CommonDataModel& model)
+{
+    QStringList texts;
+    for (DMTValue* value : model.values(true, true)) {
+        const QString name = value->abbrev();
+        if (value->isSupported() && !name.startsWith(QLatin1String("CompIsUsed"))
+            && !name.startsWith(QLatin1String("CompIsEmpty")))
+            texts << name + QLatin1String(" = ") + value->toString();
+    }
+    return texts;
+}
+
+// The names of the values that differ between two lists of value texts of
+// one model, sorted; each with both texts in the test's log.
+QStringList changedNames(const QStringList& before, const QStringList& after)
+{
+    QStringList names;
+    for (int i = 0; i < qMax(before.size(), after.size()); ++i) {
+        const QString was = before.value(i);
+        if (was == after.value(i))
+            continue;
+        qInfo().noquote() << was << "->" << after.value(i);
+        names << was.left(was.indexOf(QLatin1String(" = ")));
+    }
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 // Round trips through the OTP image for both controllers and every address
@@ -132,9 +186,9 @@ private slots:
     }
 
     // Without coefficients (nothing here computes them) compensator 0 is
-    // not written, yet a read takes the settings that all compensators
-    // share, and compensator 0's own switches, from its section: they come
-    // back, and only the coefficient words are 0.
+    // still written: a read takes the settings that all compensators share,
+    // and compensator 0's own, from its section. Its coefficient words are
+    // the model's, 0; compensators 1 to 4 are not written.
     void emptyFirstCompensatorKeepsSharedSettings()
     {
         QFETCH(QString, revision);
@@ -160,9 +214,6 @@ private slots:
                 && !v->name().contains(QLatin1String("KPNL")))
                 QVERIFY2(v->value() == 0, qPrintable(v->name()));
         }
-        for (const OtpValue* v :
-            { &first.IIR_COEFF_TD1_S1, &first.IIR_COEFF_TD2_S2, &first.IIR_COEFF_TD2_T2 })
-            QVERIFY2(v->value() == 0, qPrintable(v->name()));
         for (int k = 1; k < f.map.compensatorList.size(); ++k) {
             for (const OtpValue* v : f.map.compensatorList.at(k)->section.values())
                 QVERIFY2(v->value() == 0, qPrintable(v->name()));
@@ -186,15 +237,101 @@ private slots:
                 changed << QStringLiteral("%1 %2 -> %3").arg(abbrev, was, is);
         }
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String("; "))));
-        // Without coefficients the image holds no non-linear gain: the
-        // compensator's switch reads as off (a switch kept on would set
-        // every gain factor to 1), and the factors keep the model's.
-        QVERIFY(f.model->compensatorList.at(0)->NLPEnable.value());
-        QVERIFY(!readBack->compensatorList.at(0)->NLPEnable.value());
-        for (int k = 0; k < 4; ++k) {
-            QCOMPARE(readBack->kpnlGainFactorList.at(k)->value(),
-                f.freshModel()->kpnlGainFactorList.at(k)->value());
+    }
+
+    void firstCompensatorComesBack_data()
+    {
+        QTest::addColumn<QString>("deviceModel");
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<bool>("nonLinear");
+        QTest::addColumn<bool>("scaling");
+        const char* const firstNames[] = { "empty", "selected", "not selected" };
+        // The demo's model, and one with two phases.
+        for (const QString& model : { QStringLiteral("RM6430L02"), dualPhaseModel }) {
+            for (const QString& revision : addressPlanRevisions()) {
+                for (int first : { EmptyFirst, SelectedFirst, UnselectedFirst }) {
+                    for (int switches = 0; switches < 4; ++switches) {
+                        const bool nonLinear = switches & 1;
+                        const bool scaling = switches & 2;
+                        QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3 NLP %4 SS %5")
+                                                     .arg(model, revision, firstNames[first])
+                                                     .arg(nonLinear ? "on" : "off")
+                                                     .arg(scaling ? "on" : "off")))
+                            << model << revision << first << nonLinear << scaling;
+                    }
+                }
+            }
         }
+    }
+
+    // A workspace read from a device, compensator 0's switches and the gain
+    // factors edited, written: the device's model after the write (the
+    // written one, interpreted) and a read of the device give every value
+    // back, or differ where the image cannot hold the value.
+    void firstCompensatorComesBack()
+    {
+        QFETCH(QString, deviceModel);
+        QFETCH(QString, revision);
+        QFETCH(int, first);
+        QFETCH(bool, nonLinear);
+        QFETCH(bool, scaling);
+        ConversionFixture f(deviceModel, revision);
+        QString name = deviceModel;
+        applySettings(*f.model);
+        if (first != EmptyFirst)
+            fillFirstCompensator(*f.model);
+        // The workspace as a device read gives it: compensator 0's
+        // engineering values are those of its words.
+        f.map.generate(*f.model, QString(), false);
+        auto workspace = f.freshModel();
+        f.map.interpret(*workspace, revision, name, InterpretDeviceRead);
+        QCOMPARE(workspace->isCompEmpty(0), first == EmptyFirst);
+        SCompComp& comp = *workspace->compensatorList.at(0);
+        comp.NLPEnable.setValue(nonLinear);
+        comp.SSScaling.setValue(scaling);
+        for (int k = 0; k < 4; ++k)
+            workspace->kpnlGainFactorList.at(k)->setValue(gainFactors[k]);
+        if (first == UnselectedFirst) {
+            // The pin straps always select compensator 0 (row 0, or no pin
+            // at all): its flag is set as one that selects it nowhere.
+            const QSignalBlocker quiet(workspace->compIsUsed[0]);
+            workspace->compIsUsed[0].setValue(false);
+        }
+        QCOMPARE(workspace->isCompUsed(0), first != UnselectedFirst);
+        const QStringList written = valueTexts(*workspace);
+        f.map.generate(*workspace, QString(), false);
+
+        // Where the image holds no value, the model keeps its own: the
+        // written one's after a write, the catalogue's in a device's fresh
+        // model. The values that do not come back, and why:
+        // - images before RevB 0.9.3.0 hold no switches: non-linear gain
+        //   reads as on only where a gain step differs from the transient KP
+        //   (none without coefficients), steady-state scaling is not read;
+        // - a gain factor is held as a gain step on the transient KP, and
+        //   only with the switch on: none without coefficients.
+        const bool switchesHeld = compareRevisions(revision, QStringLiteral("RevB 0.9.3.0")) >= 0;
+        QStringList afterWrite;
+        if (nonLinear && !switchesHeld && first == EmptyFirst)
+            afterWrite << QStringLiteral("C0NLPEnable");
+        QStringList afterRead = afterWrite;
+        if (scaling && !switchesHeld)
+            afterRead << QStringLiteral("C0SSScaling");
+        if (!nonLinear || first == EmptyFirst) {
+            for (int k = 0; k < 4; ++k)
+                afterRead << QStringLiteral("MfrIirCoeffKpnl%1GainFactor").arg(k);
+        }
+        afterRead.sort();
+
+        // After a write: the device's model is the written one, interpreted.
+        auto cached = f.freshModel();
+        cached->copyValues(*workspace, false);
+        f.map.interpret(*cached, revision, name, InterpretDeviceCache);
+        QCOMPARE(changedNames(written, valueTexts(*cached)), afterWrite);
+        // A device read: the image into the device's fresh model.
+        auto read = f.freshModel();
+        f.map.interpret(*read, revision, name, InterpretDeviceRead);
+        QCOMPARE(changedNames(written, valueTexts(*read)), afterRead);
     }
 
     void nonLinearGainComesBack_data()

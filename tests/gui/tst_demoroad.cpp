@@ -124,6 +124,64 @@ QStringList changes(const QStringList& before, const QStringList& after)
     return list;
 }
 
+// Compensator 0 of a demo round trip: as the device holds it (without
+// coefficients), or given coefficients and selected by the pin straps or not.
+enum FirstCompensator { EmptyFirst, SelectedFirst, UnselectedFirst };
+
+// Compensator 0 given register words in both coefficient groups, a transient
+// KP of 100 (whole gain steps for the factors below) and a gain.
+void fillFirstCompensator(CommonDataModel& model)
+{
+    SCompComp& comp = *model.compensatorList.at(0);
+    int n = 400;
+    for (CompensatorRecord* r : { &comp.ccmRecord, &comp.trzRecord }) {
+        for (DMTDouble* v : { &r->RegKP, &r->RegKI, &r->RegKD, &r->RegTD1, &r->RegTD2, &r->RegKP_2,
+                 &r->RegKI_2, &r->RegKD_2, &r->RegTD1_2, &r->RegTD2_2 })
+            v->setValue(n += 11);
+        r->KP.setValue(2);
+        r->MatlabCompCalcError.setValue(QString()); // as a calculation leaves it
+    }
+    comp.trzRecord.RegKP.setValue(100);
+    comp.trzRecord.RegKP_2.setValue(100);
+}
+
+// Compensator 0's engineering values made those of its words, as a read of a
+// device that holds them gives them.
+void settleFirstCompensator(CommonDataModel& workspace, const DemoDevice& device)
+{
+    std::unique_ptr<OtpMapBase> map = familyMap(device);
+    map->generate(workspace, device.revision, true);
+    std::unique_ptr<CommonDataModel> read = familyModel(device);
+    QString name = device.model;
+    map->interpret(*read, device.revision, name, InterpretDeviceRead);
+    for (DMTValue* value : read->values(true, true)) {
+        const QString abbrev = value->abbrev();
+        auto* number = qobject_cast<DMTDouble*>(value);
+        if (number
+            && (abbrev.startsWith(QLatin1String("C0Ccm"))
+                || abbrev.startsWith(QLatin1String("C0Trz"))))
+            qobject_cast<DMTDouble*>(workspace.find(abbrev, true))->setValue(number->value());
+    }
+}
+
+// The names of the values whose lines differ between two snapshots, sorted,
+// without the flags that a model computes for its compensators (the round
+// trips set them); each line in the test's log.
+QStringList changedNames(const QStringList& before, const QStringList& after)
+{
+    QStringList names;
+    for (const QString& line : changes(before, after)) {
+        const QString name = line.left(line.indexOf(QLatin1String(" = ")));
+        if (name.startsWith(QLatin1String("CompIsUsed"))
+            || name.startsWith(QLatin1String("CompIsEmpty")))
+            continue;
+        qInfo().noquote() << line;
+        names << name;
+    }
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestDemoRoad : public QObject {
@@ -493,6 +551,105 @@ private slots:
             QCOMPARE(model.MinDutyCycle.format(true, -1), QStringLiteral("4.17"));
             QCOMPARE(model.MaxDutyCycle.format(true, -1), QStringLiteral("100"));
         }
+    }
+
+    void firstCompensatorComesBack_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<bool>("nonLinear");
+        QTest::addColumn<bool>("scaling");
+        const char* const firstNames[] = { "empty", "selected", "not selected" };
+        for (int first : { EmptyFirst, SelectedFirst, UnselectedFirst }) {
+            for (int switches = 0; switches < 4; ++switches) {
+                const bool nonLinear = switches & 1;
+                const bool scaling = switches & 2;
+                QTest::addRow("%s NLP %s SS %s", firstNames[first], nonLinear ? "on" : "off",
+                    scaling ? "on" : "off")
+                    << first << nonLinear << scaling;
+            }
+        }
+    }
+
+    // The Belvanta device's configuration read, compensator 0 left without
+    // coefficients or given some (with the engineering values a read of them
+    // gives), its switches and the gain factors set, VOUT edited, Write
+    // Volatile: the workspace holds every value after the write, after Read
+    // Non-Volatile and in the project saved and opened again; the image the
+    // device now runs, read as a stored configuration is, gives back every
+    // value it holds.
+    void firstCompensatorComesBack()
+    {
+        QFETCH(int, first);
+        QFETCH(bool, nonLinear);
+        QFETCH(bool, scaling);
+        const DemoDevice& device = demoBelvanta;
+        DemoRoad road(*window, device);
+        QVERIFY(openAndLoad(road));
+        CommonDataModel* workspace = road.working();
+        const auto fresh = qScopeGuard([workspace] { workspace->reinitialize(); });
+        QVERIFY(workspace->isCompEmpty(0));
+        if (first != EmptyFirst) {
+            fillFirstCompensator(*workspace);
+            settleFirstCompensator(*workspace, device);
+            QVERIFY(!workspace->isCompEmpty(0));
+        }
+        SCompComp& comp = *workspace->compensatorList.at(0);
+        comp.NLPEnable.setValue(nonLinear);
+        comp.SSScaling.setValue(scaling);
+        const double factors[] = { 1.2, 1.5, 0.5, 2.5 };
+        for (int k = 0; k < 4; ++k)
+            workspace->kpnlGainFactorList.at(k)->setValue(factors[k]);
+        workspace->VOut.setFromString(QStringLiteral("1.15"));
+        if (first == UnselectedFirst) {
+            // The pin straps always select compensator 0 (row 0, or no pin
+            // at all): its flag is set as one that selects it nowhere.
+            const QSignalBlocker quiet(workspace->compIsUsed[0]);
+            workspace->compIsUsed[0].setValue(false);
+        }
+        QCOMPARE(workspace->isCompUsed(0), first != UnselectedFirst);
+        const QStringList edited = snapshot(*workspace);
+        // The image the write sends.
+        std::unique_ptr<OtpMapBase> map = familyMap(device);
+        map->generate(*workspace, device.revision, true);
+        const QMap<int, int> image = map->getOtpData();
+
+        QVERIFY(road.writeVolatile());
+        // The device runs the words of that image.
+        QStringList unlike;
+        const QMap<int, int>& held = road.sim(*bus).loadedImage();
+        for (auto it = image.cbegin(); it != image.cend(); ++it) {
+            if (held.value(it.key(), -1) != it.value())
+                unlike << map->getAddressName(it.key());
+        }
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1String(", "))));
+        QCOMPARE(changedNames(edited, snapshot(*workspace)), QStringList());
+
+        // The device's image read into a fresh model, as a device's stored
+        // configuration is. A gain factor is held as a gain step on the
+        // transient KP, and only with the switch on: without one the model
+        // keeps its own, here the catalogue's factors.
+        QStringList notHeld;
+        if (!nonLinear || first == EmptyFirst) {
+            for (int k = 0; k < 4; ++k)
+                notHeld << QStringLiteral("MfrIirCoeffKpnl%1GainFactor").arg(k);
+        }
+        std::unique_ptr<CommonDataModel> read = familyModel(device);
+        QString name = device.model;
+        map->interpret(*read, device.revision, name, InterpretDeviceRead);
+        QStringList readLines = snapshot(*read);
+        readLines.erase(std::remove_if(readLines.begin(), readLines.end(),
+                            [](const QString& line) { return !isCarried(line); }),
+            readLines.end());
+        QStringList editedLines = edited;
+        editedLines.erase(std::remove_if(editedLines.begin(), editedLines.end(),
+                              [](const QString& line) { return !isCarried(line); }),
+            editedLines.end());
+        QCOMPARE(changedNames(editedLines, readLines), notHeld);
+
+        QVERIFY(road.readNonVolatile());
+        QCOMPARE(changedNames(edited, snapshot(*workspace)), QStringList());
+        QVERIFY(saveAndReopen());
+        QCOMPARE(changedNames(edited, snapshot(*road.working())), QStringList());
     }
 };
 

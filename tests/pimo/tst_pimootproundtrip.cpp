@@ -147,6 +147,27 @@ QStringList differences(const PimoOtpMap& a, const PimoOtpMap& b, const QStringL
     return list;
 }
 
+// The names of the values that differ between two models of one kind,
+// sorted, without the flags that a model computes for its compensators (the
+// round trips set them); each with both texts in the test's log.
+QStringList changedNames(CommonDataModel& before, CommonDataModel& after)
+{
+    QStringList names;
+    const QList<DMTValue*> a = before.values(true, true);
+    const QList<DMTValue*> b = after.values(true, true);
+    for (int i = 0; i < a.size() && i < b.size(); ++i) {
+        const QString name = a.at(i)->abbrev();
+        if (!a.at(i)->isSupported() || name.startsWith(QLatin1String("CompIsUsed"))
+            || name.startsWith(QLatin1String("CompIsEmpty"))
+            || a.at(i)->toString() == b.at(i)->toString())
+            continue;
+        qInfo().noquote() << name << a.at(i)->toString() << "->" << b.at(i)->toString();
+        names << name;
+    }
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestPimoOtpRoundTrip : public QObject {
@@ -347,6 +368,67 @@ private slots:
         second.generate(*loaded, newest, false);
         const QStringList words = differences(first, second);
         QVERIFY2(words.isEmpty(), qPrintable(words.join(QLatin1String("; "))));
+    }
+
+    void firstCompensatorComesBack_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<bool>("selected");
+        for (const char* revision : classRevisions) {
+            QTest::addRow("%s selected", revision) << QString::fromLatin1(revision) << true;
+            QTest::addRow("%s not selected", revision) << QString::fromLatin1(revision) << false;
+        }
+    }
+
+    // A workspace whose compensator 0 holds coefficients, as a device read
+    // gives it, written: the device's model after the write (the written
+    // one, interpreted) and a read of the device give every value back,
+    // whether the pin straps select compensator 0 or not.
+    void firstCompensatorComesBack()
+    {
+        QFETCH(QString, revision);
+        QFETCH(bool, selected);
+        auto source = emptyModel();
+        SCompComp& first = *source->compensatorList.at(0);
+        first.ccmRecord.KP.setValue(1000);
+        first.ccmRecord.RegKP.setValue(100);
+        first.ccmRecord.RegKI.setValue(20);
+        first.ccmRecord.RegKD.setValue(300);
+        first.ccmRecord.RegTD1.setValue(2048);
+        first.trzRecord.RegKP.setValue(400);
+        first.trzRecord.RegKI.setValue(20);
+        first.trzRecord.RegKD.setValue(300);
+        first.trzRecord.RegTD1.setValue(2048);
+        PimoOtpMap map;
+        map.setRevisionAndModel(revision, modelName);
+        map.generate(*source, revision, false);
+        QString name = modelName;
+        auto workspace = emptyModel();
+        map.interpret(*workspace, revision, name, InterpretDeviceRead);
+        QVERIFY(!workspace->isCompEmpty(0));
+        if (!selected) {
+            // The pin straps always select compensator 0 (row 0, or no pin
+            // at all): its flag is set as one that selects it nowhere.
+            const QSignalBlocker quiet(workspace->compIsUsed[0]);
+            workspace->compIsUsed[0].setValue(false);
+        }
+        QCOMPARE(workspace->isCompUsed(0), selected);
+        map.generate(*workspace, revision, false);
+
+        // After a write: the device's model is the written one, interpreted.
+        // Before RevA 01.02.47 MFR_VOUT_MAX holds whole ADC steps
+        // (imageExceptions): the written model's output limit comes back one
+        // step off (a device read gives the step it read before).
+        QStringList afterWrite;
+        if (compareRevisions(revision, QStringLiteral("RevA 01.02.47")) < 0)
+            afterWrite << QStringLiteral("VOutMax");
+        auto cached = copyOf(*workspace);
+        map.interpret(*cached, revision, name, InterpretDeviceCache);
+        QCOMPARE(changedNames(*workspace, *cached), afterWrite);
+        // A device read: the image into the device's fresh model.
+        auto read = emptyModel();
+        map.interpret(*read, revision, name, InterpretDeviceRead);
+        QCOMPARE(changedNames(*workspace, *read), QStringList());
     }
 
     void referenceEnableStaysUnedited_data()

@@ -122,15 +122,21 @@ void BelvantaOtpMap::interpretCompensators(BelvantaDataModel& m, const SBelvanta
         const int linearStep = U(base, 8);
         int gains[4];
         bool nonLinear = compensatorFlag(r, c.revision, 1);
+        bool anyGain = false;
         for (int k = 0; k < 4; ++k) {
             gains[k] = bits(r.kpnlValues.at(k)->value(), 7, 0);
             nonLinear = nonLinear || gains[k] != linearStep;
+            anyGain = anyGain || gains[k] != 0;
         }
         comp.NLPEnable.setValue(nonLinear);
         if (from(c.revision, "RevB 0.9.3.0"))
             comp.SSScaling.setValue(compensatorFlag(r, c.revision, 0));
+        // Compensator 0 is written whole, also without coefficients: gain
+        // steps of 0 on a transient KP of 0 hold no gain factor, so the
+        // model keeps its own. Elsewhere a base of 0 gives factors of 1.
+        const bool gainsCarried = i > 0 || base != 0 || anyGain;
         for (int k = 0; k < m.kpnlGainFactorList.size() && k < 4; ++k) {
-            if (comp.NLPEnable.value())
+            if (comp.NLPEnable.value() && gainsCarried)
                 m.kpnlGainFactorList.at(k)->setValue(base == 0 ? 1 : gains[k] / base);
             if (k < m.kpnlThresholdList.size())
                 setField(*m.kpnlThresholdList.at(k), r.kpnlValues.at(k)->value(),

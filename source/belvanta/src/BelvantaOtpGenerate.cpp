@@ -558,31 +558,28 @@ void BelvantaOtpMap::generateCompensators(BelvantaDataModel& m, const QString& r
     const double ilimit = m.IlimitFactor.value();
 
     for (int k = 0; k < compensatorList.size(); ++k) {
-        // An unused or empty compensator is skipped, except that a read
-        // always takes the model-wide settings (and compensator 0's own
-        // switches) from compensator 0, which has no header: its section
-        // keeps them, and only its coefficient words stay 0.
-        const bool generated = m.isCompUsed(k) && !m.isCompEmpty(k);
-        if (!generated && k > 0)
+        // An unused or empty compensator is skipped, except compensator 0:
+        // it has no header, so a read always takes its section (its
+        // coefficients, its own switches and the settings all compensators
+        // share). It is written whole, used or not, empty or not.
+        if (k > 0 && (!m.isCompUsed(k) || m.isCompEmpty(k)))
             continue;
         SBelvantaCompOtp& c = *compensatorList[k];
         const SCompComp& comp = *m.compensatorList.at(k);
         const CompensatorRecord& ccm = comp.ccmRecord;
         const CompensatorRecord& trz = comp.trzRecord;
 
-        if (generated) {
-            c.HEADER.setValue(1);
-            c.IIR_COEFF_KP_S1.setValue(N(ccm.RegKP.value()));
-            c.IIR_COEFF_KI_S1.setValue(N(ccm.RegKI.value()));
-            c.IIR_COEFF_KD_S1.setValue(N(ccm.RegKD.value()));
-            c.IIR_COEFF_TD1_S1.setValue(N(ccm.RegTD1.value()));
-            c.IIR_COEFF_TD2_S1.setValue(N(ccm.RegTD2.value()));
-            c.IIR_COEFF_KP_T1.setValue(N(trz.RegKP.value()));
-            c.IIR_COEFF_KI_T1.setValue(N(trz.RegKI.value()));
-            c.IIR_COEFF_KD_T1.setValue(N(trz.RegKD.value()));
-            c.IIR_COEFF_TD1_T1.setValue(N(trz.RegTD1.value()));
-            c.IIR_COEFF_TD2_T1.setValue(N(trz.RegTD2.value()));
-        }
+        c.HEADER.setValue(1);
+        c.IIR_COEFF_KP_S1.setValue(N(ccm.RegKP.value()));
+        c.IIR_COEFF_KI_S1.setValue(N(ccm.RegKI.value()));
+        c.IIR_COEFF_KD_S1.setValue(N(ccm.RegKD.value()));
+        c.IIR_COEFF_TD1_S1.setValue(N(ccm.RegTD1.value()));
+        c.IIR_COEFF_TD2_S1.setValue(N(ccm.RegTD2.value()));
+        c.IIR_COEFF_KP_T1.setValue(N(trz.RegKP.value()));
+        c.IIR_COEFF_KI_T1.setValue(N(trz.RegKI.value()));
+        c.IIR_COEFF_KD_T1.setValue(N(trz.RegKD.value()));
+        c.IIR_COEFF_TD1_T1.setValue(N(trz.RegTD1.value()));
+        c.IIR_COEFF_TD2_T1.setValue(N(trz.RegTD2.value()));
         c.TRANS_CFG_TSC.setValue(U(comp.TrzDetect.value(), 7)
             | U(m.MfrTransCfgTscRtcm.value(), 1) << 7 | U(m.MfrTransCfgTscTrsd.value(), 1, 6) << 8
             | U(m.MfrTransCfgTscRtdm.value(), 1) << 15 | U(m.MfrTransCfgTscAtsc.value(), 7) << 16
@@ -590,11 +587,9 @@ void BelvantaOtpMap::generateCompensators(BelvantaDataModel& m, const QString& r
             | int(quint32(U(m.MfrTransCfgTscAtdm.value(), 1)) << 31));
         c.TRANS_CFG_SSC.setValue(U(m.MfrTransCfgSsc.value(), 8));
 
-        // Non-linear gain steps: a gain on the transient KP and a threshold
-        // (on the KP the section holds: none when it holds no coefficients).
-        const double transientKp
+        // Non-linear gain steps: a gain on the transient KP and a threshold.
+        const double scale
             = m.PhasePhmodeCfg.value() == 5 ? trz.RegKP_2.value() : trz.RegKP.value();
-        const double scale = generated ? transientKp : 0.0;
         for (int i = 0; i < c.kpnlValues.size(); ++i) {
             const double gain = comp.NLPEnable.value() ? m.kpnlGainFactorList.at(i)->value() : 1.0;
             c.kpnlValues[i]->setValue(
@@ -634,18 +629,16 @@ void BelvantaOtpMap::generateCompensators(BelvantaDataModel& m, const QString& r
             | B(m.MfrPctlDcmaxsat.value()) << 27 | B(m.MfrPctlDcminien.value()) << 28
             | B(m.MfrPctlDcmaxien.value()) << 29);
 
-        if (generated) {
-            c.IIR_COEFF_KP_S2.setValue(N(ccm.RegKP_2.value()));
-            c.IIR_COEFF_KI_S2.setValue(N(ccm.RegKI_2.value()));
-            c.IIR_COEFF_KD_S2.setValue(N(ccm.RegKD_2.value()));
-            c.IIR_COEFF_TD1_S2.setValue(N(ccm.RegTD1_2.value()));
-            c.IIR_COEFF_TD2_S2.setValue(N(ccm.RegTD2_2.value()));
-            c.IIR_COEFF_KP_T2.setValue(N(trz.RegKP_2.value()));
-            c.IIR_COEFF_KI_T2.setValue(N(trz.RegKI_2.value()));
-            c.IIR_COEFF_KD_T2.setValue(N(trz.RegKD_2.value()));
-            c.IIR_COEFF_TD1_T2.setValue(N(trz.RegTD1_2.value()));
-            c.IIR_COEFF_TD2_T2.setValue(N(trz.RegTD2_2.value()));
-        }
+        c.IIR_COEFF_KP_S2.setValue(N(ccm.RegKP_2.value()));
+        c.IIR_COEFF_KI_S2.setValue(N(ccm.RegKI_2.value()));
+        c.IIR_COEFF_KD_S2.setValue(N(ccm.RegKD_2.value()));
+        c.IIR_COEFF_TD1_S2.setValue(N(ccm.RegTD1_2.value()));
+        c.IIR_COEFF_TD2_S2.setValue(N(ccm.RegTD2_2.value()));
+        c.IIR_COEFF_KP_T2.setValue(N(trz.RegKP_2.value()));
+        c.IIR_COEFF_KI_T2.setValue(N(trz.RegKI_2.value()));
+        c.IIR_COEFF_KD_T2.setValue(N(trz.RegKD_2.value()));
+        c.IIR_COEFF_TD1_T2.setValue(N(trz.RegTD1_2.value()));
+        c.IIR_COEFF_TD2_T2.setValue(N(trz.RegTD2_2.value()));
         c.PWM_MDC_1.setValue(c.PWM_MDC.value());
         c.PWM_RESTART_1.setValue(c.PWM_RESTART.value());
         c.PWM_RESTART_MASK_1.setValue(c.PWM_RESTART_MASK.value());
@@ -664,11 +657,7 @@ void BelvantaOtpMap::generateCompensators(BelvantaDataModel& m, const QString& r
             | B(m.MfrIctlDcmtrig.value()) << 21 | B(m.MfrIctlDcmtrigpnd.value()) << 22
             | B(dcm && m.DcmIctlHwDcmEn.value()) << 23 | B(dcm && m.DcmIctlHwDcmSw.value()) << 24);
 
-        // Where the firmware keeps the steady-state scaling and non-linear
-        // flags. A section without coefficients keeps none: its non-linear
-        // switch would turn every model-wide gain factor into 1 on a read.
-        if (!generated)
-            continue;
+        // Where the firmware keeps the steady-state scaling and non-linear flags.
         const int flags = B(comp.SSScaling.value()) | B(comp.NLPEnable.value()) << 1;
         if (narrowWords)
             c.IIR_COEFF_TD2_S2.setValue(c.IIR_COEFF_TD2_S2.value() | flags << 14);

@@ -166,7 +166,9 @@ void generateCompensator(SRun& run, int n)
 {
     PimoDataModel& model = run.model;
     SOtpCompensator& section = *run.map.compensators.at(n);
-    const bool written = model.isCompUsed(n) && !model.isCompEmpty(n);
+    // Compensator 0 has no header: a read takes its section unless it is
+    // erased, so it is written whenever it holds coefficients, used or not.
+    const bool written = (n == 0 || model.isCompUsed(n)) && !model.isCompEmpty(n);
     section.header.setValue(written ? 0 : 1);
     if (!written)
         return;
