@@ -112,6 +112,15 @@ bool isCarried(const QString& line)
     return true;
 }
 
+// The lines of a snapshot that a generated image gives back.
+QStringList carriedOnly(QStringList lines)
+{
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                    [](const QString& line) { return !isCarried(line); }),
+        lines.end());
+    return lines;
+}
+
 QStringList changes(const QStringList& before, const QStringList& after)
 {
     QStringList list;
@@ -521,10 +530,7 @@ private slots:
         std::unique_ptr<CommonDataModel> back = familyModel(device);
         QString name = device.model;
         map->interpret(*back, device.revision, name, InterpretDeviceRead);
-        QStringList changed = changes(snapshot(read), snapshot(*back));
-        changed.erase(std::remove_if(changed.begin(), changed.end(),
-                          [](const QString& line) { return !isCarried(line); }),
-            changed.end());
+        const QStringList changed = changes(carriedOnly(snapshot(read)), carriedOnly(snapshot(*back)));
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 
@@ -636,15 +642,7 @@ private slots:
         std::unique_ptr<CommonDataModel> read = familyModel(device);
         QString name = device.model;
         map->interpret(*read, device.revision, name, InterpretDeviceRead);
-        QStringList readLines = snapshot(*read);
-        readLines.erase(std::remove_if(readLines.begin(), readLines.end(),
-                            [](const QString& line) { return !isCarried(line); }),
-            readLines.end());
-        QStringList editedLines = edited;
-        editedLines.erase(std::remove_if(editedLines.begin(), editedLines.end(),
-                              [](const QString& line) { return !isCarried(line); }),
-            editedLines.end());
-        QCOMPARE(changedNames(editedLines, readLines), notHeld);
+        QCOMPARE(changedNames(carriedOnly(edited), carriedOnly(snapshot(*read))), notHeld);
 
         QVERIFY(road.readNonVolatile());
         QCOMPARE(changedNames(edited, snapshot(*workspace)), QStringList());
