@@ -1,4 +1,5 @@
 #include "ConversionFixture.h"
+#include "FirstCompensator.h"
 #include "Revision.h"
 #include "TestEnvironment.h"
 
@@ -62,26 +63,6 @@ void edit(BelvantaDataModel& model)
                  &r->RegKI_2, &r->RegKD_2, &r->RegTD1_2, &r->RegTD2_2 })
             v->setValue(n += 7);
     }
-}
-
-// Compensator 0 of a round trip: without coefficients, or with them and
-// selected by the pin straps or not.
-enum FirstCompensator { EmptyFirst, SelectedFirst, UnselectedFirst };
-
-// Compensator 0 given register words in both coefficient groups (a transient
-// KP of 100, so that the gain steps below are whole bytes) and a gain.
-void fillFirstCompensator(BelvantaDataModel& model)
-{
-    SCompComp& comp = *model.compensatorList.at(0);
-    int n = 400;
-    for (CompensatorRecord* r : { &comp.ccmRecord, &comp.trzRecord }) {
-        for (DMTDouble* v : { &r->RegKP, &r->RegKI, &r->RegKD, &r->RegTD1, &r->RegTD2, &r->RegKP_2,
-                 &r->RegKI_2, &r->RegKD_2, &r->RegTD1_2, &r->RegTD2_2 })
-            v->setValue(n += 11);
-        r->KP.setValue(2);
-    }
-    comp.trzRecord.RegKP.setValue(100);
-    comp.trzRecord.RegKP_2.setValue(100);
 }
 
 // Gain factors away from the catalogue's (1.5, 2, 2, 2), each a whole byte

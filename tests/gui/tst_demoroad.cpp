@@ -3,6 +3,7 @@
 #include "BelvantaDataModel.h"
 #include "BelvantaOtpMap.h"
 #include "BusyState.h"
+#include "FirstCompensator.h"
 #include "HistoryViewer.h"
 #include "LogCapture.h"
 #include "MainWindowHelpers.h"
@@ -131,27 +132,6 @@ QStringList changes(const QStringList& before, const QStringList& after)
             list << a + QLatin1String(" -> ") + b;
     }
     return list;
-}
-
-// Compensator 0 of a demo round trip: as the device holds it (without
-// coefficients), or given coefficients and selected by the pin straps or not.
-enum FirstCompensator { EmptyFirst, SelectedFirst, UnselectedFirst };
-
-// Compensator 0 given register words in both coefficient groups, a transient
-// KP of 100 (whole gain steps for the factors below) and a gain.
-void fillFirstCompensator(CommonDataModel& model)
-{
-    SCompComp& comp = *model.compensatorList.at(0);
-    int n = 400;
-    for (CompensatorRecord* r : { &comp.ccmRecord, &comp.trzRecord }) {
-        for (DMTDouble* v : { &r->RegKP, &r->RegKI, &r->RegKD, &r->RegTD1, &r->RegTD2, &r->RegKP_2,
-                 &r->RegKI_2, &r->RegKD_2, &r->RegTD1_2, &r->RegTD2_2 })
-            v->setValue(n += 11);
-        r->KP.setValue(2);
-        r->MatlabCompCalcError.setValue(QString()); // as a calculation leaves it
-    }
-    comp.trzRecord.RegKP.setValue(100);
-    comp.trzRecord.RegKP_2.setValue(100);
 }
 
 // Compensator 0's engineering values made those of its words, as a read of a
