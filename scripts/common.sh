@@ -26,8 +26,4 @@ vrcx_build() {
     local targets=()
     for t in "$@"; do targets+=(--target "$t"); done
     cmake --build "$BUILD_DIR" --parallel "$JOBS" "${targets[@]}"
-    # AUTOUIC rewrites a changed form's header inside a step whose outputs
-    # Ninja does not know, after it has judged the objects that include it:
-    # those are compiled by the next build (which is no work otherwise).
-    cmake --build "$BUILD_DIR" --parallel "$JOBS" "${targets[@]}"
 }
