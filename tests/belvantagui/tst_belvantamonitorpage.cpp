@@ -248,19 +248,11 @@ private slots:
         QFETCH(int, chart);
         QFETCH(QStringList, shared);
         model->ShowLimits.setValue(true);
-        fixture->tabs.resize(1300, 800);
-        fixture->tabs.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fixture->tabs));
-        page->initializePlots();
-        QTest::qWait(0);
-        MonitoringPlot* plot = page->core()->plot(MonitorPageWidgets::Chart(chart));
-        const QStringList faults = limitLabelFaults(*plot);
+        MonitoringPlot* plot
+            = plotWithLimits(fixture->tabs, *page, MonitorPageWidgets::Chart(chart));
+        QVERIFY(plot);
+        const QStringList faults = limitLabelFaults(*plot, shared);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        QStringList texts;
-        for (const QGraphicsTextItem* label : plot->limitLabels())
-            texts << label->toPlainText();
-        for (const QString& label : qAsConst(shared))
-            QVERIFY2(texts.contains(label), qPrintable(texts.join(", ")));
     }
 
     void deviceStates_data()

@@ -557,10 +557,7 @@ private slots:
         QTest::qWait(0);
         const QStringList faults = vrctest::limitLabelFaults(*shown.plot);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        QStringList texts;
-        for (const QGraphicsTextItem* label : shown.plot->limitLabels())
-            texts << label->toPlainText();
-        QCOMPARE(texts, labels);
+        QCOMPARE(vrctest::limitLabelTexts(*shown.plot), labels);
 
         shown.plot->setLimits(limits, false);
         QVERIFY(shown.plot->limitLabels().isEmpty());
@@ -574,12 +571,7 @@ private slots:
         shown.plot->addSeries(QStringLiteral("VOut"));
         shown.plot->setLimits({ { "OV_w", 1.5 }, { "OV_f", 1.503 }, { "UV_w", 1.0 } }, true);
         QTest::qWait(0);
-        const auto texts = [&] {
-            QStringList texts;
-            for (const QGraphicsTextItem* label : shown.plot->limitLabels())
-                texts << label->toPlainText();
-            return texts;
-        };
+        const auto texts = [&] { return vrctest::limitLabelTexts(*shown.plot); };
         QCOMPARE(texts(), (QStringList { "OV_f / OV_w", "UV_w" }));
         shown.plot->setYRange(1.45, 1.55);
         QTest::qWait(0);

@@ -17,7 +17,6 @@
 #include "PimoMonitorTab.h"
 #include "PmBusManager.h"
 
-#include <QGraphicsTextItem>
 #include <QInputDialog>
 #include <QSignalSpy>
 #include <QThread>
@@ -334,25 +333,17 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QStringList, shared);
         model->ShowLimits.setValue(true);
-        fixture->tabs.resize(1300, 800);
-        fixture->tabs.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fixture->tabs));
-        page->initializePlots();
-        QTest::qWait(0);
-        MonitoringPlot* plot = page->core()->plot(MonitorPageWidgets::Chart(chart));
+        MonitoringPlot* plot
+            = plotWithLimits(fixture->tabs, *page, MonitorPageWidgets::Chart(chart));
+        QVERIFY(plot);
         QStringList given;
         for (const auto& limit : plot->limits())
             given << limit.first;
         given.sort();
         names.sort();
         QCOMPARE(given, names);
-        const QStringList faults = limitLabelFaults(*plot);
+        const QStringList faults = limitLabelFaults(*plot, shared);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        QStringList texts;
-        for (const QGraphicsTextItem* label : plot->limitLabels())
-            texts << label->toPlainText();
-        for (const QString& label : qAsConst(shared))
-            QVERIFY2(texts.contains(label), qPrintable(texts.join(", ")));
     }
 
     void singleTemperatureModel()

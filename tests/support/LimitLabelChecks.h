@@ -5,8 +5,8 @@
 // two, equal limits apart, a label neither beside each of its lines nor
 // joined to it by a leader, labels out of their lines' order, a label over
 // another (where the chart has room for all), outside the chart's background
-// or over the plot, and text under 4.5 : 1 contrast with the chart's
-// background.
+// or over the plot, text under 4.5 : 1 contrast with the chart's background,
+// and a label expected to name limits together that is not there.
 
 #include "MonitoringLimitLabels.h"
 #include "MonitoringPlot.h"
@@ -15,6 +15,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtCharts/QValueAxis>
@@ -51,7 +52,16 @@ inline QList<QColor> textColours(const QGraphicsTextItem& text)
 // pixels of it.
 constexpr qreal besideLine = 2;
 
-inline QStringList limitLabelFaults(const MonitoringPlot& plot)
+// The texts of a plot's limit labels, from the top down.
+inline QStringList limitLabelTexts(const MonitoringPlot& plot)
+{
+    QStringList texts;
+    for (const QGraphicsTextItem* label : plot.limitLabels())
+        texts << label->toPlainText();
+    return texts;
+}
+
+inline QStringList limitLabelFaults(const MonitoringPlot& plot, const QStringList& shared = {})
 {
     QStringList faults;
     const QList<QPair<QString, double>> limits = plot.limits();
@@ -161,6 +171,20 @@ inline QStringList limitLabelFaults(const MonitoringPlot& plot)
         }
     }
     return faults;
+}
+
+// A monitor page's chart with its limits laid out, in a window shown at a
+// size where the charts have room; null when the window is not shown.
+template<class Page, class Chart>
+MonitoringPlot* plotWithLimits(QWidget& window, Page& page, Chart chart)
+{
+    window.resize(1300, 800);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    page.initializePlots();
+    QTest::qWait(0);
+    return page.core()->plot(chart);
 }
 
 } // namespace vrctest
