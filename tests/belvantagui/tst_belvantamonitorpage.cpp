@@ -8,6 +8,7 @@
 #include "BelvantaMonitorTab.h"
 #include "BoardManager.h"
 #include "Globals.h"
+#include "LimitLabelChecks.h"
 #include "LogCapture.h"
 #include "MonitorPageCore.h"
 #include "MonitoredBelvantaDevice.h"
@@ -226,6 +227,32 @@ private slots:
         DeviceManager::instance()->selectDevice(static_cast<Device*>(nullptr));
         QCOMPARE(page->core()->plotMessage(MonitorPageWidgets::VInChart)->text(), noDevice);
         QCOMPARE(pointCount(vin), 0);
+    }
+
+    void limitLabels_data()
+    {
+        QTest::addColumn<int>("chart");
+        // The labels of limits that the catalogue puts on one line.
+        QTest::addColumn<QStringList>("shared");
+        QTest::newRow("input voltage")
+            << int(MonitorPageWidgets::VInChart) << QStringList { "UV_w / On", "UV_f / Off" };
+        QTest::newRow("output voltage") << int(MonitorPageWidgets::VOutChart) << QStringList();
+        QTest::newRow("output current") << int(MonitorPageWidgets::IOutChart) << QStringList();
+        QTest::newRow("temperature") << int(MonitorPageWidgets::TempChart) << QStringList();
+    }
+
+    // Each limit line of the catalogue's thresholds is named beside it, or
+    // joined to its label by a leader, in readable text inside the chart.
+    void limitLabels()
+    {
+        QFETCH(int, chart);
+        QFETCH(QStringList, shared);
+        model->ShowLimits.setValue(true);
+        MonitoringPlot* plot
+            = plotWithLimits(fixture->tabs, *page, MonitorPageWidgets::Chart(chart));
+        QVERIFY(plot);
+        const QStringList faults = limitLabelFaults(*plot, shared);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void deviceStates_data()

@@ -1,7 +1,9 @@
 // The rolling telemetry chart: its series bound, time window, value axis
 // (widening, round labels, fitting), limit lines, legend, zoom, read-out and
 // the theme key shared by all plots.
+#include "LimitLabelChecks.h"
 #include "MonitoringEasyReadValueAxis.h"
+#include "MonitoringLimitLabels.h"
 #include "MonitoringPlot.h"
 #include "MonitoringPlotPoints.h"
 #include "MonitoringZoomChartView.h"
@@ -195,16 +197,15 @@ private slots:
         QTest::addColumn<int>("columns");
         QTest::addColumn<QVector<QPointF>>("drawn");
         QTest::newRow("none") << QVector<QPointF>() << 10 << QVector<QPointF>();
-        QTest::newRow("sparse: the window's and the last before it")
-            << points({ -20, 1, -5, 2, 5, 3, 15, 4, 25, 5 }) << 10
-            << points({ -5, 2, 5, 3, 15, 4, 25, 5 });
-        QTest::newRow("all before the window") << points({ -30, 1, -20, 2 }) << 10
-                                               << points({ -20, 2 });
+        QTest::newRow("sparse: the window's and the last before it") << points(
+            { -20, 1, -5, 2, 5, 3, 15, 4, 25, 5 }) << 10 << points({ -5, 2, 5, 3, 15, 4, 25, 5 });
+        QTest::newRow("all before the window")
+            << points({ -30, 1, -20, 2 }) << 10 << points({ -20, 2 });
         QTest::newRow("four in a column stay") << points({ 10, 4, 11, 3, 12, 2, 13, 1 }) << 10
                                                << points({ 10, 4, 11, 3, 12, 2, 13, 1 });
         QTest::newRow("first, lowest, highest, last")
-            << points({ 10, 3, 11, 1, 12, 4, 13, 1, 14, 5, 15, 9, 16, 2, 17, 6, 18, 5, 19, 3 }) << 10
-            << points({ 10, 3, 11, 1, 15, 9, 19, 3 });
+            << points({ 10, 3, 11, 1, 12, 4, 13, 1, 14, 5, 15, 9, 16, 2, 17, 6, 18, 5, 19, 3 })
+            << 10 << points({ 10, 3, 11, 1, 15, 9, 19, 3 });
         QTest::newRow("the first is the lowest")
             << points({ 10, 0, 11, 5, 12, 3, 13, 2, 14, 4, 15, 1 }) << 10
             << points({ 10, 0, 11, 5, 15, 1 });
@@ -213,8 +214,7 @@ private slots:
             << 10 << points({ 10, 3, 11, 1, 12, 9, 14, 4, 20, 7, 21, 8, 22, 0, 24, 5 });
         QTest::newRow("not a number ends a group")
             << points({ 10, 1, 11, 5, 12, 2, 13, 3, 14, nan, 15, 4, 16, 0, 17, 7, 18, 1, 19, 2 })
-            << 10
-            << points({ 10, 1, 11, 5, 12, 2, 13, 3, 14, nan, 15, 4, 16, 0, 17, 7, 19, 2 });
+            << 10 << points({ 10, 1, 11, 5, 12, 2, 13, 3, 14, nan, 15, 4, 16, 0, 17, 7, 19, 2 });
         QTest::newRow("no columns: every sample")
             << points({ -5, 2, 10, 3, 11, 1, 12, 4, 13, 1, 14, 5 }) << 0
             << points({ -5, 2, 10, 3, 11, 1, 12, 4, 13, 1, 14, 5 });
@@ -248,7 +248,8 @@ private slots:
             const QVector<QPointF> line = seriesAt(*plot, s)->pointsVector();
             // 10,000 samples took far less than a column of the 44 s window
             // each.
-            QVERIFY2(line.size() >= 2 && line.size() < 100, qPrintable(QString::number(line.size())));
+            QVERIFY2(
+                line.size() >= 2 && line.size() < 100, qPrintable(QString::number(line.size())));
             QCOMPARE(line.last(), samples.last());
             double lowest = 1e9;
             double highest = -1e9;
@@ -412,6 +413,193 @@ private slots:
         plot.setLimits({}, true);
         QVERIFY(!plot.limitsAxis());
         QCOMPARE(plot.axes(Qt::Vertical).count(), 1);
+    }
+
+    // WCAG contrast of known pairs; the labels' own colours on white fall
+    // short of 4.5 : 1.
+    void contrastRatio_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("equal") << QColor("wheat") << QColor("wheat") << 1.0;
+        QTest::newRow("wheat on white") << QColor("wheat") << QColor(Qt::white) << 1.31;
+        QTest::newRow("orange on white") << QColor("orange") << QColor(Qt::white) << 1.97;
+        QTest::newRow("red on white") << QColor("red") << QColor(Qt::white) << 4.0;
+        QTest::newRow("#767676 on white") << QColor("#767676") << QColor(Qt::white) << 4.54;
+    }
+
+    void contrastRatio()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QFETCH(double, ratio);
+        QCOMPARE(
+            std::round(MonitoringLimitLabels::contrastRatio(text, background) * 100) / 100, ratio);
+    }
+
+    // A colour that reads is kept; another is shaded toward black (toward
+    // white on a dark background) just far enough, its hue kept.
+    void readableColour_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("wheat on white") << QColor("wheat") << QColor(Qt::white) << false;
+        QTest::newRow("orange on white") << QColor("orange") << QColor(Qt::white) << false;
+        QTest::newRow("red on white") << QColor("red") << QColor(Qt::white) << false;
+        QTest::newRow("dark red on white") << QColor("#b00000") << QColor(Qt::white) << true;
+        QTest::newRow("wheat on dark") << QColor("wheat") << QColor("#121218") << true;
+        QTest::newRow("navy on dark") << QColor("navy") << QColor("#121218") << false;
+        QTest::newRow("grey on mid grey") << QColor(Qt::gray) << QColor("#777777") << false;
+    }
+
+    void readableColour()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QColor, background);
+        QFETCH(bool, kept);
+        const QColor readable = MonitoringLimitLabels::readableColour(colour, background);
+        const double ratio = MonitoringLimitLabels::contrastRatio(readable, background);
+        QVERIFY2(ratio >= 4.5, qPrintable(readable.name()));
+        if (kept) {
+            QCOMPARE(readable, colour);
+            return;
+        }
+        QVERIFY2(ratio < 4.6, qPrintable(readable.name()));
+        if (colour.hsvSaturation() > 0)
+            QVERIFY2(qAbs(readable.hsvHue() - colour.hsvHue()) <= 3, qPrintable(readable.name()));
+    }
+
+    // Labels stand at their wanted centres where they fit, move apart as
+    // little as they can where they would touch, and stay within the bounds.
+    void spread_data()
+    {
+        QTest::addColumn<QVector<double>>("wanted");
+        QTest::addColumn<QVector<double>>("heights");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<QVector<double>>("centres");
+        using V = QVector<double>;
+        QTest::newRow("apart") << V { 10, 40 } << V { 10, 10 } << 0.0 << 100.0 << V { 10, 40 };
+        QTest::newRow("touching") << V { 50, 54 } << V { 10, 10 } << 0.0 << 100.0 << V { 47, 57 };
+        QTest::newRow("on one line")
+            << V { 50, 50, 50 } << V { 10, 10, 10 } << 0.0 << 100.0 << V { 40, 50, 60 };
+        QTest::newRow("taller below")
+            << V { 50, 52 } << V { 10, 20 } << 0.0 << 100.0 << V { 43.5, 58.5 };
+        QTest::newRow("a pair and one apart")
+            << V { 20, 22, 80 } << V { 10, 10, 10 } << 0.0 << 100.0 << V { 16, 26, 80 };
+        QTest::newRow("at the bottom")
+            << V { 95, 98 } << V { 10, 10 } << 0.0 << 100.0 << V { 85, 95 };
+        QTest::newRow("at the top") << V { 1, 2 } << V { 10, 10 } << 0.0 << 100.0 << V { 5, 15 };
+        QTest::newRow("too little room")
+            << V { 10, 20, 30 } << V { 10, 10, 10 } << 0.0 << 20.0 << V { 5, 10, 15 };
+        QTest::newRow("none") << V() << V() << 0.0 << 100.0 << V();
+    }
+
+    void spread()
+    {
+        QFETCH(QVector<double>, wanted);
+        QFETCH(QVector<double>, heights);
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(QVector<double>, centres);
+        QCOMPARE(MonitoringLimitLabels::spread(wanted, heights, top, bottom), centres);
+    }
+
+    void limitLabelsNameTheirLines_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("yMax");
+        QTest::addColumn<Limits>("limits");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("input voltage of the demo")
+            << 400 << 14.5
+            << Limits { { "Off", 10.44 }, { "On", 10.92 }, { "UV_w", 10.92 }, { "UV_f", 10.44 },
+                   { "OV_w", 13.0 }, { "OV_f", 13.5 } }
+            << QStringList { "OV_f", "OV_w", "UV_w / On", "UV_f / Off" };
+        // More than the plot's height near its top, and more than the whole
+        // chart's near its bottom.
+        QTest::newRow("six near the top of a small view")
+            << 150 << 3.3
+            << Limits { { "A_f", 3.3 }, { "B_w", 3.2 }, { "C", 3.1 }, { "D_f", 3.0 },
+                   { "E_w", 2.9 }, { "F", 2.8 } }
+            << QStringList { "A_f", "B_w", "C", "D_f", "E_w", "F" };
+        QTest::newRow("eight near the bottom of a small view")
+            << 150 << 3.3
+            << Limits { { "A_f", 0.1 }, { "B_w", 0.2 }, { "C", 0.3 }, { "D_f", 0.4 },
+                   { "E_w", 0.5 }, { "F", 0.6 }, { "G_f", 0.7 }, { "H_w", 0.8 } }
+            << QStringList { "H_w", "G_f", "F", "E_w", "D_f", "C", "B_w", "A_f" };
+        QTest::newRow("eight near the top of a small view")
+            << 150 << 3.3
+            << Limits { { "A_f", 3.3 }, { "B_w", 3.2 }, { "C", 3.1 }, { "D_f", 3.0 },
+                   { "E_w", 2.9 }, { "F", 2.8 }, { "G_f", 2.7 }, { "H_w", 2.6 } }
+            << QStringList { "A_f", "B_w", "C", "D_f", "E_w", "F", "G_f", "H_w" };
+        QTest::newRow("beyond the axis")
+            << 400 << 3.3 << Limits { { "OV_f", 5.0 }, { "OV_w", 3.2 } }
+            << QStringList { "OV_f", "OV_w" };
+    }
+
+    // Each label stands beside its line or is joined to it by a leader,
+    // equal limits share one, and none leaves the chart or reads poorly.
+    void limitLabelsNameTheirLines()
+    {
+        QFETCH(int, height);
+        QFETCH(double, yMax);
+        QFETCH(Limits, limits);
+        QFETCH(QStringList, labels);
+        ShownPlot shown(0, yMax);
+        shown.plot->addSeries(QStringLiteral("VIn"));
+        shown.view->resize(600, height);
+        shown.plot->setLimits(limits, true);
+        QTest::qWait(0);
+        const QStringList faults = vrctest::limitLabelFaults(*shown.plot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QCOMPARE(vrctest::limitLabelTexts(*shown.plot), labels);
+
+        shown.plot->setLimits(limits, false);
+        QVERIFY(shown.plot->limitLabels().isEmpty());
+    }
+
+    // Lines that a narrower range parts get labels of their own, and join
+    // again when it widens.
+    void limitLabelsFollowTheRange()
+    {
+        ShownPlot shown(0, 3.3);
+        shown.plot->addSeries(QStringLiteral("VOut"));
+        shown.plot->setLimits({ { "OV_w", 1.5 }, { "OV_f", 1.503 }, { "UV_w", 1.0 } }, true);
+        QTest::qWait(0);
+        const auto texts = [&] { return vrctest::limitLabelTexts(*shown.plot); };
+        QCOMPARE(texts(), (QStringList { "OV_f / OV_w", "UV_w" }));
+        shown.plot->setYRange(1.45, 1.55);
+        QTest::qWait(0);
+        QCOMPARE(texts(), (QStringList { "OV_f", "OV_w", "UV_w" }));
+        QStringList faults = vrctest::limitLabelFaults(*shown.plot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        shown.plot->setYRange(0, 3.3);
+        QTest::qWait(0);
+        QCOMPARE(texts(), (QStringList { "OV_f / OV_w", "UV_w" }));
+        faults = vrctest::limitLabelFaults(*shown.plot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // The labels read on the background of every theme the space key brings.
+    void limitLabelsReadOnEveryTheme()
+    {
+        ShownPlot shown(0, 14.5);
+        shown.plot->addSeries(QStringLiteral("VIn"));
+        shown.plot->setLimits({ { "Off", 10.44 }, { "On", 10.92 }, { "UV_w", 10.92 },
+                                  { "UV_f", 10.44 }, { "OV_w", 13.0 }, { "OV_f", 13.5 } },
+            true);
+        for (int theme = 0; theme < 8; ++theme) {
+            QTest::keyClick(shown.view.get(), Qt::Key_Space);
+            QTest::qWait(0);
+            const QStringList faults = vrctest::limitLabelFaults(*shown.plot);
+            QVERIFY2(faults.isEmpty(),
+                qPrintable(QString::number(shown.plot->theme()) + '\n' + faults.join('\n')));
+        }
     }
 
     void adjustYaxis_data()

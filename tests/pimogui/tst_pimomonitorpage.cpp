@@ -7,6 +7,7 @@
 
 #include "BoardManager.h"
 #include "Globals.h"
+#include "LimitLabelChecks.h"
 #include "LogCapture.h"
 #include "MonitorPageCore.h"
 #include "MonitoredPimoDevice.h"
@@ -16,12 +17,9 @@
 #include "PimoMonitorTab.h"
 #include "PmBusManager.h"
 
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
 #include <QInputDialog>
 #include <QSignalSpy>
 #include <QThread>
-#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLegend>
 #include <QtCharts/QValueAxis>
 #include <QtTest>
@@ -308,80 +306,44 @@ private slots:
     {
         QTest::addColumn<int>("chart");
         QTest::addColumn<QStringList>("names");
+        // The labels of limits that the catalogue puts on one line.
+        QTest::addColumn<QStringList>("shared");
         QTest::newRow("input voltage")
             << int(MonitorPageWidgets::VInChart)
-            << QStringList { "Off", "On", "UV_w", "UV_f", "OV_w", "OV_f" };
+            << QStringList { "Off", "On", "UV_w", "UV_f", "OV_w", "OV_f" }
+            << QStringList { "UV_w / On", "UV_f / Off" };
         QTest::newRow("output voltage")
-            << int(MonitorPageWidgets::VOutChart) << QStringList { "UV_w", "UV_f", "OV_w", "OV_f" };
-        QTest::newRow("output current")
-            << int(MonitorPageWidgets::IOutChart) << QStringList { "OC_w", "OC_f" };
-        QTest::newRow("temperature") << int(MonitorPageWidgets::TempChart)
-                                     << QStringList { "EOT_w", "EOT_f", "IOT_w", "IOT_f" };
+            << int(MonitorPageWidgets::VOutChart) << QStringList { "UV_w", "UV_f", "OV_w", "OV_f" }
+            << QStringList();
+        QTest::newRow("output current") << int(MonitorPageWidgets::IOutChart)
+                                        << QStringList { "OC_w", "OC_f" } << QStringList();
+        QTest::newRow("temperature")
+            << int(MonitorPageWidgets::TempChart)
+            << QStringList { "EOT_w", "EOT_f", "IOT_w", "IOT_f" } << QStringList();
     }
 
-    // Every limit line of the catalogue's thresholds carries its label in
-    // sight, beside the plot, clear of the others and near its line: the
-    // over-current warning and fault lie 1.5 A apart on a 35 A axis, closer
-    // than a line of text.
+    // Every limit line of the catalogue's thresholds is named beside it, or
+    // joined to its label by a leader, in readable text inside the chart:
+    // the over-current warning and fault lie 1.5 A apart on a 35 A axis,
+    // closer than a line of text, and the input's UV_w and On (UV_f and Off)
+    // share a line.
     void limitLabels()
     {
         QFETCH(int, chart);
         QFETCH(QStringList, names);
+        QFETCH(QStringList, shared);
         model->ShowLimits.setValue(true);
-        fixture->tabs.resize(1300, 800);
-        fixture->tabs.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fixture->tabs));
-        page->initializePlots();
-        QTest::qWait(0);
-        MonitoringPlot* plot = page->core()->plot(MonitorPageWidgets::Chart(chart));
-        QVERIFY(plot->limitsAxis());
-        const QRectF area = plot->mapRectToScene(plot->plotArea());
-        const QRectF whole = plot->sceneBoundingRect();
-        const QtCharts::QValueAxis* axis = plot->valueAxis();
-        // Where the line lies (a limit out of range at the plot's edge); not a
-        // number for a line drawn with another of the same value.
-        const auto lineOf = [&](const QString& name) {
-            for (const QString& label : plot->limitsAxis()->categoriesLabels()) {
-                if (label.contains('>' + name + '<')) {
-                    const double value = plot->limitsAxis()->endValue(label);
-                    return qBound(area.top(),
-                        area.bottom()
-                            - (value - axis->min()) / (axis->max() - axis->min()) * area.height(),
-                        area.bottom());
-                }
-            }
-            return qQNaN();
-        };
-        QHash<QString, QRectF> shown;
-        for (QGraphicsItem* item : plot->scene()->items()) {
-            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-            if (!text || !text->isVisible() || !names.contains(text->toPlainText()))
-                continue;
-            QVERIFY2(!shown.contains(text->toPlainText()), qPrintable(text->toPlainText()));
-            shown.insert(text->toPlainText(), text->sceneBoundingRect());
-        }
-        const auto rect = [](const QRectF& r) {
-            QString text;
-            QDebug(&text).nospace() << r;
-            return text;
-        };
-        for (const QString& name : names) {
-            const double line = lineOf(name);
-            QVERIFY2(shown.contains(name), qPrintable(name + " not shown"));
-            const QRectF label = shown.value(name);
-            const QString where = name + ' ' + rect(label);
-            QVERIFY2(whole.contains(label) && label.left() >= area.right(), qPrintable(where));
-            for (auto other = shown.cbegin(); other != shown.cend(); ++other) {
-                if (other.key() != name) {
-                    // Text items keep a pixel of their own below the text.
-                    QVERIFY2(!label.adjusted(0, 1, 0, -1).intersects(other.value()),
-                        qPrintable(where + " over " + other.key() + ' ' + rect(other.value())));
-                }
-            }
-            if (!qIsNaN(line))
-                QVERIFY2(qAbs(label.center().y() - line) <= 2 * label.height(),
-                    qPrintable(where + QStringLiteral(" line at %1").arg(line)));
-        }
+        MonitoringPlot* plot
+            = plotWithLimits(fixture->tabs, *page, MonitorPageWidgets::Chart(chart));
+        QVERIFY(plot);
+        QStringList given;
+        for (const auto& limit : plot->limits())
+            given << limit.first;
+        given.sort();
+        names.sort();
+        QCOMPARE(given, names);
+        const QStringList faults = limitLabelFaults(*plot, shared);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void singleTemperatureModel()

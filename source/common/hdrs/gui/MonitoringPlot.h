@@ -60,8 +60,10 @@ public:
     void setYRange(double min, double max);
     // Replaces the limit lines: sorted by value, labelled in red for names
     // containing "_f", orange for "_w", wheat otherwise. None when show is
-    // false or the list is empty. Each line keeps its label in sight: labels
-    // of lines closer than a text line move apart.
+    // false or the list is empty. Beside the plot each line has its label, in
+    // its colour shaded until it reads on the chart's background: limits
+    // on one line share a label ("UV_w / On"), and labels that would touch
+    // move apart, inside the chart, each joined to its line by a leader.
     void setLimits(QList<QPair<QString, double>> limits, bool show);
     void noSample() { }
 
@@ -73,8 +75,15 @@ public:
     QtCharts::QDateTimeAxis* timeAxis() const;
     QtCharts::QValueAxis* valueAxis() const;
     QtCharts::QCategoryAxis* limitsAxis() const { return limitAxis; }
-    // The labels of the limit lines, lowest limit first.
-    QList<QGraphicsTextItem*> limitLabels() const;
+    // The limits of the lines shown, lowest first.
+    QList<QPair<QString, double>> limits() const { return shownLimits; }
+    // The labels of the limit lines, from the top down; a label's child line
+    // is its leader, shown while the label stands off its line.
+    QList<QGraphicsTextItem*> limitLabels() const { return limitTexts; }
+    // Names each limit line by a label beside it, apart from the others, in
+    // colours that read on the chart's background. A new plot area or value
+    // range places them again; a new theme needs this call.
+    void placeLimitLabels();
 
 signals:
     void started();
@@ -97,16 +106,15 @@ private:
     void refreshIfShown();
     // Hands every changed series (all with allSeries) the points it draws.
     void updateDrawnPoints(bool allSeries, bool quiet);
-    // Puts each limit label beside its line, apart from the others.
-    void placeLimitLabels();
 
     MonitoringZoomChartView* view = nullptr;
     QtCharts::QCategoryAxis* limitAxis = nullptr;
-    // The limit labels with their values, lowest first. The axis's own
-    // labels stay hidden: it hides every label that would touch the one
-    // below it.
-    QList<QPair<QGraphicsTextItem*, double>> limitTexts;
+    // The limits and their labels. The axis's own labels stay hidden: it
+    // hides every label that would touch the one below it.
+    QList<QPair<QString, double>> shownLimits;
+    QList<QGraphicsTextItem*> limitTexts;
     QMargins baseMargins;
+    bool placingLabels = false;
     int m_decimals;
     int windowSeconds = 45;
     bool timeAxisVisible = false;

@@ -1,10 +1,13 @@
 #include "MonitoringPlot.h"
 
 #include "MonitoringEasyReadValueAxis.h"
+#include "MonitoringLimitLabels.h"
 #include "MonitoringPlotPoints.h"
 #include "MonitoringZoomChartView.h"
 
 #include <QDateTime>
+#include <QGraphicsLayout>
+#include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -18,6 +21,7 @@
 #include <cmath>
 
 using namespace QtCharts;
+using MonitoringLimitLabels::readableColour;
 
 namespace {
 
@@ -28,21 +32,45 @@ QList<QPointer<MonitoringPlot>>& livePlots()
     return plots;
 }
 
-// Between the plot's right edge and the limit labels.
-const int labelGap = 8;
+// Between the plot's right edge and the limit labels: the axis's tick, then
+// room for a leader to a label moved off its line.
+const int labelGap = 14;
+const qreal tickLength = 4;
+// Limit lines this close (pixels) share one label.
+const qreal sameLine = 2;
 
 QString labelFormatFor(int decimals)
 {
     return QStringLiteral("%.%1f").arg(decimals);
 }
 
-QString limitColour(const QString& name)
+// 0 for a fault level, 1 for a warning level, 2 for another mark.
+int limitKind(const QString& name)
 {
     if (name.contains(QLatin1String("_f")))
-        return QStringLiteral("red");
+        return 0;
     if (name.contains(QLatin1String("_w")))
-        return QStringLiteral("orange");
-    return QStringLiteral("wheat");
+        return 1;
+    return 2;
+}
+
+QString limitColour(const QString& name)
+{
+    static const QString colours[]
+        = { QStringLiteral("red"), QStringLiteral("orange"), QStringLiteral("wheat") };
+    return colours[limitKind(name)];
+}
+
+// A colour of the limit labels, shaded until it reads on each colour of the
+// background (a gradient's stops).
+QColor labelColour(QColor colour, const QBrush& background)
+{
+    if (const QGradient* gradient = background.gradient()) {
+        for (const QGradientStop& stop : gradient->stops())
+            colour = readableColour(colour, stop.second);
+        return colour;
+    }
+    return readableColour(colour, background.color());
 }
 
 } // namespace
@@ -274,9 +302,9 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
         delete limitAxis;
         limitAxis = nullptr;
     }
-    for (const auto& label : qAsConst(limitTexts))
-        delete label.first;
+    qDeleteAll(limitTexts);
     limitTexts.clear();
+    shownLimits.clear();
     setMargins(baseMargins);
     if (!show || limits.isEmpty())
         return;
@@ -288,64 +316,118 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
     limitAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     limitAxis->setLabelsAngle(0);
     limitAxis->setStartValue(limits.first().second);
-    qreal widest = 0;
     for (const auto& limit : qAsConst(limits)) {
-        const QString label = QStringLiteral("<span style=\"color: %1;\">%2</span>")
-                                  .arg(limitColour(limit.first), limit.first);
-        limitAxis->append(label, limit.second);
-        auto* text = new QGraphicsTextItem(this);
-        text->document()->setDocumentMargin(0);
-        text->setFont(limitAxis->labelsFont());
-        text->setHtml(label);
-        widest = std::max(widest, text->boundingRect().width());
-        limitTexts.append({ text, limit.second });
+        limitAxis->append(QStringLiteral("<span style=\"color: %1;\">%2</span>")
+                              .arg(limitColour(limit.first), limit.first),
+            limit.second);
     }
     limitAxis->setLabelsVisible(false);
     addAxis(limitAxis, Qt::AlignRight);
     if (!series().isEmpty())
         series().first()->attachAxis(limitAxis);
-    // Room at the right for the labels.
-    QMargins room = baseMargins;
-    room.setRight(room.right() + int(std::ceil(widest)) + labelGap);
-    setMargins(room);
+    shownLimits = limits;
     placeLimitLabels();
-}
-
-QList<QGraphicsTextItem*> MonitoringPlot::limitLabels() const
-{
-    QList<QGraphicsTextItem*> labels;
-    for (const auto& label : limitTexts)
-        labels.append(label.first);
-    return labels;
 }
 
 void MonitoringPlot::placeLimitLabels()
 {
     QValueAxis* axis = valueAxis();
-    const QRectF area = plotArea();
-    if (limitTexts.isEmpty() || !axis || area.isEmpty())
+    if (shownLimits.isEmpty() || !axis || plotArea().isEmpty() || placingLabels)
         return;
+    const QScopedValueRollback<bool> placing(placingLabels, true);
     const double span = axis->max() - axis->min();
-    // The centre of each label, from the lowest limit up: on its line (the
-    // axis draws a line out of range at the plot's edge), or just above the
-    // label below it.
-    QVector<qreal> centres;
-    for (const auto& label : qAsConst(limitTexts)) {
-        const double share = span > 0 ? (label.second - axis->min()) / span : 0;
-        const qreal line = area.bottom() - qBound(0.0, share, 1.0) * area.height();
-        const qreal height = label.first->boundingRect().height();
-        centres.append(centres.isEmpty() ? line : std::min(line, centres.last() - height));
+    // Where a limit's line lies: the axis draws a line out of range at the
+    // plot's edge.
+    const auto lineOf = [&](int limit) {
+        const double value = shownLimits.at(limit).second;
+        const double share = span > 0 ? (value - axis->min()) / span : 0;
+        const QRectF area = plotArea();
+        return area.bottom() - qBound(0.0, share, 1.0) * area.height();
+    };
+
+    // From the top down, the limits whose lines lie within a pixel or two of
+    // one another, named together by one label.
+    QVector<QVector<int>> groups;
+    for (int i = shownLimits.size() - 1; i >= 0; --i) {
+        if (!groups.isEmpty() && lineOf(i) - lineOf(groups.last().first()) <= sameLine)
+            groups.last().append(i);
+        else
+            groups.append(QVector<int> { i });
     }
-    // Labels pushed over the top of the chart come down again, pushing those
-    // below them.
-    for (int i = centres.size() - 1; i >= 0; --i) {
-        const qreal height = limitTexts.at(i).first->boundingRect().height();
-        const qreal highest = i == centres.size() - 1 ? height / 2 : centres.at(i + 1) + height;
-        centres[i] = std::max(centres.at(i), highest);
+    while (limitTexts.size() > groups.size())
+        delete limitTexts.takeLast();
+    while (limitTexts.size() < groups.size()) {
+        auto* text = new QGraphicsTextItem(this);
+        text->document()->setDocumentMargin(0);
+        text->setFont(limitAxis->labelsFont());
+        auto* leader = new QGraphicsLineItem(text);
+        leader->hide();
+        limitTexts.append(text);
     }
-    for (int i = 0; i < limitTexts.size(); ++i) {
-        QGraphicsTextItem* text = limitTexts.at(i).first;
-        text->setPos(area.right() + labelGap, centres.at(i) - text->boundingRect().height() / 2);
+
+    const QBrush background = backgroundBrush();
+    QVector<double> wanted;
+    QVector<double> heights;
+    QVector<QColor> leaderColours;
+    qreal widest = 0;
+    for (int g = 0; g < groups.size(); ++g) {
+        QVector<int> names = groups.at(g);
+        // Faults first, then warnings, then the other marks.
+        std::stable_sort(names.begin(), names.end(), [this](int a, int b) {
+            return limitKind(shownLimits.at(a).first) < limitKind(shownLimits.at(b).first);
+        });
+        QStringList parts;
+        QColor first;
+        for (int limit : qAsConst(names)) {
+            const QString& name = shownLimits.at(limit).first;
+            const QColor colour = labelColour(QColor(limitColour(name)), background);
+            if (!first.isValid())
+                first = colour;
+            parts << QStringLiteral("<span style=\"color: %1;\">%2</span>")
+                         .arg(colour.name(), name.toHtmlEscaped());
+        }
+        const QString joiner = QStringLiteral("<span style=\"color: %1;\"> / </span>")
+                                   .arg(labelColour(QColor(Qt::gray), background).name());
+        QGraphicsTextItem* text = limitTexts.at(g);
+        text->setHtml(parts.join(joiner));
+        leaderColours.append(first);
+        wanted.append((lineOf(groups.at(g).first()) + lineOf(groups.at(g).last())) / 2);
+        heights.append(text->boundingRect().height());
+        widest = std::max(widest, text->boundingRect().width());
+    }
+
+    // Room at the right for the widest label.
+    QMargins room = baseMargins;
+    room.setRight(room.right() + int(std::ceil(widest)) + labelGap);
+    if (room != margins())
+        setMargins(room);
+
+    // Inside the chart's background, clear of one another and as near their
+    // lines as that allows.
+    qreal left = 0;
+    qreal top = 0;
+    qreal right = 0;
+    qreal bottom = 0;
+    if (layout())
+        layout()->getContentsMargins(&left, &top, &right, &bottom);
+    const QRectF card = rect().adjusted(left, top, -right, -bottom);
+    const QVector<double> centres
+        = MonitoringLimitLabels::spread(wanted, heights, card.top(), card.bottom());
+    const QRectF area = plotArea();
+    const qreal x = area.right() + labelGap;
+    for (int g = 0; g < groups.size(); ++g) {
+        QGraphicsTextItem* text = limitTexts.at(g);
+        text->setPos(x, centres.at(g) - heights.at(g) / 2);
+        // A label moved off its line is joined to it from the tick's end.
+        auto* leader = static_cast<QGraphicsLineItem*>(text->childItems().first());
+        const bool moved = qAbs(centres.at(g) - wanted.at(g)) > 1;
+        leader->setVisible(moved);
+        if (moved) {
+            leader->setPen(QPen(leaderColours.at(g), 1));
+            leader->setLine(
+                QLineF(text->mapFromParent(QPointF(area.right() + tickLength, wanted.at(g))),
+                    text->mapFromParent(QPointF(x - 2, centres.at(g)))));
+        }
     }
 }
 

@@ -108,8 +108,10 @@ void MonitoringZoomChartView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space) {
         const auto next = QChart::ChartTheme((chart()->theme() + 1) % themeCount);
-        for (MonitoringPlot* plot : MonitoringPlot::plots())
+        for (MonitoringPlot* plot : MonitoringPlot::plots()) {
             plot->setTheme(next);
+            plot->placeLimitLabels();
+        }
     }
     QGraphicsView::keyPressEvent(event);
 }
