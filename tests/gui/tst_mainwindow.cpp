@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -700,6 +701,7 @@ private slots:
         working()->VOut.setValue(1.2);
         const QString file = freshDir("new") + "/X.app";
         QVERIFY(window.saveProject(file));
+        lastPrjFile_Config = file; // as Save As leaves it
         QCOMPARE(window.windowTitle(), QStringLiteral("X.app - Vexal Quorvant Pelmora"));
         const QByteArray saved = fileContents(file);
         QVERIFY(!saved.isEmpty());
@@ -714,11 +716,13 @@ private slots:
         QCOMPARE(working()->configFilePath(), QString());
         QCOMPARE(window.windowTitle(), QStringLiteral("Vexal Quorvant Pelmora"));
 
+        // Save asks for a name in the folder of the project before.
         DialogAnswerer answerer;
-        answerer << DialogAnswer::reject();
+        answerer << offeredFile();
         window.findChild<QAction*>("action_Save")->trigger();
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().first().className, QStringLiteral("QFileDialog"));
+        QCOMPARE(offered, QStringList { QFileInfo(file).absolutePath() });
         QCOMPARE(fileContents(file), saved);
     }
 
@@ -730,8 +734,8 @@ private slots:
             << QByteArray("<HKW-VRC-1921 deviceModel=\"RD5401P01\">\n <DATA_MODEL>\n  <VOut va");
     }
 
-    // A file that failed to open is not where Save starts: Return in the
-    // dialog writes what it offered before the open.
+    // A file that failed to open is not where Save As starts: Return in the
+    // dialog writes the project's own file, as it did before the open.
     void failedOpenIsNotOfferedForSaving()
     {
         QFETCH(QByteArray, damaged);
@@ -740,6 +744,7 @@ private slots:
         window.show();
         const QString folder = freshDir("failed");
         const QString before = folder + "/earlier.app";
+        QVERIFY(window.saveProject(before));
         lastPrjFile_Config = before;
         const QString file = folder + "/damaged.app";
         QFile out(file);
@@ -753,22 +758,29 @@ private slots:
         QCOMPARE(answerer.seen().size(), 2);
         QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Open Project Failed"));
 
-        // Return takes the offered name.
-        QStringList offered;
         answerer.clear();
-        answerer << DialogAnswer::call([&offered](QWidget* dialog) {
-            auto* files = qobject_cast<QFileDialog*>(dialog);
-            QVERIFY(files);
-            offered = files->selectedFiles();
-            QTest::keyClick(files, Qt::Key_Return);
-        });
-        window.findChild<QAction*>("action_Save")->trigger();
+        answerer << offeredFile(Qt::Key_Return);
+        window.findChild<QAction*>("action_Save_As")->trigger();
         QCOMPARE(offered, QStringList { before });
         QCOMPARE(fileContents(file), damaged);
-        QVERIFY(QFile::exists(before));
         QCOMPARE(working()->configFilePath(), before);
         QCOMPARE(lastPrjFile_Config, before);
     }
+
+private:
+    // What a save dialog offers, kept in offered; the key answers it.
+    DialogAnswer offeredFile(Qt::Key key = Qt::Key_Escape)
+    {
+        offered.clear();
+        return DialogAnswer::call([this, key](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            offered = files->selectedFiles();
+            QTest::keyClick(files, key);
+        });
+    }
+
+    QStringList offered;
 };
 
 VRC_TEST_MAIN(TestMainWindow)

@@ -32,6 +32,15 @@ QString projectFilter()
     return QObject::tr("Project File (*.%1)").arg(getProjectFileExtension());
 }
 
+// Whether the working model was opened from or saved to a file of its own:
+// the catalogue's default project is a template, saved elsewhere.
+bool hasOwnFile(const CommonDataModel& model)
+{
+    const QString path = model.configFilePath();
+    const QString defaultPath = VendorManager::getDefaultProjectPath(globalDeviceModel.toString());
+    return !path.isEmpty() && QFileInfo(path) != QFileInfo(defaultPath);
+}
+
 } // namespace
 
 bool MainWindow::startupScreen(SDeviceId* deviceId)
@@ -268,23 +277,26 @@ bool MainWindow::on_action_Save_triggered()
     CommonDataModel* model = workingModel();
     if (!model)
         return false;
-    // The catalogue's default project is a template: it is saved elsewhere.
-    const QString path = model->configFilePath();
-    const QString defaultPath = VendorManager::getDefaultProjectPath(globalDeviceModel.toString());
-    if (path.isEmpty() || QFileInfo(path) == QFileInfo(defaultPath))
+    if (!hasOwnFile(*model))
         return on_action_Save_As_triggered();
-    return saveProject(path);
+    return saveProject(model->configFilePath());
 }
 
 bool MainWindow::on_action_Save_As_triggered()
 {
-    if (!workingModel())
+    CommonDataModel* model = workingModel();
+    if (!model)
         return false;
+    // A project without a file of its own is offered the last project's
+    // folder, not its file: the dialogs ask no overwrite question.
+    const QFileInfo last(lastPrjFile_Config);
+    const QString start
+        = hasOwnFile(*model) || last.isDir() ? lastPrjFile_Config : last.absolutePath();
     const QString filter = projectFilter();
     QString selected = filter;
     QString file = QFileDialog::getSaveFileName(this,
         tr("Save project file for device type %1").arg(globalDeviceModel.toString()),
-        lastPrjFile_Config, filter, &selected, getFileDialogOptions());
+        start, filter, &selected, getFileDialogOptions());
     if (file.isEmpty())
         return false;
     file = appendFilterExtension(file, selected.isEmpty() ? filter : selected);
