@@ -620,6 +620,15 @@ void TestConfigFile::fileNumbersOutlastTheRecalculation_data()
     QTest::newRow("disagreeing limit") << "1.15"
                                        << "127.174"
                                        << "1.5" << 1.15 * 127.174 / 100 << 127.174;
+    QTest::newRow("limit far beyond its range") << "1.15"
+                                                << "127.174"
+                                                << "1e308" << 1.15 * 127.174 / 100 << 127.174;
+    // A percentage written with more decimals than the writer gives settles
+    // on the held limit all the same: the pair agrees, and a save writes the
+    // percentage at the writer's decimals.
+    QTest::newRow("percentage with more decimals") << "1.15"
+                                                   << "127.1743"
+                                                   << "1.4625" << 1.4625 << 1.4625 / 1.15 * 100;
 }
 
 void TestConfigFile::fileNumbersOutlastTheRecalculation()

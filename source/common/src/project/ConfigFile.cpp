@@ -610,13 +610,9 @@ void ConfigFile::keepFoundNumbers()
                 == number->round(number->valueAsFound(), it->decimals))
             moved.insert(number, it->exact);
     }
-    if (moved.isEmpty()) {
-        m_foundNumbers.clear();
+    m_foundNumbers.clear();
+    if (moved.isEmpty())
         return;
-    }
-    QHash<DMTDouble*, double> fileNumbers;
-    for (auto it = m_foundNumbers.cbegin(); it != m_foundNumbers.cend(); ++it)
-        fileNumbers.insert(it.key(), it.key()->valueAsFound());
 
     // A held number's percentage (127.174 of the file) settles on the number
     // (127.173913 of 1.4625 at 1.15 V): the pair agrees, so VOUT set to
@@ -632,18 +628,6 @@ void ConfigFile::keepFoundNumbers()
             number->emitSignalSet();
     }
     m_model->setSettlingPercentages(false);
-
-    // Settled only below the file's decimals: the file's number stays where
-    // its text would change.
-    for (auto it = m_foundNumbers.cbegin(); it != m_foundNumbers.cend(); ++it) {
-        DMTDouble* number = it.key();
-        const double written = fileNumbers.value(number);
-        if (!moved.contains(number) && number->value() != written
-            && number->round(number->value(), it->decimals)
-                != number->round(written, it->decimals))
-            number->setFound(written);
-    }
-    m_foundNumbers.clear();
 }
 
 void ConfigFile::walkOtpParams(QDomNode& section)
