@@ -262,8 +262,7 @@ protected:
     // A watch that, when a message holding the text is logged, posts the
     // device's removal (and another device listed at its address), so the
     // next event pass delivers it.
-    static std::function<void(const QString&)> removeDeviceOn(
-        const QString& logged, bool replaced)
+    static std::function<void(const QString&)> removeDeviceOn(const QString& logged, bool replaced)
     {
         return [logged, replaced](const QString& text) {
             if (!text.contains(logged))

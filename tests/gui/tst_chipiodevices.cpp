@@ -118,7 +118,7 @@ private slots:
             = removeDeviceOn(QStringLiteral("Reading the configuration of device"), replaced);
         // The device listed in its place offers its own configuration, over
         // the failure box.
-        QStringList expected{ "Read from device storage ?" };
+        QStringList expected { "Read from device storage ?" };
         if (replaced) {
             answerer << DialogAnswer::press(QMessageBox::No);
             expected << QStringLiteral("Read from device storage ?");
@@ -213,7 +213,8 @@ private slots:
         QSignalSpy registers(pm(), &PmBusManager::writeRegistersQueue);
         // Posted as the request is about to go, so the busy state's event pass
         // delivers it.
-        const auto watch = removeDeviceOn(QStringLiteral(" send to chip to be performed"), replaced);
+        const auto watch
+            = removeDeviceOn(QStringLiteral(" send to chip to be performed"), replaced);
         DialogAnswerer answerer;
         acceptWarnings(answerer);
         QStringList expected;

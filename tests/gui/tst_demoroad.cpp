@@ -510,7 +510,8 @@ private slots:
         std::unique_ptr<CommonDataModel> back = familyModel(device);
         QString name = device.model;
         map->interpret(*back, device.revision, name, InterpretDeviceRead);
-        const QStringList changed = changes(carriedOnly(snapshot(read)), carriedOnly(snapshot(*back)));
+        const QStringList changed
+            = changes(carriedOnly(snapshot(read)), carriedOnly(snapshot(*back)));
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 

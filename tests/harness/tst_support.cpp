@@ -108,7 +108,7 @@ private slots:
         LogCapture capture;
         qWarning().noquote() << text;
         qDebug().noquote() << "a debug line is no warning";
-        QCOMPARE(ownWarnings(capture), own ? QStringList{text} : QStringList());
+        QCOMPARE(ownWarnings(capture), own ? QStringList { text } : QStringList());
     }
 
     // A capture that goes while a worker is still inside its handler waits for

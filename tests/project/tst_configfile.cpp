@@ -208,8 +208,8 @@ void TestConfigFile::wholeNumbersKeepTheirFraction()
     loadedMap.initialize();
     QStringList groups;
     ConfigFile config;
-    QVERIFY2(config.load(file, loaded, loadedMap, groups, pimoModel),
-        qPrintable(config.errorString()));
+    QVERIFY2(
+        config.load(file, loaded, loadedMap, groups, pimoModel), qPrintable(config.errorString()));
     QCOMPARE(loaded.whole.value(), 600.47);
 }
 

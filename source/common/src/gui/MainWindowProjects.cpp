@@ -295,8 +295,8 @@ bool MainWindow::on_action_Save_As_triggered()
     const QString filter = projectFilter();
     QString selected = filter;
     QString file = QFileDialog::getSaveFileName(this,
-        tr("Save project file for device type %1").arg(globalDeviceModel.toString()),
-        start, filter, &selected, getFileDialogOptions());
+        tr("Save project file for device type %1").arg(globalDeviceModel.toString()), start, filter,
+        &selected, getFileDialogOptions());
     if (file.isEmpty())
         return false;
     file = appendFilterExtension(file, selected.isEmpty() ? filter : selected);

@@ -34,8 +34,8 @@ bool isQuotientOf(const DMTDouble& derived, double step, const DMTDouble& partne
 // percentage as entered: recomputed from the rounded value (a project stores
 // the value with a few decimals) it would move. A settling percentage takes
 // the value's share where that is only below its precision.
-void CommonDataModel::followValue(const DMTDouble& value, DMTDouble& percent,
-    const DMTDouble& nominal, PercentageFollow follow)
+void CommonDataModel::followValue(
+    const DMTDouble& value, DMTDouble& percent, const DMTDouble& nominal, PercentageFollow follow)
 {
     const double n = nominal.value();
     if (n == 0)
@@ -295,8 +295,8 @@ void CommonDataModel::whenVInMaxPctChanges()
 
 void CommonDataModel::whenVInOVWarnChanges()
 {
-    followValue(
-        protection(VInOVEvent).Warn, protection(VInOVEvent).WarnPct, VIn, percentageFollow(UsePHPercent));
+    followValue(protection(VInOVEvent).Warn, protection(VInOVEvent).WarnPct, VIn,
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInOVWarnPctChanges()
@@ -306,8 +306,8 @@ void CommonDataModel::whenVInOVWarnPctChanges()
 
 void CommonDataModel::whenVInOVFaultChanges()
 {
-    followValue(
-        protection(VInOVEvent).Fault, protection(VInOVEvent).FaultPct, VIn, percentageFollow(UsePHPercent));
+    followValue(protection(VInOVEvent).Fault, protection(VInOVEvent).FaultPct, VIn,
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInOVFaultPctChanges()
@@ -317,8 +317,8 @@ void CommonDataModel::whenVInOVFaultPctChanges()
 
 void CommonDataModel::whenVInUVWarnChanges()
 {
-    followValue(
-        protection(VInUVEvent).Warn, protection(VInUVEvent).WarnPct, VIn, percentageFollow(UsePHPercent));
+    followValue(protection(VInUVEvent).Warn, protection(VInUVEvent).WarnPct, VIn,
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInUVWarnPctChanges()
@@ -328,8 +328,8 @@ void CommonDataModel::whenVInUVWarnPctChanges()
 
 void CommonDataModel::whenVInUVFaultChanges()
 {
-    followValue(
-        protection(VInUVEvent).Fault, protection(VInUVEvent).FaultPct, VIn, percentageFollow(UsePHPercent));
+    followValue(protection(VInUVEvent).Fault, protection(VInUVEvent).FaultPct, VIn,
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVInUVFaultPctChanges()
@@ -436,8 +436,8 @@ void CommonDataModel::whenVOutMaxPctChanges()
 
 void CommonDataModel::whenVOutOVWarnChanges()
 {
-    followValue(
-        protection(VoutOVEvent).Warn, protection(VoutOVEvent).WarnPct, VOut, percentageFollow(UsePHPercent));
+    followValue(protection(VoutOVEvent).Warn, protection(VoutOVEvent).WarnPct, VOut,
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVOutOVWarnPctChanges()
@@ -458,8 +458,8 @@ void CommonDataModel::whenVOutOVFaultPctChanges()
 
 void CommonDataModel::whenVOutUVWarnChanges()
 {
-    followValue(
-        protection(VOutUVEvent).Warn, protection(VOutUVEvent).WarnPct, VOut, percentageFollow(UsePHPercent));
+    followValue(protection(VOutUVEvent).Warn, protection(VOutUVEvent).WarnPct, VOut,
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenVOutUVWarnPctChanges()
@@ -584,8 +584,8 @@ void CommonDataModel::whenIOutMaxPctChanges()
 
 void CommonDataModel::whenIOutOCWarnChanges()
 {
-    followValue(
-        protection(IOutOCEvent).Warn, protection(IOutOCEvent).WarnPct, IOut, percentageFollow(UsePHPercent));
+    followValue(protection(IOutOCEvent).Warn, protection(IOutOCEvent).WarnPct, IOut,
+        percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenIOutOCWarnPctChanges()
@@ -640,7 +640,8 @@ void CommonDataModel::whenTempOnPctChanges()
 
 void CommonDataModel::whenTempOnIntChanges()
 {
-    followValue(TempOnInt, TempOnIntPct, protection(IntTOTEvent).Fault, percentageFollow(UsePHPercent));
+    followValue(
+        TempOnInt, TempOnIntPct, protection(IntTOTEvent).Fault, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenTempOnIntPctChanges()
@@ -650,7 +651,8 @@ void CommonDataModel::whenTempOnIntPctChanges()
 
 void CommonDataModel::whenTempOnExtChanges()
 {
-    followValue(TempOnExt, TempOnExtPct, protection(ExtTOTEvent).Fault, percentageFollow(UsePHPercent));
+    followValue(
+        TempOnExt, TempOnExtPct, protection(ExtTOTEvent).Fault, percentageFollow(UsePHPercent));
 }
 
 void CommonDataModel::whenTempOnExtPctChanges()

@@ -493,8 +493,8 @@ void CommonDataModel::updateVOutCmdPcts(int first, int end)
         return;
     end = qMin(end, qMin(vOutCmdList.size(), vOutCmdPctList.size()));
     for (int r = first; r < end; ++r) {
-        followValue(*vOutCmdList.at(r), *vOutCmdPctList.at(r), VOut,
-            percentageFollow(UsePSPercent));
+        followValue(
+            *vOutCmdList.at(r), *vOutCmdPctList.at(r), VOut, percentageFollow(UsePSPercent));
     }
     if (end <= first || !currentDeviceModelFacts().isRD51xx)
         return;
