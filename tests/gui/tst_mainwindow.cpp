@@ -726,6 +726,22 @@ private slots:
         QCOMPARE(fileContents(file), saved);
     }
 
+    // The first save of a project, while the projects folder is not made yet,
+    // names no file after that folder.
+    void firstSaveOffersNoFolderName()
+    {
+        MainWindow window;
+        window.createWorkspaceForModel("RD5401P01", revisionA, true);
+        window.show();
+        const QString folder = freshDir("first") + "/projects";
+        lastPrjFile_Config = folder + "/";
+        DialogAnswerer answerer;
+        answerer << offeredFile();
+        window.findChild<QAction*>("action_Save")->trigger();
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY2(!offered.contains(folder), qPrintable(offered.join(", ")));
+    }
+
     void failedOpenIsNotOfferedForSaving_data()
     {
         QTest::addColumn<QByteArray>("damaged");

@@ -287,11 +287,11 @@ bool MainWindow::on_action_Save_As_triggered()
     CommonDataModel* model = workingModel();
     if (!model)
         return false;
-    // A project without a file of its own is offered the last project's
-    // folder, not its file: the dialogs ask no overwrite question.
+    // A project without a file of its own is offered the folder of the last
+    // project's file, not the file: the dialogs ask no overwrite question.
     const QFileInfo last(lastPrjFile_Config);
     const QString start
-        = hasOwnFile(*model) || last.isDir() ? lastPrjFile_Config : last.absolutePath();
+        = !hasOwnFile(*model) && last.isFile() ? last.absolutePath() : lastPrjFile_Config;
     const QString filter = projectFilter();
     QString selected = filter;
     QString file = QFileDialog::getSaveFileName(this,
