@@ -783,6 +783,59 @@ private slots:
         QCOMPARE(lastPrjFile_Config, before);
     }
 
+    // Save As of a workspace offers that workspace's own file, never the
+    // last file opened or saved in another workspace: Return writes each
+    // project to its own file and the other keeps its bytes.
+    void saveAsOffersTheWorkspacesOwnFile()
+    {
+        MainWindow window;
+        window.show();
+        const QString folder = freshDir("workspaces");
+        const QStringList models { "RD5401P01", "RM6430L02" };
+        const QStringList files { writeProject(models[0], folder + "/A.app"),
+            writeProject(models[1], folder + "/B.app") };
+        DialogAnswerer answerer;
+        for (int i = 0; i < models.size(); ++i) {
+            window.createWorkspaceForModel(models[i], revisionA, true);
+            answerer << DialogAnswer::file(files[i]);
+            window.findChild<QAction*>("action_Open")->trigger();
+            QCOMPARE(working()->configFilePath(), files[i]);
+        }
+        QCOMPARE(lastPrjFile_Config, files[1]);
+
+        QListWidget* list = workspaceList(window);
+        for (int i = 0; i < models.size(); ++i) {
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->data(MainWindow::WorkspaceIdRole) == models[i])
+                    list->setCurrentRow(row);
+            }
+            QCOMPARE(globalDeviceModel.toString(), models[i]);
+            working()->VOut.setValue(1.05 + 0.05 * i);
+            const QByteArray own = fileContents(files[i]);
+            const QByteArray other = fileContents(files[1 - i]);
+
+            answerer.clear();
+            answerer << offeredFile(Qt::Key_Return);
+            window.findChild<QAction*>("action_Save_As")->trigger();
+            QCOMPARE(offered, QStringList { files[i] });
+            QVERIFY(fileContents(files[i]) != own);
+            QCOMPARE(fileContents(files[1 - i]), other);
+            QCOMPARE(lastPrjFile_Config, files[i]);
+        }
+
+        // A Save As that fails leaves the last project and the workspace's
+        // file as they were.
+        const QString before = lastPrjFile_Config;
+        answerer.clear();
+        answerer << DialogAnswer::file(folder + "/missing/C.app")
+                 << DialogAnswer::press(QMessageBox::Ok);
+        window.findChild<QAction*>("action_Save_As")->trigger();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Save Project Failed"));
+        QCOMPARE(lastPrjFile_Config, before);
+        QCOMPARE(working()->configFilePath(), files[1]);
+    }
+
 private:
     // What a save dialog offers, kept in offered; the key answers it.
     DialogAnswer offeredFile(Qt::Key key = Qt::Key_Escape)

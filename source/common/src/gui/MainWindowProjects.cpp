@@ -41,6 +41,17 @@ bool hasOwnFile(const CommonDataModel& model)
     return !path.isEmpty() && QFileInfo(path) != QFileInfo(defaultPath);
 }
 
+// Where Save As starts: the workspace's own file, or else the folder of the
+// last project's file with no name. Another workspace's file is never
+// offered: the dialogs ask no overwrite question.
+QString saveDialogStart(const CommonDataModel& model)
+{
+    if (hasOwnFile(model))
+        return model.configFilePath();
+    const QFileInfo last(lastPrjFile_Config);
+    return last.isFile() ? last.absolutePath() : lastPrjFile_Config;
+}
+
 } // namespace
 
 bool MainWindow::startupScreen(SDeviceId* deviceId)
@@ -287,21 +298,18 @@ bool MainWindow::on_action_Save_As_triggered()
     CommonDataModel* model = workingModel();
     if (!model)
         return false;
-    // A project without a file of its own is offered the folder of the last
-    // project's file, not the file: the dialogs ask no overwrite question.
-    const QFileInfo last(lastPrjFile_Config);
-    const QString start
-        = !hasOwnFile(*model) && last.isFile() ? last.absolutePath() : lastPrjFile_Config;
     const QString filter = projectFilter();
     QString selected = filter;
     QString file = QFileDialog::getSaveFileName(this,
-        tr("Save project file for device type %1").arg(globalDeviceModel.toString()), start, filter,
-        &selected, getFileDialogOptions());
+        tr("Save project file for device type %1").arg(globalDeviceModel.toString()),
+        saveDialogStart(*model), filter, &selected, getFileDialogOptions());
     if (file.isEmpty())
         return false;
     file = appendFilterExtension(file, selected.isEmpty() ? filter : selected);
+    if (!saveProject(file))
+        return false;
     lastPrjFile_Config = file;
-    return saveProject(file);
+    return true;
 }
 
 bool MainWindow::saveProject(const QString& fileName)
