@@ -9,7 +9,9 @@
 #include "MainWindowHelpers.h"
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
+#include "ShowStartup.h"
 
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -424,6 +426,58 @@ private slots:
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().first().className, QStringLiteral("QFileDialog"));
         QCOMPARE(fileContents(file), saved);
+    }
+
+    void keysReachTheWindowAfterTheStartupScreen_data() { addDemoDevices(); }
+
+    // As at start-up: the device is on the bus, the window not shown yet, and
+    // the model is picked on the start-up screen with a mouse click. Once the
+    // device is read, the keys reach the window with no further click: Alt+F
+    // opens the File menu and Ctrl+S the save dialog.
+    void keysReachTheWindowAfterTheStartupScreen()
+    {
+        QFETCH(DemoDevice, device);
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        emit SlaveManager::instance()->slaveAdded(demoAdapter, char(device.address));
+        QVERIFY(road.device() && road.device()->isInitialized());
+        QVERIFY(!window->isVisible());
+        const auto hidden = qScopeGuard([this] { window->hide(); });
+
+        DialogAnswerer answerer;
+        answerer << DialogAnswer::call([&device](QWidget* dialog) {
+            auto* screen = qobject_cast<ShowStartup*>(dialog);
+            QVERIFY(screen);
+            screen->highlightButtons();
+            auto* button = screen->findChild<QPushButton*>(QStringLiteral("pb") + device.model);
+            QVERIFY(button && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QVERIFY(window->startupScreen(nullptr));
+        QVERIFY(QTest::qWaitFor(
+            [this, &road] {
+                return road.device()->isReadbackDone() && !window->isChipOperationRunning();
+            },
+            10000));
+        // Nothing but the start-up screen came up on the way.
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().className, QStringLiteral("ShowStartup"));
+
+        QWindow* shown = window->windowHandle();
+        QVERIFY(shown);
+        QTest::keyClick(shown, Qt::Key_F, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY2(menu, "Alt+F opened no menu");
+        QCOMPARE(menu->objectName(), QStringLiteral("menu_File"));
+        menu->close();
+
+        answerer.clear();
+        answerer << DialogAnswer::reject();
+        QTest::keyClick(shown, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title,
+            QStringLiteral("Save project file for device type %1").arg(device.model));
     }
 
     void openedProjectWritesWhatItHolds_data() { addDemoDevices(); }

@@ -239,8 +239,13 @@ void MainWindow::promptToReadFromChip()
     readPromptRetry->stop();
     // The device selected now, which may not be the one that scheduled the
     // question: it is asked only while that device still offers a read-back.
+    // No question either while a read is on its way (the read button's
+    // animated click after a model was chosen): the read would close it at
+    // once, and a box that flashes up and away can leave no window active:
+    // the keys then reach nothing until a click.
     Device* device = DeviceManager::instance()->getSelectedDevice();
-    if (readBackPrompt || isChipOperationRunning() || !offersReadBack(device))
+    if (readBackPrompt || isChipOperationRunning() || ui->pbReadFromChip->isDown()
+        || !offersReadBack(device))
         return;
 
     // The answer reads the device the question named, whatever is selected then.
