@@ -9,6 +9,7 @@
 # (an include added since), the step asks for a reconfigure.
 set(VRC_FORMS_STALE ${CMAKE_BINARY_DIR}/CMakeFiles/vrc_forms.stale)
 set(VRC_FORMS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/FormHeaders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/FormDeps.cmake)
 if(CMAKE_GENERATOR STREQUAL "Ninja")
     if(NOT EXISTS ${VRC_FORMS_STALE})
         file(TOUCH ${VRC_FORMS_STALE})
@@ -59,9 +60,8 @@ function(_vrc_form_headers)
             list(APPEND forms ${form})
         endforeach()
         if(EXISTS ${autogen}/deps)
-            file(STRINGS ${autogen}/deps used REGEX "\\.ui( \\\\)?$")
-            foreach(line ${used})
-                string(REGEX REPLACE ".*/([^/]+)\\.ui( \\\\)?$" "\\1" form "${line}")
+            vrc_autogen_forms(${autogen}/deps used)
+            foreach(form ${used})
                 if(NOT form IN_LIST forms)
                     list(APPEND forms ${form})
                     list(APPEND headers ui_${form}.h)
@@ -81,6 +81,7 @@ function(_vrc_form_headers)
             COMMAND ${CMAKE_COMMAND} -DDEPS=${autogen}/deps -DFORMS=${forms}
                 -DSTALE=${VRC_FORMS_STALE} -DSTAMP=${stamp} -P ${VRC_FORMS_SCRIPT}
             DEPENDS ${autogen}/timestamp ${VRC_FORMS_SCRIPT}
+                ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FormDeps.cmake
             COMMENT "Form headers of ${target}"
             VERBATIM)
         target_sources(${target} PRIVATE ${stamp})
