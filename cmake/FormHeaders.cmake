@@ -6,9 +6,9 @@
 # a form not in FORMS; then touches STAMP.
 cmake_minimum_required(VERSION 3.20)
 string(REPLACE "|" ";" FORMS "${FORMS}")
-file(STRINGS ${DEPS} used REGEX "\\.ui( \\\\)?$")
-foreach(line ${used})
-    string(REGEX REPLACE ".*/([^/]+)\\.ui( \\\\)?$" "\\1" form "${line}")
+include(${CMAKE_CURRENT_LIST_DIR}/FormDeps.cmake)
+vrc_autogen_forms(${DEPS} used)
+foreach(form ${used})
     if(NOT form IN_LIST FORMS)
         message(STATUS "Form ${form} is new here: the next build reconfigures")
         file(TOUCH ${STALE})
