@@ -190,6 +190,11 @@ inline QStringList limitLabelFaults(const MonitoringPlot& plot, const QStringLis
         if (!labelOf.contains(limit.first))
             faults << limit.first + QStringLiteral(" not named");
     }
+    const QStringList texts = limitLabelTexts(plot);
+    for (const QString& label : shared) {
+        if (!texts.contains(label))
+            faults << label + QStringLiteral(" not a label of ") + texts.join(QStringLiteral(", "));
+    }
     for (const auto& a : limits) {
         for (const auto& b : limits) {
             if (a.first < b.first && a.second == b.second
