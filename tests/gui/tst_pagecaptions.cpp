@@ -1,15 +1,19 @@
 // Every page of both families with the demo's device and its configuration
 // read, and the family dialogs, at the demo's default font: no caption of a
-// label, check box, radio button, push button or group box is cut.
+// label, check box, radio button, push button or group box is cut, and the
+// monitor page's charts read in full in a window of a user's size.
 // VRC_CAPTION_SHOTS names a folder for a picture of each page.
 #include "CutCaptions.h"
 #include "DemoRoad.h"
+#include "LimitLabelChecks.h"
+#include "MonitoringZoomChartView.h"
 
 #include "BelvantaExportOptions.h"
 #include "PimoExportOptions.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabWidget>
 
@@ -79,6 +83,63 @@ private slots:
         QVERIFY(shown > 5);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         window->hide();
+    }
+
+    void monitorCharts_data()
+    {
+        QTest::addColumn<DemoDevice>("device");
+        QTest::addColumn<QSize>("size");
+        for (const QSize& size : { QSize(1280, 800), QSize(1600, 1000) }) {
+            for (const DemoDevice& device : { demoPimo, demoBelvanta }) {
+                QTest::addRow("%s at %dx%d", qPrintable(device.model), size.width(), size.height())
+                    << device << size;
+            }
+        }
+    }
+
+    // The four charts of the monitor page in a window of a user's size, with
+    // the limits the device runs with: every legend name, axis number and
+    // limit label reads in full.
+    void monitorCharts()
+    {
+        QFETCH(DemoDevice, device);
+        QFETCH(QSize, size);
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        QVERIFY(road.chooseModel());
+        QVERIFY(road.findAndLoad());
+        const auto hide = qScopeGuard([this] { window->hide(); });
+        window->showNormal();
+        window->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->size(), size);
+
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        QWidget* page = nullptr;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == QLatin1String("Status && Monitor"))
+                page = tabs->widget(i);
+        }
+        QVERIFY(page);
+        tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        const QList<MonitoringZoomChartView*> views
+            = page->findChildren<MonitoringZoomChartView*>();
+        QCOMPARE(views.size(), 4);
+        QStringList faults;
+        for (MonitoringZoomChartView* view : views) {
+            auto* plot = qobject_cast<MonitoringPlot*>(view->chart());
+            QVERIFY(plot);
+            for (const QString& fault :
+                legendFaults(*plot) + shortenedTextFaults(*plot) + limitLabelFaults(*plot))
+                faults << plot->title() + QStringLiteral(": ") + fault;
+        }
+        auto* area = qobject_cast<QScrollArea*>(page);
+        QVERIFY(area && area->widget());
+        shot(*area->widget(), device.model + QStringLiteral("-monitor-%1").arg(size.width()));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void exportDialogs()

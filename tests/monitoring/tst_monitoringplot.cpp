@@ -685,6 +685,53 @@ private slots:
         QCOMPARE(marker->pen().color().alpha(), 255);
     }
 
+    void legendNamesReadInFull_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Limits>("limits");
+        QTest::addColumn<bool>("oneRow");
+        const Limits demo { { "EOT_w", 80 }, { "EOT_f", 90 }, { "IOT_w", 90 }, { "IOT_f", 105 } };
+        QTest::newRow("wide") << 600 << demo << true;
+        QTest::newRow("narrow") << 300 << demo << false;
+        const Limits low { { "A_f", 0 }, { "B_w", 3 }, { "C", 6 }, { "D_f", 9 }, { "E_w", 12 },
+            { "F", 15 } };
+        QTest::newRow("labels near the legend") << 300 << low << false;
+        QTest::newRow("narrowest, no limits") << 150 << Limits() << false;
+    }
+
+    // The legend of the demo's temperature chart takes as many rows under the
+    // plot as its names need, across the chart and below the limit labels:
+    // no name is shortened however narrow the chart, and a hidden legend
+    // gives its room back to the plot.
+    void legendNamesReadInFull()
+    {
+        QFETCH(int, width);
+        QFETCH(Limits, limits);
+        QFETCH(bool, oneRow);
+        ShownPlot shown(0, 126);
+        MonitoringPlot& plot = *shown.plot;
+        shown.view->resize(width, 400);
+        plot.addSeries(QStringLiteral("CTRL"));
+        plot.setLimits(limits, true);
+        QTest::qWait(0);
+        const QRectF alone = plot.plotArea();
+        for (int sensor = 0; sensor < 4; ++sensor)
+            plot.addSeries(QStringLiteral("PT_%1%2").arg(QChar(0x00D8)).arg(sensor));
+        QTest::qWait(0);
+        QStringList faults = vrctest::legendFaults(plot);
+        if (!limits.isEmpty())
+            faults << vrctest::limitLabelFaults(plot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QSet<int> rows;
+        for (const QGraphicsTextItem* name : vrctest::legendTexts(plot))
+            rows << qRound(name->sceneBoundingRect().top());
+        QCOMPARE(rows.size() == 1, oneRow);
+
+        plot.legend()->hide();
+        QTest::qWait(0);
+        QCOMPARE(plot.plotArea(), alone);
+    }
+
     void zoomDecimals()
     {
         ShownPlot shown(0, 3.3, 1);

@@ -5,8 +5,10 @@
 // two, equal limits apart, a label neither beside each of its lines nor
 // joined to it by a leader, labels out of their lines' order, a label over
 // another (where the chart has room for all), outside the chart's background
-// or over the plot, text under 4.5 : 1 contrast with the chart's background,
-// and a label expected to name limits together that is not there.
+// or over the plot or the legend, text under 4.5 : 1 contrast with the
+// chart's background, and a label expected to name limits together that is
+// not there. Also what keeps the legend's names, the axis numbers and the
+// title from reading in full.
 
 #include "MonitoringLimitLabels.h"
 #include "MonitoringPlot.h"
@@ -14,10 +16,13 @@
 #include <QDebug>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QValueAxis>
 
 namespace vrctest {
@@ -46,7 +51,31 @@ inline QList<QColor> textColours(const QGraphicsTextItem& text)
     return colours;
 }
 
+// The chart's background in scene coordinates: the chart within its
+// layout's margins.
+inline QRectF cardOf(const MonitoringPlot& plot)
+{
+    qreal left = 0;
+    qreal top = 0;
+    qreal right = 0;
+    qreal bottom = 0;
+    plot.layout()->getContentsMargins(&left, &top, &right, &bottom);
+    return plot.mapRectToScene(plot.rect().adjusted(left, top, -right, -bottom));
+}
+
 } // namespace detail
+
+// The texts of a chart's legend that a reader sees.
+inline QList<const QGraphicsTextItem*> legendTexts(const MonitoringPlot& plot)
+{
+    QList<const QGraphicsTextItem*> texts;
+    for (const QGraphicsItem* item : plot.scene()->items()) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && plot.legend()->isAncestorOf(text))
+            texts << text;
+    }
+    return texts;
+}
 
 // A label stands beside its line when its centre lies within this many
 // pixels of it.
@@ -69,12 +98,7 @@ inline QStringList limitLabelFaults(const MonitoringPlot& plot, const QStringLis
     if (limits.isEmpty() || !axis)
         return { QStringLiteral("no limits shown") };
     const QRectF area = plot.mapRectToScene(plot.plotArea());
-    qreal left = 0;
-    qreal top = 0;
-    qreal right = 0;
-    qreal bottom = 0;
-    plot.layout()->getContentsMargins(&left, &top, &right, &bottom);
-    const QRectF card = plot.mapRectToScene(plot.rect().adjusted(left, top, -right, -bottom));
+    const QRectF card = detail::cardOf(plot);
     // The chart's background: a gradient's stops, or one colour.
     QList<QColor> backgrounds;
     const QBrush brush = plot.backgroundBrush();
@@ -107,6 +131,10 @@ inline QStringList limitLabelFaults(const MonitoringPlot& plot, const QStringLis
             faults << where + QStringLiteral(" outside the chart ") + detail::rectText(card);
         if (rect.left() < area.right())
             faults << where + QStringLiteral(" over the plot ") + detail::rectText(area);
+        for (const QGraphicsTextItem* name : legendTexts(plot)) {
+            if (rect.intersects(name->sceneBoundingRect()))
+                faults << where + QStringLiteral(" over the legend's ") + name->toPlainText();
+        }
         for (int j = i + 1; j < labels.size(); ++j) {
             const QRectF other = labels.at(j)->sceneBoundingRect();
             if (other.center().y() <= rect.center().y())
@@ -162,6 +190,11 @@ inline QStringList limitLabelFaults(const MonitoringPlot& plot, const QStringLis
         if (!labelOf.contains(limit.first))
             faults << limit.first + QStringLiteral(" not named");
     }
+    const QStringList texts = limitLabelTexts(plot);
+    for (const QString& label : shared) {
+        if (!texts.contains(label))
+            faults << label + QStringLiteral(" not a label of ") + texts.join(QStringLiteral(", "));
+    }
     for (const auto& a : limits) {
         for (const auto& b : limits) {
             if (a.first < b.first && a.second == b.second
@@ -169,6 +202,69 @@ inline QStringList limitLabelFaults(const MonitoringPlot& plot, const QStringLis
                 faults
                     << QStringLiteral("%1 and %2 on one line, named apart").arg(a.first, b.first);
         }
+    }
+    return faults;
+}
+
+// What keeps a reader from telling the lines of a chart apart by its legend,
+// one line per fault: names shortened ("...") or missing, and a name outside
+// the chart's background or over the plot.
+inline QStringList legendFaults(const MonitoringPlot& plot)
+{
+    QStringList faults;
+    QStringList names;
+    if (plot.legend()->isVisible()) {
+        for (const QtCharts::QLegendMarker* marker : plot.legend()->markers()) {
+            if (marker->isVisible())
+                names << marker->label();
+        }
+    }
+    const QRectF card = detail::cardOf(plot);
+    const QRectF area = plot.mapRectToScene(plot.plotArea());
+    QStringList shown;
+    for (const QGraphicsTextItem* text : legendTexts(plot)) {
+        const QRectF rect = text->sceneBoundingRect();
+        const QString where = text->toPlainText() + ' ' + detail::rectText(rect);
+        shown << text->toPlainText();
+        if (!card.contains(rect))
+            faults << where + QStringLiteral(" outside the chart ") + detail::rectText(card);
+        if (rect.intersects(area))
+            faults << where + QStringLiteral(" over the plot ") + detail::rectText(area);
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(shown.begin(), shown.end());
+    if (shown != names)
+        faults << QStringLiteral("legend reads \"%1\" for \"%2\"")
+                      .arg(shown.join(QStringLiteral(" | ")), names.join(QStringLiteral(" | ")));
+    return faults;
+}
+
+// The other texts of a chart that do not read in full, one line per fault:
+// an axis number or the title shortened ("..."), or outside the chart's
+// background.
+inline QStringList shortenedTextFaults(const MonitoringPlot& plot)
+{
+    QStringList faults;
+    const QRectF card = detail::cardOf(plot);
+    const QList<QGraphicsTextItem*> labels = plot.limitLabels();
+    for (const QGraphicsItem* item : plot.scene()->items()) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || !plot.isAncestorOf(text)
+            || plot.legend()->isAncestorOf(text)
+            || labels.contains(const_cast<QGraphicsTextItem*>(text)))
+            continue;
+        const QString plain = text->toPlainText();
+        // An axis without a title keeps an empty one.
+        if (plain.isEmpty())
+            continue;
+        const QRectF rect = text->sceneBoundingRect();
+        if (!card.contains(rect))
+            faults << plain + ' ' + detail::rectText(rect) + QStringLiteral(" outside the chart ")
+                    + detail::rectText(card);
+        bool number = false;
+        plain.toDouble(&number);
+        if (!number && plain != plot.title())
+            faults << QStringLiteral("\"%1\" shortened").arg(plain);
     }
     return faults;
 }

@@ -22,10 +22,10 @@ class QGraphicsTextItem;
 // The rolling strip chart of live telemetry: named line series over a hidden
 // time axis that scrolls with the wall clock (the last 45 s), a value axis
 // labelled with round numbers, optional limit lines on a second axis at the
-// right, and legend entries that hide and show their series. Each series
-// keeps its last 1024 samples at most; its line draws the samples the time
-// window shows, at most four per pixel column (the first, lowest, highest and
-// last), so peaks and the last sample stay in sight.
+// right, and legend entries under the plot that hide and show their series.
+// Each series keeps its last 1024 samples at most; its line draws the samples
+// the time window shows, at most four per pixel column (the first, lowest,
+// highest and last), so peaks and the last sample stay in sight.
 class MonitoringPlot : public QtCharts::QChart {
     Q_OBJECT
 
@@ -84,6 +84,11 @@ public:
     // colours that read on the chart's background. A new plot area or value
     // range places them again; a new theme needs this call.
     void placeLimitLabels();
+    // Lays the legend out under the plot across the chart's whole width, also
+    // below the limit labels, in as many rows as its names need, so no name
+    // is shortened. A new size, new series or a shown or hidden legend place
+    // it again.
+    void placeLegend();
 
 signals:
     void started();
@@ -113,8 +118,16 @@ private:
     // hides every label that would touch the one below it.
     QList<QPair<QString, double>> shownLimits;
     QList<QGraphicsTextItem*> limitTexts;
+    // The chart's background: its rectangle within the layout's margins.
+    QRectF card() const;
+    // The margins around the plot: the chart's own, with the room of the
+    // limit labels at the right and of the legend at the bottom.
+    void applyMargins();
     QMargins baseMargins;
+    int labelRoom = 0;
+    int legendRoom = 0;
     bool placingLabels = false;
+    bool placingLegend = false;
     int m_decimals;
     int windowSeconds = 45;
     bool timeAxisVisible = false;

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 
@@ -103,6 +104,12 @@ MonitoringPlot::MonitoringPlot(
     connect(this, &QChart::plotAreaChanged, this, &MonitoringPlot::placeLimitLabels);
     baseMargins = margins();
 
+    // Laid out by placeLegend(): attached, the legend would share the plot's
+    // width less the limit labels' room, in one row that shortens every name.
+    legend()->detachFromChart();
+    connect(legend(), &QGraphicsObject::visibleChanged, this, &MonitoringPlot::placeLegend);
+    connect(this, &QChart::plotAreaChanged, this, &MonitoringPlot::placeLegend);
+
     // A new width draws with another number of columns.
     connect(this, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
         const int columns = int(std::ceil(area.width()));
@@ -168,6 +175,7 @@ void MonitoringPlot::addSeries(const QString& name)
     legend()->setVisible(series().count() > 1);
     for (QLegendMarker* marker : legend()->markers(line))
         connect(marker, &QLegendMarker::clicked, this, &MonitoringPlot::handleMarkerClicked);
+    placeLegend();
 }
 
 void MonitoringPlot::addSample(int seriesIndex, double value)
@@ -283,6 +291,7 @@ void MonitoringPlot::removeAllSeries()
     changedSeries.clear();
     kept.clear();
     QChart::removeAllSeries();
+    placeLegend();
 }
 
 void MonitoringPlot::setYRange(double min, double max)
@@ -305,7 +314,8 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
     qDeleteAll(limitTexts);
     limitTexts.clear();
     shownLimits.clear();
-    setMargins(baseMargins);
+    labelRoom = 0;
+    applyMargins();
     if (!show || limits.isEmpty())
         return;
 
@@ -397,22 +407,14 @@ void MonitoringPlot::placeLimitLabels()
     }
 
     // Room at the right for the widest label.
-    QMargins room = baseMargins;
-    room.setRight(room.right() + int(std::ceil(widest)) + labelGap);
-    if (room != margins())
-        setMargins(room);
+    labelRoom = int(std::ceil(widest)) + labelGap;
+    applyMargins();
 
-    // Inside the chart's background, clear of one another and as near their
-    // lines as that allows.
-    qreal left = 0;
-    qreal top = 0;
-    qreal right = 0;
-    qreal bottom = 0;
-    if (layout())
-        layout()->getContentsMargins(&left, &top, &right, &bottom);
-    const QRectF card = rect().adjusted(left, top, -right, -bottom);
-    const QVector<double> centres
-        = MonitoringLimitLabels::spread(wanted, heights, card.top(), card.bottom());
+    // Inside the chart's background above the legend, clear of one another
+    // and as near their lines as that allows.
+    const QRectF bounds = card();
+    const QVector<double> centres = MonitoringLimitLabels::spread(
+        wanted, heights, bounds.top(), bounds.bottom() - legendRoom);
     const QRectF area = plotArea();
     const qreal x = area.right() + labelGap;
     for (int g = 0; g < groups.size(); ++g) {
@@ -429,6 +431,69 @@ void MonitoringPlot::placeLimitLabels()
                     text->mapFromParent(QPointF(x - 2, centres.at(g)))));
         }
     }
+}
+
+void MonitoringPlot::placeLegend()
+{
+    QLegend* key = legend();
+    const QRectF background = card();
+    if (placingLegend || background.isEmpty())
+        return;
+    const QScopedValueRollback<bool> placing(placingLegend, true);
+    int room = 0;
+    if (key->isVisible()) {
+        // A legend of its own lays its entries out in rows as wide as it is:
+        // the chart's width. Entries of new series wait for its next layout
+        // pass unless it runs now.
+        QRectF place = key->geometry();
+        place.setWidth(background.width());
+        key->setGeometry(place);
+        key->layout()->activate();
+        QRectF entries;
+        for (QGraphicsItem* group : key->childItems()) {
+            for (QGraphicsItem* entry : group->childItems()) {
+                if (entry->isVisible())
+                    entries |= entry->mapRectToItem(key, entry->boundingRect());
+            }
+        }
+        if (!entries.isEmpty()) {
+            qreal left = 0;
+            qreal top = 0;
+            qreal right = 0;
+            qreal bottom = 0;
+            key->layout()->getContentsMargins(&left, &top, &right, &bottom);
+            room = int(std::ceil(entries.height() + top + bottom));
+            // At the bottom of the chart, the widest row centred on it.
+            place = QRectF(
+                background.left() + (background.width() - entries.width()) / 2 - entries.left(),
+                background.bottom() - room, background.width(), room);
+            key->setGeometry(place);
+        }
+    }
+    if (room != legendRoom) {
+        legendRoom = room;
+        applyMargins();
+    }
+}
+
+QRectF MonitoringPlot::card() const
+{
+    qreal left = 0;
+    qreal top = 0;
+    qreal right = 0;
+    qreal bottom = 0;
+    if (layout())
+        layout()->getContentsMargins(&left, &top, &right, &bottom);
+    return rect().adjusted(left, top, -right, -bottom);
+}
+
+void MonitoringPlot::applyMargins()
+{
+    QMargins room = baseMargins;
+    room.setRight(room.right() + labelRoom);
+    room.setBottom(room.bottom() + legendRoom);
+    if (room != margins())
+        setMargins(room);
 }
 
 void MonitoringPlot::start()
