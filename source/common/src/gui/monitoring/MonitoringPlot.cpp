@@ -40,6 +40,18 @@ const qreal tickLength = 4;
 // Limit lines this close (pixels) share one label.
 const qreal sameLine = 2;
 
+// A graphics layout's contents margins; none without a layout.
+QMarginsF layoutMargins(const QGraphicsLayout* layout)
+{
+    qreal left = 0;
+    qreal top = 0;
+    qreal right = 0;
+    qreal bottom = 0;
+    if (layout)
+        layout->getContentsMargins(&left, &top, &right, &bottom);
+    return QMarginsF(left, top, right, bottom);
+}
+
 QString labelFormatFor(int decimals)
 {
     return QStringLiteral("%.%1f").arg(decimals);
@@ -457,12 +469,8 @@ void MonitoringPlot::placeLegend()
             }
         }
         if (!entries.isEmpty()) {
-            qreal left = 0;
-            qreal top = 0;
-            qreal right = 0;
-            qreal bottom = 0;
-            key->layout()->getContentsMargins(&left, &top, &right, &bottom);
-            room = int(std::ceil(entries.height() + top + bottom));
+            const QMarginsF pad = layoutMargins(key->layout());
+            room = int(std::ceil(entries.height() + pad.top() + pad.bottom()));
             // At the bottom of the chart, the widest row centred on it.
             place = QRectF(
                 background.left() + (background.width() - entries.width()) / 2 - entries.left(),
@@ -478,13 +486,7 @@ void MonitoringPlot::placeLegend()
 
 QRectF MonitoringPlot::card() const
 {
-    qreal left = 0;
-    qreal top = 0;
-    qreal right = 0;
-    qreal bottom = 0;
-    if (layout())
-        layout()->getContentsMargins(&left, &top, &right, &bottom);
-    return rect().adjusted(left, top, -right, -bottom);
+    return rect().marginsRemoved(layoutMargins(layout()));
 }
 
 void MonitoringPlot::applyMargins()
