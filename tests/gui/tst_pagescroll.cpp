@@ -2,14 +2,18 @@
 // window with the demo's device and its configuration read: the bar's
 // minimum shows the page's top, its maximum the page's bottom, the thumb is
 // drawn at the end of the track that matches, and a step down moves the
-// content up.
+// content up. On a laptop's screen the window fits, and every control and
+// every page's last row can be scrolled into view.
 #include "CutCaptions.h"
 #include "DemoRoad.h"
 #include "ScrollBarOption.h"
 #include "Startup.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
@@ -40,6 +44,48 @@ QStyle::SubControl partAt(const QScrollBar& bar, const QPoint& point)
     return bar.style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, point, &bar);
 }
 
+// The part of a widget that its ancestors leave in view, in the window's
+// coordinates.
+QRect shownPart(const QWidget& widget)
+{
+    const QWidget* window = widget.window();
+    QRect shown(widget.mapTo(window, QPoint()), widget.size());
+    for (const QWidget* above = widget.parentWidget(); above && above != window;
+         above = above->parentWidget())
+        shown &= QRect(above->mapTo(window, QPoint()), above->size());
+    return shown & window->rect();
+}
+
+QRect wholeOf(const QWidget& widget)
+{
+    return QRect(widget.mapTo(widget.window(), QPoint()), widget.size());
+}
+
+// The widgets a layout holds, theirs and their sub-layouts' with all their
+// children.
+QList<QWidget*> widgetsOf(const QLayout& layout)
+{
+    QList<QWidget*> widgets;
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (QWidget* widget = item->widget())
+            widgets << widget << widget->findChildren<QWidget*>();
+        else if (const QLayout* inner = item->layout())
+            widgets << widgetsOf(*inner);
+    }
+    return widgets;
+}
+
+// Scrolls the widget into view in the scroll areas around it.
+void reveal(QWidget& widget)
+{
+    for (QWidget* above = widget.parentWidget(); above; above = above->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(above);
+        if (area && area->widget() && area->widget()->isAncestorOf(&widget))
+            area->ensureWidgetVisible(&widget, 0, 0);
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TallPage)
@@ -61,6 +107,92 @@ private slots:
     }
 
     void cleanupTestCase() { window.reset(); }
+
+    void laptopScreen_data() { addDemoDevices(); }
+
+    // A laptop's work area of 1366 x 720 (a 768 pixel screen less a desktop
+    // panel) less a window manager's title bar: the window fits it with its
+    // status bar whole, every control of the column beside the pages and
+    // every page's last row can be scrolled into view; at 1600 x 1000 the
+    // column needs no scrolling.
+    void laptopScreen()
+    {
+        QFETCH(DemoDevice, device);
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        QVERIFY(road.chooseModel());
+        QVERIFY(road.findAndLoad());
+        const int titleBar = 30;
+        const QSize workArea(1366, 720 - titleBar);
+        window->showNormal();
+        window->resize(workArea);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), workArea);
+
+        // The status bar with the firmware revision and the error count.
+        QStatusBar* status = window->statusBar();
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->height(), status->sizeHint().height());
+        QCOMPARE(shownPart(*status), wholeOf(*status));
+        for (const char* name : { "lStatusRevision", "lStatusErrors" }) {
+            auto* label = status->findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(label, name);
+            QCOMPARE(shownPart(*label), wholeOf(*label));
+        }
+
+        // Each control of the column, scrolled into view, shows whole.
+        const auto* column = window->findChild<QLayout*>(QStringLiteral("verticalLayout"));
+        QVERIFY(column);
+        const QList<QWidget*> controls = widgetsOf(*column);
+        auto* legend = window->findChild<QLabel*>(QStringLiteral("lOntheFlyLegend"));
+        QVERIFY(legend && controls.contains(legend) && legend->isVisible());
+        const auto cutControls = [&controls] {
+            QStringList cut;
+            for (QWidget* control : controls) {
+                if (!control->isVisible())
+                    continue;
+                reveal(*control);
+                if (shownPart(*control) != wholeOf(*control)) {
+                    QString where;
+                    QDebug(&where) << shownPart(*control) << "of" << wholeOf(*control);
+                    cut << control->objectName() + where;
+                }
+            }
+            return cut.join(QStringLiteral(", "));
+        };
+        QTRY_COMPARE(cutControls(), QString());
+
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            auto* page = qobject_cast<QScrollArea*>(tabs->widget(i));
+            QVERIFY2(page && page->widget(), qPrintable(tabs->tabText(i)));
+            QVERIFY2(shownPart(*page) == wholeOf(*page), qPrintable(tabs->tabText(i)));
+            QScrollBar* bar = page->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            const QWidget* content = page->widget();
+            const int bottom = content->mapTo(page->viewport(), QPoint(0, content->height())).y();
+            QVERIFY2(bottom <= page->viewport()->height(),
+                qPrintable(QStringLiteral("%1: the last row at %2 below a view of %3")
+                               .arg(tabs->tabText(i))
+                               .arg(bottom)
+                               .arg(page->viewport()->height())));
+        }
+
+        // On a larger screen the column needs no scrolling.
+        window->resize(1600, 1000);
+        QTRY_COMPARE(cutControls(), QString());
+        for (QWidget* above = legend->parentWidget(); above; above = above->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(above))
+                QVERIFY(!area->verticalScrollBar()->isVisible());
+        }
+    }
 
     void tallPages_data()
     {
