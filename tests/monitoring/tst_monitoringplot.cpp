@@ -685,6 +685,45 @@ private slots:
         QCOMPARE(marker->pen().color().alpha(), 255);
     }
 
+    // A theme gives every entry its full colours: a hidden series' name and
+    // swatch stay dimmed through every theme, and the swatch takes the series'
+    // new colour, also once the series is shown again.
+    void hiddenEntriesStayDimmedThroughThemes()
+    {
+        ShownPlot shown;
+        MonitoringPlot& plot = *shown.plot;
+        plot.addSeries(QStringLiteral("IOut"));
+        plot.addSeries(QStringLiteral("Phase 0"));
+        QCoreApplication::processEvents();
+        QLegendMarker* hidden = plot.legend()->markers(plot.series().at(1)).first();
+        QLegendMarker* visible = plot.legend()->markers(plot.series().at(0)).first();
+        emit hidden->clicked();
+        // The opacities of an entry's name and swatch, and whether the swatch
+        // has its series' colour, under the plot's theme.
+        const auto entry = [&plot](QLegendMarker* marker) {
+            const QColor series = static_cast<QXYSeries*>(marker->series())->color();
+            return QStringLiteral("theme %1: name %2, swatch %3 %4")
+                .arg(plot.theme())
+                .arg(marker->labelBrush().color().alpha())
+                .arg(marker->brush().color().alpha())
+                .arg(marker->brush().color().rgb() == series.rgb() ? "in its series' colour"
+                                                                   : "in another colour");
+        };
+        const auto expected = [&plot](int alpha) {
+            return QStringLiteral("theme %1: name %2, swatch %2 in its series' colour")
+                .arg(plot.theme())
+                .arg(alpha);
+        };
+        for (int theme = 0; theme < 9; ++theme) {
+            QTest::keyClick(shown.view.get(), Qt::Key_Space);
+            QCOMPARE(entry(hidden), expected(128));
+            QCOMPARE(entry(visible), expected(255));
+            QCOMPARE(hidden->labelBrush().color().rgb(), visible->labelBrush().color().rgb());
+        }
+        emit hidden->clicked();
+        QCOMPARE(entry(hidden), expected(255));
+    }
+
     void legendNamesReadInFull_data()
     {
         QTest::addColumn<int>("width");

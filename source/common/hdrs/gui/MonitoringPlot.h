@@ -13,6 +13,7 @@
 
 namespace QtCharts {
 class QCategoryAxis;
+class QLegendMarker;
 class QDateTimeAxis;
 class QValueAxis;
 } // namespace QtCharts
@@ -81,14 +82,17 @@ public:
     // is its leader, shown while the label stands off its line.
     QList<QGraphicsTextItem*> limitLabels() const { return limitTexts; }
     // Names each limit line by a label beside it, apart from the others, in
-    // colours that read on the chart's background. A new plot area or value
-    // range places them again; a new theme needs this call.
+    // colours that read on the chart's background. A new plot area, value
+    // range or theme (changeTheme) places them again.
     void placeLimitLabels();
     // Lays the legend out under the plot across the chart's whole width, also
     // below the limit labels, in as many rows as its names need, so no name
     // is shortened. A new size, new series or a shown or hidden legend place
     // it again.
     void placeLegend();
+    // Sets the colour theme, keeping hidden series' legend entries dimmed and
+    // the limit labels readable on the new background.
+    void changeTheme(QtCharts::QChart::ChartTheme theme);
 
 signals:
     void started();
@@ -107,6 +111,9 @@ public slots:
     void refresh();
 
 private:
+    // A hidden series' legend entry at half opacity, a shown one's at full:
+    // its name, and its swatch in the series' colour.
+    static void showEntryState(QtCharts::QLegendMarker* marker);
     void scheduleRefresh();
     void refreshIfShown();
     // Hands every changed series (all with allSeries) the points it draws.

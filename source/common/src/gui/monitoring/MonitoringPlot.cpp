@@ -556,25 +556,37 @@ void MonitoringPlot::handleMarkerClicked()
     QAbstractSeries* series = marker->series();
     series->setVisible(!series->isVisible());
     marker->setVisible(true);
+    showEntryState(marker);
+}
 
-    const qreal alpha = series->isVisible() ? 1.0 : 0.5;
-    QBrush labelBrush = marker->labelBrush();
-    QColor colour = labelBrush.color();
-    colour.setAlphaF(alpha);
-    labelBrush.setColor(colour);
-    marker->setLabelBrush(labelBrush);
+void MonitoringPlot::showEntryState(QLegendMarker* marker)
+{
+    const qreal alpha = marker->series()->isVisible() ? 1.0 : 0.5;
+    const auto faded = [alpha](QColor colour) {
+        colour.setAlphaF(alpha);
+        return colour;
+    };
+    QBrush label = marker->labelBrush();
+    label.setColor(faded(label.color()));
+    marker->setLabelBrush(label);
 
-    QBrush brush = marker->brush();
-    colour = brush.color();
-    colour.setAlphaF(alpha);
-    brush.setColor(colour);
-    marker->setBrush(brush);
+    // The swatch in the series' colour, which a new theme changes.
+    QBrush swatch = marker->brush();
+    const auto* line = qobject_cast<const QXYSeries*>(marker->series());
+    swatch.setColor(faded(line ? line->color() : swatch.color()));
+    marker->setBrush(swatch);
 
     QPen pen = marker->pen();
-    colour = pen.color();
-    colour.setAlphaF(alpha);
-    pen.setColor(colour);
+    pen.setColor(faded(pen.color()));
     marker->setPen(pen);
+}
+
+void MonitoringPlot::changeTheme(QChart::ChartTheme theme)
+{
+    setTheme(theme);
+    for (QLegendMarker* marker : legend()->markers())
+        showEntryState(marker);
+    placeLimitLabels();
 }
 
 void MonitoringPlot::setExtraDecimal(bool extra)

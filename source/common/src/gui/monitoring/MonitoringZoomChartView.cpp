@@ -108,10 +108,8 @@ void MonitoringZoomChartView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space) {
         const auto next = QChart::ChartTheme((chart()->theme() + 1) % themeCount);
-        for (MonitoringPlot* plot : MonitoringPlot::plots()) {
-            plot->setTheme(next);
-            plot->placeLimitLabels();
-        }
+        for (MonitoringPlot* plot : MonitoringPlot::plots())
+            plot->changeTheme(next);
     }
     QGraphicsView::keyPressEvent(event);
 }
