@@ -6,6 +6,7 @@
 #include "CutCaptions.h"
 #include "DemoRoad.h"
 #include "LimitLabelChecks.h"
+#include "MonitoringManager.h"
 #include "MonitoringZoomChartView.h"
 
 #include "BelvantaExportOptions.h"
@@ -89,27 +90,36 @@ private slots:
     {
         QTest::addColumn<DemoDevice>("device");
         QTest::addColumn<QSize>("size");
-        for (const QSize& size : { QSize(1280, 800), QSize(1600, 1000) }) {
+        QTest::addColumn<bool>("zooms");
+        for (const QSize& size : { QSize(1280, 800), QSize(1366, 768), QSize(1600, 1000) }) {
             for (const DemoDevice& device : { demoPimo, demoBelvanta }) {
                 QTest::addRow("%s at %dx%d", qPrintable(device.model), size.width(), size.height())
-                    << device << size;
+                    << device << size << (size.width() < 1600);
             }
         }
     }
 
     // The four charts of the monitor page in a window of a user's size, with
     // the limits the device runs with: every legend name, axis number and
-    // limit label reads in full.
+    // limit label reads in full and the plot keeps at least half of the
+    // chart's width, also after a rubber-band zoom into the data and after a
+    // left click (one more decimal on the value axis).
     void monitorCharts()
     {
         QFETCH(DemoDevice, device);
         QFETCH(QSize, size);
+        QFETCH(bool, zooms);
         bus = std::make_unique<bustest::BusFixture>(demoScenario());
         QCOMPARE(bus->open(demoAdapter), QString());
         DemoRoad road(*window, device);
         QVERIFY(road.chooseModel());
         QVERIFY(road.findAndLoad());
-        const auto hide = qScopeGuard([this] { window->hide(); });
+        // Samples for the zoom into the data, as the program polls them.
+        MonitoringManager::instance()->start();
+        const auto hide = qScopeGuard([this] {
+            MonitoringManager::instance()->stop();
+            window->hide();
+        });
         window->showNormal();
         window->resize(size);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -129,12 +139,47 @@ private slots:
             = page->findChildren<MonitoringZoomChartView*>();
         QCOMPARE(views.size(), 4);
         QStringList faults;
+        const auto check = [&faults](MonitoringZoomChartView& view, const QString& state) {
+            // The mouse leaves the chart, and the value read-out with it.
+            QMouseEvent away(
+                QEvent::MouseMove, QPoint(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view.viewport(), &away);
+            QCoreApplication::processEvents();
+            const MonitoringPlot& plot = *qobject_cast<MonitoringPlot*>(view.chart());
+            for (const QString& fault : legendFaults(plot) + shortenedTextFaults(plot)
+                    + limitLabelFaults(plot) + narrowPlotFaults(plot))
+                faults << plot.title() + state + QStringLiteral(": ") + fault;
+        };
         for (MonitoringZoomChartView* view : views) {
             auto* plot = qobject_cast<MonitoringPlot*>(view->chart());
             QVERIFY(plot);
-            for (const QString& fault :
-                legendFaults(*plot) + shortenedTextFaults(*plot) + limitLabelFaults(*plot))
-                faults << plot->title() + QStringLiteral(": ") + fault;
+            check(*view, QString());
+            if (!zooms)
+                continue;
+            auto* scroll = qobject_cast<QScrollArea*>(page);
+            QVERIFY(scroll);
+            scroll->ensureWidgetVisible(view, 0, 0);
+            // Into the data: a band around the first series' last sample.
+            QTRY_VERIFY(!plot->samples(0).isEmpty());
+            const QRectF box = plot->plotArea();
+            const qreal line
+                = plot->mapToPosition(plot->samples(0).last(), plot->series().first()).y();
+            const QPoint from = view->mapFromScene(plot->mapToScene(
+                QPointF(box.center().x(), std::max(box.top() + 2, line - box.height() / 5))));
+            const QPoint to = view->mapFromScene(plot->mapToScene(
+                QPointF(box.center().x(), std::min(box.bottom() - 2, line + box.height() / 5))));
+            QWidget* viewport = view->viewport();
+            QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+            QMouseEvent drag(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &drag);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+            QVERIFY(plot->isZoomed());
+            check(*view, QStringLiteral(" zoomed"));
+            QTest::mouseClick(viewport, Qt::RightButton, {}, from);
+            QVERIFY(!plot->isZoomed());
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, from);
+            check(*view, QStringLiteral(" clicked"));
+            QTest::mouseClick(viewport, Qt::RightButton, {}, from);
         }
         auto* area = qobject_cast<QScrollArea*>(page);
         QVERIFY(area && area->widget());
@@ -153,6 +198,16 @@ private slots:
     }
 
 private:
+    // A plot left less than half of its chart's width.
+    static QStringList narrowPlotFaults(const MonitoringPlot& plot)
+    {
+        const qreal card = detail::cardOf(plot).width();
+        const qreal width = plot.plotArea().width();
+        if (width >= card / 2)
+            return {};
+        return { QStringLiteral("the plot is %1 of a chart of %2 pixels").arg(width).arg(card) };
+    }
+
     template <class Dialog>
     static QStringList dialogCaptions(const QString& name)
     {

@@ -10,6 +10,7 @@
 #include "TestEnvironment.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QDateTimeAxis>
@@ -683,6 +684,45 @@ private slots:
         QCOMPARE(marker->labelBrush().color().alpha(), 255);
         QCOMPARE(marker->brush().color().alpha(), 255);
         QCOMPARE(marker->pen().color().alpha(), 255);
+    }
+
+    void valueLabelsReadInFullAtTheLeastHeight_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("series");
+        QTest::addColumn<double>("yMax");
+        QTest::addColumn<int>("labels");
+        // 0 to 1.1 in steps of 0.1: rounding leaves a twelfth label just
+        // below the maximum.
+        QTest::newRow("twelve labels") << 9 << 1 << 1.1 << 12;
+        QTest::newRow("eleven labels under a legend") << 9 << 5 << 5.5 << 11;
+        QTest::newRow("larger font") << 12 << 5 << 1.1 << 12;
+    }
+
+    // Asked to, the view keeps the height at which the chart prints every
+    // value label in full however low its place, with a legend under the
+    // plot too.
+    void valueLabelsReadInFullAtTheLeastHeight()
+    {
+        QFETCH(int, points);
+        QFETCH(int, series);
+        QFETCH(double, yMax);
+        QFETCH(int, labels);
+        const QFont font = QApplication::font();
+        const auto restore = qScopeGuard([&font] { QApplication::setFont(font); });
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), points));
+        ShownPlot shown(0, yMax, 1);
+        MonitoringPlot& plot = *shown.plot;
+        for (int i = 0; i < series; ++i)
+            plot.addSeries(QStringLiteral("Phase %1").arg(i));
+        plot.setLimits({ { "UV_w", yMax / 4 }, { "OV_f", yMax / 2 } }, true);
+        plot.keepValueLabelsReadable();
+        shown.view->resize(425, 100);
+        QTest::qWait(0);
+        QCOMPARE(qobject_cast<QCategoryAxis*>(plot.valueAxis())->count(), labels);
+        const QStringList faults = vrctest::shortenedTextFaults(plot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(shown.view->height() >= plot.heightForValueLabels());
     }
 
     // A theme gives every entry its full colours: a hidden series' name and

@@ -18,12 +18,14 @@ class QDateTimeAxis;
 class QValueAxis;
 } // namespace QtCharts
 class MonitoringZoomChartView;
+class QGraphicsPathItem;
 class QGraphicsTextItem;
 
 // The rolling strip chart of live telemetry: named line series over a hidden
 // time axis that scrolls with the wall clock (the last 45 s), a value axis
-// labelled with round numbers, optional limit lines on a second axis at the
-// right, and legend entries under the plot that hide and show their series.
+// labelled with round numbers, optional limit lines held by a second axis at
+// the right (hidden: the plot draws its lines and labels), and legend entries
+// under the plot that hide and show their series.
 // Each series keeps its last 1024 samples at most; its line draws the samples
 // the time window shows, at most four per pixel column (the first, lowest,
 // highest and last), so peaks and the last sample stay in sight.
@@ -93,6 +95,12 @@ public:
     // Sets the colour theme, keeping hidden series' legend entries dimmed and
     // the limit labels readable on the new background.
     void changeTheme(QtCharts::QChart::ChartTheme theme);
+    // The least height of the chart at which every label of the value axis
+    // reads in full, with the legend's room as it is.
+    int heightForValueLabels() const;
+    // Keeps the view at least that high from now on, also as the legend's
+    // room changes.
+    void keepValueLabelsReadable();
 
 signals:
     void started();
@@ -125,11 +133,20 @@ private:
     // hides every label that would touch the one below it.
     QList<QPair<QString, double>> shownLimits;
     QList<QGraphicsTextItem*> limitTexts;
+    // The limit axis's lines, which the axis, hidden, does not draw: its grid
+    // lines, and its axis line with ticks.
+    QGraphicsPathItem* limitGrid = nullptr;
+    QGraphicsPathItem* limitTicks = nullptr;
+    // Draws them in the plot area as it is, the limits' lines at the heights
+    // given, lowest limit first.
+    void drawLimitLines(const QVector<qreal>& lines);
     // The chart's background: its rectangle within the layout's margins.
     QRectF card() const;
     // The margins around the plot: the chart's own, with the room of the
     // limit labels at the right and of the legend at the bottom.
     void applyMargins();
+    void keepValueLabelsHeight();
+    bool holdLabelsHeight = false;
     QMargins baseMargins;
     int labelRoom = 0;
     int legendRoom = 0;

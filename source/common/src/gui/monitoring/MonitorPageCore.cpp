@@ -177,6 +177,9 @@ void MonitorPageCore::buildCharts()
     auto* grid = new QGridLayout(w.plotsFrame);
     grid->setSpacing(15);
     for (int chart = 0; chart < W::chartCount; ++chart) {
+        // A low chart would shorten its value labels to "...": the page
+        // scrolls instead.
+        plots[chart]->keepValueLabelsReadable();
         QWidget* view = plots[chart]->chartView();
         messages[chart] = createPlotValueLabel(view);
         grid->addWidget(view, chart / 2, chart % 2);

@@ -6,8 +6,10 @@
 #include "MonitoringZoomChartView.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
+#include <QGraphicsPathItem>
 #include <QGraphicsTextItem>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -39,6 +41,15 @@ const int labelGap = 14;
 const qreal tickLength = 4;
 // Limit lines this close (pixels) share one label.
 const qreal sameLine = 2;
+// Where the chart draws its grid lines and its axes: under the series.
+const qreal gridZ = 2;
+const qreal axisZ = 3;
+// Between the limit labels and the right edge of the chart's background.
+const int cardGap = 4;
+// Qt Charts gives each label of a vertical axis an equal share of the height
+// from the chart's top to the plot's bottom, and shortens a label whose share
+// is less than a line of its font and this much for its margins and padding.
+const int labelShareExtra = 11;
 
 // A graphics layout's contents margins; none without a layout.
 QMarginsF layoutMargins(const QGraphicsLayout* layout)
@@ -323,6 +334,10 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
         delete limitAxis;
         limitAxis = nullptr;
     }
+    delete limitGrid;
+    limitGrid = nullptr;
+    delete limitTicks;
+    limitTicks = nullptr;
     qDeleteAll(limitTexts);
     limitTexts.clear();
     shownLimits.clear();
@@ -347,6 +362,15 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
     addAxis(limitAxis, Qt::AlignRight);
     if (!series().isEmpty())
         series().first()->attachAxis(limitAxis);
+    // The plot draws the axis's lines and labels itself. Shown, the axis
+    // would keep room at the right for its labels, and as a second vertical
+    // axis halve the share of the width that the value axis's numbers may
+    // take, so that a narrow plot shortens them.
+    limitAxis->setVisible(false);
+    limitGrid = new QGraphicsPathItem(this);
+    limitGrid->setZValue(gridZ);
+    limitTicks = new QGraphicsPathItem(this);
+    limitTicks->setZValue(axisZ);
     shownLimits = limits;
     placeLimitLabels();
 }
@@ -358,20 +382,27 @@ void MonitoringPlot::placeLimitLabels()
         return;
     const QScopedValueRollback<bool> placing(placingLabels, true);
     const double span = axis->max() - axis->min();
-    // Where a limit's line lies: the axis draws a line out of range at the
-    // plot's edge.
-    const auto lineOf = [&](int limit) {
+    // Where a limit's line lies in the value axis's scale, beyond the plot
+    // when out of range.
+    const auto levelOf = [&](int limit) {
         const double value = shownLimits.at(limit).second;
         const double share = span > 0 ? (value - axis->min()) / span : 0;
         const QRectF area = plotArea();
-        return area.bottom() - qBound(0.0, share, 1.0) * area.height();
+        return area.bottom() - share * area.height();
+    };
+    // Where it is drawn: a line out of range at the plot's edge.
+    const auto lineOf = [&](int limit) {
+        const QRectF area = plotArea();
+        return qBound(area.top(), levelOf(limit), area.bottom());
     };
 
     // From the top down, the limits whose lines lie within a pixel or two of
-    // one another, named together by one label.
+    // one another, named together by one label. Those beyond the shown range
+    // share one only where their values do, each other label stacked beside
+    // the edge where they are drawn.
     QVector<QVector<int>> groups;
     for (int i = shownLimits.size() - 1; i >= 0; --i) {
-        if (!groups.isEmpty() && lineOf(i) - lineOf(groups.last().first()) <= sameLine)
+        if (!groups.isEmpty() && levelOf(i) - levelOf(groups.last().first()) <= sameLine)
             groups.last().append(i);
         else
             groups.append(QVector<int> { i });
@@ -418,8 +449,9 @@ void MonitoringPlot::placeLimitLabels()
         widest = std::max(widest, text->boundingRect().width());
     }
 
-    // Room at the right for the widest label.
-    labelRoom = int(std::ceil(widest)) + labelGap;
+    // Room at the right for the widest label, which may end in the chart's
+    // own margin.
+    labelRoom = std::max(0, int(std::ceil(widest)) + labelGap + cardGap - baseMargins.right());
     applyMargins();
 
     // Inside the chart's background above the legend, clear of one another
@@ -428,6 +460,10 @@ void MonitoringPlot::placeLimitLabels()
     const QVector<double> centres = MonitoringLimitLabels::spread(
         wanted, heights, bounds.top(), bounds.bottom() - legendRoom);
     const QRectF area = plotArea();
+    QVector<qreal> lines;
+    for (int limit = 0; limit < shownLimits.size(); ++limit)
+        lines.append(lineOf(limit));
+    drawLimitLines(lines);
     const qreal x = area.right() + labelGap;
     for (int g = 0; g < groups.size(); ++g) {
         QGraphicsTextItem* text = limitTexts.at(g);
@@ -443,6 +479,34 @@ void MonitoringPlot::placeLimitLabels()
                     text->mapFromParent(QPointF(x - 2, centres.at(g)))));
         }
     }
+}
+
+void MonitoringPlot::drawLimitLines(const QVector<qreal>& lines)
+{
+    // As the axis draws them: a line across the plot at each limit in range
+    // and at the plot's top and bottom edges, where the lines out of range
+    // lie, and at the right the axis line with a tick at each limit.
+    const QRectF area = plotArea();
+    QPainterPath grid;
+    QPainterPath ticks;
+    const auto across = [&grid, &area](qreal y) {
+        grid.moveTo(area.left(), y);
+        grid.lineTo(area.right(), y);
+    };
+    across(area.top());
+    across(area.bottom());
+    for (const qreal y : lines) {
+        if (y > area.top() && y < area.bottom())
+            across(y);
+        ticks.moveTo(area.right(), y);
+        ticks.lineTo(area.right() + tickLength, y);
+    }
+    ticks.moveTo(area.topRight());
+    ticks.lineTo(area.bottomRight());
+    limitGrid->setPen(limitAxis->gridLinePen());
+    limitGrid->setPath(grid);
+    limitTicks->setPen(limitAxis->linePen());
+    limitTicks->setPath(ticks);
 }
 
 void MonitoringPlot::placeLegend()
@@ -496,6 +560,31 @@ void MonitoringPlot::applyMargins()
     room.setBottom(room.bottom() + legendRoom);
     if (room != margins())
         setMargins(room);
+    keepValueLabelsHeight();
+}
+
+int MonitoringPlot::heightForValueLabels() const
+{
+    const QValueAxis* axis = valueAxis();
+    if (!axis)
+        return 0;
+    // Up to one label more than ticks, where rounding leaves the last
+    // position just below the maximum, and the share of the axis's start.
+    const int shares = axis->tickCount() + 2;
+    const int share = QFontMetrics(axis->labelsFont()).lineSpacing() + labelShareExtra;
+    return shares * share + margins().bottom() + int(std::ceil(layoutMargins(layout()).bottom()));
+}
+
+void MonitoringPlot::keepValueLabelsReadable()
+{
+    holdLabelsHeight = true;
+    keepValueLabelsHeight();
+}
+
+void MonitoringPlot::keepValueLabelsHeight()
+{
+    if (holdLabelsHeight)
+        chartView()->setMinimumHeight(heightForValueLabels());
 }
 
 void MonitoringPlot::start()
@@ -587,6 +676,7 @@ void MonitoringPlot::changeTheme(QChart::ChartTheme theme)
     for (QLegendMarker* marker : legend()->markers())
         showEntryState(marker);
     placeLimitLabels();
+    keepValueLabelsHeight();
 }
 
 void MonitoringPlot::setExtraDecimal(bool extra)
