@@ -55,6 +55,14 @@ bool samePoints(const QVector<QPointF>& a, const QVector<QPointF>& b)
     return true;
 }
 
+// Whether a pixel is of the limit lines' wheat, also where a line between
+// two rows of pixels lightens it: red well above blue, unlike the grey grid
+// and the white background.
+bool wheatish(const QColor& colour)
+{
+    return colour.red() - colour.blue() > 12 && colour.green() > colour.blue();
+}
+
 // A plot in a shown view of a fixed size, as a page has it.
 struct ShownPlot {
     explicit ShownPlot(double yMin = 0, double yMax = 3.3, int decimals = 1)
@@ -78,6 +86,34 @@ struct ShownPlot {
 
 class TestMonitoringPlot : public QObject {
     Q_OBJECT
+
+    // The limits in range whose line the view does not show across the
+    // plot, and the plot's top edge, where the lines beyond the range lie,
+    // when no line is drawn there.
+    static QStringList undrawnLimits(ShownPlot& shown)
+    {
+        const QImage image = shown.view->grab().toImage();
+        const QRectF area = shown.plot->plotArea();
+        const QValueAxis* axis = shown.plot->valueAxis();
+        const auto drawnAt = [&](qreal y) {
+            const QPoint centre
+                = shown.view->mapFromScene(shown.plot->mapToScene(QPointF(area.center().x(), y)));
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (wheatish(image.pixelColor(centre + QPoint(0, dy))))
+                    return true;
+            }
+            return false;
+        };
+        QStringList missing;
+        for (const auto& limit : shown.plot->limits()) {
+            const double share = (limit.second - axis->min()) / (axis->max() - axis->min());
+            if (share > 0 && share < 1 && !drawnAt(area.bottom() - share * area.height()))
+                missing << limit.first;
+        }
+        if (!drawnAt(area.top()))
+            missing << QStringLiteral("the plot's top edge");
+        return missing;
+    }
 
 private slots:
     void construction()
@@ -559,9 +595,11 @@ private slots:
         const QStringList faults = vrctest::limitLabelFaults(*shown.plot);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QCOMPARE(vrctest::limitLabelTexts(*shown.plot), labels);
+        QCOMPARE(undrawnLimits(shown), QStringList());
 
         shown.plot->setLimits(limits, false);
         QVERIFY(shown.plot->limitLabels().isEmpty());
+        QCOMPARE(undrawnLimits(shown), QStringList { QStringLiteral("the plot's top edge") });
     }
 
     // Lines that a narrower range parts get labels of their own, and join
@@ -580,6 +618,13 @@ private slots:
         QStringList faults = vrctest::limitLabelFaults(*shown.plot);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         shown.plot->setYRange(0, 3.3);
+        QTest::qWait(0);
+        QCOMPARE(texts(), (QStringList { "OV_f / OV_w", "UV_w" }));
+        faults = vrctest::limitLabelFaults(*shown.plot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // Beyond the range, drawn at the plot's top edge, the lines keep
+        // their labels apart, stacked beside that edge.
+        shown.plot->setYRange(0, 0.5);
         QTest::qWait(0);
         QCOMPARE(texts(), (QStringList { "OV_f / OV_w", "UV_w" }));
         faults = vrctest::limitLabelFaults(*shown.plot);
