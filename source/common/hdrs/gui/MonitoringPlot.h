@@ -129,8 +129,8 @@ private:
 
     MonitoringZoomChartView* view = nullptr;
     QtCharts::QCategoryAxis* limitAxis = nullptr;
-    // The limits and their labels. The axis's own labels stay hidden: it
-    // hides every label that would touch the one below it.
+    // The limits and their labels. The axis's own labels would hide every
+    // label that touches the one below it.
     QList<QPair<QString, double>> shownLimits;
     QList<QGraphicsTextItem*> limitTexts;
     // The limit axis's lines, which the axis, hidden, does not draw: its grid
