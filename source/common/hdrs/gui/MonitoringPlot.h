@@ -13,8 +13,8 @@
 
 namespace QtCharts {
 class QCategoryAxis;
-class QLegendMarker;
 class QDateTimeAxis;
+class QLegendMarker;
 class QValueAxis;
 } // namespace QtCharts
 class MonitoringZoomChartView;

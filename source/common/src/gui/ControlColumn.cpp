@@ -43,7 +43,7 @@ QSize ControlColumn::minimumSizeHint() const
 
 bool ControlColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    // A content of a new size asks the window for a new width.
+    // Content with new size hints asks the window for a new width.
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
         updateGeometry();
     return QScrollArea::eventFilter(watched, event);

@@ -358,7 +358,6 @@ void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
                               .arg(limitColour(limit.first), limit.first),
             limit.second);
     }
-    limitAxis->setLabelsVisible(false);
     addAxis(limitAxis, Qt::AlignRight);
     if (!series().isEmpty())
         series().first()->attachAxis(limitAxis);
@@ -382,18 +381,22 @@ void MonitoringPlot::placeLimitLabels()
         return;
     const QScopedValueRollback<bool> placing(placingLabels, true);
     const double span = axis->max() - axis->min();
-    // Where a limit's line lies in the value axis's scale, beyond the plot
-    // when out of range.
-    const auto levelOf = [&](int limit) {
+    // A limit's share of the value axis's range, below 0 or above 1 when
+    // out of range.
+    const auto shareOf = [&](int limit) {
         const double value = shownLimits.at(limit).second;
-        const double share = span > 0 ? (value - axis->min()) / span : 0;
+        return span > 0 ? (value - axis->min()) / span : 0;
+    };
+    // Where its line lies in the plot's scale, beyond the plot when out of
+    // range.
+    const auto levelOf = [&](int limit) {
         const QRectF area = plotArea();
-        return area.bottom() - share * area.height();
+        return area.bottom() - shareOf(limit) * area.height();
     };
     // Where it is drawn: a line out of range at the plot's edge.
     const auto lineOf = [&](int limit) {
         const QRectF area = plotArea();
-        return qBound(area.top(), levelOf(limit), area.bottom());
+        return area.bottom() - qBound(0.0, shareOf(limit), 1.0) * area.height();
     };
 
     // From the top down, the limits whose lines lie within a pixel or two of
