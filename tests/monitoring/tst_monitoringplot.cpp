@@ -577,6 +577,13 @@ private slots:
         QTest::newRow("beyond the axis")
             << 400 << 3.3 << Limits { { "OV_f", 5.0 }, { "OV_w", 3.2 } }
             << QStringList { "OV_f", "OV_w" };
+        // Values a device's configuration should not hold: infinities lie at
+        // the edges beyond them, no number at the bottom edge, lowest.
+        QTest::newRow("not a number and infinite")
+            << 400 << 3.3
+            << Limits { { "OV_f", std::numeric_limits<double>::infinity() }, { "OV_w", 3.0 },
+                   { "UV_w", std::nan("") }, { "UV_f", -std::numeric_limits<double>::infinity() } }
+            << QStringList { "OV_f", "OV_w", "UV_f", "UV_w" };
     }
 
     // Each label stands beside its line or is joined to it by a leader,

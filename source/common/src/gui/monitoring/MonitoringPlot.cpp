@@ -325,8 +325,12 @@ void MonitoringPlot::setYRange(double min, double max)
 
 void MonitoringPlot::setLimits(QList<QPair<QString, double>> limits, bool show)
 {
+    // A value that is not a number sorts lowest, as its line lies at the
+    // plot's bottom edge; compared as it is, it would leave the order undone.
     std::stable_sort(limits.begin(), limits.end(),
         [](const QPair<QString, double>& a, const QPair<QString, double>& b) {
+            if (std::isnan(a.second) || std::isnan(b.second))
+                return std::isnan(a.second) && !std::isnan(b.second);
             return a.second < b.second;
         });
     if (limitAxis) {
