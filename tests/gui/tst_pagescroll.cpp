@@ -3,7 +3,8 @@
 // minimum shows the page's top, its maximum the page's bottom, the thumb is
 // drawn at the end of the track that matches, and a step down moves the
 // content up. On a laptop's screen the window fits, and every control and
-// every page's last row can be scrolled into view.
+// every page's last row can be scrolled into view; a control the keyboard
+// moves the focus to comes into view by itself.
 #include "CutCaptions.h"
 #include "DemoRoad.h"
 #include "ScrollBarOption.h"
@@ -192,6 +193,99 @@ private slots:
             if (auto* area = qobject_cast<QScrollArea*>(above))
                 QVERIFY(!area->verticalScrollBar()->isVisible());
         }
+    }
+
+    void keyboardFocusInView_data() { addDemoDevices(); }
+
+    // However the keyboard moves the focus to a control, from outside the
+    // scroll area that holds it or inside it, the area scrolls the whole
+    // control into view: the column beside the pages and a page alike.
+    void keyboardFocusInView()
+    {
+        QFETCH(DemoDevice, device);
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        QVERIFY(road.chooseModel());
+        QVERIFY(road.findAndLoad());
+        window->showNormal();
+        window->resize(1366, 690);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+        auto* column = window->findChild<QScrollArea*>(QStringLiteral("saControls"));
+        QVERIFY(column && column->widget());
+        QScrollBar* columnBar = column->verticalScrollBar();
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        const auto focusInView = [](const QScrollArea& area) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || !area.widget()->isAncestorOf(focus))
+                return QStringLiteral("the focus is on %1, outside %2")
+                    .arg(focus ? focus->objectName() : QStringLiteral("nothing"),
+                        area.objectName());
+            const QRect place(focus->mapTo(area.viewport(), QPoint()), focus->size());
+            if (area.viewport()->rect().contains(place))
+                return QString();
+            QString where;
+            QDebug(&where) << focus->objectName() << place << "outside" << area.viewport()->rect();
+            return where;
+        };
+
+        // Tab from the tab bar into the column scrolled to its bottom.
+        QVERIFY(columnBar->maximum() > 0);
+        columnBar->setValue(columnBar->maximum());
+        tabs->tabBar()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cEnableComms"));
+        QCOMPARE(focusInView(*column), QString());
+
+        // Tab inside the column.
+        columnBar->setValue(columnBar->maximum());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cEnableScanning"));
+        QCOMPARE(focusInView(*column), QString());
+
+        // A click that gives focus to a control partly in view leaves the
+        // column where it is, so the release lands on the pressed control.
+        columnBar->setValue(columnBar->maximum());
+        window->findChild<QWidget*>(QStringLiteral("cEnableComms"))->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(columnBar->value(), columnBar->maximum());
+
+        // Shift+Tab from the page into the column's last control, below the
+        // view of a short window.
+        window->resize(1366, 300);
+        QTRY_COMPARE(window->height(), 300);
+        QCoreApplication::processEvents();
+        columnBar->setValue(0);
+        tabs->currentWidget()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(tabs->currentWidget(), Qt::Key_Backtab);
+        QWidget* last = QApplication::focusWidget();
+        QVERIFY(last && column->widget()->isAncestorOf(last));
+        QVERIFY2(last->mapTo(column->widget(), QPoint(0, last->height())).y()
+                > column->viewport()->height(),
+            "the column's last control was in view before the focus came to it");
+        QCOMPARE(focusInView(*column), QString());
+
+        // Shift+Tab from the column into a tall page's last control.
+        window->resize(1366, 690);
+        QTRY_COMPARE(window->height(), 690);
+        QScrollArea* page = nullptr;
+        for (int i = 0; i < tabs->count() && !page; ++i) {
+            if (tabs->isTabEnabled(i) && tabs->tabText(i) == QLatin1String("Configuration"))
+                page = qobject_cast<QScrollArea*>(tabs->widget(i));
+        }
+        QVERIFY(page && page->widget());
+        tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        QVERIFY(page->verticalScrollBar()->maximum() > 0);
+        page->verticalScrollBar()->setValue(0);
+        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        QVERIFY(workspaces);
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(workspaces, Qt::Key_Backtab);
+        QCOMPARE(focusInView(*page), QString());
     }
 
     void tallPages_data()

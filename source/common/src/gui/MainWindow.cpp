@@ -14,6 +14,7 @@
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "FirmwareChecks.h"
+#include "FocusScroller.h"
 #include "Helpers.h"
 #include "Logger.h"
 #include "MonitorExport.h"
@@ -137,6 +138,8 @@ MainWindow::MainWindow(QWidget* parent, PageBuilding pageBuilding)
     connect(Logger::instance(), &Logger::signalErrorLogged, this, &MainWindow::whenErrorLogged);
     connectChipIo();
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::whenFocusChanged);
+    // The control column and the pages scroll to a control tabbed into.
+    new FocusScroller(this);
 
     logViewer.setup();
     whenErrorLogged();
