@@ -87,6 +87,16 @@ void reveal(QWidget& widget)
     }
 }
 
+// The enabled page of the tab widget with the title, when it is a scroll area.
+QScrollArea* pageTitled(const QTabWidget& tabs, const QString& title)
+{
+    for (int i = 0; i < tabs.count(); ++i) {
+        if (tabs.isTabEnabled(i) && tabs.tabText(i) == title)
+            return qobject_cast<QScrollArea*>(tabs.widget(i));
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TallPage)
@@ -96,6 +106,20 @@ class TestPageScroll : public QObject {
 
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<bustest::BusFixture> bus;
+
+    // The window, with the demo device's stored configuration read, shown at
+    // the size.
+    void showWithDeviceRead(const DemoDevice& device, const QSize& size)
+    {
+        bus = std::make_unique<bustest::BusFixture>(demoScenario());
+        QCOMPARE(bus->open(demoAdapter), QString());
+        DemoRoad road(*window, device);
+        QVERIFY(road.chooseModel());
+        QVERIFY(road.findAndLoad());
+        window->showNormal();
+        window->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
 
 private slots:
     void initTestCase() { window = demoMainWindow(); }
@@ -119,16 +143,11 @@ private slots:
     void laptopScreen()
     {
         QFETCH(DemoDevice, device);
-        bus = std::make_unique<bustest::BusFixture>(demoScenario());
-        QCOMPARE(bus->open(demoAdapter), QString());
-        DemoRoad road(*window, device);
-        QVERIFY(road.chooseModel());
-        QVERIFY(road.findAndLoad());
         const int titleBar = 30;
         const QSize workArea(1366, 720 - titleBar);
-        window->showNormal();
-        window->resize(workArea);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        showWithDeviceRead(device, workArea);
+        if (QTest::currentTestFailed())
+            return;
         QCoreApplication::processEvents();
         QCOMPARE(window->size(), workArea);
 
@@ -203,14 +222,9 @@ private slots:
     void keyboardFocusInView()
     {
         QFETCH(DemoDevice, device);
-        bus = std::make_unique<bustest::BusFixture>(demoScenario());
-        QCOMPARE(bus->open(demoAdapter), QString());
-        DemoRoad road(*window, device);
-        QVERIFY(road.chooseModel());
-        QVERIFY(road.findAndLoad());
-        window->showNormal();
-        window->resize(1366, 690);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        showWithDeviceRead(device, QSize(1366, 690));
+        if (QTest::currentTestFailed())
+            return;
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
@@ -271,11 +285,7 @@ private slots:
         // Shift+Tab from the column into a tall page's last control.
         window->resize(1366, 690);
         QTRY_COMPARE(window->height(), 690);
-        QScrollArea* page = nullptr;
-        for (int i = 0; i < tabs->count() && !page; ++i) {
-            if (tabs->isTabEnabled(i) && tabs->tabText(i) == QLatin1String("Configuration"))
-                page = qobject_cast<QScrollArea*>(tabs->widget(i));
-        }
+        QScrollArea* page = pageTitled(*tabs, QStringLiteral("Configuration"));
         QVERIFY(page && page->widget());
         tabs->setCurrentWidget(page);
         QCoreApplication::processEvents();
@@ -312,11 +322,7 @@ private slots:
         const bool pimo = page.device.model.startsWith(QLatin1String("RD"));
         auto* tabs = window->findChild<QTabWidget*>(pimo ? "tbwPimo" : "tbwBelvanta");
         QVERIFY(tabs);
-        QScrollArea* area = nullptr;
-        for (int i = 0; i < tabs->count() && !area; ++i) {
-            if (tabs->isTabEnabled(i) && tabs->tabText(i) == page.title)
-                area = qobject_cast<QScrollArea*>(tabs->widget(i));
-        }
+        QScrollArea* area = pageTitled(*tabs, page.title);
         QVERIFY2(area, qPrintable(page.title));
         tabs->setCurrentWidget(area);
         QCoreApplication::processEvents();
