@@ -4,7 +4,7 @@
 #include <QFocusEvent>
 #include <QScrollArea>
 
-FocusScroller::FocusScroller(QWidget* window) : QObject(window), window(window)
+FocusScroller::FocusScroller(QWidget* window) : QObject(window)
 {
     // Focus events go to the focused widget alone, whichever of the window's
     // widgets that is.
@@ -24,7 +24,7 @@ bool FocusScroller::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     auto* focused = static_cast<QWidget*>(watched);
-    if (focused->window() != window)
+    if (focused->window() != parent())
         return false;
     // The innermost area first, so each outer one shows the part that the
     // inner one scrolled to.
