@@ -18,7 +18,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
+#include <QtCharts/QChartView>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vrctest;
@@ -29,6 +31,9 @@ struct TallPage {
     DemoDevice device;
     QString title;
 };
+
+// Where a test moves the focus from and how.
+enum class FocusMove { tabClick, ctrlTab };
 
 // Where the bar's thumb is drawn, as its style lays it out.
 QRect thumbRect(const QScrollBar& bar)
@@ -87,6 +92,63 @@ void reveal(QWidget& widget)
     }
 }
 
+// Empty when the control lies whole in the area's view, else where it lies.
+QString outOfView(const QScrollArea& area, const QWidget* control)
+{
+    if (!control || !area.widget()->isAncestorOf(control))
+        return QStringLiteral("%1 is not in %2")
+            .arg(control ? control->objectName() : QStringLiteral("nothing"), area.objectName());
+    const QRect place(control->mapTo(area.viewport(), QPoint()), control->size());
+    if (area.viewport()->rect().contains(place))
+        return QString();
+    QString where;
+    QDebug(&where) << control->metaObject()->className() << control->objectName() << place
+                   << "outside" << area.viewport()->rect();
+    return where;
+}
+
+// The same for the focused control.
+QString focusInView(const QScrollArea& area)
+{
+    return outOfView(area, QApplication::focusWidget());
+}
+
+// The charts of a page, from the top left to the bottom right.
+QList<QWidget*> chartsOf(const QScrollArea& page)
+{
+    QList<QWidget*> charts;
+    for (QtCharts::QChartView* chart : page.widget()->findChildren<QtCharts::QChartView*>())
+        charts << chart;
+    std::sort(charts.begin(), charts.end(), [&page](QWidget* one, QWidget* other) {
+        const QPoint a = one->mapTo(page.widget(), QPoint());
+        const QPoint b = other->mapTo(page.widget(), QPoint());
+        return std::make_pair(a.y(), a.x()) < std::make_pair(b.y(), b.x());
+    });
+    return charts;
+}
+
+// The pixels that differ between two images of one size, within a band of
+// the width along their edges and inside it.
+struct ImageChange {
+    int band = 0;
+    int inside = 0;
+};
+
+ImageChange changeBetween(const QImage& before, const QImage& after, int width)
+{
+    ImageChange change;
+    const QImage one = before.convertToFormat(QImage::Format_RGB32);
+    const QImage other = after.convertToFormat(QImage::Format_RGB32);
+    const QRect inner = one.rect().adjusted(width, width, -width, -width);
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            if (one.pixel(x, y) != other.pixel(x, y))
+                ++(inner.contains(x, y) ? change.inside : change.band);
+        }
+    }
+    return change;
+}
+
 // The enabled page of the tab widget with the title, when it is a scroll area.
 QScrollArea* pageTitled(const QTabWidget& tabs, const QString& title)
 {
@@ -100,6 +162,8 @@ QScrollArea* pageTitled(const QTabWidget& tabs, const QString& title)
 } // namespace
 
 Q_DECLARE_METATYPE(TallPage)
+Q_DECLARE_METATYPE(Qt::FocusReason)
+Q_DECLARE_METATYPE(FocusMove)
 
 class TestPageScroll : public QObject {
     Q_OBJECT
@@ -119,6 +183,16 @@ class TestPageScroll : public QObject {
         window->showNormal();
         window->resize(size);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // The same, with the window active for the keys.
+    void showActive(const DemoDevice& device, const QSize& size)
+    {
+        showWithDeviceRead(device, size);
+        if (QTest::currentTestFailed())
+            return;
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
 private slots:
@@ -233,31 +307,20 @@ private slots:
         QScrollBar* columnBar = column->verticalScrollBar();
         QTabWidget* tabs = window->currentTabWidget();
         QVERIFY(tabs);
-        const auto focusInView = [](const QScrollArea& area) {
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus || !area.widget()->isAncestorOf(focus))
-                return QStringLiteral("the focus is on %1, outside %2")
-                    .arg(focus ? focus->objectName() : QStringLiteral("nothing"),
-                        area.objectName());
-            const QRect place(focus->mapTo(area.viewport(), QPoint()), focus->size());
-            if (area.viewport()->rect().contains(place))
-                return QString();
-            QString where;
-            QDebug(&where) << focus->objectName() << place << "outside" << area.viewport()->rect();
-            return where;
-        };
 
         // Tab from the tab bar into the column scrolled to its bottom.
         QVERIFY(columnBar->maximum() > 0);
         columnBar->setValue(columnBar->maximum());
         tabs->tabBar()->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cEnableComms"));
         QCOMPARE(focusInView(*column), QString());
 
         // Tab inside the column.
         columnBar->setValue(columnBar->maximum());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cEnableScanning"));
         QCOMPARE(focusInView(*column), QString());
 
@@ -275,6 +338,7 @@ private slots:
         columnBar->setValue(0);
         tabs->currentWidget()->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(tabs->currentWidget(), Qt::Key_Backtab);
+        QCoreApplication::processEvents();
         QWidget* last = QApplication::focusWidget();
         QVERIFY(last && column->widget()->isAncestorOf(last));
         QVERIFY2(last->mapTo(column->widget(), QPoint(0, last->height())).y()
@@ -295,7 +359,250 @@ private slots:
         QVERIFY(workspaces);
         workspaces->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(workspaces, Qt::Key_Backtab);
+        QCoreApplication::processEvents();
         QCOMPARE(focusInView(*page), QString());
+    }
+
+    void focusReasons_data()
+    {
+        QTest::addColumn<DemoDevice>("device");
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<bool>("scrolls");
+        const struct {
+            const char* name;
+            Qt::FocusReason reason;
+            bool scrolls;
+        } reasons[] = {
+            { "Tab", Qt::TabFocusReason, true },
+            { "Backtab", Qt::BacktabFocusReason, true },
+            { "Shortcut", Qt::ShortcutFocusReason, true },
+            { "Mouse", Qt::MouseFocusReason, false },
+            { "Popup", Qt::PopupFocusReason, false },
+            { "ActiveWindow", Qt::ActiveWindowFocusReason, false },
+            { "MenuBar", Qt::MenuBarFocusReason, false },
+            { "Other", Qt::OtherFocusReason, false },
+        };
+        for (const DemoDevice& device : { demoPimo, demoBelvanta }) {
+            for (const auto& row : reasons) {
+                QTest::addRow("%s %s", qPrintable(device.model), row.name)
+                    << device << row.reason << row.scrolls;
+            }
+        }
+    }
+
+    // The keyboard's focus brings a control whole into view, in the column
+    // and in a page, once its events are done; focus for any other reason
+    // leaves every scroll bar where it was.
+    void focusReasons()
+    {
+        QFETCH(DemoDevice, device);
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(bool, scrolls);
+        showActive(device, QSize(1366, 690));
+        if (QTest::currentTestFailed())
+            return;
+        auto* column = window->findChild<QScrollArea*>(QStringLiteral("saControls"));
+        QVERIFY(column && column->widget());
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        QScrollArea* page = pageTitled(*tabs, QStringLiteral("Status && Monitor"));
+        QVERIFY(page && page->widget());
+        tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        const QList<QWidget*> charts = chartsOf(*page);
+        QCOMPARE(charts.size(), 4);
+        const QList<QScrollBar*> bars { column->horizontalScrollBar(), column->verticalScrollBar(),
+            page->horizontalScrollBar(), page->verticalScrollBar() };
+        const auto barValues = [&bars] {
+            QList<int> values;
+            for (const QScrollBar* bar : bars)
+                values << bar->value();
+            return values;
+        };
+
+        // The column's first control with the column at its bottom, and the
+        // page's last chart with the page at its top.
+        const struct {
+            QScrollArea* area;
+            QWidget* control;
+            int value;
+        } targets[] = {
+            { column, window->findChild<QWidget*>(QStringLiteral("cEnableComms")),
+                column->verticalScrollBar()->maximum() },
+            { page, charts.last(), 0 },
+        };
+        for (const auto& target : targets) {
+            QVERIFY(target.control);
+            window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"))
+                ->setFocus(Qt::MouseFocusReason);
+            QVERIFY(target.area->verticalScrollBar()->maximum() > 0);
+            target.area->verticalScrollBar()->setValue(target.value);
+            QVERIFY2(!outOfView(*target.area, target.control).isEmpty(),
+                "the control was in view before");
+            const QList<int> before = barValues();
+            target.control->setFocus(reason);
+            QCOMPARE(QApplication::focusWidget(), target.control);
+            QCoreApplication::processEvents();
+            if (scrolls) {
+                QCOMPARE(focusInView(*target.area), QString());
+            } else {
+                QCOMPARE(barValues(), before);
+                QVERIFY(!focusInView(*target.area).isEmpty());
+            }
+        }
+    }
+
+    void pageSwitch_data()
+    {
+        QTest::addColumn<DemoDevice>("device");
+        QTest::addColumn<FocusMove>("move");
+        for (const DemoDevice& device : { demoPimo, demoBelvanta }) {
+            QTest::addRow("%s tab clicked", qPrintable(device.model))
+                << device << FocusMove::tabClick;
+            QTest::addRow("%s Ctrl+Tab", qPrintable(device.model)) << device << FocusMove::ctrlTab;
+        }
+    }
+
+    // A page switch while a page's field has the focus leaves the column
+    // where the user scrolled it, though the focus passes through the
+    // column's workspace list on its way to the new page.
+    void pageSwitch()
+    {
+        QFETCH(DemoDevice, device);
+        QFETCH(FocusMove, move);
+        showActive(device, QSize(1366, 480));
+        if (QTest::currentTestFailed())
+            return;
+        auto* column = window->findChild<QScrollArea*>(QStringLiteral("saControls"));
+        QVERIFY(column && column->widget());
+        QScrollBar* columnBar = column->verticalScrollBar();
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        QScrollArea* powerStage = pageTitled(*tabs, QStringLiteral("Power Stage"));
+        QVERIFY(powerStage);
+        tabs->setCurrentWidget(powerStage);
+        QCoreApplication::processEvents();
+        auto* vout = powerStage->findChild<QWidget*>(QStringLiteral("leVOut"));
+        QVERIFY(vout && vout->isVisible());
+        reveal(*vout);
+        QTest::mouseClick(vout, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), vout);
+
+        QVERIFY(columnBar->maximum() > 0);
+        columnBar->setValue(columnBar->maximum());
+        if (move == FocusMove::tabClick) {
+            const int configuration = tabs->indexOf(pageTitled(*tabs, "Configuration"));
+            QVERIFY(configuration >= 0);
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                tabs->tabBar()->tabRect(configuration).center());
+        } else {
+            QTest::keyClick(vout, Qt::Key_Tab, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(tabs->currentWidget() != powerStage);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && tabs->currentWidget()->isAncestorOf(focus));
+        QCOMPARE(columnBar->value(), columnBar->maximum());
+    }
+
+    void chartsByKeys_data() { addDemoDevices(); }
+
+    // A chart the keyboard focuses comes whole into view: Shift+Tab from the
+    // workspace list into the last chart, and Tab from the monitor button
+    // through the four charts, with the page at its top.
+    void chartsByKeys()
+    {
+        QFETCH(DemoDevice, device);
+        showActive(device, QSize(1366, 690));
+        if (QTest::currentTestFailed())
+            return;
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        QScrollArea* page = pageTitled(*tabs, QStringLiteral("Status && Monitor"));
+        QVERIFY(page && page->widget());
+        tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        const QList<QWidget*> charts = chartsOf(*page);
+        QCOMPARE(charts.size(), 4);
+        QScrollBar* bar = page->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+
+        bar->setValue(0);
+        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        QVERIFY(workspaces);
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(workspaces, Qt::Key_Backtab);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), charts.last());
+        QCOMPARE(focusInView(*page), QString());
+
+        bar->setValue(0);
+        auto* monitor = page->findChild<QWidget*>(QStringLiteral("pbMonitoring"));
+        QVERIFY(monitor);
+        monitor->setFocus(Qt::MouseFocusReason);
+        for (QWidget* chart : charts) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QCOMPARE(QApplication::focusWidget(), chart);
+            QCOMPARE(focusInView(*page), QString());
+        }
+    }
+
+    void focusMarks_data() { addDemoDevices(); }
+
+    // A page and a chart that the keyboard focuses show a frame along the
+    // edges of their views and nothing else; the page looks as before once
+    // the focus left.
+    void focusMarks()
+    {
+        QFETCH(DemoDevice, device);
+        showActive(device, QSize(1600, 1000));
+        if (QTest::currentTestFailed())
+            return;
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* write = window->findChild<QWidget*>(QStringLiteral("pbWriteToChip"));
+        QVERIFY(workspaces && write && write->isEnabled());
+        const int band = 3;
+
+        // The page is the tab stop after Write Volatile.
+        QScrollArea* page = pageTitled(*tabs, QStringLiteral("Configuration"));
+        QVERIFY(page);
+        tabs->setCurrentWidget(page);
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const QImage plain = page->viewport()->grab().toImage();
+        write->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(write, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), page);
+        const ImageChange focused = changeBetween(plain, page->viewport()->grab().toImage(), band);
+        QVERIFY2(focused.band > 0, "the focused page shows no frame");
+        QCOMPARE(focused.inside, 0);
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(page->viewport()->grab().toImage(), plain);
+
+        // A chart's band, where the chart draws only its background.
+        page = pageTitled(*tabs, QStringLiteral("Status && Monitor"));
+        QVERIFY(page && page->widget());
+        tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        auto* chart = qobject_cast<QtCharts::QChartView*>(chartsOf(*page).value(0));
+        QVERIFY(chart);
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const QImage unfocused = chart->viewport()->grab().toImage();
+        chart->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), chart);
+        QVERIFY2(changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band > 0,
+            "the focused chart shows no frame");
+        // The band drew the frame, not a later sample.
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band, 0);
     }
 
     void tallPages_data()

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
 // Scrolls a control that the keyboard gives focus to (Tab, Shift+Tab, a
-// mnemonic or a shortcut) into view in every scroll area of the window that
-// holds it. A scroll area does so by itself only for moves between its own
-// controls; focus that comes from outside it would stay out of sight. Focus
-// given by the mouse or by a window's activation scrolls nothing.
+// mnemonic or a shortcut) whole into view in every scroll area of the window
+// that holds it. A scroll area does so by itself only for moves between its
+// own controls, and then keeps only a control's text cursor in view; focus
+// that comes from outside it would stay out of sight. Only the control where
+// the focus comes to rest scrolls: Qt passes the focus on with the Tab reason
+// while a page hides, before the next page takes it. Focus given by the
+// mouse, a popup, a window's activation or code scrolls nothing.
 class FocusScroller : public QObject {
     Q_OBJECT
 
@@ -18,4 +22,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void revealAtRest();
+
+    // The control the keyboard focused last, until the events of that move
+    // are done; null when the last move was not the keyboard's.
+    QPointer<QWidget> focusedByKeys;
+    bool revealPosted = false;
 };

@@ -1,5 +1,7 @@
 #include "BodeZoomChartView.h"
 
+#include "FocusMark.h"
+
 #include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
 #include <QMouseEvent>
@@ -28,6 +30,8 @@ BodeZoomChartView::BodeZoomChartView(QChart* chart, QChartView::RubberBands rubb
     m_infoBox->hide();
     m_infoText = new QGraphicsTextItem(m_infoBox);
     m_infoText->hide();
+    // The space key acts on a focused chart: the chart shows its focus.
+    new FocusMark(this);
 }
 
 void BodeZoomChartView::mouseMoveEvent(QMouseEvent* event)

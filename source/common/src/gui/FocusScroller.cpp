@@ -3,6 +3,40 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// As QScrollArea::ensureWidgetVisible keeps around a control.
+const int revealMargin = 50;
+
+// The bar's value that brings the span [first, first + size) into the view
+// [shown, shown + view): unchanged when it is in view, with up to the margin
+// beside it when it fits, its start at the view's start when it does not.
+int valueShowing(const QScrollBar& bar, int first, int size, int shown, int view)
+{
+    if (first >= shown && first + size <= shown + view)
+        return bar.value();
+    if (size > view)
+        return first;
+    const int margin = qMin(revealMargin, (view - size) / 2);
+    if (first < shown)
+        return first - margin;
+    return first + size + margin - view;
+}
+
+// Scrolls the part of a control at the rectangle, in the area's widget's
+// coordinates, into view.
+void reveal(QScrollArea& area, const QRect& part)
+{
+    const QRect shown(-area.widget()->pos(), area.viewport()->size());
+    QScrollBar* across = area.horizontalScrollBar();
+    QScrollBar* down = area.verticalScrollBar();
+    across->setValue(valueShowing(*across, part.x(), part.width(), shown.x(), shown.width()));
+    down->setValue(valueShowing(*down, part.y(), part.height(), shown.y(), shown.height()));
+}
+
+} // namespace
 
 FocusScroller::FocusScroller(QWidget* window) : QObject(window)
 {
@@ -15,23 +49,47 @@ bool FocusScroller::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
+    auto* focused = static_cast<QWidget*>(watched);
+    if (focused->window() != parent())
+        return false;
     switch (static_cast<QFocusEvent*>(event)->reason()) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
+        focusedByKeys = focused;
         break;
     default:
+        focusedByKeys = nullptr;
         return false;
     }
-    auto* focused = static_cast<QWidget*>(watched);
-    if (focused->window() != parent())
-        return false;
-    // The innermost area first, so each outer one shows the part that the
-    // inner one scrolled to.
-    for (QWidget* above = focused->parentWidget(); above; above = above->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(above);
-        if (area && area->widget() && area->widget()->isAncestorOf(focused))
-            area->ensureWidgetVisible(focused);
+    // Once the move that gave the focus is done, wherever it ended.
+    if (!revealPosted) {
+        revealPosted = true;
+        QMetaObject::invokeMethod(this, &FocusScroller::revealAtRest, Qt::QueuedConnection);
     }
     return false;
+}
+
+void FocusScroller::revealAtRest()
+{
+    revealPosted = false;
+    QWidget* focused = focusedByKeys;
+    focusedByKeys = nullptr;
+    if (!focused || QApplication::focusWidget() != focused)
+        return;
+    // The innermost area first; each outer one shows the part of the control
+    // that the inner ones leave in view.
+    QWidget* holder = focused;
+    QRect part = focused->rect();
+    for (QWidget* above = focused->parentWidget(); above; above = above->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(above);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(holder))
+            continue;
+        reveal(*area, QRect(holder->mapTo(area->widget(), part.topLeft()), part.size()));
+        QWidget* view = area->viewport();
+        part = QRect(holder->mapTo(view, part.topLeft()), part.size()) & view->rect();
+        holder = view;
+        if (part.isEmpty())
+            return;
+    }
 }

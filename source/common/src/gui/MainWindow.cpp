@@ -14,6 +14,7 @@
 #include "GlobalModelRecords.h"
 #include "Globals.h"
 #include "FirmwareChecks.h"
+#include "FocusMark.h"
 #include "FocusScroller.h"
 #include "Helpers.h"
 #include "Logger.h"
@@ -322,6 +323,8 @@ void MainWindow::setupTabs()
         for (int index = 0; index < pages.size(); ++index) {
             QWidget* page = pages.at(index);
             page->setProperty("myOriginalTabIndex", index);
+            // A page takes the focus to scroll by keys; its form shows none.
+            new FocusMark(page);
             tabs->addTab(page, page->objectName());
             created = true;
         }

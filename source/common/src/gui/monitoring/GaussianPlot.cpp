@@ -1,5 +1,7 @@
 #include "GaussianPlot.h"
 
+#include "FocusMark.h"
+
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChartView>
 #include <QtCharts/QSplineSeries>
@@ -31,6 +33,7 @@ QChartView* GaussianPlot::chartView()
         view = new QChartView(this);
         view->setRubberBand(QChartView::NoRubberBand);
         view->setRenderHint(QPainter::Antialiasing);
+        new FocusMark(view);
     }
     return view;
 }

@@ -1,5 +1,6 @@
 #include "MonitoringZoomChartView.h"
 
+#include "FocusMark.h"
 #include "MonitoringPlot.h"
 
 #include <QGraphicsRectItem>
@@ -35,6 +36,8 @@ MonitoringZoomChartView::MonitoringZoomChartView(
     valueBox->hide();
     valueText = new QGraphicsTextItem(valueBox);
     valueText->hide();
+    // The space key acts on a focused chart: the chart shows its focus.
+    new FocusMark(this);
 }
 
 QString MonitoringZoomChartView::valueTipText() const
