@@ -195,6 +195,22 @@ class TestPageScroll : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
+    // The current device's page with the title, shown; with its charts
+    // where asked, four on a monitor page.
+    void showPage(const QString& title, QScrollArea*& page, QList<QWidget*>* charts = nullptr)
+    {
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        page = pageTitled(*tabs, title);
+        QVERIFY2(page && page->widget(), qPrintable(title));
+        tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        if (charts) {
+            *charts = chartsOf(*page);
+            QCOMPARE(charts->size(), 4);
+        }
+    }
+
 private slots:
     void initTestCase() { window = demoMainWindow(); }
 
@@ -403,14 +419,11 @@ private slots:
             return;
         auto* column = window->findChild<QScrollArea*>(QStringLiteral("saControls"));
         QVERIFY(column && column->widget());
-        QTabWidget* tabs = window->currentTabWidget();
-        QVERIFY(tabs);
-        QScrollArea* page = pageTitled(*tabs, QStringLiteral("Status && Monitor"));
-        QVERIFY(page && page->widget());
-        tabs->setCurrentWidget(page);
-        QCoreApplication::processEvents();
-        const QList<QWidget*> charts = chartsOf(*page);
-        QCOMPARE(charts.size(), 4);
+        QScrollArea* page = nullptr;
+        QList<QWidget*> charts;
+        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        if (QTest::currentTestFailed())
+            return;
         const QList<QScrollBar*> bars { column->horizontalScrollBar(), column->verticalScrollBar(),
             page->horizontalScrollBar(), page->verticalScrollBar() };
         const auto barValues = [&bars] {
@@ -476,12 +489,11 @@ private slots:
         auto* column = window->findChild<QScrollArea*>(QStringLiteral("saControls"));
         QVERIFY(column && column->widget());
         QScrollBar* columnBar = column->verticalScrollBar();
+        QScrollArea* powerStage = nullptr;
+        showPage(QStringLiteral("Power Stage"), powerStage);
+        if (QTest::currentTestFailed())
+            return;
         QTabWidget* tabs = window->currentTabWidget();
-        QVERIFY(tabs);
-        QScrollArea* powerStage = pageTitled(*tabs, QStringLiteral("Power Stage"));
-        QVERIFY(powerStage);
-        tabs->setCurrentWidget(powerStage);
-        QCoreApplication::processEvents();
         auto* vout = powerStage->findChild<QWidget*>(QStringLiteral("leVOut"));
         QVERIFY(vout && vout->isVisible());
         reveal(*vout);
@@ -516,14 +528,11 @@ private slots:
         showActive(device, QSize(1366, 690));
         if (QTest::currentTestFailed())
             return;
-        QTabWidget* tabs = window->currentTabWidget();
-        QVERIFY(tabs);
-        QScrollArea* page = pageTitled(*tabs, QStringLiteral("Status && Monitor"));
-        QVERIFY(page && page->widget());
-        tabs->setCurrentWidget(page);
-        QCoreApplication::processEvents();
-        const QList<QWidget*> charts = chartsOf(*page);
-        QCOMPARE(charts.size(), 4);
+        QScrollArea* page = nullptr;
+        QList<QWidget*> charts;
+        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        if (QTest::currentTestFailed())
+            return;
         QScrollBar* bar = page->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
 
@@ -559,17 +568,16 @@ private slots:
         showActive(device, QSize(1600, 1000));
         if (QTest::currentTestFailed())
             return;
-        QTabWidget* tabs = window->currentTabWidget();
-        QVERIFY(tabs);
         auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
         auto* write = window->findChild<QWidget*>(QStringLiteral("pbWriteToChip"));
         QVERIFY(workspaces && write && write->isEnabled());
         const int band = 3;
 
         // The page is the tab stop after Write Volatile.
-        QScrollArea* page = pageTitled(*tabs, QStringLiteral("Configuration"));
-        QVERIFY(page);
-        tabs->setCurrentWidget(page);
+        QScrollArea* page = nullptr;
+        showPage(QStringLiteral("Configuration"), page);
+        if (QTest::currentTestFailed())
+            return;
         workspaces->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
         const QImage plain = page->viewport()->grab().toImage();
@@ -585,11 +593,11 @@ private slots:
         QCOMPARE(page->viewport()->grab().toImage(), plain);
 
         // A chart's band, where the chart draws only its background.
-        page = pageTitled(*tabs, QStringLiteral("Status && Monitor"));
-        QVERIFY(page && page->widget());
-        tabs->setCurrentWidget(page);
-        QCoreApplication::processEvents();
-        auto* chart = qobject_cast<QtCharts::QChartView*>(chartsOf(*page).value(0));
+        QList<QWidget*> charts;
+        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        if (QTest::currentTestFailed())
+            return;
+        auto* chart = qobject_cast<QtCharts::QChartView*>(charts.first());
         QVERIFY(chart);
         workspaces->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
