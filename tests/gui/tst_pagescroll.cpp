@@ -312,11 +312,9 @@ private slots:
     void keyboardFocusInView()
     {
         QFETCH(DemoDevice, device);
-        showWithDeviceRead(device, QSize(1366, 690));
+        showActive(device, QSize(1366, 690));
         if (QTest::currentTestFailed())
             return;
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
         auto* column = window->findChild<QScrollArea*>(QStringLiteral("saControls"));
         QVERIFY(column && column->widget());

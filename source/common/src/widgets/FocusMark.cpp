@@ -27,7 +27,8 @@ FocusMark::FocusMark(QWidget* target) : QWidget(surfaceOf(target)), target(targe
     setFocusPolicy(Qt::NoFocus);
     hide();
     target->installEventFilter(this);
-    parentWidget()->installEventFilter(this);
+    if (parentWidget() != target)
+        parentWidget()->installEventFilter(this);
 }
 
 bool FocusMark::eventFilter(QObject* watched, QEvent* event)
@@ -59,10 +60,9 @@ void FocusMark::paintEvent(QPaintEvent*)
 {
     QStyleOption option;
     option.initFrom(target);
-    // As on buttons and check boxes, only once the keyboard moved the focus
-    // in the window.
-    if (!(option.state & QStyle::State_HasFocus)
-        || !(option.state & QStyle::State_KeyboardFocusChange))
+    // Shown only while the target has the focus; as on buttons and check
+    // boxes, drawn only once the keyboard moved the focus in the window.
+    if (!(option.state & QStyle::State_KeyboardFocusChange))
         return;
     // The outline of a focused field or button.
     const QColor outline = option.palette.color(QPalette::Highlight).darker(125);
