@@ -4,14 +4,19 @@
 // drawn at the end of the track that matches, and a step down moves the
 // content up. On a laptop's screen the window fits, and every control and
 // every page's last row can be scrolled into view; a control the keyboard
-// moves the focus to comes into view by itself.
+// moves the focus to comes into view by itself, a page switch leaves every
+// page where it was, and the wheel over a control without the focus
+// scrolls the page instead of changing the control's value.
 #include "CutCaptions.h"
 #include "DemoRoad.h"
 #include "ScrollBarOption.h"
 #include "Startup.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMetaProperty>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -19,6 +24,7 @@
 #include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QtCharts/QChartView>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
 #include <memory>
@@ -132,6 +138,11 @@ QList<QWidget*> chartsOf(const QScrollArea& page)
 struct ImageChange {
     int band = 0;
     int inside = 0;
+    // Of the band, the pixels along each edge.
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
 };
 
 ImageChange changeBetween(const QImage& before, const QImage& after, int width)
@@ -142,8 +153,17 @@ ImageChange changeBetween(const QImage& before, const QImage& after, int width)
     const QRect inner = one.rect().adjusted(width, width, -width, -width);
     for (int y = 0; y < one.height(); ++y) {
         for (int x = 0; x < one.width(); ++x) {
-            if (one.pixel(x, y) != other.pixel(x, y))
-                ++(inner.contains(x, y) ? change.inside : change.band);
+            if (one.pixel(x, y) == other.pixel(x, y))
+                continue;
+            if (inner.contains(x, y)) {
+                ++change.inside;
+                continue;
+            }
+            ++change.band;
+            change.left += x < width;
+            change.top += y < width;
+            change.right += x >= one.width() - width;
+            change.bottom += y >= one.height() - width;
         }
     }
     return change;
@@ -159,11 +179,66 @@ QScrollArea* pageTitled(const QTabWidget& tabs, const QString& title)
     return nullptr;
 }
 
+// A turn of the wheel by notches (positive away from the user) at a point
+// of the receiver, as the window system delivers it: given to the window,
+// Qt finds the widget under the point, gives it the focus its policy asks
+// for and hands the turn up from widget to parent until one takes it.
+// Given to a widget, Qt starts at that widget.
+void turnWheel(QObject& receiver, QWidget& at, const QPoint& point, int notches)
+{
+    const QPoint local = receiver.isWidgetType()
+        ? at.mapTo(static_cast<QWidget*>(&receiver), point)
+        : at.mapTo(at.window(), point);
+    QWheelEvent wheel(QPointF(local), QPointF(at.mapToGlobal(point)), QPoint(),
+        QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(&receiver, &wheel);
+    QCoreApplication::processEvents();
+}
+
+void turnWheelInWindow(QWidget& at, const QPoint& point, int notches)
+{
+    turnWheel(*at.window()->windowHandle(), at, point, notches);
+}
+
+// The value a control shows: its user property (a combo box's text, a spin
+// box's value).
+QVariant valueOf(const QWidget& control)
+{
+    return control.metaObject()->userProperty().read(&control);
+}
+
+// Every enabled page's bars, horizontal and vertical.
+QList<int> pageBars(const QTabWidget& tabs)
+{
+    QList<int> values;
+    for (int i = 0; i < tabs.count(); ++i) {
+        auto* page = qobject_cast<QScrollArea*>(tabs.widget(i));
+        if (tabs.isTabEnabled(i) && page)
+            values << page->horizontalScrollBar()->value() << page->verticalScrollBar()->value();
+    }
+    return values;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TallPage)
 Q_DECLARE_METATYPE(Qt::FocusReason)
 Q_DECLARE_METATYPE(FocusMove)
+
+namespace {
+
+// A value control on a page, in a window of the size.
+struct ValueControl {
+    DemoDevice device;
+    QString page;
+    QString name;
+    QSize window;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ValueControl)
 
 class TestPageScroll : public QObject {
     Q_OBJECT
@@ -609,6 +684,277 @@ private slots:
         workspaces->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
         QCOMPARE(changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band, 0);
+    }
+
+    void pageSwitchKeepsPages_data()
+    {
+        QTest::addColumn<DemoDevice>("device");
+        QTest::addColumn<FocusMove>("move");
+        for (const DemoDevice& device : { demoPimo, demoBelvanta }) {
+            QTest::addRow("%s tab clicked", qPrintable(device.model))
+                << device << FocusMove::tabClick;
+            QTest::addRow("%s Ctrl+Tab", qPrintable(device.model)) << device << FocusMove::ctrlTab;
+        }
+    }
+
+    // The focus in a chart that the user wheeled out of view: a page switch
+    // and the way back leave every page where the user put it, the one left
+    // and the one shown alike.
+    void pageSwitchKeepsPages()
+    {
+        QFETCH(DemoDevice, device);
+        QFETCH(FocusMove, move);
+        showActive(device, QSize(1366, 480));
+        if (QTest::currentTestFailed())
+            return;
+        QTabWidget* tabs = window->currentTabWidget();
+        QVERIFY(tabs);
+        // The other pages, laid out at this size, part way down, so that a
+        // page moved shows.
+        for (int i = 0; i < tabs->count(); ++i) {
+            auto* other = qobject_cast<QScrollArea*>(tabs->widget(i));
+            if (!tabs->isTabEnabled(i) || !other)
+                continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            other->verticalScrollBar()->setValue(other->verticalScrollBar()->maximum() / 2);
+        }
+        QScrollArea* page = nullptr;
+        QList<QWidget*> charts;
+        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        if (QTest::currentTestFailed())
+            return;
+        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        QVERIFY(workspaces);
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(workspaces, Qt::Key_Backtab);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), charts.last());
+
+        // The wheel on the page's bar brings it back to its top.
+        QScrollBar* bar = page->verticalScrollBar();
+        QVERIFY(bar->value() > 0);
+        for (int turns = 0; bar->value() > 0 && turns < 100; ++turns)
+            turnWheelInWindow(*bar, bar->rect().center(), 1);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(QApplication::focusWidget(), charts.last());
+        QVERIFY(!outOfView(*page, charts.last()).isEmpty());
+        const QList<int> before = pageBars(*tabs);
+
+        const int monitor = tabs->indexOf(page);
+        const int other = tabs->indexOf(pageTitled(*tabs, "Configuration"));
+        QVERIFY(other >= 0);
+        if (move == FocusMove::tabClick) {
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                tabs->tabBar()->tabRect(other).center());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(tabs->currentWidget() != page);
+        QCOMPARE(pageBars(*tabs), before);
+
+        if (move == FocusMove::tabClick) {
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                tabs->tabBar()->tabRect(monitor).center());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(tabs->currentWidget(), page);
+        QCOMPARE(pageBars(*tabs), before);
+    }
+
+    void wheelOverControls_data()
+    {
+        QTest::addColumn<ValueControl>("control");
+        const QSize laptop(1366, 480);
+        const ValueControl rows[] = {
+            { demoPimo, "Configuration", "cbSyncControl", laptop },
+            { demoPimo, "Configuration", "cbStartCond", laptop },
+            { demoPimo, "Status && Monitor", "cbAvgSkipPct", laptop },
+            { demoPimo, "Control && Program", "cbPmBusNames", laptop },
+            { demoPimo, "Compensator Tuning", "dsbBaseCompensatorScaler", QSize(1366, 300) },
+            { demoBelvanta, "Configuration", "cbStartCond", laptop },
+            { demoBelvanta, "Pin", "cbCompPinConfig", laptop },
+            { demoBelvanta, "Control && Program", "cbLinearCvtType", laptop },
+        };
+        for (const ValueControl& row : rows) {
+            QTest::addRow("%s %s", qPrintable(row.device.model), qPrintable(row.name)) << row;
+        }
+    }
+
+    // The wheel over a value control without the focus scrolls the page as
+    // over empty space there, and leaves the control's value and the focus
+    // as they were; over the control the user focused, it steps the value
+    // and the page stays.
+    void wheelOverControls()
+    {
+        QFETCH(ValueControl, control);
+        showActive(control.device, control.window);
+        if (QTest::currentTestFailed())
+            return;
+        QScrollArea* page = nullptr;
+        showPage(control.page, page);
+        if (QTest::currentTestFailed())
+            return;
+        auto* target = page->widget()->findChild<QWidget*>(control.name);
+        QVERIFY(target && target->isVisible() && target->isEnabled());
+        QScrollBar* bar = page->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the page does not scroll");
+        reveal(*target);
+        QCoreApplication::processEvents();
+        const int start = bar->value();
+        // Down unless the page is at its bottom.
+        const int notches = start < bar->maximum() ? -1 : 1;
+        const QPoint middle = target->rect().center();
+        QWidget* under = window->childAt(target->mapTo(window.get(), middle));
+        QVERIFY(under == target || target->isAncestorOf(under));
+
+        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        QVERIFY(workspaces);
+        workspaces->setFocus(Qt::MouseFocusReason);
+        const QVariant value = valueOf(*target);
+        QVERIFY(value.isValid());
+        turnWheelInWindow(*target, middle, notches);
+        QCOMPARE(QApplication::focusWidget(), workspaces);
+        QCOMPARE(valueOf(*target), value);
+        const int scrolled = bar->value();
+        QVERIFY2(scrolled != start, "the page did not scroll");
+        // The same turn over the empty space where the control lies.
+        bar->setValue(start);
+        turnWheel(*target->parentWidget(), *target, middle, notches);
+        QCOMPARE(scrolled, bar->value());
+        QCOMPARE(valueOf(*target), value);
+
+        // Focused by a click, the control takes the wheel: a step each way
+        // and back where it was.
+        bar->setValue(start);
+        target->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target->focusProxy() ? target->focusProxy() : target);
+        turnWheelInWindow(*target, middle, 1);
+        int back = -1;
+        if (valueOf(*target) == value) {
+            turnWheelInWindow(*target, middle, -1);
+            back = 1;
+        }
+        QVERIFY2(valueOf(*target) != value, "the focused control took no step");
+        QCOMPARE(bar->value(), start);
+        turnWheelInWindow(*target, middle, back);
+        QCOMPARE(valueOf(*target), value);
+        QCOMPARE(bar->value(), start);
+    }
+
+    void tallChartByTab_data() { addDemoDevices(); }
+
+    // On a screen where a chart is taller than the page's view, the chart
+    // that Tab comes to shows its top at the top of the view.
+    void tallChartByTab()
+    {
+        QFETCH(DemoDevice, device);
+        showActive(device, QSize(1366, 480));
+        if (QTest::currentTestFailed())
+            return;
+        QScrollArea* page = nullptr;
+        QList<QWidget*> charts;
+        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        if (QTest::currentTestFailed())
+            return;
+        QWidget* chart = charts.first();
+        QVERIFY2(chart->height() > page->viewport()->height(),
+            qPrintable(QStringLiteral("a chart of %1 in a view of %2")
+                           .arg(chart->height())
+                           .arg(page->viewport()->height())));
+        page->verticalScrollBar()->setValue(0);
+        auto* monitor = page->findChild<QWidget*>(QStringLiteral("pbMonitoring"));
+        QVERIFY(monitor);
+        monitor->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(monitor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), chart);
+        QCOMPARE(chart->mapTo(page->viewport(), QPoint()).y(), 0);
+    }
+
+    void mouseFocusShowsNoMark_data() { addDemoDevices(); }
+
+    // In a window where the keyboard has not moved the focus yet, a page
+    // clicked into and a chart given the focus by the mouse show no frame.
+    void mouseFocusShowsNoMark()
+    {
+        QFETCH(DemoDevice, device);
+        showActive(device, QSize(1600, 1000));
+        if (QTest::currentTestFailed())
+            return;
+        window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        QVERIFY(workspaces);
+        const int band = 3;
+
+        QScrollArea* page = nullptr;
+        showPage(QStringLiteral("Configuration"), page);
+        if (QTest::currentTestFailed())
+            return;
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const QImage plain = page->viewport()->grab().toImage();
+        // A click beside the page's form, where the page itself lies.
+        const QPoint empty(page->viewport()->width() - 5, page->viewport()->height() - 5);
+        QCOMPARE(page->viewport()->childAt(empty), nullptr);
+        QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
+        QCOMPARE(QApplication::focusWidget(), page);
+        QVERIFY(!window->testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(changeBetween(plain, page->viewport()->grab().toImage(), band).band, 0);
+
+        QList<QWidget*> charts;
+        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        if (QTest::currentTestFailed())
+            return;
+        auto* chart = qobject_cast<QtCharts::QChartView*>(charts.first());
+        QVERIFY(chart);
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const QImage unfocused = chart->viewport()->grab().toImage();
+        chart->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), chart);
+        QCOMPARE(changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band, 0);
+    }
+
+    // A page that has the focus while the window grows keeps its frame on
+    // the edges of its view, every edge, and nothing inside.
+    void markFollowsResize()
+    {
+        showActive(demoPimo, QSize(1366, 690));
+        if (QTest::currentTestFailed())
+            return;
+        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* write = window->findChild<QWidget*>(QStringLiteral("pbWriteToChip"));
+        QVERIFY(workspaces && write && write->isEnabled());
+        QScrollArea* page = nullptr;
+        showPage(QStringLiteral("Configuration"), page);
+        if (QTest::currentTestFailed())
+            return;
+        page->verticalScrollBar()->setValue(0);
+        write->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(write, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), page);
+
+        const QSize small = page->viewport()->size();
+        window->resize(1600, 1000);
+        QTRY_VERIFY(page->viewport()->width() > small.width()
+            && page->viewport()->height() > small.height());
+        page->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        const QImage focused = page->viewport()->grab().toImage();
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const ImageChange change
+            = changeBetween(page->viewport()->grab().toImage(), focused, 3);
+        QVERIFY(change.left > 0 && change.top > 0);
+        QVERIFY2(change.right > 0 && change.bottom > 0, "the frame kept the view's old size");
+        QCOMPARE(change.inside, 0);
     }
 
     void tallPages_data()

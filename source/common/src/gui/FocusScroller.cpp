@@ -47,6 +47,10 @@ FocusScroller::FocusScroller(QWidget* window) : QObject(window)
 
 bool FocusScroller::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide || event->type() == QEvent::HideToParent) {
+        keepInPlaceWhileHiding(watched, event->type());
+        return false;
+    }
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
     auto* focused = static_cast<QWidget*>(watched);
@@ -68,6 +72,30 @@ bool FocusScroller::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(this, &FocusScroller::revealAtRest, Qt::QueuedConnection);
     }
     return false;
+}
+
+// A widget that hides while it holds the focus passes the focus on between
+// its Hide and HideToParent events; a scroll area then scrolls to the
+// control that had the focus. Its bars go back to where they were.
+void FocusScroller::keepInPlaceWhileHiding(QObject* watched, QEvent::Type type)
+{
+    auto* area = qobject_cast<QScrollArea*>(watched);
+    if (!area || area->window() != parent())
+        return;
+    if (type == QEvent::HideToParent) {
+        if (area == hiding) {
+            area->horizontalScrollBar()->setValue(hidingAt.x());
+            area->verticalScrollBar()->setValue(hidingAt.y());
+            hiding = nullptr;
+        }
+        return;
+    }
+    // Only the widget hidden itself passes the focus on, not its children.
+    QWidget* focused = QApplication::focusWidget();
+    if (area->isHidden() && focused && area->isAncestorOf(focused)) {
+        hiding = area;
+        hidingAt = QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+    }
 }
 
 void FocusScroller::revealAtRest()

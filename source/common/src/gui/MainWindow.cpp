@@ -32,6 +32,7 @@
 #include "SlaveManager.h"
 #include "TrimEdit.h"
 #include "Util.h"
+#include "WheelGuard.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -141,6 +142,8 @@ MainWindow::MainWindow(QWidget* parent, PageBuilding pageBuilding)
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::whenFocusChanged);
     // The control column and the pages scroll to a control tabbed into.
     new FocusScroller(this);
+    // The wheel over a value control that has no focus scrolls the page.
+    WheelGuard::install(qApp);
 
     logViewer.setup();
     whenErrorLogged();
