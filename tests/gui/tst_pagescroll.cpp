@@ -228,6 +228,34 @@ Q_DECLARE_METATYPE(FocusMove)
 
 namespace {
 
+// Each demo device with each way of switching pages.
+void addSwitchRows()
+{
+    QTest::addColumn<DemoDevice>("device");
+    QTest::addColumn<FocusMove>("move");
+    for (const DemoDevice& device : { demoPimo, demoBelvanta }) {
+        QTest::addRow("%s tab clicked", qPrintable(device.model)) << device << FocusMove::tabClick;
+        QTest::addRow("%s Ctrl+Tab", qPrintable(device.model)) << device << FocusMove::ctrlTab;
+    }
+}
+
+// A switch to the page at the index, by a click on its tab or by the keys
+// from the focused control: Ctrl+Tab to the next page, Ctrl+Shift+Tab back
+// to the one before.
+void switchPage(QTabWidget& tabs, int index, FocusMove move)
+{
+    if (move == FocusMove::tabClick) {
+        QTest::mouseClick(
+            tabs.tabBar(), Qt::LeftButton, Qt::NoModifier, tabs.tabBar()->tabRect(index).center());
+    } else {
+        const Qt::KeyboardModifiers keys = index > tabs.currentIndex()
+            ? Qt::ControlModifier
+            : Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, keys);
+    }
+    QCoreApplication::processEvents();
+}
+
 // A value control on a page, in a window of the size.
 struct ValueControl {
     DemoDevice device;
@@ -284,6 +312,54 @@ class TestPageScroll : public QObject {
             *charts = chartsOf(*page);
             QCOMPARE(charts->size(), 4);
         }
+    }
+
+    // The window as showActive leaves it, on the device's monitor page with
+    // its four charts.
+    void showMonitor(
+        const DemoDevice& device, const QSize& size, QScrollArea*& page, QList<QWidget*>& charts)
+    {
+        showActive(device, size);
+        if (!QTest::currentTestFailed())
+            showPage(QStringLiteral("Status && Monitor"), page, &charts);
+    }
+
+    // The pixels that change in a band along the edges of the monitor page's
+    // first chart, where the chart draws only its background: once the chart
+    // has the focus for the reason, and once the focus went back to the
+    // workspace list.
+    struct ChartBands {
+        int focused = -1;
+        int after = -1;
+    };
+
+    ChartBands chartBands(Qt::FocusReason reason)
+    {
+        ChartBands bands;
+        const int band = 3;
+        QScrollArea* page = nullptr;
+        QList<QWidget*> charts;
+        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* chart = qobject_cast<QtCharts::QChartView*>(charts.value(0));
+        if (!chart || !workspaces) {
+            QTest::qFail("no chart or workspace list", __FILE__, __LINE__);
+            return bands;
+        }
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const QImage unfocused = chart->viewport()->grab().toImage();
+        chart->setFocus(reason);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != chart) {
+            QTest::qFail("the chart did not take the focus", __FILE__, __LINE__);
+            return bands;
+        }
+        bands.focused = changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band;
+        workspaces->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        bands.after = changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band;
+        return bands;
     }
 
 private slots:
@@ -538,16 +614,7 @@ private slots:
         }
     }
 
-    void pageSwitch_data()
-    {
-        QTest::addColumn<DemoDevice>("device");
-        QTest::addColumn<FocusMove>("move");
-        for (const DemoDevice& device : { demoPimo, demoBelvanta }) {
-            QTest::addRow("%s tab clicked", qPrintable(device.model))
-                << device << FocusMove::tabClick;
-            QTest::addRow("%s Ctrl+Tab", qPrintable(device.model)) << device << FocusMove::ctrlTab;
-        }
-    }
+    void pageSwitch_data() { addSwitchRows(); }
 
     // A page switch while a page's field has the focus leaves the column
     // where the user scrolled it, though the focus passes through the
@@ -575,15 +642,11 @@ private slots:
 
         QVERIFY(columnBar->maximum() > 0);
         columnBar->setValue(columnBar->maximum());
-        if (move == FocusMove::tabClick) {
-            const int configuration = tabs->indexOf(pageTitled(*tabs, "Configuration"));
-            QVERIFY(configuration >= 0);
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                tabs->tabBar()->tabRect(configuration).center());
-        } else {
-            QTest::keyClick(vout, Qt::Key_Tab, Qt::ControlModifier);
-        }
-        QCoreApplication::processEvents();
+        const int next = move == FocusMove::tabClick
+            ? tabs->indexOf(pageTitled(*tabs, "Configuration"))
+            : tabs->currentIndex() + 1;
+        QVERIFY(next >= 0);
+        switchPage(*tabs, next, move);
         QVERIFY(tabs->currentWidget() != powerStage);
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus && tabs->currentWidget()->isAncestorOf(focus));
@@ -598,12 +661,9 @@ private slots:
     void chartsByKeys()
     {
         QFETCH(DemoDevice, device);
-        showActive(device, QSize(1366, 690));
-        if (QTest::currentTestFailed())
-            return;
         QScrollArea* page = nullptr;
         QList<QWidget*> charts;
-        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        showMonitor(device, QSize(1366, 690), page, charts);
         if (QTest::currentTestFailed())
             return;
         QScrollBar* bar = page->verticalScrollBar();
@@ -665,37 +725,15 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(page->viewport()->grab().toImage(), plain);
 
-        // A chart's band, where the chart draws only its background.
-        QList<QWidget*> charts;
-        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        const ChartBands bands = chartBands(Qt::TabFocusReason);
         if (QTest::currentTestFailed())
             return;
-        auto* chart = qobject_cast<QtCharts::QChartView*>(charts.first());
-        QVERIFY(chart);
-        workspaces->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-        const QImage unfocused = chart->viewport()->grab().toImage();
-        chart->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        QCOMPARE(QApplication::focusWidget(), chart);
-        QVERIFY2(changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band > 0,
-            "the focused chart shows no frame");
+        QVERIFY2(bands.focused > 0, "the focused chart shows no frame");
         // The band drew the frame, not a later sample.
-        workspaces->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-        QCOMPARE(changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band, 0);
+        QCOMPARE(bands.after, 0);
     }
 
-    void pageSwitchKeepsPages_data()
-    {
-        QTest::addColumn<DemoDevice>("device");
-        QTest::addColumn<FocusMove>("move");
-        for (const DemoDevice& device : { demoPimo, demoBelvanta }) {
-            QTest::addRow("%s tab clicked", qPrintable(device.model))
-                << device << FocusMove::tabClick;
-            QTest::addRow("%s Ctrl+Tab", qPrintable(device.model)) << device << FocusMove::ctrlTab;
-        }
-    }
+    void pageSwitchKeepsPages_data() { addSwitchRows(); }
 
     // The focus in a chart that the user wheeled out of view: a page switch
     // and the way back leave every page where the user put it, the one left
@@ -742,26 +780,15 @@ private slots:
         const QList<int> before = pageBars(*tabs);
 
         const int monitor = tabs->indexOf(page);
-        const int other = tabs->indexOf(pageTitled(*tabs, "Configuration"));
+        const int other = move == FocusMove::tabClick
+            ? tabs->indexOf(pageTitled(*tabs, "Configuration"))
+            : monitor + 1;
         QVERIFY(other >= 0);
-        if (move == FocusMove::tabClick) {
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                tabs->tabBar()->tabRect(other).center());
-        } else {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-        }
-        QCoreApplication::processEvents();
+        switchPage(*tabs, other, move);
         QVERIFY(tabs->currentWidget() != page);
         QCOMPARE(pageBars(*tabs), before);
 
-        if (move == FocusMove::tabClick) {
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                tabs->tabBar()->tabRect(monitor).center());
-        } else {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
-                Qt::ControlModifier | Qt::ShiftModifier);
-        }
-        QCoreApplication::processEvents();
+        switchPage(*tabs, monitor, move);
         QCOMPARE(tabs->currentWidget(), page);
         QCOMPARE(pageBars(*tabs), before);
     }
@@ -853,12 +880,9 @@ private slots:
     void tallChartByTab()
     {
         QFETCH(DemoDevice, device);
-        showActive(device, QSize(1366, 480));
-        if (QTest::currentTestFailed())
-            return;
         QScrollArea* page = nullptr;
         QList<QWidget*> charts;
-        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        showMonitor(device, QSize(1366, 480), page, charts);
         if (QTest::currentTestFailed())
             return;
         QWidget* chart = charts.first();
@@ -906,19 +930,10 @@ private slots:
         QVERIFY(!window->testAttribute(Qt::WA_KeyboardFocusChange));
         QCOMPARE(changeBetween(plain, page->viewport()->grab().toImage(), band).band, 0);
 
-        QList<QWidget*> charts;
-        showPage(QStringLiteral("Status && Monitor"), page, &charts);
+        const ChartBands bands = chartBands(Qt::MouseFocusReason);
         if (QTest::currentTestFailed())
             return;
-        auto* chart = qobject_cast<QtCharts::QChartView*>(charts.first());
-        QVERIFY(chart);
-        workspaces->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-        const QImage unfocused = chart->viewport()->grab().toImage();
-        chart->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-        QCOMPARE(QApplication::focusWidget(), chart);
-        QCOMPARE(changeBetween(unfocused, chart->viewport()->grab().toImage(), band).band, 0);
+        QCOMPARE(bands.focused, 0);
     }
 
     // A page that has the focus while the window grows keeps its frame on
