@@ -581,15 +581,8 @@ private slots:
         QFETCH(DemoDevice, device);
         DemoRoad road(*window, device);
         QVERIFY(openAndLoad(road));
-        QTabWidget* tabs = window->currentTabWidget();
-        QVERIFY(tabs);
-        QWidget* page = nullptr;
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == QLatin1String("Control && Program"))
-                page = tabs->widget(i);
-        }
+        QWidget* page = road.showPage(QStringLiteral("Control && Program"));
         QVERIFY(page);
-        tabs->setCurrentWidget(page);
         auto* button = page->findChild<QPushButton*>(QStringLiteral("pbProgramConfiguration"));
         QVERIFY(button && button->isEnabled());
         QCOMPARE(button->text().trimmed(), QStringLiteral("Reprogram Configuration"));
