@@ -560,19 +560,33 @@ SimulatedConfiguration::SimulatedConfiguration(
 
 SimulatedConfiguration::~SimulatedConfiguration() = default;
 
+std::unique_ptr<CommonDataModel> SimulatedConfiguration::freshModel() const
+{
+    std::unique_ptr<CommonDataModel> model;
+    if (m_deviceType == 5)
+        model.reset(new PimoDataModel(DEVICE_MODEL));
+    else
+        model.reset(new BelvantaDataModel(DEVICE_MODEL));
+    model->setup(m_model);
+    return model;
+}
+
+QMap<int, int> SimulatedConfiguration::generated(CommonDataModel& model) const
+{
+    std::unique_ptr<OtpMapBase> map;
+    if (m_deviceType == 5)
+        map.reset(new PimoOtpMap());
+    else
+        map.reset(new BelvantaOtpMap());
+    map->setRevisionAndModel(m_revision, m_model);
+    map->generate(model, m_revision, false);
+    return map->getOtpData();
+}
+
 QMap<int, int> SimulatedConfiguration::defaultImage() const
 {
     const ScopedImageServices scope(*m_services);
-    std::unique_ptr<CommonDataModel> model;
-    std::unique_ptr<OtpMapBase> map;
-    if (m_deviceType == 5) {
-        model.reset(new PimoDataModel(DEVICE_MODEL));
-        map.reset(new PimoOtpMap());
-    } else {
-        model.reset(new BelvantaDataModel(DEVICE_MODEL));
-        map.reset(new BelvantaOtpMap());
-    }
-    model->setup(m_model);
+    const std::unique_ptr<CommonDataModel> model = freshModel();
     // The simulated hardware's current read factor, which the compensation
     // calculations would give (they are off): 1.0 in its Q10.5 word, and the
     // current-limit scale that a read of the device derives from it.
@@ -591,9 +605,20 @@ QMap<int, int> SimulatedConfiguration::defaultImage() const
         model->DutycycleFactor.setValue(factor);
         model->RestartFactor.setValue(factor * 128);
     }
-    map->setRevisionAndModel(m_revision, m_model);
-    map->generate(*model, m_revision, false);
-    return map->getOtpData();
+    return generated(*model);
+}
+
+QMap<int, int> SimulatedConfiguration::reprogrammedImage(
+    const QMap<int, int>& image, const QMap<int, quint32>& masks) const
+{
+    const QMap<int, quint32> registers = registersFor(image, {}, masks);
+    const ScopedImageServices scope(*m_services);
+    const Conversion convert(m_deviceType, m_model, m_revision);
+    convert(image, toImageRegisters(registers));
+    const std::unique_ptr<CommonDataModel> model = freshModel();
+    QString name = m_model;
+    convert.map().interpret(*model, m_revision, name, InterpretDeviceRead);
+    return generated(*model);
 }
 
 QMap<int, int> SimulatedConfiguration::imageFromRegisters(

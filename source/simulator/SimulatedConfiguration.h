@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CommonDataModel;
 class ImageServices;
 class RegisterModelBase;
 
@@ -17,7 +18,8 @@ QMap<int, quint32> simRegisterMasks(const RegisterModelBase& registers);
 // The configuration a simulated Pimo or Belvanta device holds and runs, taken
 // from the program's own family maps:
 // - its OTP contents: the image that the family's OTP map generates from the
-//   default configuration of the catalogue model, at the device's revision;
+//   default configuration of the catalogue model, at the device's revision,
+//   held as an unedited reprogram after the program's read writes it;
 // - the register values that the firmware loads from an OTP image: those that
 //   the family's "OTP image from registers" conversion turns back into that
 //   image. They are found by probing the conversion: once per model and
@@ -45,7 +47,17 @@ public:
     QMap<int, int> imageFromRegisters(
         const QMap<int, int>& image, const QMap<int, quint32>& registers) const;
 
+    // What an unedited reprogram writes after the program has read a device
+    // that holds the OTP image: the image with the registers the device runs
+    // for it over it (which drop bits that no register holds), interpreted as
+    // a device read, generated again.
+    QMap<int, int> reprogrammedImage(
+        const QMap<int, int>& image, const QMap<int, quint32>& masks) const;
+
 private:
+    std::unique_ptr<CommonDataModel> freshModel() const;
+    QMap<int, int> generated(CommonDataModel& model) const;
+
     int m_deviceType;
     QString m_model;
     QString m_revision;

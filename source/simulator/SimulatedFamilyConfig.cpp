@@ -471,15 +471,20 @@ bool SimulatedFamilyDevice::readOtpWords(const QJsonObject& config, QSet<int>& g
     return true;
 }
 
-// The words the scenario leaves out come from the model's default configuration.
+// The words the scenario leaves out come from the model's default
+// configuration, as an unedited reprogram writes them after the program has
+// read the device: such a reprogram then finds nothing to write.
 void SimulatedFamilyDevice::fillDefaultConfiguration(const QSet<int>& given)
 {
-    const QMap<int, int> image = m_configuration->defaultImage();
     const QList<int> wafer = RomFileLayout::rangesToAddresses(m_layout.waferInfo);
-    for (auto it = image.constBegin(); it != image.constEnd(); ++it) {
-        if (m_otp.contains(it.key()) && !given.contains(it.key()) && !wafer.contains(it.key()))
-            m_otp.setWord(it.key(), it.value() & 0xFFFF);
-    }
+    const auto fill = [&](const QMap<int, int>& image) {
+        for (auto it = image.constBegin(); it != image.constEnd(); ++it) {
+            if (m_otp.contains(it.key()) && !given.contains(it.key()) && !wafer.contains(it.key()))
+                m_otp.setWord(it.key(), it.value() & 0xFFFF);
+        }
+    };
+    fill(m_configuration->defaultImage());
+    fill(m_configuration->reprogrammedImage(otpImage(), m_configurationMasks));
 }
 
 bool SimulatedFamilyDevice::readTelemetry(const QJsonObject& config, QString& error)
@@ -695,11 +700,17 @@ bool SimulatedFamilyDevice::holdsConfiguration() const
     return m_deviceType == 5 ? !marked : marked;
 }
 
-void SimulatedFamilyDevice::loadConfiguration(const QMap<int, int>& served)
+QMap<int, int> SimulatedFamilyDevice::otpImage() const
 {
     QMap<int, int> image;
     for (int address = m_otp.startAddress(); address <= m_otp.endAddress(); ++address)
         image.insert(address, m_otp.word(address));
+    return image;
+}
+
+void SimulatedFamilyDevice::loadConfiguration(const QMap<int, int>& served)
+{
+    QMap<int, int> image = otpImage();
     for (auto it = served.constBegin(); it != served.constEnd(); ++it)
         image.insert(it.key(), it.value());
     if (image != m_loadedImage || m_loadedRegisters.isEmpty()) {

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -144,6 +145,20 @@ public:
         m_window.on_pbWriteToChip_clicked();
         Device* written = device();
         return written && written->isInitialized() && written->isConfigurationLoaded();
+    }
+
+    // The workspace's page with the title, shown; null when there is none.
+    QWidget* showPage(const QString& title)
+    {
+        QTabWidget* tabs = m_window.currentTabWidget();
+        for (int i = 0; tabs && i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == title) {
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                return tabs->widget(i);
+            }
+        }
+        return nullptr;
     }
 
     // The line under the Write Volatile button.

@@ -10,9 +10,11 @@
 #include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 #include "ShowStartup.h"
+#include "SimulatedOtpMemory.h"
 
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -567,6 +569,43 @@ private slots:
         const QStringList changed
             = changes(carriedOnly(snapshot(read)), carriedOnly(snapshot(*back)));
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+    }
+
+    void unchangedReprogramWritesNothing_data() { addDemoDevices(); }
+
+    // The stored configuration read and, with nothing edited, "Reprogram
+    // Configuration" on the program page, every warning answered Yes: there
+    // is nothing to reconfigure, and the device's OTP stays as it was.
+    void unchangedReprogramWritesNothing()
+    {
+        QFETCH(DemoDevice, device);
+        DemoRoad road(*window, device);
+        QVERIFY(openAndLoad(road));
+        QWidget* page = road.showPage(QStringLiteral("Control && Program"));
+        QVERIFY(page);
+        auto* button = page->findChild<QPushButton*>(QStringLiteral("pbProgramConfiguration"));
+        QVERIFY(button && button->isEnabled());
+        QCOMPARE(button->text().trimmed(), QStringLiteral("Reprogram Configuration"));
+
+        SimulatedOtpMemory& otp = road.sim(*bus).otp();
+        QList<int> before;
+        for (int address = otp.startAddress(); address <= otp.endAddress(); ++address)
+            before << otp.word(address);
+        QSignalSpy writes(PmBusManager::instance(), &PmBusManager::writeOtpConfigQueue);
+        DialogAnswerer answerer;
+        answerer << answerYes() << answerYes() << DialogAnswer::press(QMessageBox::Ok);
+        button->click();
+        QStringList titles;
+        for (const SeenDialog& seen : answerer.seen())
+            titles << seen.title;
+        QCOMPARE(titles.last(), QStringLiteral("Reconfiguration not necessary"));
+        QVERIFY2(titles.contains(QStringLiteral("Configuration Programming Warning")),
+            qPrintable(titles.join(", ")));
+        QCOMPARE(writes.count(), 0);
+        QList<int> after;
+        for (int address = otp.startAddress(); address <= otp.endAddress(); ++address)
+            after << otp.word(address);
+        QVERIFY(after == before);
     }
 
     void writeKeepsWhatWasNotEdited_data() { addDemoDevices(); }

@@ -125,16 +125,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(window->size(), size);
 
-        QTabWidget* tabs = window->currentTabWidget();
-        QVERIFY(tabs);
-        QWidget* page = nullptr;
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == QLatin1String("Status && Monitor"))
-                page = tabs->widget(i);
-        }
+        QWidget* page = road.showPage(QStringLiteral("Status && Monitor"));
         QVERIFY(page);
-        tabs->setCurrentWidget(page);
-        QCoreApplication::processEvents();
         const QList<MonitoringZoomChartView*> views
             = page->findChildren<MonitoringZoomChartView*>();
         QCOMPARE(views.size(), 4);

@@ -123,20 +123,26 @@ private slots:
     // A device whose OTP marks a configuration holds the model's default one
     // where the scenario gives no words, runs it from power-up, and its
     // output follows the VOUT_COMMAND it runs; without the marker it stays
-    // blank and unconfigured.
+    // blank and unconfigured. A few words are held as the program's read of
+    // the device gives them back: the over-voltage limit without the fraction
+    // bits that its register drops, values that a read derives again.
     void configuredDeviceRunsItsConfiguration_data()
     {
         QTest::addColumn<QByteArray>("device");
         QTest::addColumn<QString>("marker");
         QTest::addColumn<int>("markedWord");
-        QTest::newRow("pimo") << familytest::pimo() << "0x0C13" << 0xFFFD;
-        QTest::newRow("belvanta") << familytest::belvanta(QByteArray(), 0x40) << "0x100A" << 0x0006;
+        QTest::addColumn<QStringList>("readBack");
+        QTest::newRow("pimo") << familytest::pimo() << "0x0C13" << 0xFFFD
+                              << QStringList { "PMB_VOUT_OV_FAULT_LIMIT", "MFR_VIN_MAX" };
+        QTest::newRow("belvanta") << familytest::belvanta(QByteArray(), 0x40) << "0x100A" << 0x0006
+                                  << QStringList { "MFR_TSENSE_EXT_REFV_1" };
     }
     void configuredDeviceRunsItsConfiguration()
     {
         QFETCH(QByteArray, device);
         QFETCH(QString, marker);
         QFETCH(int, markedWord);
+        QFETCH(QStringList, readBack);
         const QByteArray voutSignal = R"("telemetry": {"vout": {"offset": 100, "amplitude": 0}})";
         {
             familytest::Bench blank(device.left(device.lastIndexOf('}')) + ", " + voutSignal + "}");
@@ -160,12 +166,29 @@ private slots:
         const SimulatedConfiguration configuration(sim.deviceType(), sim.model(), sim.revision());
         const QMap<int, int> image = configuration.defaultImage();
         const int markerAddress = marker.toInt(nullptr, 16);
+        std::unique_ptr<OtpMapBase> map(sim.deviceType() == 5
+                ? static_cast<OtpMapBase*>(new PimoOtpMap())
+                : static_cast<OtpMapBase*>(new BelvantaOtpMap()));
+        map->setRevisionAndModel(sim.revision(), sim.model());
+        QList<int> readBackAddresses;
+        for (const QString& name : qAsConst(readBack))
+            readBackAddresses << map->findValue(name)->startAddress();
         // The wafer words hold the serial number, not a configuration.
         const QList<int> wafer = RomFileLayout::rangesToAddresses(sim.layout().waferInfo);
         for (auto it = image.constBegin(); it != image.constEnd(); ++it) {
             if (it.key() != markerAddress && sim.otp().contains(it.key())
-                && !wafer.contains(it.key()))
+                && !wafer.contains(it.key()) && !readBackAddresses.contains(it.key()))
                 QCOMPARE(sim.otp().word(it.key()), it.value() & 0xFFFF);
+        }
+        for (int address : qAsConst(readBackAddresses))
+            QVERIFY2(sim.otp().word(address) != (image.value(address) & 0xFFFF),
+                qPrintable(map->getAddressName(address)));
+        if (sim.deviceType() == 5) {
+            const int limit
+                = map->findValue(QStringLiteral("PMB_VOUT_OV_FAULT_LIMIT"))->startAddress();
+            QCOMPARE(sim.otp().word(limit), image.value(limit) & 0x7F00);
+            // ... which its register then holds whole.
+            QVERIFY(!sim.unloadedWords().contains(limit));
         }
         QCOMPARE(sim.otp().word(markerAddress), markedWord);
 
@@ -174,10 +197,6 @@ private slots:
         for (int address : sim.registerAddresses())
             registers.insert(address, sim.registerValue(address));
         const QMap<int, int> back = configuration.imageFromRegisters(sim.loadedImage(), registers);
-        std::unique_ptr<OtpMapBase> map(sim.deviceType() == 5
-                ? static_cast<OtpMapBase*>(new PimoOtpMap())
-                : static_cast<OtpMapBase*>(new BelvantaOtpMap()));
-        map->setRevisionAndModel(sim.revision(), sim.model());
         const int command = map->findValue(QStringLiteral("PMB_VOUT_CMD"))->startAddress();
         QCOMPARE(back.value(command), image.value(command));
         QCOMPARE(int(sim.registerValue(QStringLiteral("CMC_VOUT_CMD"))), image.value(command));
