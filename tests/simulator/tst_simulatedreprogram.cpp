@@ -63,15 +63,11 @@ class TestSimulatedReprogram : public QObject {
     QThread m_parked;
 
 private slots:
-    void initTestCase()
-    {
-        parkManagers(m_parked);
-        setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3"));
-    }
+    void initTestCase() { parkManagers(m_parked); }
+
+    void init() { setSecret(QStringLiteral("otpAccessCode"), QStringLiteral("A5C3")); }
 
     void cleanup() { unlistDevices(); }
-
-    void cleanupTestCase() { QSettings().remove(QStringLiteral("secrets")); }
 
     // Every model of the two families that the program reads, at every
     // firmware it runs.
