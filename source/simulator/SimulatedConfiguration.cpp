@@ -4,6 +4,7 @@
 #include "BelvantaOtpMap.h"
 #include "BelvantaRegisterModel.h"
 #include "DMTHexCode.h"
+#include "DeviceImageServices.h"
 #include "ImageServices.h"
 #include "ModelInformation.h"
 #include "PimoDataModel.h"
@@ -573,11 +574,7 @@ std::unique_ptr<CommonDataModel> SimulatedConfiguration::freshModel() const
 
 QMap<int, int> SimulatedConfiguration::generated(CommonDataModel& model) const
 {
-    std::unique_ptr<OtpMapBase> map;
-    if (m_deviceType == 5)
-        map.reset(new PimoOtpMap());
-    else
-        map.reset(new BelvantaOtpMap());
+    const std::unique_ptr<OtpMapBase> map = DeviceImageServices::newFamilyOtpMap(m_deviceType);
     map->setRevisionAndModel(m_revision, m_model);
     map->generate(model, m_revision, false);
     return map->getOtpData();

@@ -53,6 +53,16 @@ namespace vrctest {
 inline const DemoDevice demoPimo { "RD5401P01", "RevA 01.02.70", 0x42 };
 inline const DemoDevice demoBelvanta { "RM6430L02", "RevB 00.94.42", 0x43 };
 
+// The page of an enabled tab with the title; null when there is none.
+inline QWidget* tabTitled(const QTabWidget& tabs, const QString& title)
+{
+    for (int i = 0; i < tabs.count(); ++i) {
+        if (tabs.isTabEnabled(i) && tabs.tabText(i) == title)
+            return tabs.widget(i);
+    }
+    return nullptr;
+}
+
 // The demo's devices as rows of a "device" column.
 inline void addDemoDevices()
 {
@@ -151,14 +161,12 @@ public:
     QWidget* showPage(const QString& title)
     {
         QTabWidget* tabs = m_window.currentTabWidget();
-        for (int i = 0; tabs && i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == title) {
-                tabs->setCurrentIndex(i);
-                QCoreApplication::processEvents();
-                return tabs->widget(i);
-            }
+        QWidget* page = tabs ? tabTitled(*tabs, title) : nullptr;
+        if (page) {
+            tabs->setCurrentWidget(page);
+            QCoreApplication::processEvents();
         }
-        return nullptr;
+        return page;
     }
 
     // The line under the Write Volatile button.

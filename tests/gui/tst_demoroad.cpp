@@ -587,10 +587,14 @@ private slots:
         QVERIFY(button && button->isEnabled());
         QCOMPARE(button->text().trimmed(), QStringLiteral("Reprogram Configuration"));
 
-        SimulatedOtpMemory& otp = road.sim(*bus).otp();
-        QList<int> before;
-        for (int address = otp.startAddress(); address <= otp.endAddress(); ++address)
-            before << otp.word(address);
+        const SimulatedOtpMemory& otp = road.sim(*bus).otp();
+        const auto words = [&otp] {
+            QList<int> all;
+            for (int address = otp.startAddress(); address <= otp.endAddress(); ++address)
+                all << otp.word(address);
+            return all;
+        };
+        const QList<int> before = words();
         QSignalSpy writes(PmBusManager::instance(), &PmBusManager::writeOtpConfigQueue);
         DialogAnswerer answerer;
         answerer << answerYes() << answerYes() << DialogAnswer::press(QMessageBox::Ok);
@@ -602,10 +606,7 @@ private slots:
         QVERIFY2(titles.contains(QStringLiteral("Configuration Programming Warning")),
             qPrintable(titles.join(", ")));
         QCOMPARE(writes.count(), 0);
-        QList<int> after;
-        for (int address = otp.startAddress(); address <= otp.endAddress(); ++address)
-            after << otp.word(address);
-        QVERIFY(after == before);
+        QVERIFY(words() == before);
     }
 
     void writeKeepsWhatWasNotEdited_data() { addDemoDevices(); }

@@ -172,11 +172,7 @@ ImageChange changeBetween(const QImage& before, const QImage& after, int width)
 // The enabled page of the tab widget with the title, when it is a scroll area.
 QScrollArea* pageTitled(const QTabWidget& tabs, const QString& title)
 {
-    for (int i = 0; i < tabs.count(); ++i) {
-        if (tabs.isTabEnabled(i) && tabs.tabText(i) == title)
-            return qobject_cast<QScrollArea*>(tabs.widget(i));
-    }
-    return nullptr;
+    return qobject_cast<QScrollArea*>(tabTitled(tabs, title));
 }
 
 // A turn of the wheel by notches (positive away from the user) at a point

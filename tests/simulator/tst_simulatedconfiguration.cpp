@@ -166,9 +166,8 @@ private slots:
         const SimulatedConfiguration configuration(sim.deviceType(), sim.model(), sim.revision());
         const QMap<int, int> image = configuration.defaultImage();
         const int markerAddress = marker.toInt(nullptr, 16);
-        std::unique_ptr<OtpMapBase> map(sim.deviceType() == 5
-                ? static_cast<OtpMapBase*>(new PimoOtpMap())
-                : static_cast<OtpMapBase*>(new BelvantaOtpMap()));
+        const std::unique_ptr<OtpMapBase> map
+            = DeviceImageServices::newFamilyOtpMap(sim.deviceType());
         map->setRevisionAndModel(sim.revision(), sim.model());
         QList<int> readBackAddresses;
         for (const QString& name : qAsConst(readBack))

@@ -4,9 +4,8 @@
 #include "OperationsTestSupport.h"
 
 #include "BelvantaDataModel.h"
-#include "BelvantaOtpMap.h"
+#include "DeviceImageServices.h"
 #include "PimoDataModel.h"
-#include "PimoOtpMap.h"
 #include "RomFileLayout.h"
 #include "SafeToProgram.h"
 #include "SimulatedConfiguration.h"
@@ -31,18 +30,6 @@ std::unique_ptr<CommonDataModel> workingModel(int deviceType, const QString& mod
         working = std::make_unique<BelvantaDataModel>(DEVICE_MODEL);
     working->setup(model);
     return working;
-}
-
-std::unique_ptr<OtpMapBase> workingMap(
-    int deviceType, const QString& model, const QString& revision)
-{
-    std::unique_ptr<OtpMapBase> map;
-    if (deviceType == 5)
-        map = std::make_unique<PimoOtpMap>();
-    else
-        map = std::make_unique<BelvantaOtpMap>();
-    map->setRevisionAndModel(revision, model);
-    return map;
 }
 
 // The words to be written, with what the device holds there.
@@ -126,7 +113,8 @@ private slots:
         working->restorePreservedValues();
         device.copyTrimValues(working.get());
         device.copyCalibrationValues(working.get(), true, true);
-        std::unique_ptr<OtpMapBase> map = workingMap(deviceType, model, revision);
+        const std::unique_ptr<OtpMapBase> map = DeviceImageServices::newFamilyOtpMap(deviceType);
+        map->setRevisionAndModel(revision, model);
         map->generate(*working, revision, false);
         QMap<int, int> pending = map->getOtpData();
 
