@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "PmBusManager.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -116,25 +117,37 @@ private slots:
         // pass delivers it.
         const auto watch
             = removeDeviceOn(QStringLiteral("Reading the configuration of device"), replaced);
-        // The device listed in its place offers its own configuration, over
-        // the failure box.
-        QStringList expected { "Read from device storage ?" };
+        // The device listed in its place offers its own configuration. Its
+        // question is posted as it is selected, in the busy state's event
+        // pass, and the failure box opens at once: either may be answered
+        // first, so each box gets No where it asks, else Ok.
+        const DialogAnswer declineOrClose = DialogAnswer::call([](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            QAbstractButton* no = box->button(QMessageBox::No);
+            (no ? no : box->button(QMessageBox::Ok))->click();
+        });
+        QStringList expected { "Read From Chip Failed", "Read from device storage ?" };
+        answerer << declineOrClose;
         if (replaced) {
-            answerer << DialogAnswer::press(QMessageBox::No);
+            answerer << declineOrClose;
             expected << QStringLiteral("Read from device storage ?");
         }
-        answerer << DialogAnswer::press(QMessageBox::Ok);
-        expected << QStringLiteral("Read From Chip Failed");
         {
             const MessageWatch watching(watch);
             window->on_pbReadFromChip_clicked();
         }
+        QTRY_COMPARE(titles(answerer).size(), expected.size());
 
         QVERIFY(!device);
         QCOMPARE(bool(dm()->findDevice(SDeviceId(serial, char(address), 0))), replaced);
-        QCOMPARE(titles(answerer), expected);
-        QVERIFY2(answerer.seen().last().text.contains("is no longer connected"),
-            qPrintable(answerer.seen().last().text));
+        QStringList seen = titles(answerer);
+        seen.sort();
+        QCOMPARE(seen, expected);
+        for (const SeenDialog& dialog : answerer.seen()) {
+            if (dialog.title == QLatin1String("Read From Chip Failed"))
+                QVERIFY2(dialog.text.contains("is no longer connected"), qPrintable(dialog.text));
+        }
         // The window's reads are made in the name of its read button.
         const void* reading = window->findChild<QPushButton*>(QStringLiteral("pbReadFromChip"));
         QVERIFY(reading);
