@@ -1,13 +1,12 @@
 #include "SimulatedConfiguration.h"
 
-#include "BelvantaDataModel.h"
 #include "BelvantaOtpMap.h"
 #include "BelvantaRegisterModel.h"
+#include "CommonDataModel.h"
 #include "DMTHexCode.h"
 #include "DeviceImageServices.h"
 #include "ImageServices.h"
 #include "ModelInformation.h"
-#include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 #include "PimoRegisterModel.h"
 
@@ -563,11 +562,7 @@ SimulatedConfiguration::~SimulatedConfiguration() = default;
 
 std::unique_ptr<CommonDataModel> SimulatedConfiguration::freshModel() const
 {
-    std::unique_ptr<CommonDataModel> model;
-    if (m_deviceType == 5)
-        model.reset(new PimoDataModel(DEVICE_MODEL));
-    else
-        model.reset(new BelvantaDataModel(DEVICE_MODEL));
+    std::unique_ptr<CommonDataModel> model = DeviceImageServices::newFamilyDataModel(m_deviceType);
     model->setup(m_model);
     return model;
 }

@@ -484,7 +484,7 @@ void SimulatedFamilyDevice::fillDefaultConfiguration(const QSet<int>& given)
         }
     };
     fill(m_configuration->defaultImage());
-    fill(m_configuration->reprogrammedImage(otpImage(), m_configurationMasks));
+    fill(m_configuration->reprogrammedImage(m_otp.words(), m_configurationMasks));
 }
 
 bool SimulatedFamilyDevice::readTelemetry(const QJsonObject& config, QString& error)
@@ -700,17 +700,9 @@ bool SimulatedFamilyDevice::holdsConfiguration() const
     return m_deviceType == 5 ? !marked : marked;
 }
 
-QMap<int, int> SimulatedFamilyDevice::otpImage() const
-{
-    QMap<int, int> image;
-    for (int address = m_otp.startAddress(); address <= m_otp.endAddress(); ++address)
-        image.insert(address, m_otp.word(address));
-    return image;
-}
-
 void SimulatedFamilyDevice::loadConfiguration(const QMap<int, int>& served)
 {
-    QMap<int, int> image = otpImage();
+    QMap<int, int> image = m_otp.words();
     for (auto it = served.constBegin(); it != served.constEnd(); ++it)
         image.insert(it.key(), it.value());
     if (image != m_loadedImage || m_loadedRegisters.isEmpty()) {

@@ -273,8 +273,6 @@ private:
     I2cStatus jump(int address);
     void restart(Mode mode, bool keepVotpStatus = false, const QMap<int, int>& served = {});
     void fillDefaultConfiguration(const QSet<int>& given);
-    // Every OTP word (address -> word).
-    QMap<int, int> otpImage() const;
     void loadConfiguration(const QMap<int, int>& served);
     void outputChanged();
     bool isLockExempt(quint8 code) const;

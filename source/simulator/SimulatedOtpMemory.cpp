@@ -62,6 +62,14 @@ quint16 SimulatedOtpMemory::program(int address, quint16 value)
     return refused;
 }
 
+QMap<int, int> SimulatedOtpMemory::words() const
+{
+    QMap<int, int> all;
+    for (int i = 0; i < m_cells.size(); ++i)
+        all.insert(m_start + i, word(m_start + i));
+    return all;
+}
+
 QMap<int, int> SimulatedOtpMemory::programmedWords() const
 {
     QMap<int, int> words;

@@ -37,6 +37,8 @@ public:
 
     // The words that differ from a blank cell, as the firmware presents them.
     QMap<int, int> programmedWords() const;
+    // Every word (address -> word), as the firmware presents it.
+    QMap<int, int> words() const;
 
 private:
     bool m_ram = false;

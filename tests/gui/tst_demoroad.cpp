@@ -588,13 +588,7 @@ private slots:
         QCOMPARE(button->text().trimmed(), QStringLiteral("Reprogram Configuration"));
 
         const SimulatedOtpMemory& otp = road.sim(*bus).otp();
-        const auto words = [&otp] {
-            QList<int> all;
-            for (int address = otp.startAddress(); address <= otp.endAddress(); ++address)
-                all << otp.word(address);
-            return all;
-        };
-        const QList<int> before = words();
+        const QMap<int, int> before = otp.words();
         QSignalSpy writes(PmBusManager::instance(), &PmBusManager::writeOtpConfigQueue);
         DialogAnswerer answerer;
         answerer << answerYes() << answerYes() << DialogAnswer::press(QMessageBox::Ok);
@@ -606,7 +600,7 @@ private slots:
         QVERIFY2(titles.contains(QStringLiteral("Configuration Programming Warning")),
             qPrintable(titles.join(", ")));
         QCOMPARE(writes.count(), 0);
-        QVERIFY(words() == before);
+        QVERIFY(otp.words() == before);
     }
 
     void writeKeepsWhatWasNotEdited_data() { addDemoDevices(); }

@@ -182,9 +182,8 @@ QScrollArea* pageTitled(const QTabWidget& tabs, const QString& title)
 // Given to a widget, Qt starts at that widget.
 void turnWheel(QObject& receiver, QWidget& at, const QPoint& point, int notches)
 {
-    const QPoint local = receiver.isWidgetType()
-        ? at.mapTo(static_cast<QWidget*>(&receiver), point)
-        : at.mapTo(at.window(), point);
+    const QPoint local = receiver.isWidgetType() ? at.mapTo(static_cast<QWidget*>(&receiver), point)
+                                                 : at.mapTo(at.window(), point);
     QWheelEvent wheel(QPointF(local), QPointF(at.mapToGlobal(point)), QPoint(),
         QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
@@ -310,6 +309,13 @@ class TestPageScroll : public QObject {
         }
     }
 
+    // The column's workspace list, where a test puts the focus away from
+    // the pages.
+    QWidget* workspaceList() const
+    {
+        return window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+    }
+
     // The window as showActive leaves it, on the device's monitor page with
     // its four charts.
     void showMonitor(
@@ -336,7 +342,7 @@ class TestPageScroll : public QObject {
         QScrollArea* page = nullptr;
         QList<QWidget*> charts;
         showPage(QStringLiteral("Status && Monitor"), page, &charts);
-        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* workspaces = workspaceList();
         auto* chart = qobject_cast<QtCharts::QChartView*>(charts.value(0));
         if (!chart || !workspaces) {
             QTest::qFail("no chart or workspace list", __FILE__, __LINE__);
@@ -516,7 +522,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(page->verticalScrollBar()->maximum() > 0);
         page->verticalScrollBar()->setValue(0);
-        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* workspaces = workspaceList();
         QVERIFY(workspaces);
         workspaces->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(workspaces, Qt::Key_Backtab);
@@ -591,8 +597,7 @@ private slots:
         };
         for (const auto& target : targets) {
             QVERIFY(target.control);
-            window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"))
-                ->setFocus(Qt::MouseFocusReason);
+            workspaceList()->setFocus(Qt::MouseFocusReason);
             QVERIFY(target.area->verticalScrollBar()->maximum() > 0);
             target.area->verticalScrollBar()->setValue(target.value);
             QVERIFY2(!outOfView(*target.area, target.control).isEmpty(),
@@ -666,7 +671,7 @@ private slots:
         QVERIFY(bar->maximum() > 0);
 
         bar->setValue(0);
-        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* workspaces = workspaceList();
         QVERIFY(workspaces);
         workspaces->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(workspaces, Qt::Key_Backtab);
@@ -697,7 +702,7 @@ private slots:
         showActive(device, QSize(1600, 1000));
         if (QTest::currentTestFailed())
             return;
-        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* workspaces = workspaceList();
         auto* write = window->findChild<QWidget*>(QStringLiteral("pbWriteToChip"));
         QVERIFY(workspaces && write && write->isEnabled());
         const int band = 3;
@@ -758,7 +763,7 @@ private slots:
         showPage(QStringLiteral("Status && Monitor"), page, &charts);
         if (QTest::currentTestFailed())
             return;
-        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* workspaces = workspaceList();
         QVERIFY(workspaces);
         workspaces->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(workspaces, Qt::Key_Backtab);
@@ -835,7 +840,7 @@ private slots:
         QWidget* under = window->childAt(target->mapTo(window.get(), middle));
         QVERIFY(under == target || target->isAncestorOf(under));
 
-        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* workspaces = workspaceList();
         QVERIFY(workspaces);
         workspaces->setFocus(Qt::MouseFocusReason);
         const QVariant value = valueOf(*target);
@@ -907,7 +912,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         window->setAttribute(Qt::WA_KeyboardFocusChange, false);
-        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* workspaces = workspaceList();
         QVERIFY(workspaces);
         const int band = 3;
 
@@ -939,7 +944,7 @@ private slots:
         showActive(demoPimo, QSize(1366, 690));
         if (QTest::currentTestFailed())
             return;
-        auto* workspaces = window->findChild<QWidget*>(QStringLiteral("lwWorkspaces"));
+        auto* workspaces = workspaceList();
         auto* write = window->findChild<QWidget*>(QStringLiteral("pbWriteToChip"));
         QVERIFY(workspaces && write && write->isEnabled());
         QScrollArea* page = nullptr;
@@ -961,8 +966,7 @@ private slots:
         const QImage focused = page->viewport()->grab().toImage();
         workspaces->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
-        const ImageChange change
-            = changeBetween(page->viewport()->grab().toImage(), focused, 3);
+        const ImageChange change = changeBetween(page->viewport()->grab().toImage(), focused, 3);
         QVERIFY(change.left > 0 && change.top > 0);
         QVERIFY2(change.right > 0 && change.bottom > 0, "the frame kept the view's old size");
         QCOMPARE(change.inside, 0);

@@ -3,9 +3,8 @@
 // reconfigurable word the device holds, so there is nothing to write.
 #include "OperationsTestSupport.h"
 
-#include "BelvantaDataModel.h"
+#include "CommonDataModel.h"
 #include "DeviceImageServices.h"
-#include "PimoDataModel.h"
 #include "RomFileLayout.h"
 #include "SafeToProgram.h"
 #include "SimulatedConfiguration.h"
@@ -20,17 +19,6 @@
 using namespace optest;
 
 namespace {
-
-std::unique_ptr<CommonDataModel> workingModel(int deviceType, const QString& model)
-{
-    std::unique_ptr<CommonDataModel> working;
-    if (deviceType == 5)
-        working = std::make_unique<PimoDataModel>(DEVICE_MODEL);
-    else
-        working = std::make_unique<BelvantaDataModel>(DEVICE_MODEL);
-    working->setup(model);
-    return working;
-}
 
 // The words to be written, with what the device holds there.
 QString wordList(const QMap<int, int>& changed, const QMap<int, int>& held)
@@ -107,7 +95,9 @@ private slots:
         device.createDataModel();
         QVERIFY(device.getDataModel());
 
-        std::unique_ptr<CommonDataModel> working = workingModel(deviceType, model);
+        const std::unique_ptr<CommonDataModel> working
+            = DeviceImageServices::newFamilyDataModel(deviceType);
+        working->setup(model);
         working->savePreservedValues();
         working->copyValues(*device.getDataModel(), false);
         working->restorePreservedValues();

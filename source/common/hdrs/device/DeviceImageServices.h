@@ -30,6 +30,9 @@ public:
 
     // A new OTP map of the family of deviceType; null for a type without one.
     static std::unique_ptr<OtpMapBase> newFamilyOtpMap(int deviceType);
+    // A new data model (DEVICE_MODEL) of the family of deviceType, not yet
+    // set up; null for a type without one.
+    static std::unique_ptr<CommonDataModel> newFamilyDataModel(int deviceType);
 
     // Installs the one instance (idempotent).
     static void install();

@@ -1,10 +1,12 @@
 #include "DeviceImageServices.h"
 
+#include "BelvantaDataModel.h"
 #include "BelvantaOtpMap.h"
 #include "Device.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "ModelInformation.h"
+#include "PimoDataModel.h"
 #include "PimoOtpMap.h"
 #include "Settings.h"
 #include "VendorManager.h"
@@ -78,6 +80,18 @@ std::unique_ptr<OtpMapBase> DeviceImageServices::newFamilyOtpMap(int deviceType)
         return std::make_unique<BelvantaOtpMap>();
     case 5:
         return std::make_unique<PimoOtpMap>();
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CommonDataModel> DeviceImageServices::newFamilyDataModel(int deviceType)
+{
+    switch (deviceType) {
+    case 4:
+        return std::make_unique<BelvantaDataModel>(DEVICE_MODEL);
+    case 5:
+        return std::make_unique<PimoDataModel>(DEVICE_MODEL);
     default:
         return nullptr;
     }

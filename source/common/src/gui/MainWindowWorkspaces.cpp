@@ -5,14 +5,12 @@
 
 #include "ui_MainWindow.h"
 
-#include "BelvantaDataModel.h"
 #include "CommonDataModel.h"
 #include "DeviceImageServices.h"
 #include "DeviceManager.h"
 #include "GlobalModelRecords.h"
 #include "Helpers.h"
 #include "OtpMap.h"
-#include "PimoDataModel.h"
 #include "Settings.h"
 #include "VendorManager.h"
 
@@ -112,17 +110,8 @@ void MainWindow::createWorkspace(
     if (workspaces.contains(workspaceId))
         return;
 
-    CommonDataModel* model = nullptr;
-    switch (deviceTypeOf(mfrModel)) {
-    case 5:
-        model = new PimoDataModel(DEVICE_MODEL);
-        break;
-    case 4:
-        model = new BelvantaDataModel(DEVICE_MODEL);
-        break;
-    default:
-        break;
-    }
+    CommonDataModel* model
+        = DeviceImageServices::newFamilyDataModel(deviceTypeOf(mfrModel)).release();
     if (model) {
         model->startBulkOperation();
         model->setup(mfrRevision);
